@@ -1,0 +1,27 @@
+# Test helpers shared by every test folder.
+#
+# dbinst_add_test(<name> SOURCES ... [LIBS ...])
+#   A GoogleTest program. Its tests are listed when CTest runs (not at build
+#   time), so listing a Windows program needs Wine only during the test run.
+include(GoogleTest)
+
+if(DBINST_WINDOWS)
+    # The launcher CTest runs each Windows program through. It owns the tree's
+    # private Wine prefix and creates it on first use.
+    set(DBINST_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+    configure_file(${PROJECT_SOURCE_DIR}/scripts/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
+        @ONLY)
+endif()
+
+function(dbinst_add_test name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 120
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        PROPERTIES TIMEOUT 300)
+endfunction()

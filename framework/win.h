@@ -1,0 +1,47 @@
+// win.h - the one header that includes <windows.h>.
+//
+// Platform .cpp files include our own headers first, then this one. It keeps
+// the API's macros from renaming our members and gives the conversions
+// between WideString and the API's wchar_t text (both UTF-16 on Windows).
+#pragma once
+
+#ifndef _WIN32
+#error "win.h is for the Windows build only"
+#endif
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#undef DrawText
+#undef GetObject
+#undef LoadBitmap
+#undef FindResource
+#undef CreateWindow
+#undef GetMessage
+#undef SendMessage
+#undef PostMessage
+#undef CopyFile
+#undef DeleteFile
+#undef MoveFile
+#undef GetUserName
+#undef GetClassName
+#undef LoadString
+#undef LoadImage
+#undef CreateFont
+#undef GetTextMetrics
+
+#include "framework/text.h"
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows wide text is UTF-16");
+
+inline const wchar_t* WinStr(const WideString& AText) { return reinterpret_cast<const wchar_t*>(AText.c_str()); }
+inline WideString FromWin(const wchar_t* AText) { return AText ? WideString(reinterpret_cast<const char16_t*>(AText)) : WideString(); }
+inline WideString FromWin(const wchar_t* AText, size_t ALength) { return WideString(reinterpret_cast<const char16_t*>(AText), ALength); }
+
+// The text of a Windows error code, without the trailing line break.
+WideString SysErrorMessage(DWORD ACode);

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Configures and builds one tree: build.sh native|windows [cmake build args...]
+#   native  -> build/native  (platform-free code, ASan/UBSan, host tools)
+#   windows -> build/windows (MinGW-w64 x86_64, everything)
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+kind=${1:?native or windows}; shift || true
+tree="$here/build/$kind"
+launcher=()
+command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+case "$kind" in
+    native)  extra=(-DCMAKE_BUILD_TYPE=Debug) ;;
+    windows) extra=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake"
+                    -DDBINST_NATIVE_TREE="$here/build/native") ;;
+    *) echo "unknown tree: $kind" >&2; exit 2 ;;
+esac
+if [ ! -f "$tree/CMakeCache.txt" ]; then
+    cmake -S "$here" -B "$tree" -G Ninja "${launcher[@]}" "${extra[@]}"
+fi
+cmake --build "$tree" "$@"

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Creates a private Wine prefix for one build tree, once:
+#   - drive Z: (the host's root) is removed, so nothing under test can reach
+#     the host outside its own folders; the drive scan writes a probe file at
+#     the root of every usable drive;
+#   - drive T: is the build tree, where the test programs and fixtures live;
+#   - the fonts of fonts-wine are installed and the families the forms use are
+#     mapped to Tahoma (GDI+ draws no text without a font in the prefix).
+# Usage: wine-prefix.sh <prefix> <build tree>
+set -euo pipefail
+prefix=$1 tree=$2
+export WINEPREFIX=$prefix WINEDEBUG=-all LC_ALL=C.UTF-8 LANG=C.UTF-8
+export WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$(dirname "$prefix")"
+exec 9>"$prefix.lock"
+flock 9
+[ -f "$prefix/.dbinst-ready" ] && exit 0
+
+rm -rf "$prefix"
+/usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
+/usr/lib/wine/wineserver -w
+rm -f "$prefix/dosdevices/z:"
+ln -sfn "$tree" "$prefix/dosdevices/t:"
+
+fonts="$prefix/drive_c/windows/Fonts"
+mkdir -p "$fonts"
+cp /usr/share/wine/fonts/*.ttf "$fonts/" 2>/dev/null || true
+reg=$(mktemp --suffix=.reg)
+cat > "$reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"Microsoft Sans Serif"="Tahoma"
+"MS Sans Serif"="Tahoma"
+"Verdana"="Tahoma"
+"Arial"="Tahoma"
+"Segoe UI"="Tahoma"
+REG
+cp "$reg" "$prefix/drive_c/windows/temp/fonts.reg"
+/usr/lib/wine/wine64 regedit /S 'C:\windows\temp\fonts.reg' >/dev/null 2>&1
+rm -f "$reg" "$prefix/drive_c/windows/temp/fonts.reg"
+/usr/lib/wine/wineserver -w
+touch "$prefix/.dbinst-ready"

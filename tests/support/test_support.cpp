@@ -1,0 +1,76 @@
+#include "tests/support/test_support.h"
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+
+#ifdef _WIN32
+#include "framework/win.h"
+#else
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+static fs::path ToPath(WideStringView AText) { return fs::path(std::u16string(AText)); }
+
+static WideString FromPath(const fs::path& APath)
+{
+    WideString s = APath.u16string();
+#ifdef _WIN32
+    if (s.empty() || s.back() != u'\\') s.push_back(u'\\');
+#else
+    if (s.empty() || s.back() != u'/') s.push_back(u'/');
+#endif
+    return s;
+}
+
+WideString TestProgramFolder()
+{
+#ifdef _WIN32
+    wchar_t buf[MAX_PATH * 4];
+    const DWORD n = GetModuleFileNameW(nullptr, buf, MAX_PATH * 4);
+    return FromPath(fs::path(std::wstring(buf, n)).parent_path());
+#else
+    return FromPath(fs::read_symlink("/proc/self/exe").parent_path());
+#endif
+}
+
+TTempFolder::TTempFolder()
+{
+    static std::atomic<unsigned> counter{0};
+    std::mt19937_64 rng(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path p = fs::temp_directory_path()
+                         / ("dbinst-test-" + std::to_string(rng() % 1000000000) + "-" + std::to_string(counter++));
+        std::error_code ec;
+        if (fs::create_directory(p, ec)) {
+            FPath = FromPath(p);
+            return;
+        }
+    }
+    throw std::runtime_error("cannot create a temporary folder");
+}
+
+TTempFolder::~TTempFolder()
+{
+    std::error_code ec;
+    fs::remove_all(ToPath(FPath), ec);
+}
+
+void TTempFolder::WriteFile(WideStringView AName, const std::string& ABytes) const
+{
+    std::ofstream out(ToPath(File(AName)), std::ios::binary | std::ios::trunc);
+    out.write(ABytes.data(), static_cast<std::streamsize>(ABytes.size()));
+    if (!out) throw std::runtime_error("cannot write a test file");
+}
+
+std::string TTempFolder::ReadFile(WideStringView AName) const
+{
+    std::ifstream in(ToPath(File(AName)), std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read a test file");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}

@@ -1,0 +1,32 @@
+// test_support.h - helpers shared by the tests of both trees.
+#pragma once
+
+#include "framework/text.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The folder of the running test program, with a trailing delimiter; fixtures
+// the build makes sit beside the program.
+WideString TestProgramFolder();
+
+// A fresh folder under the system's temporary folder (inside the private
+// Wine prefix under Wine), removed with everything in it when the object
+// goes. Path() ends with a delimiter.
+class TTempFolder {
+public:
+    TTempFolder();
+    ~TTempFolder();
+    TTempFolder(const TTempFolder&) = delete;
+    TTempFolder& operator=(const TTempFolder&) = delete;
+
+    const WideString& Path() const { return FPath; }
+    WideString File(WideStringView AName) const { return FPath + WideString(AName); }
+
+    void WriteFile(WideStringView AName, const std::string& ABytes) const;
+    std::string ReadFile(WideStringView AName) const;
+
+private:
+    WideString FPath;
+};
