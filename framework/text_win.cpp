@@ -28,10 +28,13 @@ std::string WideToAnsi(WideStringView AText, unsigned ACodePage)
     const UINT cp = ACodePage == kCodePageAnsi ? CP_ACP : ACodePage;
     const auto* src = reinterpret_cast<const wchar_t*>(AText.data());
     const int len = static_cast<int>(AText.size());
-    const int n = WideCharToMultiByte(cp, 0, src, len, nullptr, 0, nullptr, nullptr);
+    // No best fit: a letter the page lacks becomes '?', never a look-alike
+    // ("ł" is not "l"). UTF-8 takes no flags.
+    const DWORD flags = cp == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    const int n = WideCharToMultiByte(cp, flags, src, len, nullptr, 0, nullptr, nullptr);
     if (n <= 0) return {};
     std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(cp, 0, src, len, out.data(), n, nullptr, nullptr);
+    WideCharToMultiByte(cp, flags, src, len, out.data(), n, nullptr, nullptr);
     return out;
 }
 

@@ -5,6 +5,11 @@
 #include "framework/win.h"
 #include "tests/support/test_support.h"
 
+// The lean Windows headers leave out COM; 7-Zip's interfaces need it.
+#include <ole2.h>
+#include <oleauto.h>
+#include <propidl.h>
+
 #include <Common/MyInitGuid.h>
 #include <7zip/Archive/IArchive.h>
 #include <7zip/IPassword.h>
@@ -194,7 +199,7 @@ TEST_F(SevenZipLibrary, ListsTheItemsOfAnEncryptedArchive)
         PropVariantClear(&size);
     }
     std::sort(items.begin(), items.end());
-    const std::vector<std::string> expected = {"data", "data\\a.txt:6", "data\\sub", "data\\sub\\b.txt:11"};
+    const std::vector<std::string> expected = {"data:0", "data\\a.txt:6", "data\\sub:0", "data\\sub\\b.txt:11"};
     EXPECT_EQ(items, expected);
     archive->Close();
     archive->Release();

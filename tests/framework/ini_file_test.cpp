@@ -36,8 +36,19 @@ TEST(IniFile, MissingFileGivesDefaultsAndWritesCreateIt)
     TIniFile ini(dir.File(u"none.ini"));
     EXPECT_EQ(ini.ReadString(u"A", u"B", u"dflt"), u"dflt");
     EXPECT_FALSE(ini.ValueExists(u"A", u"B"));
-    ini.WriteString(u"A", u"B", u"\u0141\u00F3d\u017A");
-    EXPECT_EQ(ini.ReadString(u"A", u"B", u""), u"\u0141\u00F3d\u017A");
+    ini.WriteString(u"A", u"B", u"value");
+    EXPECT_EQ(ini.ReadString(u"A", u"B", u""), u"value");
+}
+
+TEST(IniFile, AUtf16FileHoldsAnyText)
+{
+    // The platform writes a new INI file in the ANSI code page; a file that
+    // starts with a UTF-16 byte-order mark keeps every letter.
+    TTempFolder dir;
+    dir.WriteFile(u"u.ini", std::string("\xFF\xFE", 2));
+    TIniFile ini(dir.File(u"u.ini"));
+    ini.WriteString(u"A", u"B", u"\u0141\u00F3d\u017A \u041C");
+    EXPECT_EQ(ini.ReadString(u"a", u"b", u""), u"\u0141\u00F3d\u017A \u041C");
 }
 
 TEST(IniFile, LongValuesAreNotCut)

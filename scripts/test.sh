@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The README's test command: sets up every dependency (once per machine),
+# builds both trees and runs every test of both.
+#   native  - under AddressSanitizer and UndefinedBehaviorSanitizer
+#   windows - under Wine in the tree's private prefix, with a persistent
+#             wineserver and an Xvfb display for the run
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+
+"$here/scripts/setup-deps.sh" >/dev/null
+
+echo "== native tree"
+"$here/scripts/build.sh" native
+ctest --test-dir "$here/build/native" --output-on-failure -j "$jobs"
+
+echo "== windows tree"
+"$here/scripts/build.sh" windows
+tree="$here/build/windows"
+# shellcheck source=scripts/wine-session.sh
+source "$here/scripts/wine-session.sh"
+wine_session_start "$tree"
+trap wine_session_stop EXIT
+ctest --test-dir "$tree" --output-on-failure -j "$jobs"
