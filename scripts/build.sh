@@ -10,7 +10,9 @@ launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 case "$kind" in
     native)  extra=(-DCMAKE_BUILD_TYPE=Debug) ;;
-    windows) extra=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake"
+    windows) # The Windows build runs host tools of the native tree.
+             "$here/scripts/build.sh" native
+             extra=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake"
                     -DDBINST_NATIVE_TREE="$here/build/native") ;;
     *) echo "unknown tree: $kind" >&2; exit 2 ;;
 esac
