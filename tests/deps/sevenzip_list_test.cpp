@@ -27,23 +27,6 @@ namespace {
 const GUID kClsid7z = {0x23170F69, 0x40C1, 0x278A, {0x10, 0x00, 0x00, 0x01, 0x10, 0x07, 0x00, 0x00}};
 using CreateObjectFunc = HRESULT(WINAPI*)(const GUID*, const GUID*, void**);
 
-// A minimal reference-counted base for the callback objects below.
-template <typename... Ifaces>
-class TComObject : public Ifaces... {
-public:
-    virtual ~TComObject() = default;
-    ULONG AddRefImpl() { return ++FRefs; }
-    ULONG ReleaseImpl()
-    {
-        const ULONG n = --FRefs;
-        if (n == 0) delete this;
-        return n;
-    }
-
-private:
-    ULONG FRefs = 1;
-};
-
 class TFileInStream final : public IInStream {
 public:
     explicit TFileInStream(HANDLE AFile) : FFile(AFile) {}
