@@ -1,0 +1,335 @@
+// Shellops_class.cpp - system folders, version resources, processes.
+//
+// [SECTION] Folders
+// [SECTION] Version resources
+// [SECTION] Version texts
+// [SECTION] Processes
+
+#include "installer/Shellops_class.h"
+
+#include "framework/paths.h"
+#include "framework/registry.h"
+#include "framework/win.h"
+
+#include <psapi.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+ShellOps::ShellOps()
+{
+    InitSystemFolders();
+}
+
+// ---------------------------------------------------------------- [SECTION] Folders
+
+namespace {
+
+enum class TPlatform : std::uint8_t { NT, Win9x, Other };
+
+TPlatform QueryPlatform()
+{
+    OSVERSIONINFOW info{};
+    info.dwOSVersionInfoSize = sizeof info;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations" // the platform id is all we need
+    if (!GetVersionExW(&info)) return TPlatform::Other;
+#pragma GCC diagnostic pop
+    if (info.dwPlatformId == VER_PLATFORM_WIN32_NT) return TPlatform::NT;
+    if (info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS) return TPlatform::Win9x;
+    return TPlatform::Other;
+}
+
+// The folder of a CSIDL. AFound tells whether the shell located it at all;
+// a located folder whose path cannot be made gives "".
+WideString ShellFolder(int ACsidl, IMalloc* AAlloc, bool& AFound)
+{
+    LPITEMIDLIST list = nullptr;
+    AFound = SUCCEEDED(SHGetSpecialFolderLocation(nullptr, ACsidl, &list)) && list;
+    if (!AFound) return {};
+    wchar_t path[MAX_PATH] = {};
+    const bool ok = SHGetPathFromIDListW(list, path);
+    AAlloc->Free(list);
+    return ok ? FromWin(path) : WideString();
+}
+
+} // namespace
+
+void ShellOps::InitSystemFolders()
+{
+    ProgramFilesFolder.clear();
+    WindowsFolder.clear();
+    SystemFolder.clear();
+    FontsFolder.clear();
+    CommonFilesFolder.clear();
+    TempPath.clear();
+
+    const TPlatform platform = QueryPlatform();
+    IMalloc* alloc = nullptr;
+    if (FAILED(SHGetMalloc(&alloc)) || !alloc) return;
+
+    // Fallback values come from Windows' own keys: read access is enough.
+    TRegistry reg(kRegRead);
+    reg.SetRootKey(TRegRoot::rkLocalMachine);
+    const WideString currentVersion = u"\\SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSION";
+    (void)reg.OpenKey(currentVersion, false);
+    try {
+        bool found = false;
+        ProgramFilesFolder = ShellFolder(CSIDL_PROGRAM_FILES, alloc, found);
+        if (!found) ProgramFilesFolder = reg.ReadString(u"ProgramFilesDir");
+
+        WindowsFolder = ShellFolder(CSIDL_WINDOWS, alloc, found);
+        if (!found) {
+            if (platform == TPlatform::Win9x) {
+                WindowsFolder = reg.ReadString(u"SystemRoot");
+            } else if (platform == TPlatform::NT) {
+                reg.CloseKey();
+                if (reg.OpenKey(u"\\SOFTWARE\\MICROSOFT\\WINDOWS NT\\CURRENTVERSION", false))
+                    WindowsFolder = reg.ReadString(u"SystemRoot");
+                reg.CloseKey();
+                (void)reg.OpenKey(currentVersion, false);
+            } else {
+                WindowsFolder = u"C:\\WINDOWS";
+            }
+        }
+
+        SystemFolder = ShellFolder(CSIDL_SYSTEM, alloc, found);
+        if (!found) {
+            if (platform == TPlatform::Win9x) SystemFolder = IncludeTrailingPathDelimiter(WindowsFolder) + u"SYSTEM";
+            else if (platform == TPlatform::NT) SystemFolder = IncludeTrailingPathDelimiter(WindowsFolder) + u"SYSTEM32";
+        }
+
+        CommonFilesFolder = ShellFolder(CSIDL_PROGRAM_FILES_COMMON, alloc, found);
+        if (!found) CommonFilesFolder = reg.ReadString(u"CommonFilesDir");
+
+        FontsFolder = ShellFolder(CSIDL_FONTS, alloc, found);
+        if (!found) FontsFolder = IncludeTrailingPathDelimiter(WindowsFolder) + u"Fonts";
+    } catch (const std::exception&) {
+        // A registry value of another type ends the fallbacks; what was
+        // found so far stays.
+    }
+    alloc->Release();
+    reg.CloseKey();
+
+    wchar_t temp[MAX_PATH + 1] = {};
+    const DWORD n = GetTempPathW(MAX_PATH, temp);
+    if (n >= 1 && n <= MAX_PATH) TempPath = IncludeTrailingPathDelimiter(FromWin(temp, n));
+}
+
+// ---------------------------------------------------------------- [SECTION] Version resources
+
+int ShellOps::QueryVersionString(WideStringView AFileName, WideStringView AValueName, WideChar* ABuffer, int ABufSize)
+{
+    if (!ABuffer || ABufSize <= 0) return 0;
+    ABuffer[0] = 0;
+    const WideString file(AFileName);
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeW(WinStr(file), &handle);
+    if (size == 0) return 0;
+    std::vector<BYTE> block(size);
+    if (!GetFileVersionInfoW(WinStr(file), 0, size, block.data())) return 0;
+
+    void* translation = nullptr;
+    UINT translationLen = 0;
+    if (!VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", &translation, &translationLen)
+        || translationLen < sizeof(DWORD))
+        return 0;
+    // The entry holds the language in its low half and the code page in its
+    // high half; the sub-block name wants the language first.
+    DWORD entry;
+    std::memcpy(&entry, translation, sizeof entry);
+    const DWORD swapped = (entry << 16) | (entry >> 16);
+
+    static const char kHex[] = "0123456789abcdef";
+    WideString name = u"\\StringFileInfo\\";
+    for (int shift = 28; shift >= 0; shift -= 4) name.push_back(static_cast<WideChar>(kHex[(swapped >> shift) & 0xF]));
+    name += u"\\";
+    name += AValueName;
+    if (name.size() > 99) name.resize(99); // the name's buffer holds 100 characters
+
+    void* value = nullptr;
+    UINT valueLen = 0;
+    if (!VerQueryValueW(block.data(), WinStr(name), &value, &valueLen) || !value) return 0;
+    // valueLen counts characters and may include the terminating zero.
+    const auto* text = static_cast<const WideChar*>(value);
+    size_t len = 0;
+    while (len < valueLen && text[len] != 0) ++len;
+    const size_t copy = std::min(len, static_cast<size_t>(ABufSize - 1));
+    std::copy(text, text + copy, ABuffer);
+    ABuffer[copy] = 0;
+    return static_cast<int>(len);
+}
+
+WideString ShellOps::GetVersionString(WideStringView AFileName, WideStringView AValueName)
+{
+    WideChar buffer[255];
+    if (QueryVersionString(AFileName, AValueName, buffer, 255) == 0) return {};
+    return Trim(WideString(buffer));
+}
+
+WideString ShellOps::GetFileVersionText(WideStringView AFileName)
+{
+    if (!FileExists(AFileName)) return {};
+    return GetVersionString(AFileName, u"FileVersion");
+}
+
+WideString ShellOps::GetFileVersionMajorMinor(WideStringView AFileName, TVersionMajorMinor& AVersion)
+{
+    const WideString text = GetFileVersionText(AFileName);
+    AVersion = ParseVersionMajorMinor(text);
+    return text;
+}
+
+WideString ShellOps::GetFileVersion4(WideStringView AFileName, TVersion4& AVersion)
+{
+    const WideString text = GetFileVersionText(AFileName);
+    AVersion = ParseVersion4(text);
+    return text;
+}
+
+// ---------------------------------------------------------------- [SECTION] Version texts
+
+// A part of a version text as a decimal integer, -1 when it is none.
+static std::int32_t VersionNumber(WideStringView APart)
+{
+    if (APart.empty()) return -1;
+    std::int64_t value = 0;
+    for (WideChar c : APart) {
+        if (c < u'0' || c > u'9') return -1;
+        value = value * 10 + (c - u'0');
+        if (value > INT32_MAX) return -1;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+TVersion4 ShellOps::ParseVersion4(WideStringView AText)
+{
+    TVersion4 v;
+    const WideString text = Trim(AText);
+    if (text.empty()) return v;
+    std::int32_t* slots[4] = {&v.Major, &v.Minor, &v.Release, &v.Build};
+    size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const size_t dot = text.find(u'.', start);
+        const size_t end = dot == WideString::npos ? text.size() : dot;
+        *slots[i] = VersionNumber(WideStringView(text).substr(start, end - start));
+        if (dot == WideString::npos) break;
+        start = dot + 1;
+    }
+    return v;
+}
+
+TVersionMajorMinor ShellOps::ParseVersionMajorMinor(WideStringView AText)
+{
+    const TVersion4 v = ParseVersion4(AText);
+    return {v.Major, v.Minor};
+}
+
+// ---------------------------------------------------------------- [SECTION] Processes
+
+namespace {
+
+struct TCloseTarget {
+    DWORD ProcessId;
+};
+
+BOOL CALLBACK CloseWindowsOfProcess(HWND AWindow, LPARAM AParam)
+{
+    const auto* target = reinterpret_cast<const TCloseTarget*>(AParam);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(AWindow, &pid);
+    if (pid == target->ProcessId) PostMessageW(AWindow, WM_CLOSE, 0, 0);
+    return TRUE; // always the next window
+}
+
+} // namespace
+
+bool ShellOps::FindOrCloseProcess(WideStringView AExeName, bool AClose)
+{
+    DWORD ids[1024];
+    DWORD bytes = 0;
+    if (!EnumProcesses(ids, sizeof ids, &bytes)) return false;
+    const DWORD count = bytes / sizeof(DWORD);
+    const WideString wanted = LowerCase(Trim(AExeName));
+
+    // Reading the first module's name needs query and memory-read rights;
+    // closing adds waiting and ending.
+    DWORD rights = PROCESS_QUERY_INFORMATION | PROCESS_VM_READ;
+    if (AClose) rights |= SYNCHRONIZE | PROCESS_TERMINATE;
+
+    bool result = false;
+    for (DWORD i = 0; i < count; ++i) {
+        HANDLE process = OpenProcess(rights, FALSE, ids[i]);
+        if (!process) continue;
+        HMODULE module = nullptr;
+        DWORD needed = 0;
+        wchar_t path[1024];
+        DWORD len = 0;
+        if (EnumProcessModules(process, &module, sizeof module, &needed))
+            len = GetModuleFileNameExW(process, module, path, 1024);
+        if (len == 0 || LowerCase(Trim(ExtractFileName(FromWin(path, len)))) != wanted) {
+            CloseHandle(process);
+            continue;
+        }
+        if (!AClose) {
+            CloseHandle(process);
+            return true;
+        }
+        TCloseTarget target{ids[i]};
+        EnumWindows(CloseWindowsOfProcess, reinterpret_cast<LPARAM>(&target));
+        if (WaitForSingleObject(process, 5000) == WAIT_OBJECT_0) result = true;
+        else result = TerminateProcess(process, 0) != 0;
+        CloseHandle(process);
+    }
+    return result;
+}
+
+static void PumpPendingMessages()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+int ShellOps::RunAndWait(WideStringView AFileName, WideStringView AParameters)
+{
+    if (!FileExists(AFileName)) return -1;
+    SHELLEXECUTEINFOW info{};
+    WideString file, parameters;
+    try {
+        file = AFileName;
+        parameters = AParameters;
+        info.cbSize = sizeof info;
+        info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+        info.hwnd = static_cast<HWND>(OwnerWindow);
+        info.lpVerb = nullptr;
+        info.lpFile = WinStr(file);
+        info.lpParameters = WinStr(parameters);
+        info.lpDirectory = nullptr;
+        info.nShow = SW_HIDE;
+    } catch (...) {
+        return -2;
+    }
+    ShellExecuteExW(&info);
+
+    DWORD wait;
+    for (;;) {
+        wait = info.hProcess ? WaitForSingleObject(info.hProcess, 100) : WAIT_FAILED;
+        if (wait != WAIT_TIMEOUT) break;
+        if (ProcessMessages) ProcessMessages();
+        else PumpPendingMessages();
+    }
+    if (wait == WAIT_FAILED) {
+        if (info.hProcess) CloseHandle(info.hProcess);
+        return -3;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(info.hProcess, &code);
+    CloseHandle(info.hProcess);
+    return static_cast<int>(code);
+}
