@@ -25,6 +25,19 @@ bool DirectoryExists(WideStringView APath)
     return ::stat(NativePath(APath).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool ForceDirectories(WideStringView APath)
+{
+    std::string path = NativePath(APath);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    if (path.empty()) return false;
+    for (size_t i = 1; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '/') continue;
+        const std::string part = path.substr(0, i);
+        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+    return DirectoryExists(APath);
+}
+
 TFileStream::TFileStream(WideStringView AFileName, TFileMode AMode) : FFileName(AFileName)
 {
     int flags = O_RDONLY;

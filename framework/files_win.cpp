@@ -20,6 +20,17 @@ bool DirectoryExists(WideStringView APath)
     return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool ForceDirectories(WideStringView APath)
+{
+    const WideString path = ExcludeTrailingPathDelimiter(APath);
+    if (path.empty()) return false;
+    if (DirectoryExists(path)) return true;
+    const WideString parent = ExcludeTrailingPathDelimiter(ExtractFilePath(path));
+    // A drive root ("C:") or a share has no parent to make.
+    if (!parent.empty() && parent != path && parent.back() != kDriveDelim && !ForceDirectories(parent)) return false;
+    return CreateDirectoryW(WinStr(path), nullptr) || DirectoryExists(path);
+}
+
 static HANDLE H(std::intptr_t AHandle) { return reinterpret_cast<HANDLE>(AHandle); }
 
 TFileStream::TFileStream(WideStringView AFileName, TFileMode AMode) : FFileName(AFileName)

@@ -27,3 +27,5 @@ WideString ChangeFileExt(WideStringView APath, WideStringView AExtension);
 bool FileExists(WideStringView APath);
 // True for an existing folder.
 bool DirectoryExists(WideStringView APath);
+// Makes the folder with every missing parent; true when it exists afterwards.
+bool ForceDirectories(WideStringView APath);

@@ -20,5 +20,6 @@ tree="$here/build/windows"
 # shellcheck source=scripts/wine-session.sh
 source "$here/scripts/wine-session.sh"
 wine_session_start "$tree"
+echo "Wine session: prefix $WINEPREFIX, display $DISPLAY"
 trap wine_session_stop EXIT
 ctest --test-dir "$tree" --output-on-failure -j "$jobs"

@@ -11,19 +11,37 @@ wine_session_start() {
     local tree=$1
     export WINEPREFIX="$tree/wineprefix" WINEDEBUG=-all LC_ALL=C.UTF-8 LANG=C.UTF-8
     "$_ws_here/wine-prefix.sh" "$WINEPREFIX" "$tree"
-    /usr/lib/wine/wineserver -p >"$tree/wineserver.log" 2>&1 </dev/null &
-    # One program first, alone: the server and Wine's own services are up
-    # before the tests start in parallel.
-    /usr/lib/wine/wine64 cmd.exe /c exit >/dev/null 2>&1 </dev/null || true
     if [ -z "${DISPLAY:-}" ]; then
-        local fifo; fifo=$(mktemp -u)
-        mkfifo "$fifo"
-        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >"$tree/xvfb.log" 2>&1 &
-        _ws_xvfb_pid=$!
-        local n; read -r n <"$fifo"
-        rm -f "$fifo"
-        export DISPLAY=":$n"
+        # A display of our own. Other trees may run sessions at the same
+        # time: take the first display number whose server really starts
+        # (Xvfb takes its lock file atomically and exits when it is taken).
+        local n i
+        for n in $(seq 90 190); do
+            [ -e "/tmp/.X$n-lock" ] && continue
+            Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$tree/xvfb.log" 2>&1 &
+            _ws_xvfb_pid=$!
+            for i in $(seq 1 100); do
+                [ -S "/tmp/.X11-unix/X$n" ] && break
+                kill -0 "$_ws_xvfb_pid" 2>/dev/null || break
+                sleep 0.05
+            done
+            if kill -0 "$_ws_xvfb_pid" 2>/dev/null && [ -S "/tmp/.X11-unix/X$n" ]; then
+                export DISPLAY=":$n"
+                break
+            fi
+            _ws_xvfb_pid=
+        done
+        if [ -z "${DISPLAY:-}" ]; then
+            echo "wine-session: cannot start an Xvfb display" >&2
+            return 1
+        fi
     fi
+    /usr/lib/wine/wineserver -p >"$tree/wineserver.log" 2>&1 </dev/null &
+    # One program first, alone: the server and Wine's own services (the
+    # desktop among them) are up before the tests start in parallel. The
+    # display must exist by then: a desktop started without one stays
+    # broken for the whole session, and no window can be made.
+    /usr/lib/wine/wine64 cmd.exe /c exit >/dev/null 2>&1 </dev/null || true
 }
 
 wine_session_stop() {

@@ -78,6 +78,22 @@ TEST(FileStream, RoundTripsThroughAFile)
     EXPECT_EQ(dir.ReadFile(u"copy.bin"), "01234567");
 }
 
+TEST(Folders, ForceDirectoriesMakesEveryMissingParent)
+{
+    TTempFolder dir;
+#ifdef _WIN32
+    const WideString deep = dir.Path() + u"a\\b\\c\\";
+#else
+    const WideString deep = dir.Path() + u"a/b/c/";
+#endif
+    EXPECT_TRUE(ForceDirectories(deep));
+    EXPECT_TRUE(DirectoryExists(deep));
+    EXPECT_TRUE(ForceDirectories(deep)) << "an existing folder is fine";
+    dir.WriteFile(u"file", "x");
+    EXPECT_FALSE(ForceDirectories(dir.File(u"file"))) << "a file stands in the way";
+    EXPECT_FALSE(ForceDirectories(u""));
+}
+
 TEST(FileStream, MissingFileIsAnOpenError)
 {
     TTempFolder dir;

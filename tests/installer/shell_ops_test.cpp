@@ -25,9 +25,10 @@ BOOL CALLBACK FindWindowOf(HWND AWindow, LPARAM AParam)
 }
 
 // Waits until the process shows its window (the helper's "window" modes).
+// A loaded machine may take seconds to start a Wine program with a window.
 bool WaitForWindowOf(DWORD AProcessId)
 {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 2400; ++i) {
         std::pair<DWORD, bool> target{AProcessId, false};
         EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&target));
         if (target.second) return true;

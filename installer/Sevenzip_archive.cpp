@@ -1,0 +1,635 @@
+// Sevenzip_archive.cpp - the 7-Zip library behind T7zDecompressArchive.
+//
+// [SECTION] Reference counting and the owner-thread hand-over
+// [SECTION] Streams
+// [SECTION] Callbacks
+// [SECTION] T7zDecompressArchive
+
+#include "installer/Sevenzip_archive.h"
+
+#include "framework/paths.h"
+#include "framework/win.h"
+
+// The lean Windows headers leave out COM; 7-Zip's interfaces need it.
+#include <ole2.h>
+#include <oleauto.h>
+#include <propidl.h>
+
+// This file defines the interface identifiers the installer uses.
+#include <Common/MyInitGuid.h>
+#include <7zip/Archive/IArchive.h>
+#include <7zip/IPassword.h>
+#include <7zip/PropID.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// The 7z format handler of the library.
+const GUID kClsid7zFormat = {0x23170F69, 0x40C1, 0x278A, {0x10, 0x00, 0x00, 0x01, 0x10, 0x07, 0x00, 0x00}};
+using TCreateObject = HRESULT(WINAPI*)(const GUID*, const GUID*, void**);
+
+// Extraction results of an item, as the library reports them.
+enum : Int32 {
+    kOpOk = 0, kOpUnsupportedMethod = 1, kOpDataError = 2, kOpCrcError = 3, kOpUnavailable = 4,
+    kOpUnexpectedEnd = 5, kOpDataAfterEnd = 6, kOpIsNotArc = 7, kOpHeadersError = 8, kOpWrongPassword = 9,
+};
+constexpr Int32 kAskExtract = 0;
+
+WideString OperationResultText(Int32 ARes)
+{
+    switch (ARes) {
+    case kOpUnsupportedMethod: return u"unsupported compression method";
+    case kOpDataError: return u"data error (damaged archive or wrong password)";
+    case kOpCrcError: return u"CRC error (damaged archive or wrong password)";
+    case kOpUnavailable: return u"data unavailable";
+    case kOpUnexpectedEnd: return u"unexpected end of the archive";
+    case kOpDataAfterEnd: return u"data after the end";
+    case kOpIsNotArc: return u"not an archive";
+    case kOpHeadersError: return u"headers error";
+    case kOpWrongPassword: return u"wrong password";
+    default: return u"error " + IntToStr(ARes);
+    }
+}
+
+// ---------------------------------------------------------------- [SECTION] Reference counting and the owner-thread hand-over
+
+// IUnknown for our objects: the library may keep and release references
+// from its own threads, so the count is atomic.
+class TRefCounted {
+public:
+    virtual ~TRefCounted() = default;
+    ULONG AddRefImpl() { return ++FRefs; }
+    ULONG ReleaseImpl()
+    {
+        const ULONG n = --FRefs;
+        if (n == 0) delete this;
+        return n;
+    }
+
+private:
+    std::atomic<ULONG> FRefs{1};
+};
+
+#define DBINST_IUNKNOWN_BODY                                                   \
+    STDMETHOD_(ULONG, AddRef)() override { return AddRefImpl(); }              \
+    STDMETHOD_(ULONG, Release)() override { return ReleaseImpl(); }
+
+// Runs work on the thread that owns the extraction. Calls from other
+// threads wait until the owner has run them; the owner serves them in
+// Serve() until the worker says it has finished.
+class TOwnerCalls {
+public:
+    TOwnerCalls() : FOwner(GetCurrentThreadId()) {}
+
+    HRESULT Run(const std::function<HRESULT()>& AWork)
+    {
+        if (GetCurrentThreadId() == FOwner) return Guarded(AWork);
+        std::lock_guard<std::mutex> one(FCallers);
+        std::unique_lock<std::mutex> lock(FMutex);
+        FPending = &AWork;
+        FDone = false;
+        FChanged.notify_all();
+        FChanged.wait(lock, [this] { return FDone; });
+        return FResult;
+    }
+
+    void Serve(const std::function<void()>& AIdle)
+    {
+        std::unique_lock<std::mutex> lock(FMutex);
+        for (;;) {
+            FChanged.wait_for(lock, std::chrono::milliseconds(100), [this] { return FPending || FWorkerDone; });
+            if (FPending) {
+                const std::function<HRESULT()>* work = FPending;
+                FPending = nullptr;
+                lock.unlock();
+                const HRESULT result = Guarded(*work);
+                lock.lock();
+                FResult = result;
+                FDone = true;
+                FChanged.notify_all();
+            } else if (FWorkerDone) {
+                return;
+            } else if (AIdle) {
+                lock.unlock();
+                try { AIdle(); } catch (...) {}
+                lock.lock();
+            }
+        }
+    }
+
+    void WorkerFinished()
+    {
+        std::lock_guard<std::mutex> lock(FMutex);
+        FWorkerDone = true;
+        FChanged.notify_all();
+    }
+
+private:
+    // No exception may cross back into the library.
+    static HRESULT Guarded(const std::function<HRESULT()>& AWork)
+    {
+        try {
+            return AWork();
+        } catch (...) {
+            return E_FAIL;
+        }
+    }
+
+    const DWORD FOwner;
+    std::mutex FCallers;
+    std::mutex FMutex;
+    std::condition_variable FChanged;
+    const std::function<HRESULT()>* FPending = nullptr;
+    bool FDone = false;
+    bool FWorkerDone = false;
+    HRESULT FResult = S_OK;
+};
+
+// ---------------------------------------------------------------- [SECTION] Streams
+
+class TInFileStream final : public IInStream, public TRefCounted {
+public:
+    explicit TInFileStream(HANDLE AFile) : FFile(AFile) {}
+    ~TInFileStream() override { CloseHandle(FFile); }
+
+    STDMETHOD(QueryInterface)(REFIID AIid, void** AOut) override
+    {
+        if (AIid == IID_IUnknown || AIid == IID_ISequentialInStream || AIid == IID_IInStream) {
+            *AOut = static_cast<IInStream*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *AOut = nullptr;
+        return E_NOINTERFACE;
+    }
+    DBINST_IUNKNOWN_BODY
+
+    Z7_COM7F_IMF(Read(void* AData, UInt32 ASize, UInt32* AProcessed)) override
+    {
+        DWORD n = 0;
+        const BOOL ok = ReadFile(FFile, AData, ASize, &n, nullptr);
+        if (AProcessed) *AProcessed = n;
+        return ok ? S_OK : HRESULT_FROM_WIN32(GetLastError());
+    }
+    Z7_COM7F_IMF(Seek(Int64 AOffset, UInt32 AOrigin, UInt64* ANewPosition)) override
+    {
+        LARGE_INTEGER d, r;
+        d.QuadPart = AOffset;
+        if (AOrigin > FILE_END || !SetFilePointerEx(FFile, d, &r, AOrigin)) return kNegativeSeek;
+        if (ANewPosition) *ANewPosition = static_cast<UInt64>(r.QuadPart);
+        return S_OK;
+    }
+
+private:
+    static constexpr HRESULT kNegativeSeek = static_cast<HRESULT>(0x80070083);
+    HANDLE FFile;
+};
+
+// The temporary file of one item. The library may write from its threads.
+class TOutFileStream final : public ISequentialOutStream, public TRefCounted {
+public:
+    explicit TOutFileStream(HANDLE AFile) : FFile(AFile) {}
+    ~TOutFileStream() override { Close(); }
+
+    STDMETHOD(QueryInterface)(REFIID AIid, void** AOut) override
+    {
+        if (AIid == IID_IUnknown || AIid == IID_ISequentialOutStream) {
+            *AOut = static_cast<ISequentialOutStream*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *AOut = nullptr;
+        return E_NOINTERFACE;
+    }
+    DBINST_IUNKNOWN_BODY
+
+    Z7_COM7F_IMF(Write(const void* AData, UInt32 ASize, UInt32* AProcessed)) override
+    {
+        std::lock_guard<std::mutex> lock(FMutex);
+        if (AProcessed) *AProcessed = 0;
+        if (FFile == INVALID_HANDLE_VALUE) return E_FAIL;
+        DWORD n = 0;
+        if (!WriteFile(FFile, AData, ASize, &n, nullptr) || n != ASize) {
+            FFailed = true; // a full disk, say
+            return HRESULT_FROM_WIN32(GetLastError() ? GetLastError() : ERROR_WRITE_FAULT);
+        }
+        if (AProcessed) *AProcessed = n;
+        return S_OK;
+    }
+
+    // Closes the file, giving it the time first; true when every write worked.
+    bool Finish(const FILETIME* AModified)
+    {
+        std::lock_guard<std::mutex> lock(FMutex);
+        if (FFile != INVALID_HANDLE_VALUE && AModified) SetFileTime(FFile, nullptr, nullptr, AModified);
+        const bool ok = FFile != INVALID_HANDLE_VALUE && !FFailed && CloseHandle(FFile);
+        FFile = INVALID_HANDLE_VALUE;
+        return ok;
+    }
+
+    void Close()
+    {
+        std::lock_guard<std::mutex> lock(FMutex);
+        if (FFile != INVALID_HANDLE_VALUE) CloseHandle(FFile);
+        FFile = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    std::mutex FMutex;
+    HANDLE FFile;
+    bool FFailed = false;
+};
+
+// ---------------------------------------------------------------- [SECTION] Callbacks
+
+HRESULT GivePassword(const WideString& APassword, BSTR* AOut)
+{
+    *AOut = SysAllocStringLen(WinStr(APassword), static_cast<UINT>(APassword.size()));
+    return *AOut ? S_OK : E_OUTOFMEMORY;
+}
+
+class TOpenCallback final : public IArchiveOpenCallback, public ICryptoGetTextPassword, public TRefCounted {
+public:
+    explicit TOpenCallback(const WideString& APassword) : FPassword(APassword) {}
+
+    STDMETHOD(QueryInterface)(REFIID AIid, void** AOut) override
+    {
+        if (AIid == IID_IUnknown || AIid == IID_IArchiveOpenCallback) *AOut = static_cast<IArchiveOpenCallback*>(this);
+        else if (AIid == IID_ICryptoGetTextPassword) *AOut = static_cast<ICryptoGetTextPassword*>(this);
+        else {
+            *AOut = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    }
+    DBINST_IUNKNOWN_BODY
+
+    Z7_COM7F_IMF(SetTotal(const UInt64*, const UInt64*)) override { return S_OK; }
+    Z7_COM7F_IMF(SetCompleted(const UInt64*, const UInt64*)) override { return S_OK; }
+    Z7_COM7F_IMF(CryptoGetTextPassword(BSTR* APassword)) override
+    {
+        FAsked = true;
+        return GivePassword(FPassword, APassword);
+    }
+
+    std::atomic<bool> FAsked{false};
+
+private:
+    WideString FPassword;
+};
+
+} // namespace
+
+// Everything the library's objects share with the archive object.
+struct T7zDecompressArchive::TState {
+    HMODULE Library = nullptr;
+    IInArchive* Archive = nullptr;
+
+    ~TState()
+    {
+        if (Archive) {
+            Archive->Close();
+            Archive->Release();
+        }
+        if (Library) FreeLibrary(Library);
+    }
+};
+
+namespace {
+
+class TExtractCallback final : public IArchiveExtractCallback,
+                               public IArchiveExtractCallbackMessage2,
+                               public ICryptoGetTextPassword,
+                               public TRefCounted {
+public:
+    TExtractCallback(T7zDecompressArchive& AOwner, IInArchive* AArchive, WideString ATarget, WideString APassword,
+                     std::function<void(WideStringView)> AError)
+        : FOwner(AOwner), FArchive(AArchive), FTarget(std::move(ATarget)), FPassword(std::move(APassword)),
+          FError(std::move(AError))
+    {
+    }
+    ~TExtractCallback() override { DropCurrent(); }
+
+    STDMETHOD(QueryInterface)(REFIID AIid, void** AOut) override
+    {
+        if (AIid == IID_IUnknown || AIid == IID_IArchiveExtractCallback || AIid == IID_IProgress)
+            *AOut = static_cast<IArchiveExtractCallback*>(this);
+        else if (AIid == IID_IArchiveExtractCallbackMessage2)
+            *AOut = static_cast<IArchiveExtractCallbackMessage2*>(this);
+        else if (AIid == IID_ICryptoGetTextPassword) *AOut = static_cast<ICryptoGetTextPassword*>(this);
+        else {
+            *AOut = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    }
+    DBINST_IUNKNOWN_BODY
+
+    // Errors of a whole solid block (a wrong password, say) arrive here, and
+    // the block's items are then never handed out at all.
+    Z7_COM7F_IMF(ReportExtractResult(UInt32, UInt32, Int32 ARes)) override
+    {
+        if (ARes == kOpOk) return S_OK;
+        return Calls.Run([&]() -> HRESULT {
+            FError(OperationResultText(ARes));
+            return S_OK;
+        });
+    }
+
+    Z7_COM7F_IMF(SetTotal(UInt64)) override { return FOwner.Cancelled() ? E_ABORT : S_OK; }
+
+    Z7_COM7F_IMF(SetCompleted(const UInt64* AValue)) override
+    {
+        if (FOwner.Cancelled()) return E_ABORT;
+        if (!AValue) return S_OK;
+        const UInt64 value = *AValue;
+        return Calls.Run([&]() -> HRESULT {
+            if (FOwner.OnProgress) FOwner.OnProgress(value);
+            return FOwner.Cancelled() ? E_ABORT : S_OK;
+        });
+    }
+
+    Z7_COM7F_IMF(GetStream(UInt32 AIndex, ISequentialOutStream** AOut, Int32 AAskMode)) override
+    {
+        *AOut = nullptr;
+        if (FOwner.Cancelled()) return E_ABORT;
+        if (AAskMode != kAskExtract) return S_OK;
+        return Calls.Run([&]() -> HRESULT { return OpenItem(AIndex, AOut); });
+    }
+
+    Z7_COM7F_IMF(PrepareOperation(Int32)) override { return S_OK; }
+
+    Z7_COM7F_IMF(SetOperationResult(Int32 ARes)) override
+    {
+        return Calls.Run([&]() -> HRESULT {
+            FinishItem(ARes);
+            return FOwner.Cancelled() ? E_ABORT : S_OK;
+        });
+    }
+
+    Z7_COM7F_IMF(CryptoGetTextPassword(BSTR* APassword)) override { return GivePassword(FPassword, APassword); }
+
+    // Removes the temporary file of an item the extraction left unfinished.
+    void DropCurrent()
+    {
+        if (!FStream) return;
+        FStream->Close();
+        FStream->Release();
+        FStream = nullptr;
+        DeleteFileW(WinStr(FTempPath));
+    }
+
+    TOwnerCalls Calls;
+    // Per item: written completely.
+    std::vector<bool> Written;
+
+private:
+    HRESULT OpenItem(UInt32 AIndex, ISequentialOutStream** AOut)
+    {
+        DropCurrent();
+        if (static_cast<int>(AIndex) >= FOwner.ItemCount()) {
+            FError(u"item " + IntToStr(AIndex) + u": index out of range");
+            return S_OK;
+        }
+        const T7zItem& item = FOwner.Item(static_cast<int>(AIndex));
+        if (T7zDecompressArchive::IsUnsafeItemPath(item.Path)) {
+            FError(u"item \"" + item.Path + u"\" refused: its path leaves the target folder");
+            return S_OK;
+        }
+        const WideString target = FTarget + item.Path;
+        if (item.IsDirectory) {
+            if (!ForceDirectories(target)) FError(u"cannot make the folder \"" + target + u"\"");
+            return S_OK;
+        }
+        if (FOwner.OnExtractItem && !FOwner.OnExtractItem(static_cast<int>(AIndex), target)) {
+            FError(u"item \"" + item.Path + u"\" refused: its target cannot be replaced");
+            return S_OK;
+        }
+        if (FOwner.Cancelled()) return E_ABORT;
+        const WideString folder = ExtractFilePath(target);
+        if (!folder.empty() && !ForceDirectories(folder)) {
+            FError(u"cannot make the folder \"" + folder + u"\"");
+            return S_OK;
+        }
+        HANDLE file = INVALID_HANDLE_VALUE;
+        for (int n = 0; n < 100 && file == INVALID_HANDLE_VALUE; ++n) {
+            FTempPath = target + u".~" + IntToStr(GetCurrentProcessId()) + u"_" + IntToStr(n) + u".tmp";
+            file = CreateFileW(WinStr(FTempPath), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+        }
+        if (file == INVALID_HANDLE_VALUE) {
+            FError(u"cannot write \"" + target + u"\": " + SysErrorMessage(GetLastError()));
+            return S_OK;
+        }
+        FStream = new TOutFileStream(file);
+        FFinalPath = target;
+        FCurrent = AIndex;
+        FStream->AddRef(); // one reference for the library
+        *AOut = FStream;
+        return S_OK;
+    }
+
+    void FinishItem(Int32 ARes)
+    {
+        if (!FStream) return; // a folder, or an item that was refused
+        FILETIME modified{};
+        PROPVARIANT prop;
+        PropVariantInit(&prop);
+        const bool hasTime = FArchive->GetProperty(FCurrent, kpidMTime, &prop) == S_OK && prop.vt == VT_FILETIME;
+        if (hasTime) modified = prop.filetime;
+        PropVariantClear(&prop);
+
+        const bool written = FStream->Finish(hasTime ? &modified : nullptr);
+        FStream->Release();
+        FStream = nullptr;
+        if (ARes != kOpOk || !written) {
+            DeleteFileW(WinStr(FTempPath));
+            FError(u"\"" + FFinalPath + u"\": " + (ARes != kOpOk ? OperationResultText(ARes) : WideString(u"write error")));
+            return;
+        }
+        if (!MoveFileExW(WinStr(FTempPath), WinStr(FFinalPath), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            FError(u"cannot put \"" + FFinalPath + u"\" in place: " + SysErrorMessage(GetLastError()));
+            DeleteFileW(WinStr(FTempPath));
+            return;
+        }
+        if (FCurrent < Written.size()) Written[FCurrent] = true;
+    }
+
+    T7zDecompressArchive& FOwner;
+    IInArchive* FArchive;
+    const WideString FTarget;
+    const WideString FPassword;
+    std::function<void(WideStringView)> FError;
+    TOutFileStream* FStream = nullptr;
+    UInt32 FCurrent = 0;
+    WideString FTempPath;
+    WideString FFinalPath;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- [SECTION] T7zDecompressArchive
+
+T7zDecompressArchive::T7zDecompressArchive(WideString ALibraryPath, WideString AArchivePath)
+    : FLibraryPath(std::move(ALibraryPath)), FArchivePath(std::move(AArchivePath))
+{
+}
+
+T7zDecompressArchive::~T7zDecompressArchive() = default;
+
+void T7zDecompressArchive::AddError(WideStringView AText)
+{
+    if (!FErrorText.empty()) FErrorText += u"\n";
+    FErrorText += AText;
+}
+
+std::uint64_t T7zDecompressArchive::TotalSize() const
+{
+    std::uint64_t total = 0;
+    for (const auto& item : FItems) total += item.Size;
+    return total;
+}
+
+bool T7zDecompressArchive::IsUnsafeItemPath(WideStringView APath)
+{
+    if (APath.empty()) return true;
+    if (APath[0] == u'\\' || APath[0] == u'/') return true; // absolute, or a share
+    if (APath.find(u':') != WideStringView::npos) return true; // a drive, or a stream
+    size_t start = 0;
+    while (start <= APath.size()) {
+        size_t end = APath.find_first_of(u"\\/", start);
+        if (end == WideStringView::npos) end = APath.size();
+        const WideString part = UpperCase(APath.substr(start, end - start));
+        if (part == u"..") return true;
+        // Device names open the device whatever folder precedes them.
+        const WideString base = part.substr(0, part.find(u'.'));
+        static const char16_t* const kDevices[] = {u"CON", u"PRN", u"AUX", u"NUL", u"CONIN$", u"CONOUT$"};
+        for (const char16_t* d : kDevices)
+            if (base == d) return true;
+        if (base.size() == 4 && (base.compare(0, 3, u"COM") == 0 || base.compare(0, 3, u"LPT") == 0)
+            && base[3] >= u'0' && base[3] <= u'9')
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+bool T7zDecompressArchive::ListFiles()
+{
+    FErrorText.clear();
+    FItems.clear();
+    FState = std::make_unique<TState>();
+    FState->Library = LoadLibraryExW(WinStr(FLibraryPath), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!FState->Library) {
+        AddError(u"cannot load the archive library \"" + FLibraryPath + u"\": " + SysErrorMessage(GetLastError()));
+        return false;
+    }
+    const auto create = reinterpret_cast<TCreateObject>(reinterpret_cast<void*>(GetProcAddress(FState->Library, "CreateObject")));
+    if (!create || create(&kClsid7zFormat, &IID_IInArchive, reinterpret_cast<void**>(&FState->Archive)) != S_OK
+        || !FState->Archive) {
+        FState->Archive = nullptr;
+        AddError(u"the archive library \"" + FLibraryPath + u"\" has no 7z format");
+        return false;
+    }
+
+    HANDLE file = CreateFileW(WinStr(FArchivePath), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        AddError(u"cannot open \"" + FArchivePath + u"\": " + SysErrorMessage(GetLastError()));
+        return false;
+    }
+    auto* stream = new TInFileStream(file);
+    auto* callback = new TOpenCallback(FPassword);
+    const UInt64 maxCheckStart = 1 << 20;
+    HRESULT hr;
+    try {
+        hr = FState->Archive->Open(stream, &maxCheckStart, callback);
+    } catch (...) {
+        hr = E_FAIL;
+    }
+    const bool asked = callback->FAsked;
+    stream->Release();
+    callback->Release();
+    if (hr != S_OK) {
+        AddError(u"cannot open the archive \"" + FArchivePath + u"\": "
+                 + (asked ? WideString(u"wrong password or damaged headers") : WideString(u"not a 7z archive, or damaged")));
+        return false;
+    }
+
+    UInt32 count = 0;
+    if (FState->Archive->GetNumberOfItems(&count) != S_OK) {
+        AddError(u"cannot list the archive \"" + FArchivePath + u"\"");
+        return false;
+    }
+    FItems.reserve(count);
+    for (UInt32 i = 0; i < count; ++i) {
+        T7zItem item;
+        PROPVARIANT prop;
+        PropVariantInit(&prop);
+        if (FState->Archive->GetProperty(i, kpidPath, &prop) == S_OK && prop.vt == VT_BSTR && prop.bstrVal)
+            item.Path = FromWin(prop.bstrVal, SysStringLen(prop.bstrVal));
+        PropVariantClear(&prop);
+        if (FState->Archive->GetProperty(i, kpidSize, &prop) == S_OK && prop.vt == VT_UI8) item.Size = prop.uhVal.QuadPart;
+        PropVariantClear(&prop);
+        if (FState->Archive->GetProperty(i, kpidIsDir, &prop) == S_OK && prop.vt == VT_BOOL) item.IsDirectory = prop.boolVal != VARIANT_FALSE;
+        PropVariantClear(&prop);
+        for (auto& c : item.Path)
+            if (c == u'/') c = u'\\';
+        FItems.push_back(std::move(item));
+    }
+    return true;
+}
+
+bool T7zDecompressArchive::ExtractAll(WideStringView ATargetFolder)
+{
+    FErrorText.clear();
+    if (!FState || !FState->Archive) {
+        AddError(u"the archive is not open");
+        return false;
+    }
+    const WideString target = IncludeTrailingPathDelimiter(ATargetFolder);
+    if (!ForceDirectories(target)) {
+        AddError(u"cannot make the folder \"" + target + u"\"");
+        return false;
+    }
+
+    bool anyError = false;
+    auto* callback = new TExtractCallback(*this, FState->Archive, target, FPassword, [this, &anyError](WideStringView AText) {
+        anyError = true;
+        AddError(AText);
+    });
+    HRESULT hr = E_FAIL;
+    IInArchive* archive = FState->Archive;
+    std::thread worker([&] {
+        try {
+            hr = archive->Extract(nullptr, static_cast<UInt32>(-1), 0, callback);
+        } catch (...) {
+            hr = E_FAIL;
+        }
+        callback->Calls.WorkerFinished();
+    });
+    callback->Written.assign(FItems.size(), false);
+    callback->Calls.Serve(OnIdle);
+    worker.join();
+    callback->DropCurrent();
+    // The library skips items silently in some failures: every file must
+    // have been written, or the extraction failed.
+    int missing = 0;
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (!FItems[i].IsDirectory && !callback->Written[i]) ++missing;
+    callback->Release();
+    if (missing > 0 && !FCancelled) {
+        anyError = true;
+        AddError(IntToStr(missing) + u" item(s) not extracted");
+    }
+
+    if (FCancelled) AddError(u"cancelled");
+    else if (hr != S_OK && hr != S_FALSE) AddError(u"extraction failed: " + SysErrorMessage(static_cast<DWORD>(hr)));
+    return hr == S_OK && !anyError && !FCancelled;
+}

@@ -1,0 +1,85 @@
+// Sevenzip_archive.h - T7zDecompressArchive: extraction of 7z archives
+// through the 7-Zip library (7z.dll, loaded by its full path) and its
+// COM-style interfaces.
+//
+// Threads: 7-Zip decodes on threads of its own and may call back from them.
+// ExtractAll therefore runs the decoder on a worker thread and hands every
+// callback to the thread that called ExtractAll, which runs the handlers one
+// at a time, in order. Handlers may touch windows and let messages through;
+// no 7-Zip thread ever does.
+//
+// Safety: an item whose path is absolute, names a drive or a share, climbs
+// out with "..", holds ":" or names a device is refused and makes the
+// extraction fail. Each file is written under a temporary name beside its
+// target and renamed when it is complete; a failed or cancelled item leaves
+// no file behind.
+#pragma once
+
+#include "framework/text.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct T7zItem {
+    WideString Path;        // as the archive names it, "\" separated
+    std::uint64_t Size = 0; // unpacked
+    bool IsDirectory = false;
+};
+
+class T7zDecompressArchive {
+public:
+    T7zDecompressArchive(WideString ALibraryPath, WideString AArchivePath);
+    ~T7zDecompressArchive();
+    T7zDecompressArchive(const T7zDecompressArchive&) = delete;
+    T7zDecompressArchive& operator=(const T7zDecompressArchive&) = delete;
+
+    void SetPassword(WideString APassword) { FPassword = std::move(APassword); }
+
+    // Loads the library, opens the archive and lists its items. False with
+    // ErrorText() when the library, the archive or its headers (a wrong
+    // password when they are encrypted, a damaged or truncated file) fail.
+    [[nodiscard]] bool ListFiles();
+    int ItemCount() const { return static_cast<int>(FItems.size()); }
+    const T7zItem& Item(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)); }
+    std::uint64_t TotalSize() const;
+
+    // Before an item is written: its index and the full path of its target.
+    // False refuses the item (it is skipped, and the extraction fails).
+    std::function<bool(int AIndex, const WideString& ATarget)> OnExtractItem;
+    // Bytes extracted so far, of TotalSize().
+    std::function<void(std::uint64_t ABytesDone)> OnProgress;
+    // Called about every 100 ms while the decoder works without calling
+    // back, so the caller can keep its windows alive.
+    std::function<void()> OnIdle;
+
+    // Extracts every item into the folder, making the sub-folders the item
+    // paths name. True only when every item was written completely.
+    [[nodiscard]] bool ExtractAll(WideStringView ATargetFolder);
+
+    // Stops the extraction at the next item or progress step; may be called
+    // from a handler. The item being written is removed.
+    void Cancel() { FCancelled = true; }
+    bool Cancelled() const { return FCancelled; }
+
+    // Why the last ListFiles or ExtractAll failed, in English, one problem
+    // per line ("" after success).
+    const WideString& ErrorText() const { return FErrorText; }
+
+    // An item path that would leave the target folder, or name a device.
+    static bool IsUnsafeItemPath(WideStringView APath);
+
+private:
+    struct TState;
+    void AddError(WideStringView AText);
+
+    WideString FLibraryPath;
+    WideString FArchivePath;
+    WideString FPassword;
+    std::vector<T7zItem> FItems;
+    WideString FErrorText;
+    std::atomic<bool> FCancelled{false};
+    std::unique_ptr<TState> FState;
+};
