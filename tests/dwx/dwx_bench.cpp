@@ -3,10 +3,13 @@
 // Writes a folder of generated version 204 drawings, then times two passes
 // over it: plainly reading each file and writing the same bytes back, and
 // converting each file to version 203 in place as the installation does
-// (load, save as 203 through a temporary file). Prints both and their ratio.
+// (load, save as 203 through a temporary file). Prints both and their ratio,
+// and, to show where the difference goes, the plain pass writing through a
+// temporary file and a rename as the conversion does, and the conversion's
+// work in memory alone.
 // Not a test: timings belong here, never in CTest.
 
-#include "dwx/Klasadwx.h"
+#include "dwx/Klasadwx_internal.h"
 #include "framework/streams.h"
 #include "tests/dwx/dwx_fixture.h"
 
@@ -74,6 +77,31 @@ int main(int argc, char** argv)
     const double plain = Seconds(start);
 
     start = std::chrono::steady_clock::now();
+    for (const WideString& name : names) {
+        TMemoryStream m;
+        m.LoadFromFile(name);
+        m.SaveToFile(name + u".~save");
+        fs::rename(fs::path(name + u".~save"), fs::path(name));
+    }
+    const double plainReplace = Seconds(start);
+
+    std::vector<std::vector<std::uint8_t>> contents;
+    for (const WideString& name : names) {
+        TMemoryStream m;
+        m.LoadFromFile(name);
+        contents.push_back(m.Bytes());
+    }
+    start = std::chrono::steady_clock::now();
+    for (const auto& content : contents) {
+        KlasaDwx d;
+        std::vector<std::uint8_t> out;
+        if (KlasaDwxAccess::LoadFromBytes(d, content.data(), content.size()) != 204
+            || KlasaDwxAccess::BuildBytes(d, 203, out) != EDwxSaveResult::dsSaved)
+            return 1;
+    }
+    const double inMemory = Seconds(start);
+
+    start = std::chrono::steady_clock::now();
     int converted = 0;
     for (const WideString& name : names) {
         KlasaDwx d;
@@ -84,6 +112,8 @@ int main(int argc, char** argv)
     const double mb = bytes / 1048576.0;
     std::printf("%d files, %.1f MB of version 204\n", count, mb);
     std::printf("plain read and write: %.3f s, %.1f MB/s, %.0f files/s\n", plain, mb / plain, count / plain);
+    std::printf("plain, replacing:     %.3f s (read, write a temporary file, rename it over)\n", plainReplace);
+    std::printf("convert in memory:    %.3f s (parse 204, build 203, no files)\n", inMemory);
     std::printf("convert to 203:       %.3f s, %.1f MB/s, %.0f files/s (%d converted)\n", convert, mb / convert,
                 count / convert, converted);
     std::printf("ratio convert / plain: %.2f\n", convert / plain);

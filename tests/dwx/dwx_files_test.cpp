@@ -2,6 +2,7 @@
 // and that a refused or failed save leaves the file as it was.
 
 #include "tests/dwx/dwx_test_util.h"
+#include "framework/streams.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,19 @@ TEST(DwxFiles, LoadReplacesOrKeepsTheContent)
     EXPECT_EQ(d.LoadDwx(t.File(u"broken.dwx")), 0);
     EXPECT_EQ(d.Version, 202);
     EXPECT_TRUE(HasNoGroups(d));
+
+    // A drawing too large to be one is not read (the file is sparse: its
+    // size costs no disk space).
+    {
+        TFileStream huge(t.File(u"huge.dwx"), TFileMode::fmCreate);
+        huge.WriteBuffer("DWX\xCC", 4);
+        huge.SetSize(static_cast<std::int64_t>(kMaxDwxFileSize) + 1);
+    }
+    ASSERT_EQ(d.LoadDwx(t.File(u"a.dwx")), 204);
+    EXPECT_EQ(d.LoadDwx(t.File(u"huge.dwx")), 0);
+    EXPECT_EQ(d.Version, 202);
+    EXPECT_TRUE(HasNoGroups(d));
+    std::filesystem::remove(std::filesystem::path(t.File(u"huge.dwx")));
 
     // Bytes after the last mesh group change nothing.
     KlasaDwx plain, extra;
