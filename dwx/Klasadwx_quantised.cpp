@@ -65,13 +65,6 @@ void ReadTenths(TDwxReader& AIn, KlasaDwx& ADwx)
     for (std::int32_t& t : ADwx.ExtentsTenths) t = AIn.I16();
 }
 
-void WriteHeader(TDwxWriter& AOut, std::uint8_t AVersion, const KlasaDwx& ADwx)
-{
-    AOut.Raw("DWX", 3);
-    AOut.U8(AVersion);
-    for (const std::int32_t t : ADwx.ExtentsTenths) AOut.I16(static_cast<std::int16_t>(t));
-}
-
 // AGroupCount mesh groups of the 202 (also 201) or 203 layout. Corners are
 // made relative to AOrigin when one is given.
 void ReadQuantisedMeshes(TDwxReader& AIn, KlasaDwx& ADwx, std::size_t AGroupCount, const TQuantisedLayout& ALayout,
@@ -128,6 +121,20 @@ bool WriteQuantisedMeshes(TDwxWriter& AOut, const KlasaDwx& ADwx, const TQuantis
     return indicesOk;
 }
 
+// Versions 202 and 203 differ after the header only in their mesh layout.
+bool WriteQuantisedFile(TDwxWriter& AOut, const KlasaDwx& ADwx, std::uint8_t AVersion,
+                        const TQuantisedLayout& ALayout, EIndexWarning AWarning)
+{
+    if (!TenthsFit(ADwx.ExtentsTenths)) return false;
+    AOut.Raw("DWX", 3);
+    AOut.U8(AVersion);
+    for (const std::int32_t t : ADwx.ExtentsTenths) AOut.I16(static_cast<std::int16_t>(t));
+    if (!WriteSections2D(AOut, ADwx.Geometry)) return false;
+    AOut.F32(ADwx.VertexScale);
+    for (const float extent : ADwx.Extents) AOut.F32(extent);
+    return WriteQuantisedMeshes(AOut, ADwx, ALayout, AWarning);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- version 203
@@ -149,12 +156,7 @@ void KlasaDwx::ReadDwxV203(TDwxReader& AIn)
 
 bool KlasaDwx::WriteDwxV203(TDwxWriter& AOut) const
 {
-    if (!TenthsFit(ExtentsTenths)) return false;
-    WriteHeader(AOut, 203, *this);
-    if (!WriteSections2D(AOut, Geometry)) return false;
-    AOut.F32(VertexScale);
-    for (const float extent : Extents) AOut.F32(extent);
-    return WriteQuantisedMeshes(AOut, *this, kLayout203, EIndexWarning::iwWarn);
+    return WriteQuantisedFile(AOut, *this, 203, kLayout203, EIndexWarning::iwWarn);
 }
 
 // ---------------------------------------------------------------- version 202
@@ -179,13 +181,8 @@ void KlasaDwx::ReadDwxV202(TDwxReader& AIn)
 
 bool KlasaDwx::WriteDwxV202(TDwxWriter& AOut) const
 {
-    if (!TenthsFit(ExtentsTenths)) return false;
-    WriteHeader(AOut, 202, *this);
-    if (!WriteSections2D(AOut, Geometry)) return false;
-    AOut.F32(VertexScale);
-    for (const float extent : Extents) AOut.F32(extent);
     // Version 202 has no index warning: a bad index only refuses the save.
-    return WriteQuantisedMeshes(AOut, *this, kLayout202, EIndexWarning::iwSilent);
+    return WriteQuantisedFile(AOut, *this, 202, kLayout202, EIndexWarning::iwSilent);
 }
 
 // ---------------------------------------------------------------- version 201
@@ -200,7 +197,8 @@ void KlasaDwx::ReadDwxV201(TDwxReader& AIn)
     const std::int32_t entries = AIn.I32();
     if (entries > 0) AIn.Skip(AIn.Count(entries, 12) * 12);
     // The header holds an origin in tenths; corner copies are made relative
-    // to it, the vertices keep their stored coordinates.
+    // to it, the vertices keep their stored coordinates. For every int16 the
+    // double product rounds to the same float as the exact one.
     CpunktF origin;
     origin.x = static_cast<float>(static_cast<double>(ExtentsTenths[0]) * 0.1);
     origin.y = static_cast<float>(static_cast<double>(ExtentsTenths[1]) * 0.1);
