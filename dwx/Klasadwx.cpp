@@ -54,9 +54,11 @@ bool WriteReplacing(KlasaDwx& ADwx, WideStringView AFileName, const std::vector<
     // Not ending in "dwx": a folder walk that picks files by that ending
     // while we write must not take the temporary file for a drawing.
     const WideString temp = WideString(AFileName) + u".~save";
+    bool created = false;
     try {
         {
             TFileStream file(temp, TFileMode::fmCreate);
+            created = true;
             file.WriteBuffer(ABytes.data(), static_cast<std::int64_t>(ABytes.size()));
             if (ACallHook) ADwx.OnDwxWritten(file);
         }
@@ -65,8 +67,9 @@ bool WriteReplacing(KlasaDwx& ADwx, WideStringView AFileName, const std::vector<
         if (!ec) return true;
     } catch (const Exception&) {
     }
+    // Only what this save created is removed.
     std::error_code ignored;
-    std::filesystem::remove(FsPath(temp), ignored);
+    if (created) std::filesystem::remove(FsPath(temp), ignored);
     return false;
 }
 

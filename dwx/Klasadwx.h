@@ -14,7 +14,8 @@
 //   - The 203 and 204 writers report a face whose vertex index is not below
 //     its group's vertex count through OnFaceIndexWarning, once per bad
 //     index, with the text "<index> >= <vertex count>"; such a save is
-//     refused. Nothing here ever shows a window.
+//     refused (a save as 202 refuses it without a report). Nothing here
+//     ever shows a window.
 #pragma once
 
 #include "framework/text.h"

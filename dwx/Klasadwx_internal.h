@@ -53,7 +53,6 @@ public:
     std::uint8_t U8() { return *Take(1); }
     std::uint16_t U16() { return static_cast<std::uint16_t>(Unsigned(2)); }
     std::int16_t I16() { return static_cast<std::int16_t>(U16()); }
-    std::uint32_t U24() { return Unsigned(3); }
     std::uint32_t U32() { return Unsigned(4); }
     std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
     float F32()
