@@ -149,7 +149,6 @@ TEST(DwxFiles, SavedVersionFollowsTheRequest)
         SCOPED_TRACE(int(c.request));
         KlasaDwx d;
         ASSERT_EQ(d.LoadDwx(t.File(u"in.dwx")), 204);
-        d.VertexScale = 4.0f; // so that 202 and 203 keep the quarters of the sample
         ASSERT_EQ(d.SaveDwx(c.request, t.File(u"out.dwx")), EDwxSaveResult::dsSaved);
         EXPECT_EQ(d.Version, c.versionAfter);
         const std::string written = t.ReadFile(u"out.dwx");
