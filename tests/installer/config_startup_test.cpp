@@ -212,6 +212,14 @@ TEST_F(ConfigFixture, OddSetupIniLinesAreSurvived)
     EXPECT_EQ(TextById(mod.get(), 153), u"Igen");
 }
 
+TEST_F(ConfigFixture, UnreadableSetupIniStopsStartUp)
+{
+    // A UTF-16 text of odd length cannot be decoded: the installer does not
+    // start on a set-up it cannot read, and says why.
+    WriteSetupIni(std::string("\xFF\xFE[\0J\0E\0", 7));
+    EXPECT_THROW(Build(), EReadError);
+}
+
 TEST_F(ConfigFixture, MissingTranslationLeavesEmptyTexts)
 {
     // A module without the resource: every text is empty, and start-up
