@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // Windows version code of the start-up log. APlatform is the platform id the
 // version query reports (2 NT, 1 Windows 9x); APlatformText receives
@@ -14,10 +15,12 @@
 std::int32_t OsVersionCodeFor(std::uint32_t APlatform, std::uint32_t AMajor, std::uint32_t AMinor,
                               WideStringView AServicePack, WideString& APlatformText);
 
-// The processor name from the values of the processor key (absent values are
-// empty optionals): the name string, else the identifier when the name is
-// blank or the placeholder "Nieznany", else "Nieznany".
+// True when a processor name says nothing: blank, or the placeholder
+// "Nieznany" ("unknown"), so the identifier is worth reading.
 bool CpuNameNeedsIdentifier(WideStringView AName);
+// The processor name from the values of the processor key (absent values are
+// empty optionals): the name string, else the identifier when the name says
+// nothing, else "Nieznany".
 WideString CpuNameFrom(const std::optional<WideString>& AProcessorName, const std::optional<WideString>& AIdentifier);
 
 // "lang0" ... "lang19" for a Windows language identifier, "" when the table

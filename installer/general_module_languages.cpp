@@ -25,7 +25,7 @@ WideString WindowsLanguageCodeFor(std::uint16_t ALangId)
 {
     struct Row {
         const char16_t* Code;
-        std::initializer_list<std::uint16_t> Ids;
+        std::vector<std::uint16_t> Ids;
     };
     static const Row kTable[] = {
         {u"lang0", {1045}},

@@ -29,10 +29,19 @@ TGeneralMod* GeneralMod = nullptr;
 static void PumpPendingMessages()
 {
     MSG msg;
+    bool quit = false;
+    WPARAM quitCode = 0;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            quit = true;
+            quitCode = msg.wParam;
+            continue;
+        }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+    // The message loop owns the quit request: put it back for it.
+    if (quit) PostQuitMessage(static_cast<int>(quitCode));
 }
 
 TGeneralModEnvironment TGeneralModEnvironment::FromProcess()
@@ -111,7 +120,8 @@ void TGeneralMod::ProcessMessages() const
 bool TGeneralMod::InitStaticTables()
 {
     ExeFolder = IncludeTrailingPathDelimiter(FEnvironment.ExeFolder);
-    InstallationFilesPath = IncludeTrailingPathDelimiter(ExeFolder + u"");
+    // The installation files sit beside the executable, in no sub-folder.
+    InstallationFilesPath = IncludeTrailingPathDelimiter(ExeFolder);
 
     SetupIniFileName = u"Setup.ini";
     CadEngineExeName = u"reda.exe";

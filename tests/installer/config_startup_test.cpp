@@ -286,3 +286,18 @@ TEST_F(ConfigFixture, BadRegistryValuesStopDiscoveryWithTheirMessage)
         }
     }
 }
+
+TEST(GeneralModEnvironment, ProcessValues)
+{
+    const TGeneralModEnvironment env = TGeneralModEnvironment::FromProcess();
+    EXPECT_EQ(env.ExeFolder, TestProgramFolder());
+    EXPECT_EQ(env.ResourceModule, nullptr);
+    ASSERT_TRUE(env.ProcessMessages);
+
+    // The pump takes what is pending.
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE); // gives the thread its queue
+    ASSERT_TRUE(PostThreadMessageW(GetCurrentThreadId(), WM_APP + 1, 0, 0));
+    env.ProcessMessages();
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_APP + 1, WM_APP + 1, PM_REMOVE));
+}
