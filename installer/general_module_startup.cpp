@@ -158,9 +158,8 @@ bool TGeneralMod::ProbeCpu()
     CpuMhz = 0;
     CpuName = u"Nieznany";
     try {
-        // Only values are read here, so the key is opened for reading: full
-        // access to the hardware key is refused on some systems even to
-        // administrators, and the probe then read nothing at all.
+        // Only values are read here, so the key is opened for reading: the
+        // probe must not fail for want of rights it does not use.
         TRegistry reg(kRegRead);
         reg.SetRootKey(TRegRoot::rkLocalMachine);
         if (reg.OpenKeyReadOnly(u"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0")) {
