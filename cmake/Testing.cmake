@@ -1,10 +1,10 @@
 # Test helpers shared by every test folder.
 #
-# dbinst_add_test(<name> SOURCES ... [LIBS ...] [RESOURCE_LOCK <lock>])
+# dbinst_add_test(<name> SOURCES ... [LIBS ...] [PROPERTIES ...])
 #   A GoogleTest program. Its tests are listed when CTest runs (not at build
 #   time), so listing a Windows program needs Wine only during the test run.
-#   Tests that share something global (a named shared-memory block, say)
-#   take the same RESOURCE_LOCK, so CTest never runs them side by side.
+#   PROPERTIES are further CTest properties of every test of the program, for
+#   example RESOURCE_LOCK for tests that share fixture registry keys.
 include(GoogleTest)
 
 if(DBINST_WINDOWS)
@@ -17,11 +17,7 @@ if(DBINST_WINDOWS)
 endif()
 
 function(dbinst_add_test name)
-    cmake_parse_arguments(T "" "RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
-    set(lock)
-    if(T_RESOURCE_LOCK)
-        set(lock RESOURCE_LOCK ${T_RESOURCE_LOCK})
-    endif()
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -29,5 +25,5 @@ function(dbinst_add_test name)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 120
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES TIMEOUT 300 ${lock})
+        PROPERTIES TIMEOUT 300 ${T_PROPERTIES})
 endfunction()
