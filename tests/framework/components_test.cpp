@@ -164,9 +164,11 @@ TEST(Components, OwnersFreeWhatTheyOwnAndNamesAreUnique)
     EXPECT_THROW(b->SetName(u"1st"), EComponentError);
     EXPECT_THROW(b->SetName(u"a b"), EComponentError);
     b->SetName(u"Beta_2");
+    const TComponent* freed = a;
     delete a;
     EXPECT_EQ(owner->ComponentCount(), 1) << "a freed component leaves its owner";
-    EXPECT_EQ(owner->Removed, std::vector<TComponent*>{a});
+    ASSERT_EQ(owner->Removed.size(), 1u);
+    EXPECT_EQ(owner->Removed[0], freed);
 }
 
 TEST(Components, FreeNotificationTellsBothSides)
