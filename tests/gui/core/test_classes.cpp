@@ -127,13 +127,13 @@ std::unique_ptr<TTestShape> MakeRichTree()
     auto* child = new TTestShape(root.get());
     child->SetName(u"Child");
     child->SetCaption(WideString(300, u'x'));
-    child->SetBuddy(root.get());
     child->SetParent(root.get());
     auto* grandchild = new TTestShape(root.get());
     grandchild->SetName(u"Grandchild");
     grandchild->SetCaption(u"\u4E2D\u6587\u5B57");
     grandchild->SetWidth(-1.5f);
     grandchild->SetParent(child);
+    child->SetBuddy(grandchild);
     const TMethod click{root.get(), root->ClassInfo()->FindMethod(u"ShapeClick")};
     (void)SetPropValue(*grandchild, u"OnClick", click);
     return root;
