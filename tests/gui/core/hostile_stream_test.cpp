@@ -11,28 +11,54 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include "framework/streams.h"
 
-namespace fs = std::filesystem;
+#include <algorithm>
 
 namespace {
 
-std::vector<std::uint8_t> ReadFileBytes(const fs::path& APath)
+// A fixture beside the test program, by its path relative to the program's
+// folder ("bad/utf16.txt"). Read through the framework's file stream: Wine
+// hands the program a \\?\unix\ path that only the plain file API takes.
+struct TFixture {
+    std::string Name;
+    std::vector<std::uint8_t> Bytes;
+    bool IsBinary() const { return Name.size() > 4 && Name.compare(Name.size() - 4, 4, ".bin") == 0; }
+};
+
+WideString FixturePath(const std::string& AName)
 {
-    std::ifstream in(APath, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    WideString path = TestProgramFolder() + Utf8ToWide(AName);
+#ifdef _WIN32
+    std::replace(path.begin(), path.end(), u'/', u'\\');
+#endif
+    return path;
 }
 
-std::vector<fs::path> FilesIn(const char* AFolder)
+std::vector<std::uint8_t> ReadFixtureBytes(const std::string& AName)
 {
-    std::vector<fs::path> files;
-    const fs::path folder = fs::path(TestProgramFolder()) / AFolder;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file() && entry.path().extension() != ".md") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
+    TFileStream file(FixturePath(AName), TFileMode::fmOpenRead);
+    std::vector<std::uint8_t> bytes(static_cast<size_t>(file.Size()));
+    if (!bytes.empty()) file.ReadBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    return bytes;
+}
+
+// The fixtures under AFolder, from the list the build writes beside them.
+std::vector<TFixture> FixturesIn(const std::string& AFolder)
+{
+    const std::vector<std::uint8_t> list = ReadFixtureBytes("stream_fixtures.list");
+    std::vector<TFixture> result;
+    std::string line;
+    for (size_t i = 0; i <= list.size(); ++i) {
+        if (i < list.size() && list[i] != '\n') {
+            if (list[i] != '\r') line += static_cast<char>(list[i]);
+            continue;
+        }
+        if (line.compare(0, AFolder.size() + 1, AFolder + "/") == 0 && line.find(".md") == std::string::npos)
+            result.push_back({line, ReadFixtureBytes(line)});
+        line.clear();
+    }
+    return result;
 }
 
 // The strict reader: no hooks, every error propagates.
@@ -59,17 +85,17 @@ std::string Short(const std::string& AText) { return std::string(1, static_cast<
 TEST(HostileStreams, NamedFixturesFailCleanly)
 {
     EnsureTestClasses();
-    const auto files = FilesIn("bad");
+    const auto files = FixturesIn("bad");
     ASSERT_EQ(files.size(), 15u) << "every fixture of bad/ was copied beside the program";
-    for (const fs::path& file : files) {
-        SCOPED_TRACE(file.filename().string());
-        const auto bytes = ReadFileBytes(file);
-        if (file.extension() == ".bin") {
+    for (const TFixture& file : files) {
+        SCOPED_TRACE(file.Name);
+        const auto& bytes = file.Bytes;
+        if (file.IsBinary()) {
             EXPECT_THROW(ReadStrict(bytes), EReadError);
             auto s = StreamOf(bytes);
             std::unique_ptr<TzfObject> made(CreateObjectFromBinStream(nullptr, *s));
             // Only a bad property value is skipped by the lenient reader.
-            EXPECT_EQ(made != nullptr, file.filename() == "string_for_integer.bin");
+            EXPECT_EQ(made != nullptr, file.Name == "bad/string_for_integer.bin");
         } else {
             auto s = StreamOf(bytes);
             TMemoryStream out;
@@ -170,11 +196,10 @@ TEST(HostileStreams, FuzzCorpusReplays)
     EnsureTestClasses();
     int count = 0;
     for (const char* folder : {"corpus", "bad"}) {
-        for (const fs::path& file : FilesIn(folder)) {
-            SCOPED_TRACE(file.string());
-            const auto bytes = ReadFileBytes(file);
-            FuzzBinaryForm(bytes.data(), bytes.size());
-            FuzzTextForm(bytes.data(), bytes.size());
+        for (const TFixture& file : FixturesIn(folder)) {
+            SCOPED_TRACE(file.Name);
+            FuzzBinaryForm(file.Bytes.data(), file.Bytes.size());
+            FuzzTextForm(file.Bytes.data(), file.Bytes.size());
             ++count;
         }
     }
