@@ -551,6 +551,14 @@ void TReader::DefineBinaryProperty(WideStringView AName, const TStreamProc& ARea
 void TReader::ReadCollection(TCollection& ACollection, int ADepth)
 {
     if (ADepth > kMaxFormNesting) throw EReadError(u"Invalid stream format");
+    // A stream may name the same collection twice: references waiting in
+    // items about to go must not outlive them.
+    FFixups.erase(std::remove_if(FFixups.begin(), FFixups.end(),
+                                 [&](const TFixup& f) {
+                                     auto item = dynamic_cast<TCollectionItem*>(f.Instance);
+                                     return item && item->Collection() == &ACollection;
+                                 }),
+                  FFixups.end());
     ACollection.Clear();
     while (!EndOfList()) {
         const TValueType next = NextValue();

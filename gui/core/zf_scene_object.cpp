@@ -25,6 +25,22 @@ static bool IsOfClass(const TObject* AObject, WideStringView AClassName)
     return wanted && info && info->InheritsFrom(wanted);
 }
 
+// Appends an entry unless it is listed already; the entry's index.
+template <class T>
+static int AddOnce(std::vector<T*>& AList, T* AItem)
+{
+    const auto it = std::find(AList.begin(), AList.end(), AItem);
+    if (it != AList.end()) return static_cast<int>(it - AList.begin());
+    AList.push_back(AItem);
+    return static_cast<int>(AList.size()) - 1;
+}
+
+template <class T>
+static void RemoveAll(std::vector<T*>& AList, T* AItem)
+{
+    AList.erase(std::remove(AList.begin(), AList.end(), AItem), AList.end());
+}
+
 // ---------------------------------------------------------------- construction
 
 TzfObject::TzfObject(TComponent* AOwner) : TComponent(AOwner) { AddResource(this); }
@@ -250,7 +266,7 @@ void TzfObject::AddFreeNotify(TObject* AObject)
 
 void TzfObject::RemoveFreeNotify(TObject* AObject)
 {
-    if (FFreeNotify) FFreeNotify->erase(std::remove(FFreeNotify->begin(), FFreeNotify->end(), AObject), FFreeNotify->end());
+    if (FFreeNotify) RemoveAll(*FFreeNotify, AObject);
 }
 
 // ---------------------------------------------------------------- effects
@@ -367,20 +383,9 @@ static std::vector<TzfObject*>& ResourceListData()
 
 const std::vector<TzfObject*>& ResourceList() { return ResourceListData(); }
 
-int AddResource(TzfObject* AObject)
-{
-    auto& list = ResourceListData();
-    const auto it = std::find(list.begin(), list.end(), AObject);
-    if (it != list.end()) return static_cast<int>(it - list.begin());
-    list.push_back(AObject);
-    return static_cast<int>(list.size()) - 1;
-}
+int AddResource(TzfObject* AObject) { return AddOnce(ResourceListData(), AObject); }
 
-void RemoveResource(TzfObject* AObject)
-{
-    auto& list = ResourceListData();
-    list.erase(std::remove(list.begin(), list.end(), AObject), list.end());
-}
+void RemoveResource(TzfObject* AObject) { RemoveAll(ResourceListData(), AObject); }
 
 TzfObject* FindResource(WideStringView AName)
 {
@@ -398,20 +403,9 @@ static std::vector<IzfScene*>& SceneListData()
 
 const std::vector<IzfScene*>& SceneList() { return SceneListData(); }
 
-int AddScene(IzfScene* AScene)
-{
-    auto& list = SceneListData();
-    const auto it = std::find(list.begin(), list.end(), AScene);
-    if (it != list.end()) return static_cast<int>(it - list.begin());
-    list.push_back(AScene);
-    return static_cast<int>(list.size()) - 1;
-}
+int AddScene(IzfScene* AScene) { return AddOnce(SceneListData(), AScene); }
 
-void RemoveScene(IzfScene* AScene)
-{
-    auto& list = SceneListData();
-    list.erase(std::remove(list.begin(), list.end(), AScene), list.end());
-}
+void RemoveScene(IzfScene* AScene) { RemoveAll(SceneListData(), AScene); }
 
 // ---------------------------------------------------------------- variants
 

@@ -14,6 +14,7 @@
 
 #include "framework/class_registry.h"
 #include "framework/components.h"
+#include "framework/filer.h"
 #include "framework/streams.h"
 #include "framework/variant.h"
 #include "gui/core/zf_classes.h"
@@ -22,7 +23,9 @@
 #include <memory>
 #include <vector>
 
-class TReader;
+// The value tags of the binary form stream, under the name the GUI
+// library's later units use.
+using FormStreamValueTag = TValueType;
 
 // Paint values that link to a named resource object (brushes, path data,
 // bitmaps, visual brushes) register with it and are told when it goes, so

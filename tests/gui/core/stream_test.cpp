@@ -288,6 +288,32 @@ TEST(TextForm, ConversionsKeepRecordsAndTags)
     EXPECT_EQ(BinaryFromText(valuesText), BinaryFromText(values));
 }
 
+TEST(TextForm, ReferencesResolveAfterTheWholeStreamAndNeverIntoFreedItems)
+{
+    EnsureTestClasses();
+    const std::string text = "object A: TTestShape\r\n"
+                             "  Keys = <\r\n"
+                             "    item\r\n"
+                             "      Target = B\r\n"
+                             "    end>\r\n"
+                             "  Keys = <\r\n"
+                             "    item\r\n"
+                             "      Target = B\r\n"
+                             "    end\r\n"
+                             "    item\r\n"
+                             "      Target = Nobody\r\n"
+                             "    end>\r\n"
+                             "  object B: TTestShape\r\n"
+                             "  end\r\n"
+                             "end\r\n";
+    TTestShape a(nullptr);
+    auto in = StreamOf(text);
+    a.LoadFromStream(*in);
+    ASSERT_EQ(a.Keys()->Count(), 2) << "the second list replaced the first";
+    EXPECT_EQ(static_cast<TTestKey*>(a.Keys()->Items(0))->Target(), a.GetChild(0)) << "B came later in the stream";
+    EXPECT_EQ(static_cast<TTestKey*>(a.Keys()->Items(1))->Target(), nullptr) << "an unknown name stays unset";
+}
+
 TEST(TextForm, TheParserNamesTheLineOfAnError)
 {
     const struct {

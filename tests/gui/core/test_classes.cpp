@@ -77,6 +77,7 @@ void EnsureTestClasses()
     auto key = r.AddClass<TTestKey, TCollectionItem>(u"TTestKey");
     key.Property(u"Time", &TTestKey::Time, &TTestKey::SetTime);
     key.Property(u"Value", &TTestKey::Value, &TTestKey::SetValue);
+    key.Property(u"Target", &TTestKey::Target, &TTestKey::SetTarget);
     auto s = r.AddClass<TTestShape, TzfObject>(u"TTestShape", u"Shapes");
     s.Property(u"Width", &TTestShape::Width, &TTestShape::SetWidth);
     s.Property(u"Opacity", &TTestShape::Opacity, &TTestShape::SetOpacity).StoredUnlessDefault(1);

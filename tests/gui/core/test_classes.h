@@ -37,10 +37,13 @@ public:
     void SetTime(float AValue) { FTime = AValue; }
     const WideString& Value() const { return FValue; }
     void SetValue(const WideString& AValue) { FValue = AValue; }
+    TzfObject* Target() const { return FTarget; }
+    void SetTarget(TzfObject* AValue) { FTarget = AValue; }
 
 private:
     float FTime = 0;
     WideString FValue;
+    TzfObject* FTarget = nullptr;
 };
 
 class TTestShape : public TzfObject {
