@@ -440,3 +440,24 @@ TEST(FormStream, ExtendedFloatsConvertExactly)
     const std::uint8_t want[10] = {0, 0, 0, 0, 0, 0, 0, 0xC8, 0x04, 0x40};
     EXPECT_EQ(std::vector<std::uint8_t>(b, b + 10), std::vector<std::uint8_t>(want, want + 10));
 }
+
+TEST(FormStream, AFormReadTakesANameNoOtherTopLevelComponentHas)
+{
+    EnsureClasses();
+    TGadget source(nullptr);
+    source.SetName(u"Main");
+    const auto bytes = Save(source);
+
+    TGadget running(nullptr), second(nullptr);
+    running.SetName(u"Main");
+    second.SetName(u"main_1");
+    SetFindGlobalComponent([&](WideStringView AName) -> TComponent* {
+        for (TComponent* c : {static_cast<TComponent*>(&running), static_cast<TComponent*>(&second)})
+            if (SameText(c->Name(), AName)) return c;
+        return nullptr;
+    });
+    TGadget loaded(nullptr);
+    Load(loaded, bytes);
+    SetFindGlobalComponent(nullptr);
+    EXPECT_EQ(loaded.Name(), u"Main_2") << "Main and main_1 are taken";
+}
