@@ -244,6 +244,10 @@ TEST(ObjectTree, FreeNotifyListTellsLinksAndObjects)
 TEST(UnitLists, ClassesByCategoryScenesAndSorting)
 {
     EnsureTestClasses();
+    std::vector<WideString> published;
+    for (const TPropInfo* p : ClassRegistry().FindClass(u"TzfObject")->Properties()) published.push_back(p->Name);
+    EXPECT_EQ(published, (std::vector<WideString>{u"Name", u"Tag", u"Index", u"Parent", u"BindingName", u"ResourceName"}));
+
     const auto& list = ObjectList();
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].Category, u"alpha") << "sorted ignoring case";
