@@ -18,11 +18,6 @@
 
 namespace {
 
-void GeneralLogLine(const WideString& AText)
-{
-    if (GeneralMod) GeneralMod->GeneralLog.Add(AText);
-}
-
 HMODULE ModuleOf(void* AModule)
 {
     return AModule ? static_cast<HMODULE>(AModule) : GetModuleHandleW(nullptr);

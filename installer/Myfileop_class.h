@@ -234,6 +234,8 @@ public:
     bool CancelRequested = false;
 
 private:
+    // A line of the configuration module's general (English) log.
+    static void GeneralLogLine(const WideString& AText);
     void LetMessagesThrough();
     void ResetExtractionFields();
 };

@@ -21,11 +21,6 @@ WideString TimeOfDay()
     return n > 1 ? FromWin(buf, static_cast<size_t>(n - 1)) : WideString();
 }
 
-void GeneralLogLine(const WideString& AText)
-{
-    if (GeneralMod) GeneralMod->GeneralLog.Add(AText);
-}
-
 // The system folder of this process, with a trailing delimiter: where the
 // 64-bit archive library goes and is loaded from.
 WideString SystemFolderOfProcess(const ShellOps& AShell)
@@ -76,6 +71,11 @@ int MyFileOp::RecordOperation(WideStringView APath, WideStringView ASecondPath, 
 {
     OpsHistory.push_back({WideString(APath), WideString(ASecondPath), AOperation, TimeOfDay()});
     return static_cast<int>(OpsHistory.size());
+}
+
+void MyFileOp::GeneralLogLine(const WideString& AText)
+{
+    if (GeneralMod) GeneralMod->GeneralLog.Add(AText);
 }
 
 void MyFileOp::LetMessagesThrough()
