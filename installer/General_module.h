@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <utility>
 #include <string>
 #include <vector>
 
@@ -127,10 +126,6 @@ struct TDatabaseBase {
     TDatabaseDate MDate;
     TDatabaseDate UDate;
 };
-
-// A database about to be installed that the target already holds, with the
-// date of the copy in place.
-using TDatabaseAndTargetDatePairVec = std::vector<std::pair<TDatabaseEmbedded, TDatabaseDate>>;
 
 // A fixed, writable drive larger than 10,000,000,000 bytes.
 struct TLogicalDriveFound {

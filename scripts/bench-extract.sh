@@ -82,8 +82,15 @@ for i in 1 2 3; do
     echo "$line"; theirs+=("$line")
 done
 /usr/lib/wine/wine64 "$bench_exe" compare 'T:\bench\out\ours' 'T:\bench\out\console' | tr -d '\r'
+# The decoder's memory grows with its threads' packed blocks; with one
+# thread the console shows what extraction needs without them.
+rm -rf "$bench/out/single"
+measure "7-Zip console, one thread" "$bench/7zz.exe" x -y -bd -bso0 -mmt=1 -pkwiat_zielonej_lampki \
+    -o'T:\bench\out\single' 'T:\bench\copy.7z'
 /usr/lib/wine/wine64 "$bench_exe" compare 'T:\bench\out\ours' 'T:\bench\src' | tr -d '\r'
 best() { printf '%s\n' "$@" | sed -n 's/.*wall \([0-9.]*\) s.*/\1/p' | sort -n | head -n 1; }
 a=$(best "${ours[@]}"); b=$(best "${theirs[@]}")
 echo "best wall times, process start included: installer $a s, 7-Zip console $b s," \
      "ratio $(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", a / b }')"
+# The extracted trees are large; the payload and its archive stay for a look.
+rm -rf "$bench/out" "$bench/copy.7z"
