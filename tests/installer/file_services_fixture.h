@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Wide text as UTF-8, for the string matchers and readable failures.
@@ -27,6 +28,7 @@ public:
     void SetMax(float AValue) override { MaxValue = AValue; }
     void SetValue(float AValue) override
     {
+        OtherThread |= std::this_thread::get_id() != FThread;
         if (AValue == FValue) return;
         FValue = AValue;
         Values.push_back(AValue);
@@ -37,9 +39,12 @@ public:
     float Min = -1;
     float MaxValue = -1;
     std::vector<float> Values;
+    // Set when a value came from a thread other than the bar's own.
+    bool OtherThread = false;
 
 private:
     float FValue = 0;
+    std::thread::id FThread = std::this_thread::get_id();
 };
 
 class TRecordingText : public IStatusText {

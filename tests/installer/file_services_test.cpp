@@ -166,6 +166,7 @@ TEST_F(FileServices, ExtractsArchivesWithTheirPasswordKeepingFolders)
         EXPECT_FALSE(subBar.Values.empty());
         EXPECT_EQ(mainBar.Value(), static_cast<float>(3000039.0 * subBar.Value() + 1000));
         for (float v : subBar.Values) EXPECT_TRUE(v >= 0 && v <= 1) << v;
+        EXPECT_FALSE(subBar.OtherThread || mainBar.OtherThread) << "bars move on the caller's thread only";
         EXPECT_EQ(Files->SubBar, nullptr);
         EXPECT_EQ(Files->MainBar, nullptr);
         EXPECT_EQ(Files->TotalBytes, 0);
