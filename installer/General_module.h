@@ -82,6 +82,59 @@ struct TCadAppInstalled {
 };
 using TCadAppInstalledVec = std::vector<TCadAppInstalled>;
 
+// A database's date. Valid when all three numbers are at least 1; nothing
+// else is checked (month 13 counts as valid).
+struct TDatabaseDate {
+    std::int32_t Year = 0;
+    std::int32_t Month = 0;
+    std::int32_t Day = 0;
+
+    bool IsValid() const { return Year >= 1 && Month >= 1 && Day >= 1; }
+    bool operator==(const TDatabaseDate& A) const { return Year == A.Year && Month == A.Month && Day == A.Day; }
+    bool operator!=(const TDatabaseDate& A) const { return !(*this == A); }
+};
+
+// One database carried inside the installer as a pair of raw-data
+// resources: its INI description and its 7z archive.
+struct TDatabaseEmbedded {
+    WideString IniResourceName;     // "DB%02dINI"
+    WideString ArchiveResourceName; // "DB%02dFULL", same number
+    WideString IniFilePath;         // its INI copy in the work folder; "" until copied
+    WideString InstalledFolder;     // set when its archive has been extracted
+    WideString Baza;                // display name
+    WideString Data;                // date text
+    TDatabaseDate MDate;            // MDATE, else DATA
+    TDatabaseDate UDate;            // UDATE, else DATA
+    EDatabaseType Type = EDatabaseType::dtNone;
+    WideString TargetName;          // folder (kinds 1 to 3) and archive copy name
+    std::int64_t TargetSize = 0;    // unpacked bytes
+    bool FormatFdb = false;
+    WideString ArchiveFilePath;     // its archive copy in the work folder
+    std::int64_t ArchiveSize = 0;   // bytes of its archive resource
+};
+using TDatabaseEmbeddedVec = std::vector<TDatabaseEmbedded>;
+// Valid databases by kind, ascending, each vector in resource order: every
+// walk over the embedded databases goes in this order.
+using TDatabaseEmbeddedVecAfterTypeMap = std::map<EDatabaseType, TDatabaseEmbeddedVec>;
+
+// A database already installed in a product's folder, as its own INI says.
+struct TDatabaseBase {
+    WideString Baza;
+    WideString Data;
+    bool UserDb = false;
+    bool Special = false;
+    TDatabaseDate MDate;
+    TDatabaseDate UDate;
+};
+
+// A fixed, writable drive larger than 10,000,000,000 bytes.
+struct TLogicalDriveFound {
+    WideString Drive; // the letter alone, upper case
+    std::int64_t FreeBytes = 0;
+    std::int64_t TotalBytes = 0;
+};
+using TLogicalDriveFoundVec = std::vector<TLogicalDriveFound>;
+
 // ---------------------------------------------------------------- [Environment]
 
 // What start-up takes from the running process. FromProcess() gives the real
@@ -171,6 +224,19 @@ public:
     WideString GetCurrentInstallationPath(EProductLine ALine) const;
     WideString GetElderInstallationPath(EProductLine ALine) const;
     bool IsMakerRootFolder(WideStringView APath) const;
+
+    // -- embedded databases
+    // "%d-%02d-%02d" as the C library scans it: numbers the text does not
+    // give stay 0; never fails.
+    static TDatabaseDate ParseDatabaseDate(WideStringView AText);
+    // The six keywords, compared exactly (case counts); anything else -1.
+    static EDatabaseType DatabaseTypeFromKeyword(WideStringView AKeyword);
+    // Tiles, interior, cabinets and household appliances need a BAZA name.
+    static bool DatabaseTypeNeedsName(EDatabaseType AType);
+    WideString GetWorkFolderName() const;
+    // The folder of a kind inside an installation (see the kinds above);
+    // "" for a value outside them.
+    WideString GetDatabaseTargetFolder(WideStringView AInstallFolder, EDatabaseType AType) const;
 
     // Lets pending window messages through (the injected pump).
     void ProcessMessages() const;

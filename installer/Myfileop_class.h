@@ -1,5 +1,13 @@
 // Myfileop_class.h - the file services of an installation run.
 //
+// [SECTION] MyFileOp
+//   Copies of the installer's raw-data resources into files, extraction of
+//   7z archives, deletion and listing through the shell, file dates, the
+//   drive scan and free space, the catalogue of the embedded databases, and
+//   the archiver libraries in the system folder. Every operation runs on the
+//   GUI thread, reports failure through its result and log lines, and never
+//   throws.
+//
 // [SECTION] Shared-memory progress channel
 //   Two named blocks on the paging file let another process follow the
 //   installation: "CAD_UpdateProgress" (4096 bytes: byte 0 the percentage,
@@ -8,11 +16,17 @@
 //   zero-terminated decimal ANSI text). Readers poll; there is no lock.
 #pragma once
 
+#include "framework/progress_views.h"
+#include "framework/string_list.h"
 #include "framework/text.h"
+#include "installer/General_module.h"
+#include "installer/Shellops_class.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // ---------------------------------------------------------------- [SECTION] Shared-memory progress channel
 
@@ -68,3 +82,160 @@ void StartSharedProgress(std::int64_t ATotal, std::int64_t ADone, WideStringView
 // 0..100), the message when it is not empty (cut to 1023 ANSI bytes), and
 // with ACommit the new done amount.
 void UpdateSharedProgress(std::int64_t AAmount, WideStringView AMessage, bool ACommit);
+
+// ---------------------------------------------------------------- [SECTION] MyFileOp
+
+// What the drive services ask the platform; tests hand in their own drives.
+struct TDriveProbe {
+    // GetDriveType of a root ("C:\"): 1 for a root that does not exist,
+    // 3 for a fixed drive.
+    std::function<std::uint32_t(const WideString& ARoot)> DriveType;
+    // Total bytes, and bytes available to the caller, of a drive by number
+    // (1 = A, 0 = the current drive); -1 for a drive that does not exist.
+    std::function<std::int64_t(int ADriveNumber)> TotalBytes;
+    std::function<std::int64_t(int ADriveNumber)> FreeBytes;
+    // The root folder of a drive letter, where the write check goes.
+    std::function<WideString(WideChar ALetter)> Root;
+
+    static TDriveProbe Platform();
+};
+
+class MyFileOp {
+public:
+    struct OpsStruct {
+        WideString Path;
+        WideString SecondPath; // "" for a deletion
+        std::int32_t Operation = 0; // 3 = deletion
+        WideString Time;            // time of day, the locale's long format
+    };
+
+    explicit MyFileOp(bool ALoggingEnabled);
+    ~MyFileOp();
+    MyFileOp(const MyFileOp&) = delete;
+    MyFileOp& operator=(const MyFileOp&) = delete;
+
+    // -- logging (the file services' own list, Polish, each line stamped
+    // with the time of day)
+    void LogLine(WideStringView AText);
+    void CheckOsVersion();
+    int RecordOperation(WideStringView APath, WideStringView ASecondPath, std::int32_t AOperation);
+
+    // -- paths, files and folders
+    bool PathExists(WideStringView APath) const;
+    // Deletes a file, or a folder with everything in it, through the shell;
+    // a path ending in "\" loses only the folder's content.
+    bool DeletePath(WideStringView APath, bool ASilent);
+    TDatabaseDate GetFileDate(WideStringView APath) const;
+    bool IsFolderEmpty(WideStringView AFolder);
+    std::vector<WideString> ListFilesByMask(WideStringView AFolder, WideStringView AMask);
+    // True when no file is there afterwards.
+    bool DeleteExistingFile(WideStringView APath);
+
+    // -- resources of ResourceModule (raw data)
+    // Size of the resource: above 0, 0 when empty, -2 when it cannot be
+    // opened (missing included).
+    std::int64_t ResourceSize(WideStringView AName) const;
+    bool HasResource(WideStringView AName) const { return ResourceSize(AName) > 0; }
+    // Copies the resource into the file in chunks of 32768 bytes, moving the
+    // bars (only when both are given) and the progress channel. False, and
+    // no partial file, when anything fails or a cancel was requested.
+    [[nodiscard]] bool ResourceToFile(WideStringView AName, WideStringView AFilePath, IProgressBar* AMainBar,
+                                      IProgressBar* ASubBar);
+
+    // -- archives
+    static WideString ArchivePassword();
+    // The 7-Zip library this run loads, by full path.
+    WideString ArchiveLibraryPath() const;
+    // Extracts every item into the folder with its sub-folders; true only
+    // when every item was written. Failures go to the general log.
+    [[nodiscard]] bool ExtractArchive(WideStringView AArchivePath, WideStringView ATargetFolder, IProgressBar* ASubBar,
+                                      IProgressBar* AMainBar);
+    bool OnExtractItem(int AIndex, const WideString& ATargetPath);
+    void OnExtractProgress(std::int64_t ABytesDone);
+    void ShowExtractProgress();
+
+    // Puts "7z.dll" (resource LIB7Z) and "cc3290mt.dll" (resource LIBB1)
+    // into ArchiverFolder when they are missing there; never replaces one.
+    // True when both are there afterwards.
+    [[nodiscard]] bool PrepareArchiverLibraries();
+
+    // Asks a running copy or extraction to stop at its next safe point
+    // (between chunks or items); it then fails and removes what it half
+    // wrote. Stays set.
+    void RequestCancel() { CancelRequested = true; }
+
+    // -- drives
+    // Free bytes of the drive named by the text's first letter (any other
+    // first character: the current drive), with the number grouped by
+    // blanks into AText; -1 and no text for an empty drive text.
+    std::int64_t FreeSpaceText(WideStringView ADrive, WideString& AText) const;
+    std::int64_t DriveFreeBytes(WideStringView ADrive) const;
+    // Fixed drives C to Z larger than 10,000,000,000 bytes whose root takes
+    // a test file; one general log line per letter.
+    TLogicalDriveFoundVec ScanTargetDrives();
+
+    // -- the catalogue of embedded databases
+    WideString GetWorkFolder() const;
+    TDatabaseEmbeddedVec EnumEmbeddedDatabases() const;
+    bool ExtractEmbeddedIniFiles(TDatabaseEmbeddedVec& ADatabases);
+    bool ReadEmbeddedDatabaseIni(TDatabaseEmbedded& ADatabase) const;
+    // The test every later step applies to an entry.
+    static bool IsValidDatabase(const TDatabaseEmbedded& ADatabase);
+    static TDatabaseEmbeddedVecAfterTypeMap GroupDatabasesByType(const TDatabaseEmbeddedVec& ADatabases);
+    // The whole catalogue; empty on any failure.
+    TDatabaseEmbeddedVecAfterTypeMap BuildDatabaseTypeMap();
+
+    // -- databases already installed in a product's folder
+    bool ReadDatabaseIni(WideStringView AIniPath, TDatabaseBase& ADatabase) const;
+    bool FindInstalledDatabaseIni(WideStringView AInstallFolder, const TDatabaseEmbedded& ADatabase,
+                                  TDatabaseDate& ADate);
+
+    // Reports to the channel shared with other processes.
+    void StartSharedProgress(std::int64_t ATotal, std::int64_t ADone, WideStringView AMessage)
+    {
+        ::StartSharedProgress(ATotal, ADone, AMessage);
+    }
+    void UpdateSharedProgress(std::int64_t AAmount, WideStringView AMessage, bool ACommit)
+    {
+        ::UpdateSharedProgress(AAmount, AMessage, ACommit);
+    }
+
+    // -- state
+    std::vector<OpsStruct> OpsHistory;
+    bool OsSupported = false;
+    bool LoggingEnabled = false;
+
+    // Extraction fields: set only while ExtractArchive runs.
+    IProgressBar* SubBar = nullptr;
+    IProgressBar* MainBar = nullptr;
+    std::int32_t ItemCount = 0;
+    std::int32_t CurrentItem = 0;
+    std::int64_t MainBarStart = 0;
+    std::int64_t TotalBytes = 0;
+    std::int64_t BytesDone = 0;
+    std::int32_t ItemCallCount = 0;
+    std::int32_t ProgressCallCount = 0;
+
+    std::unique_ptr<ShellOps> Shell;
+    std::unique_ptr<TStringList> Log;
+    void* OwnerWindow = nullptr; // HWND of shell operations; none
+
+    // -- what the run takes from its surroundings (tests replace them)
+    // Module whose resources are copied (HMODULE); nullptr is the running
+    // program.
+    void* ResourceModule = nullptr;
+    // Where the archiver libraries live and are loaded from, with a trailing
+    // delimiter: the system folder.
+    WideString ArchiverFolder;
+    // Lets pending window messages through; empty means the configuration
+    // module's pump.
+    std::function<void()> ProcessMessages;
+    TDriveProbe Drives;
+    bool CancelRequested = false;
+
+private:
+    // A line of the configuration module's general (English) log.
+    static void GeneralLogLine(const WideString& AText);
+    void LetMessagesThrough();
+    void ResetExtractionFields();
+};

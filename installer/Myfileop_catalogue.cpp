@@ -1,0 +1,193 @@
+// Myfileop_catalogue.cpp - MyFileOp: the catalogue of the databases the
+// installer carries as "DB%02dINI"/"DB%02dFULL" resource pairs, and the
+// databases already installed in a product's folder.
+//
+// [SECTION] Walk and INI copies
+// [SECTION] Validity and grouping
+// [SECTION] Installed databases
+
+#include "installer/Myfileop_class.h"
+
+#include "framework/ini_file.h"
+#include "framework/paths.h"
+#include "framework/win.h"
+
+#include <cstdio>
+
+namespace {
+
+WideString Numbered(const char* APattern, int ANumber)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, APattern, ANumber);
+    return AsciiToWide(buf);
+}
+
+// An integer flag of an INI file: non-zero is true; a value that is not an
+// integer keeps ACurrent.
+bool ReadFlag(const TIniFile& AIni, WideStringView ASection, WideStringView AKey, bool ACurrent)
+{
+    return AIni.ReadInteger(ASection, AKey, ACurrent ? 1 : 0) != 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- [SECTION] Walk and INI copies
+
+WideString MyFileOp::GetWorkFolder() const
+{
+    const WideString name = GeneralMod ? GeneralMod->GetWorkFolderName() : WideString(u"cad_db_extraction_temp");
+    return IncludeTrailingPathDelimiter(IncludeTrailingPathDelimiter(Shell->TempPath) + name);
+}
+
+TDatabaseEmbeddedVec MyFileOp::EnumEmbeddedDatabases() const
+{
+    TDatabaseEmbeddedVec databases;
+    // The walk ends at the first number whose INI or archive is missing,
+    // unreadable or empty; pairs after a gap are never seen.
+    for (int n = 1;; ++n) {
+        TDatabaseEmbedded db;
+        db.IniResourceName = Numbered("DB%02dINI", n);
+        db.ArchiveResourceName = Numbered("DB%02dFULL", n);
+        if (!HasResource(db.IniResourceName) || !HasResource(db.ArchiveResourceName)) break;
+        databases.push_back(std::move(db));
+    }
+    return databases;
+}
+
+bool MyFileOp::ExtractEmbeddedIniFiles(TDatabaseEmbeddedVec& ADatabases)
+{
+    const WideString folder = GetWorkFolder();
+    const WideString bare = ExcludeTrailingPathDelimiter(folder);
+    // A folder left by an earlier run goes first; a deletion the shell only
+    // reports as failed does not stop the catalogue.
+    if (PathExists(bare)) {
+        SetFileAttributesW(WinStr(bare), GetFileAttributesW(WinStr(bare)) & ~FILE_ATTRIBUTE_READONLY);
+        DeletePath(bare, false);
+    }
+    if (!ForceDirectories(folder)) return false;
+    for (size_t i = 0; i < ADatabases.size(); ++i) {
+        TDatabaseEmbedded& db = ADatabases[i];
+        if (db.IniResourceName.empty() || db.ArchiveResourceName.empty()) return false;
+        const WideString path = folder + Numbered("DbIni%02d.ini", static_cast<int>(i + 1));
+        if (!ResourceToFile(db.IniResourceName, path, nullptr, nullptr)) return false;
+        db.IniFilePath = path;
+        if (!ReadEmbeddedDatabaseIni(db)) return false;
+    }
+    return true;
+}
+
+bool MyFileOp::ReadEmbeddedDatabaseIni(TDatabaseEmbedded& ADatabase) const
+{
+    if (ADatabase.IniResourceName.empty() || ADatabase.ArchiveResourceName.empty() || ADatabase.IniFilePath.empty()
+        || !FileExists(ADatabase.IniFilePath))
+        return false;
+    const TIniFile ini(ADatabase.IniFilePath);
+    ADatabase.Baza = ini.ReadString(u"info", u"BAZA", ADatabase.Baza);
+    ADatabase.Data = ini.ReadString(u"info", u"DATA", ADatabase.Data);
+    ADatabase.MDate = TGeneralMod::ParseDatabaseDate(
+        ini.ValueExists(u"info", u"MDATE") ? ini.ReadString(u"info", u"MDATE", u"") : ADatabase.Data);
+    ADatabase.UDate = TGeneralMod::ParseDatabaseDate(
+        ini.ValueExists(u"info", u"UDATE") ? ini.ReadString(u"info", u"UDATE", u"") : ADatabase.Data);
+    ADatabase.Type = ini.ValueExists(u"INSTALL", u"TYPE")
+        ? TGeneralMod::DatabaseTypeFromKeyword(ini.ReadString(u"INSTALL", u"TYPE", u""))
+        : EDatabaseType::dtNone;
+    ADatabase.TargetName = ini.ReadString(u"INSTALL", u"TARGETNAME", u"");
+    ADatabase.TargetSize = 0;
+    if (ini.ValueExists(u"INSTALL", u"TARGETSIZE")
+        && !TryStrToInt64(ini.ReadString(u"INSTALL", u"TARGETSIZE", u""), ADatabase.TargetSize))
+        ADatabase.TargetSize = 0;
+    ADatabase.FormatFdb = ini.ValueExists(u"INSTALL", u"FORMATFDB")
+        && ReadFlag(ini, u"INSTALL", u"FORMATFDB", ADatabase.FormatFdb);
+    return true;
+}
+
+// ---------------------------------------------------------------- [SECTION] Validity and grouping
+
+namespace {
+
+// TARGETNAME names a folder inside the installation and a file in the work
+// folder: it must not lead anywhere else.
+bool IsSafeTargetName(WideStringView AName)
+{
+    return AName.find_first_of(u"\\/:") == WideStringView::npos && AName.find(u"..") == WideStringView::npos;
+}
+
+} // namespace
+
+bool MyFileOp::IsValidDatabase(const TDatabaseEmbedded& ADatabase)
+{
+    return !ADatabase.IniResourceName.empty() && !ADatabase.ArchiveResourceName.empty()
+        && !ADatabase.IniFilePath.empty() && ADatabase.Type != EDatabaseType::dtNone
+        && (!TGeneralMod::DatabaseTypeNeedsName(ADatabase.Type) || !ADatabase.Baza.empty())
+        && IsSafeTargetName(ADatabase.TargetName);
+}
+
+TDatabaseEmbeddedVecAfterTypeMap MyFileOp::GroupDatabasesByType(const TDatabaseEmbeddedVec& ADatabases)
+{
+    TDatabaseEmbeddedVecAfterTypeMap map;
+    for (const auto& db : ADatabases)
+        if (IsValidDatabase(db)) map[db.Type].push_back(db);
+    return map;
+}
+
+TDatabaseEmbeddedVecAfterTypeMap MyFileOp::BuildDatabaseTypeMap()
+{
+    TDatabaseEmbeddedVec databases = EnumEmbeddedDatabases();
+    // One failed copy or read empties the whole catalogue.
+    if (!ExtractEmbeddedIniFiles(databases)) return {};
+    return GroupDatabasesByType(databases);
+}
+
+// ---------------------------------------------------------------- [SECTION] Installed databases
+
+bool MyFileOp::ReadDatabaseIni(WideStringView AIniPath, TDatabaseBase& ADatabase) const
+{
+    const WideString path(AIniPath);
+    if (!FileExists(path)) return false;
+    const TIniFile ini(path);
+    ADatabase.Baza = ini.ReadString(u"info", u"BAZA", ADatabase.Baza);
+    ADatabase.Data = ini.ReadString(u"info", u"DATA", ADatabase.Data);
+    ADatabase.Special = ReadFlag(ini, u"info", u"SPECIAL", ADatabase.Special);
+    if (ini.ValueExists(u"info", u"USERDB")) ADatabase.UserDb = ReadFlag(ini, u"info", u"USERDB", ADatabase.UserDb);
+    else if (ini.ValueExists(u"info", u"USER")) ADatabase.UserDb = ReadFlag(ini, u"info", u"USER", ADatabase.UserDb);
+    ADatabase.MDate = ini.ValueExists(u"info", u"MDATE")
+        ? TGeneralMod::ParseDatabaseDate(ini.ReadString(u"info", u"MDATE", u"")) : TDatabaseDate();
+    ADatabase.UDate = ini.ValueExists(u"info", u"UDATE")
+        ? TGeneralMod::ParseDatabaseDate(ini.ReadString(u"info", u"UDATE", u"")) : TDatabaseDate();
+    if (!ADatabase.MDate.IsValid() || !ADatabase.UDate.IsValid()) {
+        const TDatabaseDate data = TGeneralMod::ParseDatabaseDate(ADatabase.Data);
+        const TDatabaseDate fallback = data.IsValid() ? data : GetFileDate(path);
+        if (!ADatabase.MDate.IsValid()) ADatabase.MDate = fallback;
+        if (!ADatabase.UDate.IsValid()) ADatabase.UDate = fallback;
+    }
+    return true;
+}
+
+bool MyFileOp::FindInstalledDatabaseIni(WideStringView AInstallFolder, const TDatabaseEmbedded& ADatabase,
+                                        TDatabaseDate& ADate)
+{
+    if (!GeneralMod) return false;
+    std::vector<WideString> candidates;
+    switch (ADatabase.Type) {
+    case EDatabaseType::dtTiles:
+        candidates = ListFilesByMask(GeneralMod->GetDatabaseTargetFolder(AInstallFolder, ADatabase.Type),
+                                     ChangeFileExt(ADatabase.TargetName, u".ini"));
+        break;
+    case EDatabaseType::dtInterior:
+    case EDatabaseType::dtCabinets:
+    case EDatabaseType::dtHousehold:
+        candidates = ListFilesByMask(GeneralMod->GetDatabaseTargetFolder(AInstallFolder, ADatabase.Type)
+                                         + ADatabase.TargetName + u"\\",
+                                     u"*.ini");
+        break;
+    default: break; // walls and materials are never reported as installed
+    }
+    TDatabaseBase base;
+    for (const auto& candidate : candidates) {
+        if (!base.Baza.empty()) break;
+        ReadDatabaseIni(candidate, base);
+        ADate = base.MDate;
+    }
+    return !base.Baza.empty();
+}

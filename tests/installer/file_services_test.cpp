@@ -1,0 +1,399 @@
+// The file services against payload libraries and archives made at build
+// time: resource copies with progress, extraction with the password,
+// refusals of bad archives, deletion and listing, the archiver libraries.
+
+#include "framework/paths.h"
+#include "framework/win.h"
+#include "tests/installer/file_services_fixture.h"
+#include "tests/installer/progress_observer_client.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+namespace {
+
+std::string ReadAll(const WideString& APath)
+{
+    std::ifstream in(std::filesystem::path(APath), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+WideString Fixture(WideStringView AName) { return TestProgramFolder() + WideString(AName); }
+
+// No temporary item file may stay anywhere below a folder.
+void ExpectNoTemporaryFiles(const std::map<std::string, std::string>& ATree)
+{
+    for (const auto& [path, content] : ATree) EXPECT_EQ(path.find(".tmp"), std::string::npos) << path;
+}
+
+// An open handle that allows no deletion: the file cannot be removed.
+struct TLockedFile {
+    explicit TLockedFile(const WideString& APath)
+        : Handle(CreateFileW(WinStr(APath), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+    ~TLockedFile() { if (Handle != INVALID_HANDLE_VALUE) CloseHandle(Handle); }
+    HANDLE Handle;
+};
+
+class FileServices : public FileServicesFixture {
+protected:
+    void SetUp() override
+    {
+        FileServicesFixture::SetUp();
+        CreateProgressBlocks();
+        UsePayload(u"payload_kinds.dll");
+    }
+    void TearDown() override
+    {
+        CloseProgressBlocks();
+        FileServicesFixture::TearDown();
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- resources
+
+TEST_F(FileServices, CopiesResourcesInChunksWithProgress)
+{
+    constexpr float kBase = 100;
+    struct Case {
+        const char* name;
+        const char16_t* resource;
+        const char16_t* source;
+        std::int64_t size;
+    };
+    // 60 chunks: the 60th refreshes nothing, the end once more; a size that
+    // is no multiple of a chunk refreshes after every chunk and at the end.
+    const Case cases[] = {
+        {"sixty chunks", u"BLOB60", u"payload_src\\blob60.bin", 60 * 32768},
+        {"four chunks, the last short", u"BLOBODD", u"payload_src\\blob_odd.bin", 100001},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartSharedProgress(2 * c.size, 0, u"");
+        TRecordingBar mainBar, subBar;
+        mainBar.SetValue(kBase);
+        mainBar.Values.clear();
+        const WideString target = Folder.File(u"copy\\blob.bin");
+        ASSERT_TRUE(Files->ResourceToFile(c.resource, target, &mainBar, &subBar));
+        EXPECT_EQ(ReadAll(target), ReadAll(Fixture(c.source)));
+
+        EXPECT_EQ(subBar.Min, 0.0f);
+        EXPECT_EQ(subBar.MaxValue, static_cast<float>(c.size));
+        std::vector<float> expected;
+        const std::int64_t chunks = (c.size + 32767) / 32768;
+        for (std::int64_t k = 1; k <= chunks; ++k)
+            if (k % 60 != 0) expected.push_back(static_cast<float>(std::min<std::int64_t>(k * 32768, c.size)));
+        if (expected.empty() || expected.back() != static_cast<float>(c.size)) expected.push_back(static_cast<float>(c.size));
+        EXPECT_EQ(subBar.Values, expected);
+        ASSERT_EQ(mainBar.Values.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(mainBar.Values[i], kBase + expected[i]);
+
+        // The whole size joins the channel's done total once: half of the
+        // phase total.
+        EXPECT_EQ(RunObserver(""), "percent=50\nmessage=\ntotal=" + std::to_string(2 * c.size)
+                                       + "\ndone=" + std::to_string(c.size) + "\n");
+    }
+    EXPECT_GT(Pumps, 0) << "pending messages are let through";
+}
+
+TEST_F(FileServices, OneBarMovesNothingButTheChannelStillCounts)
+{
+    StartSharedProgress(100001, 0, u"");
+    TRecordingBar mainBar;
+    ASSERT_TRUE(Files->ResourceToFile(u"BLOBODD", Folder.File(u"odd.bin"), &mainBar, nullptr));
+    EXPECT_TRUE(mainBar.Values.empty());
+    EXPECT_EQ(RunObserver(""), "percent=100\nmessage=\ntotal=100001\ndone=100001\n");
+}
+
+TEST_F(FileServices, ResourceCopyFailuresLeaveNoPartialFile)
+{
+    // A missing or empty resource writes nothing.
+    for (const char16_t* name : {u"NO_SUCH_RESOURCE", u"EMPTY"}) {
+        SCOPED_TRACE(WideToUtf8(name));
+        EXPECT_FALSE(Files->ResourceToFile(name, Folder.File(u"none.bin"), nullptr, nullptr));
+        EXPECT_FALSE(FileExists(Folder.File(u"none.bin")));
+    }
+    EXPECT_EQ(Files->ResourceSize(u"NO_SUCH_RESOURCE"), -2);
+    EXPECT_EQ(Files->ResourceSize(u"EMPTY"), 0);
+    EXPECT_EQ(Files->ResourceSize(u"BLOBODD"), 100001);
+
+    // A read-only file of the same name is replaced.
+    Put(u"ro.bin", "old");
+    SetFileAttributesW(WinStr(Folder.File(u"ro.bin")), FILE_ATTRIBUTE_READONLY);
+    EXPECT_TRUE(Files->ResourceToFile(u"BLOBODD", Folder.File(u"ro.bin"), nullptr, nullptr));
+    EXPECT_EQ(ReadAll(Folder.File(u"ro.bin")).size(), 100001u);
+
+    // A file that cannot be deleted is not written.
+    Put(u"locked.bin", "kept");
+    {
+        TLockedFile lock(Folder.File(u"locked.bin"));
+        EXPECT_FALSE(Files->ResourceToFile(u"BLOBODD", Folder.File(u"locked.bin"), nullptr, nullptr));
+    }
+    EXPECT_EQ(Folder.ReadFile(u"locked.bin"), "kept");
+
+    // A folder that cannot be made: a file stands where it should be.
+    Put(u"afile", "x");
+    EXPECT_FALSE(Files->ResourceToFile(u"BLOBODD", Folder.File(u"afile\\sub\\x.bin"), nullptr, nullptr));
+
+    // A cancel stops the copy after its current chunk and removes the file.
+    Files->RequestCancel();
+    EXPECT_FALSE(Files->ResourceToFile(u"BLOB60", Folder.File(u"cancelled.bin"), nullptr, nullptr));
+    EXPECT_FALSE(FileExists(Folder.File(u"cancelled.bin")));
+}
+
+// ---------------------------------------------------------------- extraction
+
+TEST_F(FileServices, ExtractsArchivesWithTheirPasswordKeepingFolders)
+{
+    const auto source = Tree(Fixture(u"archive_src\\tree"));
+    for (const char16_t* name : {u"arc_hidden.7z", u"arc_plain.7z"}) {
+        SCOPED_TRACE(WideToUtf8(name));
+        StartSharedProgress(3000039, 0, u"");
+        TRecordingBar mainBar, subBar;
+        mainBar.SetValue(1000);
+        const WideString target = Folder.File(WideString(name) + u"\\target\\");
+        ASSERT_TRUE(Files->ExtractArchive(Fixture(name), target, &subBar, &mainBar));
+        EXPECT_EQ(Tree(target), source);
+        EXPECT_EQ(subBar.Min, 0.0f);
+        EXPECT_EQ(subBar.MaxValue, 1.0f);
+        // Sub bar and main bar move together: main = total x sub + start.
+        EXPECT_FALSE(subBar.Values.empty());
+        EXPECT_EQ(mainBar.Value(), static_cast<float>(3000039.0 * subBar.Value() + 1000));
+        for (float v : subBar.Values) EXPECT_TRUE(v >= 0 && v <= 1) << v;
+        EXPECT_FALSE(subBar.OtherThread || mainBar.OtherThread) << "bars move on the caller's thread only";
+        EXPECT_EQ(Files->SubBar, nullptr);
+        EXPECT_EQ(Files->MainBar, nullptr);
+        EXPECT_EQ(Files->TotalBytes, 0);
+        EXPECT_EQ(Files->ItemCount, 0);
+    }
+}
+
+TEST_F(FileServices, ProgressMovesOnlyTheBarsThatMayMove)
+{
+    StartSharedProgress(3000039, 0, u"");
+    TRecordingBar onlySub;
+    ASSERT_TRUE(Files->ExtractArchive(Fixture(u"arc_plain.7z"), Folder.File(u"a"), &onlySub, nullptr));
+    EXPECT_FALSE(onlySub.Values.empty());
+
+    TRecordingBar onlyMain;
+    onlyMain.SetValue(5);
+    onlyMain.Values.clear();
+    ASSERT_TRUE(Files->ExtractArchive(Fixture(u"arc_plain.7z"), Folder.File(u"b"), nullptr, &onlyMain));
+    EXPECT_TRUE(onlyMain.Values.empty()) << "the main bar moves only together with a sub bar";
+
+    // An archive of an empty folder: no items with bytes, no division by 0.
+    TRecordingBar mainBar, subBar;
+    ASSERT_TRUE(Files->ExtractArchive(Fixture(u"arc_emptydir.7z"), Folder.File(u"c"), &subBar, &mainBar));
+    EXPECT_TRUE(DirectoryExists(Folder.File(u"c\\keep")));
+    for (float v : subBar.Values) EXPECT_FALSE(std::isnan(v));
+}
+
+TEST_F(FileServices, ItemHandlerCountsAndReplacesExistingFiles)
+{
+    // The display refreshes on every 7th item call and every 3rd progress
+    // call; the counters run 0..6 and 0..2.
+    TRecordingBar sub;
+    Files->SubBar = &sub;
+    Files->ItemCount = 10;
+    Files->TotalBytes = 1000;
+    for (int i = 1; i <= 7; ++i) EXPECT_TRUE(Files->OnExtractItem(i, Folder.File(u"none.txt")));
+    EXPECT_EQ(Files->ItemCallCount, 0);
+    ASSERT_EQ(sub.Values.size(), 1u);
+    EXPECT_FLOAT_EQ(sub.Values[0], 0.65f * 0.7f);
+    Files->OnExtractProgress(500);
+    Files->OnExtractProgress(600);
+    EXPECT_EQ(sub.Values.size(), 1u);
+    Files->OnExtractProgress(1000);
+    ASSERT_EQ(sub.Values.size(), 2u);
+    EXPECT_FLOAT_EQ(sub.Values[1], static_cast<float>(0.65 * 0.7 + 0.35 * 1.0));
+    Files->SubBar = nullptr;
+    Files->ItemCount = 0;
+    Files->TotalBytes = 0;
+
+    // An old file is replaced; one that cannot be deleted refuses its item.
+    Put(u"t\\readme.txt", "old content, longer than the new one");
+    Put(u"t\\empty.dat", "locked");
+    {
+        TLockedFile lock(Folder.File(u"t\\empty.dat"));
+        EXPECT_FALSE(Files->ExtractArchive(Fixture(u"arc_plain.7z"), Folder.File(u"t"), nullptr, nullptr));
+    }
+    EXPECT_EQ(Folder.ReadFile(u"t\\readme.txt"), "Catalogue of tiles\r\n");
+    EXPECT_EQ(Folder.ReadFile(u"t\\empty.dat"), "locked");
+    ExpectNoTemporaryFiles(Tree(Folder.File(u"t")));
+    EXPECT_THAT(U8(GeneralLogLines().back()), HasSubstr(U8(u"refused")));
+}
+
+TEST_F(FileServices, BadArchivesFailWithALogLineAndLeaveNoPartialFile)
+{
+    struct Case {
+        const char* name;
+        const char16_t* archive;
+        const char16_t* expected; // in the log line
+    };
+    const Case cases[] = {
+        {"made with another password", u"arc_otherpw.7z", u"arc_otherpw.7z"},
+        {"truncated", u"arc_truncated.7z", u"arc_truncated.7z"},
+        {"an item climbs out with ..", u"arc_escape.7z", u"leaves the target"},
+        {"an item with an absolute path", u"arc_absolute.7z", u"leaves the target"},
+        {"not an archive", u"archive_src\\tree\\readme.txt", u"readme.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Config->GeneralLog.Clear();
+        const WideString target = Folder.File(u"bad\\" + WideString(ExtractFileName(c.archive)) + u"\\in");
+        TRecordingBar mainBar, subBar;
+        EXPECT_FALSE(Files->ExtractArchive(Fixture(c.archive), target, &subBar, &mainBar));
+        ASSERT_EQ(Config->GeneralLog.Count(), 1);
+        EXPECT_THAT(U8(GeneralLogLines()[0]), HasSubstr(U8(c.expected)));
+        const auto tree = Tree(Folder.File(u"bad"));
+        ExpectNoTemporaryFiles(tree);
+        EXPECT_EQ(tree.count(WideToUtf8(ExtractFileName(c.archive)) + "/outside.txt"), 0u);
+        EXPECT_EQ(tree.count("big.bin"), 0u);
+        EXPECT_EQ(Files->SubBar, nullptr);
+    }
+
+    Config->GeneralLog.Clear();
+    const WideString missing = Folder.File(u"no_such.7z");
+    EXPECT_FALSE(Files->ExtractArchive(missing, Folder.File(u"m"), nullptr, nullptr));
+    EXPECT_EQ(GeneralLogLines(), std::vector<WideString>{u"Archiwum nie istnieje: " + missing});
+
+    Config->GeneralLog.Clear();
+    Files->ArchiverFolder = Folder.File(u"no_library\\");
+    EXPECT_FALSE(Files->ExtractArchive(Fixture(u"arc_plain.7z"), Folder.File(u"n"), nullptr, nullptr));
+    ASSERT_EQ(Config->GeneralLog.Count(), 1);
+    EXPECT_THAT(U8(GeneralLogLines()[0]), HasSubstr(U8(u"archive library")));
+    EXPECT_FALSE(DirectoryExists(Folder.File(u"n")));
+}
+
+TEST_F(FileServices, CancelStopsTheExtraction)
+{
+    Files->ProcessMessages = [this] { Files->RequestCancel(); };
+    EXPECT_FALSE(Files->ExtractArchive(Fixture(u"arc_hidden.7z"), Folder.File(u"x"), nullptr, nullptr));
+    ExpectNoTemporaryFiles(Tree(Folder.File(u"x")));
+    EXPECT_THAT(U8(GeneralLogLines().back()), HasSubstr(U8(u"cancelled")));
+}
+
+// ---------------------------------------------------------------- archiver libraries
+
+TEST_F(FileServices, ArchiverLibrariesAreWrittenOnceAndThenUsed)
+{
+    UsePayload(u"payload_nodb.dll");
+    const WideString sys = Folder.File(u"system32\\");
+    ForceDirectories(sys);
+    Files->ArchiverFolder = sys;
+    ASSERT_TRUE(Files->PrepareArchiverLibraries());
+    EXPECT_EQ(ReadAll(sys + u"7z.dll"), ReadAll(Fixture(u"7z.dll")));
+    EXPECT_EQ(ReadAll(sys + u"cc3290mt.dll"), ReadAll(Fixture(u"payload_src\\libb1.bin")));
+    EXPECT_EQ(Config->GeneralLog.Count(), 2);
+
+    // A second run finds both and writes nothing.
+    Put(u"system32\\cc3290mt.dll", "already there");
+    Config->GeneralLog.Clear();
+    EXPECT_TRUE(Files->PrepareArchiverLibraries());
+    EXPECT_EQ(Folder.ReadFile(u"system32\\cc3290mt.dll"), "already there");
+    EXPECT_EQ(Config->GeneralLog.Count(), 0);
+
+    // The library written is the one extraction loads.
+    EXPECT_EQ(Files->ArchiveLibraryPath(), sys + u"7z.dll");
+    EXPECT_TRUE(Files->ExtractArchive(Fixture(u"arc_hidden.7z"), Folder.File(u"x"), nullptr, nullptr));
+}
+
+TEST_F(FileServices, ArchiverLibrariesThatCannotBeWrittenFail)
+{
+    // A system folder that refuses writing: a file stands where it would be.
+    UsePayload(u"payload_nodb.dll");
+    Put(u"locked_system", "x");
+    Files->ArchiverFolder = Folder.File(u"locked_system\\system32\\");
+    EXPECT_FALSE(Files->PrepareArchiverLibraries());
+    const auto lines = GeneralLogLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_THAT(U8(lines[0]), StartsWith(U8(u"Library 7z.dll could not be written")));
+    EXPECT_THAT(U8(lines[1]), StartsWith(U8(u"Library cc3290mt.dll could not be written")));
+
+    // A payload without the run-time library writes what it has.
+    UsePayload(u"payload_no_libb1.dll");
+    Config->GeneralLog.Clear();
+    const WideString sys = Folder.File(u"sys2\\");
+    ForceDirectories(sys);
+    Files->ArchiverFolder = sys;
+    EXPECT_FALSE(Files->PrepareArchiverLibraries());
+    EXPECT_TRUE(FileExists(sys + u"7z.dll"));
+    EXPECT_FALSE(FileExists(sys + u"cc3290mt.dll"));
+    EXPECT_THAT(U8(GeneralLogLines().back()), HasSubstr(U8(u"no resource LIBB1")));
+}
+
+// ---------------------------------------------------------------- files and folders
+
+TEST_F(FileServices, DeletesThroughTheShell)
+{
+    Put(u"d\\a.txt", "a");
+    Put(u"d\\sub\\b.txt", "b");
+    // With a trailing delimiter only the content goes.
+    EXPECT_TRUE(Files->DeletePath(Folder.File(u"d\\"), true));
+    EXPECT_TRUE(DirectoryExists(Folder.File(u"d")));
+    EXPECT_TRUE(Files->IsFolderEmpty(Folder.File(u"d")));
+    ASSERT_EQ(Files->OpsHistory.size(), 1u);
+    EXPECT_EQ(Files->OpsHistory[0].Path, Folder.File(u"d\\*.*"));
+    EXPECT_EQ(Files->OpsHistory[0].Operation, 3);
+    // Without it the folder goes.
+    Put(u"d\\c.txt", "c");
+    EXPECT_TRUE(Files->DeletePath(Folder.File(u"d"), false));
+    EXPECT_FALSE(Files->PathExists(Folder.File(u"d")));
+    EXPECT_EQ(Files->OpsHistory.size(), 2u);
+
+    EXPECT_FALSE(Files->DeletePath(Folder.File(u"never_was"), true));
+    ASSERT_EQ(Files->Log->Count(), 1);
+    EXPECT_THAT(U8((*Files->Log)[0]), HasSubstr(U8(u": Kasowanie " + Folder.File(u"never_was") + u" nie powiodło się")));
+}
+
+TEST_F(FileServices, ListsTestsAndDatesFiles)
+{
+    Put(u"l\\one.ini", "1");
+    Put(u"l\\two.ini", "2");
+    Put(u"l\\three.txt", "3");
+    ForceDirectories(Folder.File(u"l\\folder.ini"));
+    auto found = Files->ListFilesByMask(Folder.File(u"l"), u"*.ini");
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<WideString>{Folder.File(u"l\\one.ini"), Folder.File(u"l\\two.ini")}));
+    EXPECT_TRUE(Files->ListFilesByMask(Folder.File(u"nowhere"), u"*.ini").empty());
+
+    EXPECT_TRUE(Files->IsFolderEmpty(Folder.File(u"nowhere")));
+    EXPECT_FALSE(Files->IsFolderEmpty(Folder.File(u"l")));
+    EXPECT_TRUE(Files->PathExists(Folder.File(u"l\\folder.ini")));
+    EXPECT_TRUE(Files->PathExists(Folder.File(u"l\\one.ini")));
+    EXPECT_FALSE(Files->PathExists(Folder.File(u"l\\none.ini")));
+
+    EXPECT_TRUE(Files->DeleteExistingFile(Folder.File(u"l\\none.ini")));
+    EXPECT_TRUE(Files->DeleteExistingFile(Folder.File(u"l\\one.ini")));
+    EXPECT_FALSE(FileExists(Folder.File(u"l\\one.ini")));
+
+    SYSTEMTIME st{};
+    GetLocalTime(&st);
+    const TDatabaseDate today{st.wYear, st.wMonth, st.wDay};
+    EXPECT_EQ(Files->GetFileDate(Folder.File(u"l\\two.ini")), today);
+    EXPECT_EQ(Files->GetFileDate(Folder.File(u"l\\none.ini")), TDatabaseDate());
+}
+
+TEST_F(FileServices, OwnLogLinesCarryTheTimeOfDay)
+{
+    Files->LogLine(u"Próba");
+    ASSERT_EQ(Files->Log->Count(), 1);
+    const WideString line = (*Files->Log)[0];
+    const size_t colon = line.find(u": Próba");
+    ASSERT_NE(colon, WideString::npos);
+    EXPECT_EQ(line.size(), colon + 7);
+    EXPECT_GE(colon, 5u) << "a time of day comes first";
+
+    MyFileOp quiet(false);
+    quiet.LogLine(u"nothing");
+    EXPECT_EQ(quiet.Log->Count(), 0);
+    EXPECT_TRUE(quiet.OsSupported) << "Wine reports a supported Windows";
+    EXPECT_EQ(quiet.RecordOperation(u"a", u"b", 7), 1);
+    EXPECT_EQ(MyFileOp::ArchivePassword(), u"kwiat_zielonej_lampki");
+}
