@@ -22,6 +22,7 @@
 #include <7zip/PropID.h>
 
 #include <chrono>
+#include <initializer_list>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -77,6 +78,21 @@ private:
 #define DBINST_IUNKNOWN_BODY                                                   \
     STDMETHOD_(ULONG, AddRef)() override { return AddRefImpl(); }              \
     STDMETHOD_(ULONG, Release)() override { return ReleaseImpl(); }
+
+// QueryInterface from a table of the interfaces an object answers to.
+HRESULT Answer(REFIID AIid, void** AOut, TRefCounted& ASelf,
+               std::initializer_list<std::pair<const GUID*, void*>> AInterfaces)
+{
+    for (const auto& [iid, iface] : AInterfaces) {
+        if (AIid == *iid) {
+            *AOut = iface;
+            ASelf.AddRefImpl();
+            return S_OK;
+        }
+    }
+    *AOut = nullptr;
+    return E_NOINTERFACE;
+}
 
 // Runs work on the thread that owns the extraction. Calls from other
 // threads wait until the owner has run them; the owner serves them in
@@ -158,13 +174,8 @@ public:
 
     STDMETHOD(QueryInterface)(REFIID AIid, void** AOut) override
     {
-        if (AIid == IID_IUnknown || AIid == IID_ISequentialInStream || AIid == IID_IInStream) {
-            *AOut = static_cast<IInStream*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *AOut = nullptr;
-        return E_NOINTERFACE;
+        IInStream* self = this;
+        return Answer(AIid, AOut, *this, {{&IID_IUnknown, self}, {&IID_ISequentialInStream, self}, {&IID_IInStream, self}});
     }
     DBINST_IUNKNOWN_BODY
 
@@ -197,13 +208,8 @@ public:
 
     STDMETHOD(QueryInterface)(REFIID AIid, void** AOut) override
     {
-        if (AIid == IID_IUnknown || AIid == IID_ISequentialOutStream) {
-            *AOut = static_cast<ISequentialOutStream*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *AOut = nullptr;
-        return E_NOINTERFACE;
+        ISequentialOutStream* self = this;
+        return Answer(AIid, AOut, *this, {{&IID_IUnknown, self}, {&IID_ISequentialOutStream, self}});
     }
     DBINST_IUNKNOWN_BODY
 
@@ -258,14 +264,9 @@ public:
 
     STDMETHOD(QueryInterface)(REFIID AIid, void** AOut) override
     {
-        if (AIid == IID_IUnknown || AIid == IID_IArchiveOpenCallback) *AOut = static_cast<IArchiveOpenCallback*>(this);
-        else if (AIid == IID_ICryptoGetTextPassword) *AOut = static_cast<ICryptoGetTextPassword*>(this);
-        else {
-            *AOut = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
+        IArchiveOpenCallback* self = this;
+        return Answer(AIid, AOut, *this, {{&IID_IUnknown, self}, {&IID_IArchiveOpenCallback, self},
+                                          {&IID_ICryptoGetTextPassword, static_cast<ICryptoGetTextPassword*>(this)}});
     }
     DBINST_IUNKNOWN_BODY
 
@@ -317,17 +318,11 @@ public:
 
     STDMETHOD(QueryInterface)(REFIID AIid, void** AOut) override
     {
-        if (AIid == IID_IUnknown || AIid == IID_IArchiveExtractCallback || AIid == IID_IProgress)
-            *AOut = static_cast<IArchiveExtractCallback*>(this);
-        else if (AIid == IID_IArchiveExtractCallbackMessage2)
-            *AOut = static_cast<IArchiveExtractCallbackMessage2*>(this);
-        else if (AIid == IID_ICryptoGetTextPassword) *AOut = static_cast<ICryptoGetTextPassword*>(this);
-        else {
-            *AOut = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
+        IArchiveExtractCallback* self = this;
+        return Answer(AIid, AOut, *this,
+                      {{&IID_IUnknown, self}, {&IID_IArchiveExtractCallback, self}, {&IID_IProgress, self},
+                       {&IID_IArchiveExtractCallbackMessage2, static_cast<IArchiveExtractCallbackMessage2*>(this)},
+                       {&IID_ICryptoGetTextPassword, static_cast<ICryptoGetTextPassword*>(this)}});
     }
     DBINST_IUNKNOWN_BODY
 

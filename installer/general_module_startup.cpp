@@ -324,11 +324,13 @@ static WideString OrNone(const WideString& AText) { return AText.empty() ? WideS
 
 static const char16_t* StartModeName(std::int32_t AStartMode)
 {
-    // The start modes of this installer are 4 and 5; the line names them
-    // as what they are rather than as "Unknown".
+    // The names belong to the family's other setup programs, whose modes are
+    // 0 to 2; this installer's modes 4 and 5 read "Unknown", as the family's
+    // log readers know them.
     switch (AStartMode) {
-    case 4: return u"Standard";
-    case 5: return u"Update";
+    case 0: return u"Standard";
+    case 1: return u"Update";
+    case 2: return u"Uninstall";
     default: return u"Unknown";
     }
 }

@@ -55,7 +55,7 @@ TEST_F(ConfigFixture, PlainStartWritesTheHeaderLines)
         u"Elder installation path found for CAD Ornel: [NONE]",
         u"Elder installation path found for CAD Ornel Sorvin: [NONE]",
         u"Elder installation path found for CAD Pelta: [NONE]",
-        u"Program mode: Standard",
+        u"Program mode: Unknown",
     };
     EXPECT_THAT(LogLines(mod->GeneralLog), ElementsAreArray(expected));
     EXPECT_EQ(mod->InstallationLog.Count(), 0);
@@ -121,7 +121,7 @@ TEST_F(ConfigFixture, CommandLineValuesReachTheHeaderLines)
     EXPECT_EQ(log[3], u"Parameter 4: other");
     ASSERT_GE(log.size(), 3u);
     EXPECT_THAT(std::vector<WideString>(log.end() - 3, log.end()),
-                ElementsAreArray({WideString(u"Program mode: Update"), WideString(u"Update path: C:\\Cad\\"),
+                ElementsAreArray({WideString(u"Program mode: Unknown"), WideString(u"Update path: C:\\Cad\\"),
                                   WideString(u"Update product: CAD Pelta")}));
 }
 

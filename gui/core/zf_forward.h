@@ -1,0 +1,18 @@
+// zf_forward.h - forward declarations of the GUI core's types, so a header
+// can name a type without including the header that defines it.
+#pragma once
+
+class IzfScene;
+class TzfObject;
+class TzfObjectList;
+class TzfVisualObject;
+class TzfControl;
+class TzfContent;
+class TzfEffect;
+class TzfResources;
+class TzfCanvas;
+class TzfSpline;
+struct TzfPoint;
+struct TzfRect;
+struct TzfVector;
+struct TzfMatrix;

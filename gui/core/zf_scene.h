@@ -1,0 +1,7 @@
+// zf_scene.h - the public face of the zf_scene unit: the primitives, the
+// scene interface and the object tree with its streams.
+#pragma once
+
+#include "gui/core/zf_scene_intf.h"
+#include "gui/core/zf_scene_object.h"
+#include "gui/core/zf_scene_types.h"

@@ -1,0 +1,491 @@
+// zf_scene_object.cpp - the object tree: parents and children, the scene
+// link, resource and binding lookup, free notification, the unit's class,
+// resource and scene lists, and variant texts.
+//
+// Sections: class tests - construction - parent and children - lookup -
+// effects - streaming hooks - unit lists - variants - registration
+
+#include "gui/core/zf_scene_object.h"
+
+#include "framework/exceptions.h"
+#include "gui/core/zf_scene_intf.h"
+
+#include <algorithm>
+#include <cstdio>
+
+// ---------------------------------------------------------------- class tests
+
+// Classes of later units (content containers, combo lists, controls) are
+// recognised by their registered class, so this unit needs none of them.
+static bool IsOfClass(const TObject* AObject, WideStringView AClassName)
+{
+    if (!AObject) return false;
+    const TClassInfo* wanted = ClassRegistry().FindClass(AClassName);
+    const TClassInfo* info = AObject->ClassInfo();
+    return wanted && info && info->InheritsFrom(wanted);
+}
+
+// Appends an entry unless it is listed already; the entry's index.
+template <class T>
+static int AddOnce(std::vector<T*>& AList, T* AItem)
+{
+    const auto it = std::find(AList.begin(), AList.end(), AItem);
+    if (it != AList.end()) return static_cast<int>(it - AList.begin());
+    AList.push_back(AItem);
+    return static_cast<int>(AList.size()) - 1;
+}
+
+template <class T>
+static void RemoveAll(std::vector<T*>& AList, T* AItem)
+{
+    AList.erase(std::remove(AList.begin(), AList.end(), AItem), AList.end());
+}
+
+// ---------------------------------------------------------------- construction
+
+TzfObject::TzfObject(TComponent* AOwner) : TComponent(AOwner) { AddResource(this); }
+
+TzfObject::TzfObject(TComponent* AOwner, TVisualTag) : TzfObject(AOwner) { FIsVisual = true; }
+
+TzfObject::~TzfObject()
+{
+    if (FScene) FScene->Notification(this, TOperation::opRemove);
+    if (FFreeNotify) {
+        // The list is taken first: an entry told may unregister itself.
+        const auto entries = std::move(FFreeNotify);
+        for (TObject* entry : *entries) {
+            if (auto paint = dynamic_cast<IzfFreeNotify*>(entry)) paint->ResourceFreed(this);
+            else if (auto object = dynamic_cast<TzfObject*>(entry)) object->Notification(this, TOperation::opRemove);
+        }
+    }
+    RemoveResource(this);
+    if (FParent) FParent->RemoveObject(this);
+    else if (FScene) FScene->RemoveObject(this);
+    FScene = nullptr;
+    DeleteChildren();
+    FScene = nullptr;
+}
+
+// ---------------------------------------------------------------- parent and children
+
+void TzfObject::ChangeParent() {}
+
+void TzfObject::SetParent(TzfObject* AValue)
+{
+    if (AValue == FParent) return;
+    if (FParent) FParent->RemoveObject(this);
+    else if (GetScene()) FScene->RemoveObject(this);
+    FParent = AValue;
+    if (AValue) {
+        AValue->AddObject(this);
+        ChangeParent();
+    }
+}
+
+void TzfObject::AddObject(TzfObject* AObject)
+{
+    if (!AObject) return;
+    if (!FChildren) FChildren = std::make_unique<TzfObjectList>();
+    FChildren->Add(AObject);
+    AObject->FParent = this;
+    AObject->FScene = FScene;
+    AObject->UpdateChildScene();
+    AObject->ChangeParent();
+    FEffectListChanged = true;
+    // Visual objects extend this with their update rectangle, realignment,
+    // opacity and tab list.
+}
+
+void TzfObject::RemoveObject(TzfObject* AObject)
+{
+    if (!AObject) return;
+    AObject->FParent = nullptr;
+    AObject->FScene = nullptr; // its descendants keep theirs
+    if (FChildren) FChildren->Remove(AObject);
+    FEffectListChanged = true;
+}
+
+void TzfObject::DeleteChildren()
+{
+    if (!FChildren) return;
+    while (FChildren->Count() > 0) {
+        TzfObject* child = FChildren->Get(0);
+        FChildren->Delete(0);
+        child->FParent = nullptr;
+        delete child;
+    }
+    FChildren.reset();
+}
+
+TzfObject* TzfObject::GetChild(int AIndex) const
+{
+    if (!FChildren || AIndex >= FChildren->Count() || AIndex < 0) return nullptr;
+    return FChildren->Get(AIndex);
+}
+
+int TzfObject::GetIndex() const { return FParent && FParent->FChildren ? FParent->FChildren->IndexOf(const_cast<TzfObject*>(this)) : -1; }
+
+void TzfObject::SetIndex(int AValue)
+{
+    if (!FParent || !FParent->FChildren) return;
+    TzfObjectList& list = *FParent->FChildren;
+    const int current = list.IndexOf(this);
+    if (current < 0) return;
+    list.Delete(current);
+    list.Insert(std::max(0, std::min(AValue, list.Count())), this);
+}
+
+void TzfObject::BringToFront()
+{
+    if (!FParent || !FParent->FChildren) return;
+    FParent->FChildren->Remove(this);
+    FParent->FChildren->Add(this);
+    // FIXME: a visual object repaints here once visual objects exist.
+}
+
+void TzfObject::SendToBack()
+{
+    if (!FParent || !FParent->FChildren) return;
+    FParent->FChildren->Remove(this);
+    FParent->FChildren->Insert(0, this);
+    // FIXME: a visual parent realigns here once alignment exists.
+}
+
+void TzfObject::Sort(const TzfObjectList::TCompare& ACompare)
+{
+    if (FChildren) FChildren->Sort(ACompare);
+}
+
+void TzfObject::SetStored(bool AValue)
+{
+    if (AValue == FStored) return;
+    FStored = AValue;
+    for (int i = 0; i < GetChildrenCount(); ++i) GetChild(i)->SetStored(AValue);
+}
+
+IzfScene* TzfObject::GetScene()
+{
+    if (!FScene && FParent) FScene = FParent->FScene;
+    return FScene;
+}
+
+void TzfObject::SetNewScene(IzfScene* AScene)
+{
+    FScene = AScene;
+    for (int i = 0; i < GetChildrenCount(); ++i) GetChild(i)->SetNewScene(AScene);
+}
+
+void TzfObject::UpdateChildScene()
+{
+    if (!FScene && FParent) FScene = FParent->FScene;
+    for (int i = 0; i < GetChildrenCount(); ++i) GetChild(i)->UpdateChildScene();
+}
+
+void TzfObject::AddObjectsToList(std::vector<TzfObject*>& AList)
+{
+    AList.push_back(this);
+    for (int i = 0; i < GetChildrenCount(); ++i) GetChild(i)->AddObjectsToList(AList);
+}
+
+void TzfObject::AddControlsToList(std::vector<TzfObject*>& AList)
+{
+    if (IsOfClass(this, u"TzfControl")) AList.push_back(this);
+    for (int i = 0; i < GetChildrenCount(); ++i) GetChild(i)->AddControlsToList(AList);
+}
+
+// ---------------------------------------------------------------- lookup
+
+void TzfObject::SetBindingName(const WideString& AValue)
+{
+    if (FBindingName != AValue) FBindingName = AValue;
+}
+
+void TzfObject::SetResourceName(const WideString& AValue)
+{
+    if (FResourceName != AValue) FResourceName = AValue;
+}
+
+TzfObject* TzfObject::FindResource(WideStringView AName)
+{
+    if (AName.empty()) return nullptr;
+    for (int i = 0; i < GetChildrenCount(); ++i) {
+        TzfObject* child = GetChild(i);
+        if (SameText(child->FResourceName, AName)) return child;
+        if (TzfObject* found = child->FindResource(AName)) return found;
+    }
+    return nullptr;
+}
+
+TzfObject* TzfObject::FindBinding(WideStringView AName)
+{
+    if (SameText(FBindingName, AName)) return this;
+    for (int i = 0; i < GetChildrenCount(); ++i) {
+        TzfObject* child = GetChild(i);
+        if (SameText(child->FBindingName, AName)) return child;
+        if (TzfObject* found = child->FindBinding(AName)) return found;
+    }
+    return nullptr;
+}
+
+Variant TzfObject::GetBinding(WideStringView AName)
+{
+    TzfObject* found = FindBinding(AName);
+    return found ? found->GetData() : Variant(WideString());
+}
+
+void TzfObject::SetBinding(WideStringView AName, const Variant& AValue)
+{
+    TzfObject* found = FindBinding(AName);
+    if (!found) return;
+    try {
+        found->SetData(AValue);
+    } catch (...) {
+        // A binding that cannot take the value leaves the object as it was.
+    }
+}
+
+Variant TzfObject::GetData() { return Name(); }
+
+void TzfObject::SetData(const Variant&) {}
+
+WideString TzfObject::ItemClass() { return {}; }
+
+void TzfObject::UpdateResource()
+{
+    if (HasState(csLoading) || HasState(csDestroying)) return;
+    for (int i = 0; i < GetChildrenCount(); ++i) GetChild(i)->UpdateResource();
+}
+
+void TzfObject::AddFreeNotify(TObject* AObject)
+{
+    if (!AObject) return;
+    if (!FFreeNotify) FFreeNotify = std::make_unique<std::vector<TObject*>>();
+    if (std::find(FFreeNotify->begin(), FFreeNotify->end(), AObject) == FFreeNotify->end())
+        FFreeNotify->push_back(AObject);
+}
+
+void TzfObject::RemoveFreeNotify(TObject* AObject)
+{
+    if (FFreeNotify) RemoveAll(*FFreeNotify, AObject);
+}
+
+// ---------------------------------------------------------------- effects
+
+bool TzfObject::HasEffect()
+{
+    if (FEffectListChanged) {
+        FEffectListChanged = false;
+        FHasEffect = false;
+        for (int i = 0; i < GetChildrenCount() && !FHasEffect; ++i) {
+            const TzfEffectState s = GetChild(i)->EffectState();
+            FHasEffect = s.IsEffect && (s.Enabled || s.HasTrigger);
+        }
+    }
+    return FHasEffect;
+}
+
+bool TzfObject::HasDisablePaintEffect()
+{
+    for (int i = 0; i < GetChildrenCount(); ++i) {
+        const TzfEffectState s = GetChild(i)->EffectState();
+        if (s.IsEffect && s.Enabled && s.DisablePaint) return true;
+    }
+    return false;
+}
+
+bool TzfObject::HasAfterPaintEffect()
+{
+    for (int i = 0; i < GetChildrenCount(); ++i) {
+        const TzfEffectState s = GetChild(i)->EffectState();
+        if (s.IsEffect && s.Enabled && s.AfterPaint) return true;
+    }
+    return false;
+}
+
+TzfVisualObject* TzfObject::HasClipParent()
+{
+    for (int i = 0; i < GetChildrenCount(); ++i) {
+        TzfObject* child = GetChild(i);
+        if (!child->IsVisual()) continue;
+        const auto clip = GetPropValue(*child, u"ClipParent");
+        if (clip && *clip == TPropValue(TEnumValue{1})) return child->GetVisual();
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- streaming hooks
+
+void TzfObject::GetChildren(const TGetChildProc& AProc, TComponent*)
+{
+    if (IsOfClass(this, u"TzfContent")) return;
+    for (int i = 0; i < GetChildrenCount(); ++i) {
+        TzfObject* child = GetChild(i);
+        // The children of a content container are written as children of
+        // the container's parent, ahead of the container.
+        if (IsOfClass(child, u"TzfContent"))
+            for (int k = 0; k < child->GetChildrenCount(); ++k)
+                if (child->GetChild(k)->FStored) AProc(child->GetChild(k));
+        if (child->FStored) AProc(child);
+    }
+}
+
+TComponent* TzfObject::GetParentComponent() const
+{
+    TComponent* result = FParent;
+    if (IsOfClass(FParent, u"TzfContent") || IsOfClass(FParent, u"TzfComboListBox")) result = FParent->FParent;
+    if (!result && FScene) result = FScene->GetComponent();
+    return result;
+}
+
+void TzfObject::SetParentComponent(TComponent* AValue)
+{
+    if (FParent) FParent->RemoveObject(this);
+    if (auto parent = dynamic_cast<TzfObject*>(AValue)) parent->AddObject(this);
+    else if (auto scene = dynamic_cast<IzfScene*>(AValue)) scene->AddObject(this);
+}
+
+// ---------------------------------------------------------------- unit lists
+
+static std::vector<TzfObjectListEntry>& ObjectListData()
+{
+    static std::vector<TzfObjectListEntry> list;
+    return list;
+}
+
+const std::vector<TzfObjectListEntry>& ObjectList() { return ObjectListData(); }
+
+void RegisterZFObject(WideStringView ACategory, const TClassInfo* AClass)
+{
+    auto& list = ObjectListData();
+    list.insert(list.begin(), {WideString(ACategory), AClass});
+    std::stable_sort(list.begin(), list.end(), [](const TzfObjectListEntry& A, const TzfObjectListEntry& B) {
+        return CompareText(A.Category, B.Category) < 0;
+    });
+}
+
+void RegisterZFObjects(WideStringView ACategory, std::initializer_list<const TClassInfo*> AClasses)
+{
+    for (const TClassInfo* c : AClasses) {
+        FW_ASSERT(c != nullptr); // a class is added to the registry before it is listed
+        RegisterZFObject(ACategory, c);
+    }
+}
+
+static std::vector<TzfObject*>& ResourceListData()
+{
+    static std::vector<TzfObject*> list = [] {
+        std::vector<TzfObject*> l;
+        l.reserve(100);
+        return l;
+    }();
+    return list;
+}
+
+const std::vector<TzfObject*>& ResourceList() { return ResourceListData(); }
+
+int AddResource(TzfObject* AObject) { return AddOnce(ResourceListData(), AObject); }
+
+void RemoveResource(TzfObject* AObject) { RemoveAll(ResourceListData(), AObject); }
+
+TzfObject* FindResource(WideStringView AName)
+{
+    const auto& list = ResourceListData();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if ((*it)->Stored() && SameText((*it)->ResourceName(), AName)) return *it;
+    return nullptr;
+}
+
+static std::vector<IzfScene*>& SceneListData()
+{
+    static std::vector<IzfScene*> list;
+    return list;
+}
+
+const std::vector<IzfScene*>& SceneList() { return SceneListData(); }
+
+int AddScene(IzfScene* AScene) { return AddOnce(SceneListData(), AScene); }
+
+void RemoveScene(IzfScene* AScene) { RemoveAll(SceneListData(), AScene); }
+
+// ---------------------------------------------------------------- variants
+
+static const WideString kObjectPrefix = u"zfobj";
+static const WideString kEventPrefix = u"zfmet";
+
+Variant ObjectToVariant(TObject* AObject)
+{
+    return kObjectPrefix + IntToStr(static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(AObject)));
+}
+
+bool VarIsObject(const Variant& AValue)
+{
+    const WideString text = AValue.ToString();
+    return !text.empty() && text.compare(0, kObjectPrefix.size(), kObjectPrefix) == 0;
+}
+
+TObject* VariantToObject(const Variant& AValue)
+{
+    if (!VarIsObject(AValue)) return nullptr;
+    // All the digits are read: a 64-bit address needs up to 20.
+    const WideString digits = AValue.ToString().substr(kObjectPrefix.size());
+    std::int64_t address;
+    if (!TryStrToInt64(digits, address) || digits.empty() || digits[0] == u' ' || digits[0] == u'$')
+        throw EConvertError(u"'" + digits + u"' is not a valid integer value");
+    return reinterpret_cast<TObject*>(static_cast<std::intptr_t>(address));
+}
+
+static WideString Hex16(std::uint64_t AValue)
+{
+    char buf[20];
+    std::snprintf(buf, sizeof buf, "%016llX", static_cast<unsigned long long>(AValue));
+    return AsciiToWide(buf);
+}
+
+static std::uint64_t ParseHex16(WideStringView AText)
+{
+    if (AText.size() != 16) throw EConvertError(u"'" + WideString(AText) + u"' is not a valid integer value");
+    std::uint64_t v = 0;
+    for (WideChar c : AText) {
+        unsigned d;
+        if (c >= u'0' && c <= u'9') d = c - u'0';
+        else if (c >= u'A' && c <= u'F') d = c - u'A' + 10;
+        else if (c >= u'a' && c <= u'f') d = c - u'a' + 10;
+        else throw EConvertError(u"'" + WideString(AText) + u"' is not a valid integer value");
+        v = (v << 4) | d;
+    }
+    return v;
+}
+
+Variant EventToVariant(const TMethod& AEvent)
+{
+    return kEventPrefix + Hex16(reinterpret_cast<std::uintptr_t>(AEvent.Data))
+         + Hex16(reinterpret_cast<std::uintptr_t>(AEvent.Code));
+}
+
+bool VarIsEvent(const Variant& AValue)
+{
+    const WideString text = AValue.ToString();
+    return !text.empty() && text.compare(0, kEventPrefix.size(), kEventPrefix) == 0;
+}
+
+TMethod VariantToEvent(const Variant& AValue)
+{
+    if (!VarIsEvent(AValue)) return {};
+    const WideString text = AValue.ToString();
+    const WideStringView digits = WideStringView(text).substr(kEventPrefix.size());
+    const std::uint64_t data = ParseHex16(digits.substr(0, std::min<size_t>(16, digits.size())));
+    const std::uint64_t code = ParseHex16(digits.size() > 16 ? digits.substr(16) : WideStringView());
+    return {reinterpret_cast<TObject*>(static_cast<std::uintptr_t>(data)),
+            reinterpret_cast<const TMethodInfo*>(static_cast<std::uintptr_t>(code))};
+}
+
+// ---------------------------------------------------------------- registration
+
+void RegisterZfScene(TClassRegistry& ARegistry)
+{
+    auto c = ARegistry.AddClass<TzfObject, TComponent>(u"TzfObject", u"Objects");
+    c.Property(u"Index", &TzfObject::GetIndex, &TzfObject::SetIndex).NotStored();
+    c.Property(u"Parent", &TzfObject::Parent, &TzfObject::SetParent).NotStored();
+    c.Property(u"BindingName", &TzfObject::BindingName, &TzfObject::SetBindingName);
+    c.Property(u"ResourceName", &TzfObject::ResourceName, &TzfObject::SetResourceName);
+}

@@ -1,0 +1,219 @@
+// zf_scene_object.h - TzfObject, the node of every scene tree, with the
+// unit-level services beside it: the class list by category, the global
+// resource list, the scene list, object and event references packed into
+// variant texts, and streaming of objects as binary and text form streams.
+//
+// The owner (a framework component) decides an object's lifetime; the
+// parent decides its place in the tree and its painting order. A form
+// resource makes the form the owner of every object in it, while each
+// object's parent is the object it was nested in.
+//
+// Sections: the node - unit functions: classes, resources, scenes -
+// variants - streams
+#pragma once
+
+#include "framework/class_registry.h"
+#include "framework/components.h"
+#include "framework/filer.h"
+#include "framework/streams.h"
+#include "framework/variant.h"
+#include "gui/core/zf_classes.h"
+#include "gui/core/zf_forward.h"
+
+#include <memory>
+#include <vector>
+
+// The value tags of the binary form stream, under the name the GUI
+// library's later units use.
+using FormStreamValueTag = TValueType;
+
+// Paint values that link to a named resource object (brushes, path data,
+// bitmaps, visual brushes) register with it and are told when it goes, so
+// that they drop the link.
+class IzfFreeNotify {
+public:
+    virtual ~IzfFreeNotify() = default;
+    virtual void ResourceFreed(TzfObject* AObject) = 0;
+};
+
+// What a child effect tells its parent; effects answer, other objects are
+// no effect.
+struct TzfEffectState {
+    bool IsEffect = false;
+    bool Enabled = false;
+    bool HasTrigger = false;
+    bool DisablePaint = false; // the effect replaces the object's own painting
+    bool AfterPaint = false;   // the effect is drawn after the object
+};
+
+// ---------------------------------------------------------------- the node
+
+class TzfObject : public TComponent {
+public:
+    explicit TzfObject(TComponent* AOwner);
+    ~TzfObject() override;
+
+    // Published, in this order (after Name and Tag).
+    int GetIndex() const;
+    void SetIndex(int AValue);
+    TzfObject* Parent() const { return FParent; }
+    virtual void SetParent(TzfObject* AValue);
+    const WideString& BindingName() const { return FBindingName; }
+    void SetBindingName(const WideString& AValue);
+    const WideString& ResourceName() const { return FResourceName; }
+    void SetResourceName(const WideString& AValue);
+
+    // Only stored objects are written to streams, enumerated by GetChildren
+    // and found by the global FindResource.
+    bool Stored() const { return FStored; }
+    // Sets the flag on the subtree; a child already holding the value stops
+    // the descent below it.
+    void SetStored(bool AValue);
+
+    // Virtual operations, in the order later classes rely on.
+    virtual void ChangeParent();
+    virtual Variant GetBinding(WideStringView AName);
+    virtual void SetBinding(WideStringView AName, const Variant& AValue);
+    virtual Variant GetData();
+    virtual void SetData(const Variant& AValue);
+    virtual WideString ItemClass();
+    virtual void AddObject(TzfObject* AObject);
+    virtual void RemoveObject(TzfObject* AObject);
+    virtual void DeleteChildren();
+    // Depth first, each child before its subtree; never the object itself.
+    virtual TzfObject* FindResource(WideStringView AName);
+    virtual void UpdateResource();
+
+    void AddFreeNotify(TObject* AObject);
+    void RemoveFreeNotify(TObject* AObject);
+
+    // The object itself when it is visual (visual objects override it),
+    // else nullptr.
+    virtual TzfVisualObject* GetVisual() { return nullptr; }
+    bool IsVisual() const { return FIsVisual; }
+    IzfScene* GetScene();
+    void SetNewScene(IzfScene* AScene);
+    void UpdateChildScene();
+    TzfObject* GetChild(int AIndex) const;
+    int GetChildrenCount() const { return FChildren ? FChildren->Count() : 0; }
+    TzfVisualObject* HasClipParent();
+    bool HasEffect();
+    bool HasDisablePaintEffect();
+    bool HasAfterPaintEffect();
+    // Marks the cached answer of HasEffect as stale (effects call it when
+    // they are switched on or off).
+    void EffectListChanged() { FEffectListChanged = true; }
+    TzfObject* FindBinding(WideStringView AName);
+    void AddObjectsToList(std::vector<TzfObject*>& AList);
+    void AddControlsToList(std::vector<TzfObject*>& AList);
+    void Sort(const TzfObjectList::TCompare& ACompare);
+    void BringToFront();
+    void SendToBack();
+
+    // Free for the object's users; the core never reads them.
+    TObject* LinkObject = nullptr;
+    std::int32_t LinkValue = 0;
+    WideString LinkText;
+
+    // Binary form stream: the object with its name cleared, children
+    // included.
+    void SaveToBinStream(TStream& AStream);
+    // Reads into this object; every object read stays unnamed and a
+    // property that cannot be read is skipped. An unknown class or a broken
+    // record raises.
+    void LoadFromBinStream(TStream& AStream);
+    // A copy through the form stream: same class, owned by AOwner, stored
+    // descendants included, all unnamed. Reading errors propagate.
+    TzfObject* Clone(TComponent* AOwner);
+    // Text form.
+    void SaveToStream(TStream& AStream);
+    void SaveToStreamNoNames(TStream& AStream);
+    // Reads text; objects keep the names read and errors propagate.
+    void LoadFromStream(TStream& AStream);
+    void CloneChildFromStream(TStream& AStream);
+
+    static void ReaderSetName(TReader& AReader, TComponent* AComponent, WideString& AName);
+    static void ReaderError(TReader& AReader, const WideString& AMessage, bool& AHandled);
+
+    // Streaming hooks.
+    void GetChildren(const TGetChildProc& AProc, TComponent* ARoot) override;
+    TComponent* GetParentComponent() const override;
+    bool HasParent() const override { return true; }
+    void SetParentComponent(TComponent* AValue) override;
+
+protected:
+    // The constructor of visual objects, which sets the visual flag.
+    struct TVisualTag {};
+    TzfObject(TComponent* AOwner, TVisualTag);
+    // Effects answer what they are; see TzfEffectState.
+    virtual TzfEffectState EffectState() const { return {}; }
+
+private:
+    bool FStored = true;
+    WideString FResourceName;
+    bool FEffectListChanged = true;
+    bool FHasEffect = false;
+    bool FIsVisual = false;
+    std::unique_ptr<std::vector<TObject*>> FFreeNotify;
+    WideString FBindingName;
+    std::unique_ptr<TzfObjectList> FChildren;
+    TzfObject* FParent = nullptr;
+    IzfScene* FScene = nullptr;
+};
+
+// ---------------------------------------------------------------- unit functions: classes, resources, scenes
+
+struct TzfObjectListEntry {
+    WideString Category;
+    const TClassInfo* Class;
+};
+
+// The classes by category, sorted by category ignoring case, for the
+// designers. Empty until the first registration.
+const std::vector<TzfObjectListEntry>& ObjectList();
+void RegisterZFObject(WideStringView ACategory, const TClassInfo* AClass);
+// Lists each class under the category; the classes are already in the
+// registry (AddClass), which is what lets streams create them by name.
+void RegisterZFObjects(WideStringView ACategory, std::initializer_list<const TClassInfo*> AClasses);
+
+// Every live object in order of creation.
+const std::vector<TzfObject*>& ResourceList();
+int AddResource(TzfObject* AObject);
+void RemoveResource(TzfObject* AObject);
+// The newest stored object with this ResourceName (ASCII case ignored).
+TzfObject* FindResource(WideStringView AName);
+
+const std::vector<IzfScene*>& SceneList();
+int AddScene(IzfScene* AScene);
+void RemoveScene(IzfScene* AScene);
+
+// ---------------------------------------------------------------- variants
+
+// "zfobj" and the object's address in decimal.
+Variant ObjectToVariant(TObject* AObject);
+bool VarIsObject(const Variant& AValue);
+// Throws EConvertError for malformed digits; nullptr without the prefix.
+TObject* VariantToObject(const Variant& AValue);
+// "zfmet", then the method's object and its entry as sixteen upper-case
+// hexadecimal digits each.
+Variant EventToVariant(const TMethod& AEvent);
+bool VarIsEvent(const Variant& AValue);
+TMethod VariantToEvent(const Variant& AValue);
+
+// ---------------------------------------------------------------- streams
+
+// Creates the object a binary form stream describes, owned by AOwner; any
+// failure gives nullptr (an object created before it stays with AOwner).
+TzfObject* CreateObjectFromBinStream(TComponent* AOwner, TStream& AStream);
+// The same for a text form stream; with an owner, each nested top-level
+// object is read on its own and added to the top object.
+TzfObject* CreateObjectFromStream(TComponent* AOwner, TStream& AStream);
+// Cuts a text form into the first object without its nested objects (AMain)
+// and each nested top-level object (APieces).
+void SplitObjectsInStream(TStream& AStream, TMemoryStream& AMain, std::vector<std::unique_ptr<TMemoryStream>>& APieces);
+// Reads a text form into AObject; nullptr on any failure.
+TzfObject* LoadObjectFromStream(TzfObject* AObject, TStream& AStream);
+
+// The registration of this unit's classes; called at start-up after the
+// framework's own.
+void RegisterZfScene(TClassRegistry& ARegistry);

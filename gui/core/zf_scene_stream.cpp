@@ -1,0 +1,271 @@
+// zf_scene_stream.cpp - objects written to and read from binary and text
+// form streams: saving, loading, cloning, creating by class name, and the
+// splitter that cuts a text into its top-level objects.
+//
+// Sections: binary - text - the splitter
+
+#include "gui/core/zf_scene_object.h"
+
+#include "framework/filer.h"
+#include "framework/form_text.h"
+#include "gui/core/zf_utils.h"
+
+// Clears a component's name for the life of the guard, so that a stream
+// written meanwhile carries an empty name, and restores it on every path out.
+class TNameClearer {
+public:
+    explicit TNameClearer(TComponent& AComponent) : FComponent(AComponent), FName(AComponent.Name())
+    {
+        FComponent.SetName(u"");
+    }
+    ~TNameClearer()
+    {
+        try {
+            FComponent.SetName(FName);
+        } catch (const EComponentError&) {
+            // A component read meanwhile took the name; the object stays
+            // unnamed rather than failing out of a destructor.
+        }
+    }
+    TNameClearer(const TNameClearer&) = delete;
+    TNameClearer& operator=(const TNameClearer&) = delete;
+
+private:
+    TComponent& FComponent;
+    WideString FName;
+};
+
+// ---------------------------------------------------------------- binary
+
+void TzfObject::ReaderSetName(TReader&, TComponent*, WideString& AName) { AName.clear(); }
+
+void TzfObject::ReaderError(TReader&, const WideString&, bool& AHandled) { AHandled = true; }
+
+void TzfObject::SaveToBinStream(TStream& AStream)
+{
+    TNameClearer unnamed(*this);
+    TWriter writer(AStream);
+    writer.WriteDescendent(*this);
+}
+
+void TzfObject::LoadFromBinStream(TStream& AStream)
+{
+    TReader reader(AStream);
+    reader.OnSetName = &TzfObject::ReaderSetName;
+    reader.OnError = &TzfObject::ReaderError;
+    reader.ReadRootComponent(*this);
+}
+
+TzfObject* TzfObject::Clone(TComponent* AOwner)
+{
+    TMemoryStream data;
+    SaveToBinStream(data);
+    const TClassInfo* info = ClassInfo();
+    auto* clone = dynamic_cast<TzfObject*>(info ? info->Create(AOwner) : nullptr);
+    if (!clone) throw EClassNotFound(u"Class " + ClassName() + u" not found");
+    try {
+        data.SetPosition(0);
+        TReader reader(data);
+        reader.OnSetName = &TzfObject::ReaderSetName;
+        reader.ReadRootComponent(*clone);
+    } catch (...) {
+        // Nobody holds the half-read copy: it goes rather than lingering
+        // with the owner.
+        delete clone;
+        throw;
+    }
+    return clone;
+}
+
+TzfObject* CreateObjectFromBinStream(TComponent* AOwner, TStream& AStream)
+{
+    TzfObject* object = nullptr;
+    try {
+        const std::int64_t start = AStream.Position();
+        TReader peek(AStream);
+        const TClassInfo* info = ClassRegistry().FindClass(peek.ReadRootClassName());
+        if (!info) return nullptr;
+        TComponent* made = info->Create(AOwner);
+        object = dynamic_cast<TzfObject*>(made);
+        if (!object) {
+            delete made;
+            return nullptr;
+        }
+        AStream.SetPosition(start);
+        object->LoadFromBinStream(AStream);
+        return object;
+    } catch (...) {
+        // With an owner the object stays with it; without one nobody else
+        // could ever free it.
+        if (object && !AOwner) delete object;
+        return nullptr;
+    }
+}
+
+// ---------------------------------------------------------------- text
+
+static void TextToBinary(TStream& AText, TMemoryStream& ABinary)
+{
+    ObjectTextToBinary(AText, ABinary);
+    ABinary.SetPosition(0);
+}
+
+void TzfObject::SaveToStream(TStream& AStream)
+{
+    TMemoryStream binary;
+    SaveToBinStream(binary);
+    binary.SetPosition(0);
+    ObjectBinaryToText(binary, AStream);
+}
+
+void TzfObject::SaveToStreamNoNames(TStream& AStream)
+{
+    std::vector<std::unique_ptr<TNameClearer>> unnamed;
+    for (int i = 0; i < GetChildrenCount(); ++i) unnamed.push_back(std::make_unique<TNameClearer>(*GetChild(i)));
+    SaveToStream(AStream);
+}
+
+void TzfObject::LoadFromStream(TStream& AStream)
+{
+    TMemoryStream binary;
+    TextToBinary(AStream, binary);
+    TNameClearer unnamed(*this);
+    TReader reader(binary);
+    reader.ReadRootComponent(*this);
+}
+
+TzfObject* LoadObjectFromStream(TzfObject* AObject, TStream& AStream)
+{
+    try {
+        TMemoryStream binary;
+        TextToBinary(AStream, binary);
+        if (!AObject) return nullptr;
+        AObject->LoadFromBinStream(binary);
+        return AObject;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+static TzfObject* CreateFromText(TComponent* AOwner, TStream& AStream, int ADepth)
+{
+    if (ADepth > kMaxFormNesting) return nullptr;
+    if (!AOwner) {
+        TMemoryStream binary;
+        TextToBinary(AStream, binary);
+        return CreateObjectFromBinStream(nullptr, binary);
+    }
+    TMemoryStream main;
+    std::vector<std::unique_ptr<TMemoryStream>> pieces;
+    SplitObjectsInStream(AStream, main, pieces);
+    main.SetPosition(0);
+    TMemoryStream binary;
+    TextToBinary(main, binary);
+    TzfObject* top = CreateObjectFromBinStream(AOwner, binary);
+    if (!top) return nullptr;
+    for (auto& piece : pieces) {
+        piece->SetPosition(0);
+        // FIXME: a design-time naming hook names each piece here once the
+        // designers exist; at run time pieces stay unnamed.
+        if (TzfObject* child = CreateFromText(AOwner, *piece, ADepth + 1)) top->AddObject(child);
+        piece.reset();
+    }
+    return top;
+}
+
+TzfObject* CreateObjectFromStream(TComponent* AOwner, TStream& AStream)
+{
+    try {
+        return CreateFromText(AOwner, AStream, 0);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void TzfObject::CloneChildFromStream(TStream& AStream)
+{
+    TzfObject* loaded = CreateObjectFromStream(this, AStream);
+    if (!loaded || loaded->GetChildrenCount() == 0) return;
+    DeleteChildren();
+    while (loaded->GetChildrenCount() > 0) {
+        TzfObject* child = loaded->GetChild(0);
+        // A visual child is locked: it is a part of this object now, not
+        // something to pick on its own.
+        if (child->IsVisual()) (void)SetPropValue(*child, u"Locked", TEnumValue{1});
+        child->SetStored(false);
+        child->SetParent(this);
+    }
+    // FIXME: a visual object takes the loaded object's size as the
+    // reference size of its aligned children and realigns, once alignment
+    // exists.
+}
+
+// ---------------------------------------------------------------- the splitter
+
+static WideString FirstWord(const WideString& ALine)
+{
+    const WideString trimmed = Trim(ALine);
+    return trimmed.substr(0, trimmed.find(u' '));
+}
+
+void SplitObjectsInStream(TStream& AStream, TMemoryStream& AMain, std::vector<std::unique_ptr<TMemoryStream>>& APieces)
+{
+    static const std::string kBom = "\xEF\xBB\xBF";
+    std::string text;
+    try {
+        const std::int64_t size = AStream.Remaining();
+        text.resize(static_cast<size_t>(size));
+        AStream.ReadBuffer(text.data(), size);
+    } catch (...) {
+        return;
+    }
+    const bool utf8 = text.compare(0, 3, kBom) == 0;
+    if (utf8) text.erase(0, 3);
+    auto toWide = [&](const std::string& A) { return utf8 ? Utf8ToWide(A) : AnsiToWide(A); };
+    auto toBytes = [&](const WideString& A) { return utf8 ? WideToUtf8(A) : WideToAnsi(A); };
+
+    std::string main = utf8 ? kBom : "";
+    std::string piece;
+    int depth = 0;
+    int itemDepth = 0;
+    bool inPiece = false;
+    bool first = true;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const WideString wide = toWide(line);
+        const WideString word = FirstWord(wide);
+        // The blocks of collection items close with "end" as well; they are
+        // counted apart so they do not end an object.
+        if (SameText(word, u"item") && (Trim(wide).size() == 4 || Trim(wide)[4] == u' ')) ++itemDepth;
+        const bool isEnd = SameText(word, u"end") || SameText(word, u"end>");
+        const bool closesItem = isEnd && itemDepth > 0;
+        if (!first && SameText(word, u"object")) {
+            // A nested header loses its name; one without a name stays as
+            // it is, so it can still be read.
+            if (wide.find(u':') != WideString::npos) line = toBytes(ClearResObjectName(wide));
+            ++depth;
+            if (!inPiece && depth == 1) piece = utf8 ? kBom : "";
+            inPiece = true;
+        }
+        (inPiece ? piece : main) += line + "\r\n";
+        if (closesItem) {
+            --itemDepth;
+        } else if (isEnd) {
+            if (depth == 1) {
+                inPiece = false;
+                auto stream = std::make_unique<TMemoryStream>();
+                stream->WriteBuffer(piece.data(), static_cast<std::int64_t>(piece.size()));
+                APieces.push_back(std::move(stream));
+                piece.clear();
+            }
+            --depth;
+        }
+        first = false;
+    }
+    AMain.WriteBuffer(main.data(), static_cast<std::int64_t>(main.size()));
+}

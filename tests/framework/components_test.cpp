@@ -1,0 +1,463 @@
+// The component model and the published-property registry: ownership,
+// names, free notification, property entries, access by dotted path, event
+// binding, and the binary form stream of a plain component tree.
+
+#include "framework/class_registry.h"
+#include "framework/filer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+enum class TShade : std::uint8_t { shLight, shDark, shDeep };
+
+const TEnumInfo& ShadeNames()
+{
+    static const TEnumInfo info(u"TShade", std::vector<WideString>{u"shLight", u"shDark", u"shDeep"});
+    return info;
+}
+
+class TPen : public TPersistent {
+public:
+    float Width() const { return FWidth; }
+    void SetWidth(float AValue) { FWidth = AValue; }
+    TShade Shade() const { return FShade; }
+    void SetShade(TShade AValue) { FShade = AValue; }
+
+private:
+    float FWidth = 1;
+    TShade FShade = TShade::shLight;
+};
+
+class TStop : public TCollectionItem {
+public:
+    using TCollectionItem::TCollectionItem;
+    std::int32_t Offset() const { return FOffset; }
+    void SetOffset(std::int32_t AValue) { FOffset = AValue; }
+
+private:
+    std::int32_t FOffset = 0;
+};
+
+class TGadget : public TComponent {
+public:
+    explicit TGadget(TComponent* AOwner) : TComponent(AOwner) {}
+
+    std::int32_t Count() const { return FCount; }
+    void SetCount(std::int32_t AValue) { FCount = AValue; }
+    std::int64_t Big() const { return FBig; }
+    void SetBig(std::int64_t AValue) { FBig = AValue; }
+    double Ratio() const { return FRatio; }
+    void SetRatio(double AValue) { FRatio = AValue; }
+    const WideString& Caption() const { return FCaption; }
+    void SetCaption(const WideString& AValue) { FCaption = AValue; }
+    TShade Shade() const { return FShade; }
+    void SetShade(TShade AValue) { FShade = AValue; }
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool AValue) { FVisible = AValue; }
+    TSet<TShade> Shades() const { return FShades; }
+    void SetShades(TSet<TShade> AValue) { FShades = AValue; }
+    // Refuses negative limits.
+    std::int32_t Limit() const { return FLimit; }
+    bool SetLimit(std::int32_t AValue)
+    {
+        if (AValue < 0) return false;
+        FLimit = AValue;
+        return true;
+    }
+    TPen* Pen() const { return FPen.get(); }
+    TCollection* Stops() const { return FStops.get(); }
+    TGadget* Buddy() const { return FBuddy; }
+    void SetBuddy(TGadget* AValue) { FBuddy = AValue; }
+    std::int32_t Readings() const { return FReadings; }
+
+    TNotifyEvent OnPing;
+    void Ping(TObject* ASender) { ++FPings; }
+    void Pong(std::int32_t) {}
+    int FPings = 0;
+    std::vector<TGadget*> FChildren;
+
+    void GetChildren(const TGetChildProc& AProc, TComponent*) override
+    {
+        for (TGadget* c : FChildren) AProc(c);
+    }
+    void SetParentComponent(TComponent* AValue) override { static_cast<TGadget*>(AValue)->FChildren.push_back(this); }
+    void Loaded() override
+    {
+        TComponent::Loaded();
+        FLoadedOrder = ++LoadCounter;
+    }
+    int FLoadedOrder = 0;
+    static inline int LoadCounter = 0;
+
+private:
+    std::int32_t FCount = 0;
+    std::int64_t FBig = 0;
+    double FRatio = 0;
+    WideString FCaption;
+    TShade FShade = TShade::shLight;
+    bool FVisible = true;
+    TSet<TShade> FShades;
+    std::int32_t FLimit = 10;
+    std::unique_ptr<TPen> FPen = std::make_unique<TPen>();
+    std::unique_ptr<TCollection> FStops =
+        std::make_unique<TCollection>(this, [](TCollection* c) -> TCollectionItem* { return new TStop(c); });
+    TGadget* FBuddy = nullptr;
+    std::int32_t FReadings = 0;
+};
+
+class TNotified : public TComponent {
+public:
+    using TComponent::TComponent;
+    void Notification(TComponent* AComponent, TOperation AOperation) override
+    {
+        if (AOperation == TOperation::opRemove) Removed.push_back(AComponent);
+    }
+    std::vector<TComponent*> Removed;
+};
+
+void EnsureClasses()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    TClassRegistry& r = ClassRegistry();
+    RegisterFrameworkClasses(r);
+    auto pen = r.AddClass<TPen, TPersistent>(u"TPen");
+    pen.Property(u"Width", &TPen::Width, &TPen::SetWidth).StoredUnlessDefault(1);
+    pen.Property(u"Shade", &TPen::Shade, &TPen::SetShade, ShadeNames()).Default(TShade::shLight);
+    auto stop = r.AddClass<TStop, TCollectionItem>(u"TStop");
+    stop.Property(u"Offset", &TStop::Offset, &TStop::SetOffset);
+    auto g = r.AddClass<TGadget, TComponent>(u"TGadget", u"Tests");
+    g.Property(u"Count", &TGadget::Count, &TGadget::SetCount).Default(0);
+    g.Property(u"Big", &TGadget::Big, &TGadget::SetBig);
+    g.Property(u"Ratio", &TGadget::Ratio, &TGadget::SetRatio);
+    g.Property(u"Caption", &TGadget::Caption, &TGadget::SetCaption);
+    g.Property(u"Shade", &TGadget::Shade, &TGadget::SetShade, ShadeNames()).Default(TShade::shLight);
+    g.Property(u"Visible", &TGadget::Visible, &TGadget::SetVisible).Default(true);
+    g.Property(u"Shades", &TGadget::Shades, &TGadget::SetShades, ShadeNames()).Default({});
+    g.Property(u"Limit", &TGadget::Limit, &TGadget::SetLimit).Default(10);
+    g.SubObject(u"Pen", &TGadget::Pen);
+    g.SubObject(u"Stops", &TGadget::Stops);
+    g.Property(u"Buddy", &TGadget::Buddy, &TGadget::SetBuddy);
+    g.ReadOnlyProperty(u"Readings", &TGadget::Readings);
+    g.Event(u"OnPing", &TGadget::OnPing);
+    g.Method(u"Ping", &TGadget::Ping);
+    g.Method(u"Pong", &TGadget::Pong);
+    r.AddClass<TNotified, TComponent>(u"TNotified");
+}
+
+} // namespace
+
+TEST(Components, OwnersFreeWhatTheyOwnAndNamesAreUnique)
+{
+    EnsureClasses();
+    auto owner = std::make_unique<TNotified>(nullptr);
+    auto* a = new TNotified(owner.get());
+    auto* b = new TNotified(owner.get());
+    EXPECT_EQ(owner->ComponentCount(), 2);
+    a->SetName(u"Alpha");
+    EXPECT_EQ(owner->FindComponent(u"ALPHA"), a);
+    EXPECT_THROW(b->SetName(u"alpha"), EComponentError) << "names are unique ignoring case";
+    EXPECT_THROW(b->SetName(u"1st"), EComponentError);
+    EXPECT_THROW(b->SetName(u"a b"), EComponentError);
+    b->SetName(u"Beta_2");
+    const TComponent* freed = a;
+    delete a;
+    EXPECT_EQ(owner->ComponentCount(), 1) << "a freed component leaves its owner";
+    ASSERT_EQ(owner->Removed.size(), 1u);
+    EXPECT_EQ(owner->Removed[0], freed);
+}
+
+TEST(Components, FreeNotificationTellsBothSides)
+{
+    EnsureClasses();
+    auto watcher = std::make_unique<TNotified>(nullptr);
+    auto* watched = new TNotified(nullptr);
+    watched->FreeNotification(watcher.get());
+    watched->FreeNotification(watcher.get());
+    delete watched;
+    ASSERT_EQ(watcher->Removed.size(), 1u) << "told once, even when asked twice";
+    EXPECT_EQ(watcher->Removed[0], watched);
+
+    // The other side's link is dropped as well: freeing the watcher first
+    // must not leave the watched one holding it.
+    auto* w2 = new TNotified(nullptr);
+    auto other = std::make_unique<TNotified>(nullptr);
+    other->FreeNotification(w2);
+    delete w2;
+    EXPECT_EQ(other->Removed.size(), 1u);
+    other.reset(); // would touch the freed w2 if the link stayed
+}
+
+TEST(Registry, ClassesWalkBaseFirstAndFindNamesIgnoringCase)
+{
+    EnsureClasses();
+    const TClassInfo* g = ClassRegistry().FindClass(u"tgadget");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->Name(), u"TGadget");
+    EXPECT_EQ(g->Category(), u"Tests");
+    EXPECT_TRUE(g->InheritsFrom(ClassRegistry().FindClass(u"TComponent")));
+    const auto props = g->Properties();
+    ASSERT_GE(props.size(), 3u);
+    EXPECT_EQ(props[0]->Name, u"Name");
+    EXPECT_EQ(props[1]->Name, u"Tag");
+    EXPECT_EQ(props[2]->Name, u"Count");
+    EXPECT_EQ(g->FindProperty(u"CAPTION")->Kind, TPropKind::pkText);
+    EXPECT_EQ(g->FindProperty(u"Visible")->Enum, &BooleanInfo());
+    EXPECT_EQ(g->FindProperty(u"Buddy")->ObjectClass, g);
+    EXPECT_EQ(g->FindProperty(u"nothing"), nullptr);
+
+    TGadget gadget(nullptr);
+    EXPECT_EQ(gadget.ClassInfo(), g);
+    std::unique_ptr<TComponent> made(g->Create(nullptr));
+    EXPECT_NE(dynamic_cast<TGadget*>(made.get()), nullptr);
+}
+
+TEST(Registry, FreshInstancesReadBackEveryDeclaredDefault)
+{
+    EnsureClasses();
+    for (const auto& info : ClassRegistry().Classes()) {
+        if (!info->IsComponent()) continue;
+        std::unique_ptr<TComponent> object(info->Create(nullptr));
+        for (const TPropInfo* p : info->Properties()) {
+            SCOPED_TRACE(WideToUtf8(info->Name() + u"." + p->Name));
+            if (p->Enum) {
+                EXPECT_GT(p->Enum->Count(), 0);
+            }
+            if (p->Default) {
+                EXPECT_TRUE(p->Get(*object) == *p->Default);
+            }
+        }
+    }
+}
+
+TEST(Registry, SettingByNameReportsWhatHappened)
+{
+    EnsureClasses();
+    TGadget g(nullptr);
+    const struct {
+        const char* name;
+        const char16_t* path;
+        TPropValue value;
+        TSetPropResult want;
+    } cases[] = {
+        {"integer", u"Count", std::int32_t(5), TSetPropResult::spSet},
+        {"int64 takes a 32-bit value", u"Big", std::int32_t(7), TSetPropResult::spSet},
+        {"float takes an integer", u"Ratio", std::int32_t(2), TSetPropResult::spSet},
+        {"text", u"caption", WideString(u"Hi"), TSetPropResult::spSet},
+        {"enum", u"Shade", TEnumValue{2}, TSetPropResult::spSet},
+        {"enum out of range", u"Shade", TEnumValue{3}, TSetPropResult::spRefused},
+        {"set", u"Shades", TSetValue{5}, TSetPropResult::spSet},
+        {"set with a bit beyond the enumeration", u"Shades", TSetValue{8}, TSetPropResult::spRefused},
+        {"wrong kind", u"Count", WideString(u"5"), TSetPropResult::spWrongKind},
+        {"setter refuses", u"Limit", std::int32_t(-1), TSetPropResult::spRefused},
+        {"read-only", u"Readings", std::int32_t(1), TSetPropResult::spReadOnly},
+        {"unknown", u"Nope", std::int32_t(1), TSetPropResult::spNoSuchProperty},
+        {"dotted into a sub-object", u"Pen.Width", 2.5, TSetPropResult::spSet},
+        {"dotted enum", u"Pen.Shade", TEnumValue{1}, TSetPropResult::spSet},
+        {"dotted unknown", u"Pen.Colour", 1.0, TSetPropResult::spNoSuchProperty},
+        {"dotted through a nil object", u"Buddy.Count", std::int32_t(1), TSetPropResult::spNoSuchProperty},
+        {"object of another class", u"Buddy", static_cast<TObject*>(g.Pen()), TSetPropResult::spRefused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SetPropValue(g, c.path, c.value), c.want);
+    }
+    EXPECT_EQ(g.Count(), 5);
+    EXPECT_EQ(g.Big(), 7);
+    EXPECT_EQ(g.Ratio(), 2);
+    EXPECT_EQ(g.Caption(), u"Hi");
+    EXPECT_EQ(g.Shade(), TShade::shDeep);
+    EXPECT_EQ(g.Shades(), (TSet<TShade>{TShade::shLight, TShade::shDeep}));
+    EXPECT_EQ(g.Limit(), 10);
+    EXPECT_EQ(g.Pen()->Width(), 2.5f);
+    EXPECT_EQ(g.Pen()->Shade(), TShade::shDark);
+    EXPECT_TRUE(*GetPropValue(g, u"pen.width") == TPropValue(2.5));
+
+    // A path resolved once keeps working without lookups.
+    const TPropRef ref = ResolvePropPath(g, u"Pen.Width");
+    ASSERT_TRUE(ref);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ref.Prop->Set(*ref.Instance, double(i)), TSetPropResult::spSet);
+    EXPECT_EQ(g.Pen()->Width(), 2);
+}
+
+TEST(Registry, EventsBindToPublishedMethodsOfAMatchingSignature)
+{
+    EnsureClasses();
+    TGadget form(nullptr), button(nullptr);
+    const TClassInfo* info = form.ClassInfo();
+    const TMethod ping{&form, info->FindMethod(u"ping")};
+    ASSERT_TRUE(ping);
+    EXPECT_EQ(SetPropValue(button, u"OnPing", ping), TSetPropResult::spSet);
+    button.OnPing(&button);
+    EXPECT_EQ(form.FPings, 1);
+    EXPECT_TRUE(*GetPropValue(button, u"OnPing") == TPropValue(ping));
+
+    const TMethod pong{&form, info->FindMethod(u"Pong")};
+    EXPECT_EQ(SetPropValue(button, u"OnPing", pong), TSetPropResult::spRefused) << "another signature";
+    TNotified stranger(nullptr);
+    EXPECT_EQ(SetPropValue(button, u"OnPing", TMethod{&stranger, ping.Code}), TSetPropResult::spRefused)
+        << "a method of another class";
+    EXPECT_EQ(SetPropValue(button, u"OnPing", std::monostate()), TSetPropResult::spSet);
+    EXPECT_FALSE(button.OnPing);
+
+    button.OnPing = TNotifyEvent([&](TObject*) { form.FPings += 10; });
+    button.OnPing(&button);
+    EXPECT_EQ(form.FPings, 11);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(*GetPropValue(button, u"OnPing")))
+        << "a handler set in code is not a published method";
+}
+
+// ---------------------------------------------------------------- binary form stream
+
+static std::vector<std::uint8_t> Save(TComponent& ARoot)
+{
+    TMemoryStream s;
+    TWriter w(s);
+    w.WriteDescendent(ARoot);
+    return s.Bytes();
+}
+
+static void Load(TComponent& ARoot, const std::vector<std::uint8_t>& ABytes, TReader* AConfig = nullptr)
+{
+    TMemoryStream s;
+    if (!ABytes.empty()) s.WriteBuffer(ABytes.data(), static_cast<std::int64_t>(ABytes.size()));
+    s.SetPosition(0);
+    TReader r(s);
+    if (AConfig) {
+        r.OnError = AConfig->OnError;
+        r.OnSetName = AConfig->OnSetName;
+    }
+    r.ReadRootComponent(ARoot);
+}
+
+TEST(FormStream, PlainComponentsRoundTripWithEveryValueKind)
+{
+    EnsureClasses();
+    TGadget root(nullptr);
+    root.SetName(u"Form");
+    root.SetCount(-300);
+    root.SetBig(std::int64_t(1) << 40);
+    root.SetRatio(0.25);
+    root.SetCaption(u"Zażółć");
+    root.SetShade(TShade::shDark);
+    root.SetVisible(false);
+    root.SetShades({TShade::shDark, TShade::shDeep});
+    root.Pen()->SetWidth(3);
+    static_cast<TStop*>(root.Stops()->Add())->SetOffset(7);
+    static_cast<TStop*>(root.Stops()->Add())->SetOffset(-2);
+    auto* child = new TGadget(&root);
+    child->SetName(u"Child");
+    child->SetBuddy(&root);
+    child->SetTag(5);
+    ASSERT_EQ(SetPropValue(*child, u"OnPing", TMethod{&root, root.ClassInfo()->FindMethod(u"Ping")}),
+              TSetPropResult::spSet);
+    root.FChildren.push_back(child);
+    const auto bytes = Save(root);
+
+    TGadget copy(nullptr);
+    TGadget::LoadCounter = 0;
+    Load(copy, bytes);
+    EXPECT_EQ(copy.Name(), u"Form");
+    EXPECT_EQ(copy.Count(), -300);
+    EXPECT_EQ(copy.Big(), std::int64_t(1) << 40);
+    EXPECT_EQ(copy.Ratio(), 0.25);
+    EXPECT_EQ(copy.Caption(), u"Zażółć");
+    EXPECT_EQ(copy.Shade(), TShade::shDark);
+    EXPECT_FALSE(copy.Visible());
+    EXPECT_EQ(copy.Shades(), (TSet<TShade>{TShade::shDark, TShade::shDeep}));
+    EXPECT_EQ(copy.Pen()->Width(), 3);
+    ASSERT_EQ(copy.Stops()->Count(), 2);
+    EXPECT_EQ(static_cast<TStop*>(copy.Stops()->Items(1))->Offset(), -2);
+    ASSERT_EQ(copy.FChildren.size(), 1u);
+    TGadget* c = copy.FChildren[0];
+    EXPECT_EQ(c->Owner(), &copy);
+    EXPECT_EQ(c->Name(), u"Child");
+    EXPECT_EQ(c->Tag(), 5);
+    EXPECT_EQ(c->Buddy(), &copy) << "a reference resolves after the whole stream";
+    c->OnPing(c);
+    EXPECT_EQ(copy.FPings, 1) << "the handler is the root's published method";
+    EXPECT_EQ(copy.FLoadedOrder, 1) << "Loaded: root first";
+    EXPECT_EQ(c->FLoadedOrder, 2);
+    EXPECT_FALSE(copy.HasState(csLoading));
+    EXPECT_EQ(Save(copy), bytes) << "written again, byte for byte";
+}
+
+TEST(FormStream, DefaultsAreNotWritten)
+{
+    EnsureClasses();
+    TGadget root(nullptr);
+    const auto bytes = Save(root);
+    // Signature, class name, empty name, the collection (written even when
+    // empty, as an empty list), end of properties, no children.
+    const std::vector<std::uint8_t> want = {'T', 'P', 'F', '0', 7,   'T', 'G', 'a', 'd', 'g', 'e', 't',
+                                            0,   5,   'S', 't', 'o', 'p', 's', 14,  0,   0,   0};
+    EXPECT_EQ(bytes, want);
+}
+
+TEST(FormStream, ABadPropertyIsSkippedWhenTheHookHandlesIt)
+{
+    EnsureClasses();
+    TGadget root(nullptr);
+    root.SetCount(4);
+    root.SetCaption(u"kept");
+    auto bytes = Save(root);
+    // Turn "Count"'s name into an unknown one of the same length.
+    for (size_t i = 0; i + 5 <= bytes.size(); ++i)
+        if (std::string(bytes.begin() + i, bytes.begin() + i + 5) == "Count") bytes[i] = 'X';
+
+    TGadget strict(nullptr);
+    EXPECT_THROW(Load(strict, bytes), EReadError);
+    EXPECT_FALSE(strict.HasState(csLoading)) << "a failed read leaves nothing half-loading";
+
+    TGadget lenient(nullptr);
+    TMemoryStream unused;
+    TReader config(unused);
+    std::vector<WideString> messages;
+    config.OnError = [&](TReader&, const WideString& AMessage, bool& AHandled) {
+        messages.push_back(AMessage);
+        AHandled = true;
+    };
+    Load(lenient, bytes, &config);
+    EXPECT_EQ(lenient.Caption(), u"kept");
+    EXPECT_EQ(lenient.Count(), 0);
+    EXPECT_EQ(messages, std::vector<WideString>{u"Property Xount does not exist"});
+}
+
+TEST(FormStream, ExtendedFloatsConvertExactly)
+{
+    for (double v : {0.0, 1.0, -1.0, 0.1, 50.0, 1e-300, 1e300, 3.4028234663852886e38, 1.401298464324817e-45}) {
+        std::uint8_t b[10];
+        DoubleToExtended(v, b);
+        EXPECT_EQ(ExtendedToDouble(b), v) << v;
+    }
+    // 50 as an 80-bit extended: significand 0xC8 << 56, exponent 16383 + 5.
+    std::uint8_t b[10];
+    DoubleToExtended(50, b);
+    const std::uint8_t want[10] = {0, 0, 0, 0, 0, 0, 0, 0xC8, 0x04, 0x40};
+    EXPECT_EQ(std::vector<std::uint8_t>(b, b + 10), std::vector<std::uint8_t>(want, want + 10));
+}
+
+TEST(FormStream, AFormReadTakesANameNoOtherTopLevelComponentHas)
+{
+    EnsureClasses();
+    TGadget source(nullptr);
+    source.SetName(u"Main");
+    const auto bytes = Save(source);
+
+    TGadget running(nullptr), second(nullptr);
+    running.SetName(u"Main");
+    second.SetName(u"main_1");
+    SetFindGlobalComponent([&](WideStringView AName) -> TComponent* {
+        for (TComponent* c : {static_cast<TComponent*>(&running), static_cast<TComponent*>(&second)})
+            if (SameText(c->Name(), AName)) return c;
+        return nullptr;
+    });
+    TGadget loaded(nullptr);
+    Load(loaded, bytes);
+    SetFindGlobalComponent(nullptr);
+    EXPECT_EQ(loaded.Name(), u"Main_2") << "Main and main_1 are taken";
+}

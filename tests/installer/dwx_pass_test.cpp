@@ -1,0 +1,122 @@
+// The DWX pass of an installation: the old-library test, the walk, the
+// name match and the conversion of files above version 203.
+
+#include "dwx/Klasadwx.h"
+#include "framework/paths.h"
+#include "framework/string_list.h"
+#include "installer/Dodbinstallishthings_dwx.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+// A small drawing: one mesh group, one face.
+void WriteDwx(const WideString& APath, std::uint8_t AVersion)
+{
+    KlasaDwx dwx;
+    dwx.Geometry.MeshNames = {"plate"};
+    dwx.Geometry.MeshAttributes = {0};
+    dwx.Geometry.Vertices = {{{0, 0, 0}, {10, 0, 0}, {10, 5, 0}, {0, 5, 0}}};
+    CfaceF face;
+    face.Indices = {0, 1, 2, 3};
+    dwx.Geometry.Faces = {{face}};
+    dwx.Extents = {10, 5, 0};
+    dwx.ExtentsTenths = {100, 50, 0};
+    dwx.VertexScale = 1.0f;
+    ASSERT_EQ(dwx.SaveDwx(AVersion, APath), EDwxSaveResult::dsSaved);
+}
+
+int VersionOf(const WideString& APath)
+{
+    KlasaDwx dwx;
+    return dwx.ProbeDwxHeader(APath);
+}
+
+} // namespace
+
+TEST(DwxPass, OnlyLibrariesBelow206AskForIt)
+{
+    struct Case { const char* name; TVersion4 v; bool needed; };
+    const Case cases[] = {
+        {"2.0.5", {2, 0, 5, 0}, true},   {"2.0.6", {2, 0, 6, 0}, false},  {"2.0.7", {2, 0, 7, -1}, false},
+        {"2.1.0", {2, 1, 0, 0}, false},  {"2.0", {2, 0, -1, -1}, true},   {"2", {2, -1, -1, -1}, true},
+        {"1.1.0", {1, 1, 0, 0}, true},   {"1.0.7", {1, 0, 7, 0}, true},   {"0.9", {0, 9, -1, -1}, true},
+        {"3.0.0", {3, 0, 0, 0}, false},  {"no version", {-1, -1, -1, -1}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DwxDowngradeNeeded(c.v), c.needed);
+    }
+}
+
+TEST(DwxPass, ConvertsEveryLowerCaseDwxFileAbove203)
+{
+    TTempFolder dir;
+    const WideString db = dir.Path() + u"dodatki\\Kuchnia\\";
+    ASSERT_TRUE(ForceDirectories(db + u"sub\\deeper"));
+    WriteDwx(db + u"sub\\deeper\\a.dwx", 204);
+    WriteDwx(db + u"plaindwx", 204);        // no dot before "dwx": still taken
+    WriteDwx(db + u"b.dwx", 203);
+    WriteDwx(db + u"old.dwx", 202);
+    WriteDwx(db + u"c.DWX", 204);           // upper case: not looked at
+    WriteDwx(db + u"d.dwx.bak", 204);
+    dir.WriteFile(u"dodatki\\Kuchnia\\e.dwx", "not a drawing");
+    WriteDwx(db + u"f.dwx", 204);
+    const std::string whole = dir.ReadFile(u"dodatki\\Kuchnia\\f.dwx");
+    dir.WriteFile(u"dodatki\\Kuchnia\\f.dwx", whole.substr(0, whole.size() - 3)); // truncated
+    const std::string b = dir.ReadFile(u"dodatki\\Kuchnia\\b.dwx");
+
+    TDwxPassResult result;
+    TStringList log;
+    DowngradeDwxInFolder(db, result, log);
+    EXPECT_EQ(result.Converted, 2);
+    EXPECT_EQ(result.Failed, 0);
+    EXPECT_EQ(VersionOf(db + u"sub\\deeper\\a.dwx"), 203);
+    EXPECT_EQ(VersionOf(db + u"plaindwx"), 203);
+    EXPECT_EQ(dir.ReadFile(u"dodatki\\Kuchnia\\b.dwx"), b) << "a 203 file is not rewritten";
+    EXPECT_EQ(VersionOf(db + u"old.dwx"), 202);
+    EXPECT_EQ(VersionOf(db + u"c.DWX"), 204);
+    EXPECT_EQ(VersionOf(db + u"d.dwx.bak"), 204);
+    EXPECT_EQ(dir.ReadFile(u"dodatki\\Kuchnia\\e.dwx"), "not a drawing");
+    EXPECT_EQ(dir.ReadFile(u"dodatki\\Kuchnia\\f.dwx"), whole.substr(0, whole.size() - 3))
+        << "a file that does not load is left as it was";
+
+    KlasaDwx back;
+    ASSERT_EQ(back.LoadDwx(db + u"sub\\deeper\\a.dwx"), 203);
+    ASSERT_EQ(back.Geometry.Vertices.size(), 1u);
+    EXPECT_EQ(back.Geometry.Vertices[0].size(), 4u) << "the drawing survives the conversion";
+    EXPECT_EQ(log.Count(), 0);
+
+    TDwxPassResult missing;
+    DowngradeDwxInFolder(dir.Path() + u"no_such_folder", missing, log);
+    EXPECT_EQ(missing.Converted, 0);
+}
+
+TEST(DwxPass, TheTargetsLibraryDecides)
+{
+    struct Case { const char16_t* dll; int converted; };
+    const Case cases[] = {
+        {u"vostra_205.dll", 1}, {u"vostra_110.dll", 1}, {u"vostra_206.dll", 0},
+        {u"vostra_300.dll", 0}, {u"ver_none.dll", 0},   {nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dll ? WideToUtf8(c.dll) : "no vostra.dll");
+        TTempFolder dir;
+        const WideString target = dir.Path() + u"Cad\\";
+        ASSERT_TRUE(ForceDirectories(target + u"Plytki"));
+        if (c.dll)
+            std::filesystem::copy_file(std::filesystem::path(TestProgramFolder() + c.dll),
+                                       std::filesystem::path(target + u"vostra.dll"));
+        WriteDwx(target + u"Plytki\\tile.dwx", 204);
+        ShellOps shell;
+        TStringList log;
+        // The tiles folder is shared by two databases: it is walked twice,
+        // and the second walk finds nothing left to convert.
+        const TDwxPassResult r = DowngradeDwxFiles(target, {target + u"Plytki\\", target + u"Plytki\\"}, shell, log);
+        EXPECT_EQ(r.Converted, c.converted);
+        EXPECT_EQ(VersionOf(target + u"Plytki\\tile.dwx"), c.converted ? 203 : 204);
+    }
+}

@@ -1,0 +1,15 @@
+# Text -> binary -> text with the form converter; the text comes back as it
+# was, and a missing output is an error.
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${TOOL} text2bin ${SOURCE} ${WORK}/form.bin RESULT_VARIABLE r1)
+if(NOT r1 EQUAL 0)
+    message(FATAL_ERROR "text2bin failed: ${r1}")
+endif()
+execute_process(COMMAND ${TOOL} bin2text ${WORK}/form.bin ${WORK}/form.txt RESULT_VARIABLE r2)
+if(NOT r2 EQUAL 0)
+    message(FATAL_ERROR "bin2text failed: ${r2}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${SOURCE} ${WORK}/form.txt RESULT_VARIABLE r3)
+if(NOT r3 EQUAL 0)
+    message(FATAL_ERROR "the round trip changed the text")
+endif()
