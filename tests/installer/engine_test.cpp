@@ -1,0 +1,338 @@
+// The installation engine driven as the wizard drives it: the demo payload
+// into a demo CAD Ornel installation, the same with faults injected, the
+// exits, and the progress arithmetic.
+
+#include "dwx/Klasadwx.h"
+#include "framework/paths.h"
+#include "framework/win.h"
+#include "installer/Dodbinstallishthings.h"
+#include "tests/installer/file_services_fixture.h"
+#include "tests/installer/progress_observer_client.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+
+namespace {
+
+// How the tests see the process end: the engine's way out throws this.
+struct TProcessEnded {
+    int Code;
+};
+
+class TFakeMessageBox : public IMessageBox {
+public:
+    void ShowQuestion(WideStringView AMessage, WideStringView ACaption, bool AYesFocused) override
+    {
+        Shown.push_back(u"? " + WideString(ACaption) + u": " + WideString(AMessage));
+        YesFocused = AYesFocused;
+        FAnswer = AnswerYes ? 1 : 0;
+    }
+    void ShowWarning(WideStringView AMessage, WideStringView ACaption) override
+    {
+        Shown.push_back(u"! " + WideString(ACaption) + u": " + WideString(AMessage));
+    }
+    std::uint8_t Answer() const override { return FAnswer; }
+
+    bool AnswerYes = false;
+    bool YesFocused = true;
+    std::vector<WideString> Shown;
+
+private:
+    std::uint8_t FAnswer = 0;
+};
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Tests that run the engine more than once start each run afresh.
+        Base = Folder.Path() + u"run" + IntToStr(++Runs) + u"\\";
+        Target = Base + u"Cad\\";
+        ForceDirectories(Target);
+        for (const char16_t* f : {u"CadOrnel.exe", u"Dastro.dll", u"vostra.dll"})
+            fs::copy_file(fs::path(TestProgramFolder() + u"demo_cad\\" + f), fs::path(Target + f));
+        EndProcessHandler = [](int ACode) { throw TProcessEnded{ACode}; };
+        PlatformNoticeHandler = [this](WideStringView AMessage, WideStringView ACaption) {
+            Notices.push_back(WideString(ACaption) + u": " + WideString(AMessage));
+        };
+        Notices.clear();
+        CreateProgressBlocks();
+    }
+    void TearDown() override
+    {
+        Engine.reset();
+        Payload.reset();
+        FormMessage = nullptr;
+        EndProcessHandler = nullptr;
+        PlatformNoticeHandler = nullptr;
+        GeneralMod = nullptr;
+        Config.reset();
+        CloseProgressBlocks();
+    }
+
+    // The configuration module with a command line naming the demo
+    // installation, then the engine on a payload library.
+    void Start(WideStringView APayload, std::vector<WideString> AParameters = {})
+    {
+        if (AParameters.empty()) AParameters = {u"/path:" + Target, u"/product:CO"};
+        TGeneralModEnvironment env;
+        env.ExeFolder = Base;
+        env.Parameters = std::move(AParameters);
+        env.ProcessMessages = [this] {
+            ++Pumps;
+            if (OnPump) OnPump();
+        };
+        Config = std::make_unique<TGeneralMod>(std::move(env));
+        GeneralMod = Config.get();
+        Payload = std::make_unique<TPayloadModule>(APayload);
+        TEngineEnvironment engineEnv;
+        engineEnv.ResourceModule = Payload->Handle();
+        engineEnv.ArchiverFolder = Base + u"system32\\";
+        engineEnv.TempFolder = Base + u"temp\\";
+        ForceDirectories(engineEnv.ArchiverFolder);
+        ForceDirectories(engineEnv.TempFolder);
+        Engine = std::make_unique<TDoDbInstallThings>(engineEnv);
+    }
+
+    // What the wizard's window does when it starts.
+    void WizardStartChecks()
+    {
+        if (Engine->GetDatabaseCount() < 1 || !Engine->PrepareArchiverLibraries())
+            Engine->FatalNoticeAndExit(TextById(GeneralMod, 224));
+    }
+
+    WideString WorkFolder() const { return Base + u"temp\\cad_db_extraction_temp"; }
+
+    std::vector<std::string> Log() const
+    {
+        std::vector<std::string> lines;
+        for (const auto& line : Config->InstallationLog) lines.push_back(WideToUtf8(line));
+        return lines;
+    }
+
+    // No temporary item of the extraction anywhere below the folder.
+    static std::vector<std::string> Leftovers(const WideString& AFolder)
+    {
+        std::vector<std::string> found;
+        for (const auto& e : fs::recursive_directory_iterator(fs::path(AFolder))) {
+            const std::string path = e.path().u8string();
+            if (path.find(".tmp") != std::string::npos || path.find(".~") != std::string::npos) found.push_back(path);
+        }
+        return found;
+    }
+
+    TTempFolder Folder;
+    int Runs = 0;
+    WideString Base;
+    WideString Target;
+    std::unique_ptr<TGeneralMod> Config;
+    std::unique_ptr<TPayloadModule> Payload;
+    std::unique_ptr<TDoDbInstallThings> Engine;
+    std::function<void()> OnPump;
+    int Pumps = 0;
+    std::vector<WideString> Notices;
+    TRecordingBar Main, Sub;
+    TRecordingText Status;
+};
+
+int DwxVersion(const WideString& APath)
+{
+    KlasaDwx dwx;
+    return dwx.ProbeDwxHeader(APath);
+}
+
+} // namespace
+
+TEST(EngineArithmetic, PhaseTotalsUseTheExtendedReciprocals)
+{
+    struct Case { std::int64_t sum, copy, install, start; };
+    const Case cases[] = {
+        {100, 249, 166, 66}, {2, 4, 3, 1}, {6, 14, 10, 4}, {0, 0, 0, 0}, {1641, 4102, 2735, 1094},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sum);
+        EXPECT_EQ(TDoDbInstallThings::CopyPhaseTotal(c.sum), c.copy);
+        EXPECT_EQ(TDoDbInstallThings::InstallPhaseTotal(c.sum), c.install);
+        EXPECT_EQ(TDoDbInstallThings::InstallPhaseStart(c.install), c.start);
+    }
+    EXPECT_EQ(TDoDbInstallThings::InstallPhaseTotal(INT64_MAX), INT64_MAX) << "capped, not overflowed";
+    EXPECT_EQ(FillTextPlace(u"Copying the archive of: %s database", u"Demo %s 100%"),
+              u"Copying the archive of: Demo %s 100% database")
+        << "the value is put in place, never read as a format";
+}
+
+TEST_F(EngineTest, InstallsTheDemoPayloadEndToEnd)
+{
+    Start(u"demo_payload.dll");
+    ASSERT_NO_THROW(WizardStartChecks());
+    EXPECT_EQ(Engine->GetDatabaseCount(), 2);
+    EXPECT_TRUE(FileExists(Base + u"system32\\7z.dll"));
+    EXPECT_TRUE(FileExists(Base + u"system32\\cc3290mt.dll"));
+    ASSERT_FALSE(Engine->GetOfferedTargets().empty());
+    EXPECT_EQ(Engine->GetOfferedTargets()[0].Path, Target) << "the command-line target comes first";
+    WideString version;
+    ASSERT_TRUE(Engine->GetProgramVersionText(Target, EProductLine::plCadOrnel, version));
+    EXPECT_EQ(version, u"2.3");
+    EXPECT_TRUE(Engine->GetDatabasesInTarget(Target).empty());
+
+    ASSERT_TRUE(Engine->ExtractDatabaseArchives(&Main, &Sub, &Status));
+    EXPECT_EQ(Main.Value(), static_cast<float>(Engine->SumArchiveSizes())) << "the copies end at 40 %";
+    EXPECT_TRUE(FileExists(WorkFolder() + u"\\DemoTiles.7z"));
+    EXPECT_TRUE(FileExists(WorkFolder() + u"\\DemoKitchen.7z"));
+
+    ASSERT_TRUE(Engine->InstallDatabases(Target, &Main, &Sub, &Status)) << ::testing::PrintToString(Log());
+    Engine->DowngradeDwxFiles(Target);
+    EXPECT_FALSE(Engine->Failed());
+
+    const std::int64_t total = TDoDbInstallThings::InstallPhaseTotal(Engine->SumTargetSizes());
+    EXPECT_EQ(Main.Value(), static_cast<float>(total));
+    EXPECT_EQ(RunObserver(""), "percent=100\nmessage=" + WideToUtf8(Status.Text()) + "\ntotal=" + std::to_string(total)
+                                   + "\ndone=" + std::to_string(total) + "\n");
+    EXPECT_FALSE(DirectoryExists(WorkFolder())) << "the work folder is gone";
+
+    // Every file in the folder of its kind; every drawing now version 203.
+    for (const char16_t* f : {u"Plytki\\DemoTiles.fdb", u"Plytki\\DemoTiles.ini",
+                              u"dodatki\\DemoKitchen\\DemoKitchen.fdb", u"dodatki\\DemoKitchen\\DemoKitchen.ini"})
+        EXPECT_TRUE(FileExists(Target + f)) << WideToUtf8(f);
+    int drawings = 0;
+    for (const auto& e : fs::recursive_directory_iterator(fs::path(Target))) {
+        if (e.path().extension() != ".dwx") continue;
+        EXPECT_EQ(DwxVersion(e.path().u16string()), 203) << e.path().u8string();
+        ++drawings;
+    }
+    EXPECT_EQ(drawings, 6);
+    EXPECT_EQ(Engine->DwxFilesConverted, 6);
+    EXPECT_EQ(Engine->GetDatabasesInTarget(Target).size(), 2u) << "the target now holds both";
+
+    EXPECT_THAT(Log(), ElementsAreArray({
+        "Extracting the archive for database: Demo tiles", "The Demo tiles database archive extracted",
+        "Extracting the archive for database: Demo kitchen", "The Demo kitchen database archive extracted",
+        "Installing the database: Demo tiles", "The Demo tiles database installed",
+        "Installing the database: Demo kitchen", "The Demo kitchen database installed",
+    }));
+    EXPECT_THAT(Leftovers(Base), ::testing::IsEmpty());
+}
+
+TEST_F(EngineTest, FaultsAreReportedAndLeaveNothingHalfWritten)
+{
+    struct Case { const char* name; const char16_t* payload; const char* blocker; const char* logged; };
+    const Case cases[] = {
+        {"wrong password", u"payload_wrong_password.dll", nullptr, "The Demo tiles database could not be installed"},
+        {"damaged archive", u"payload_damaged.dll", nullptr, "The Demo tiles database could not be installed"},
+        // A file where the kind folder must go: the target cannot take it.
+        {"blocked kind folder", u"demo_payload.dll", "Plytki", "Couldn't create the dir: "},
+        // A file where a database's own folder must go.
+        {"blocked database folder", u"demo_payload.dll", "dodatki\\DemoKitchen", "Couldn't create the dir: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Start(c.payload);
+        ASSERT_NO_THROW(WizardStartChecks());
+        if (c.blocker) {
+            ForceDirectories(ExtractFilePath(Target + AsciiToWide(c.blocker)));
+            Folder.WriteFile(u"run" + IntToStr(Runs) + u"\\Cad\\" + AsciiToWide(c.blocker), "in the way");
+        }
+        ASSERT_TRUE(Engine->ExtractDatabaseArchives(&Main, &Sub, &Status));
+        EXPECT_FALSE(Engine->InstallDatabases(Target, &Main, &Sub, &Status));
+        Engine->DowngradeDwxFiles(Target);
+        EXPECT_TRUE(Engine->Failed());
+        bool logged = false;
+        for (const auto& line : Log()) logged = logged || line.find(c.logged) != std::string::npos;
+        std::vector<std::string> general;
+        for (const auto& line : Config->GeneralLog) general.push_back(WideToUtf8(line));
+        EXPECT_TRUE(logged) << ::testing::PrintToString(Log()) << ::testing::PrintToString(general);
+        EXPECT_FALSE(DirectoryExists(WorkFolder())) << "the work folder is gone";
+        EXPECT_THAT(Leftovers(Base), ::testing::IsEmpty());
+    }
+}
+
+TEST_F(EngineTest, CancelConfirmedDuringTheRunStopsCleansUpAndEndsWith2)
+{
+    Start(u"demo_payload.dll");
+    TFakeMessageBox box;
+    box.AnswerYes = true;
+    FormMessage = &box;
+    ASSERT_TRUE(Engine->ExtractDatabaseArchives(&Main, &Sub, &Status));
+    // The user closes the window while the first database is extracted.
+    OnPump = [this] {
+        OnPump = nullptr;
+        EXPECT_TRUE(Engine->ConfirmExit());
+    };
+    try {
+        Engine->InstallDatabases(Target, &Main, &Sub, &Status);
+        FAIL() << "the run must end the process";
+    } catch (const TProcessEnded& e) {
+        EXPECT_EQ(e.Code, kExitCancelled);
+    }
+    EXPECT_EQ(box.Shown.size(), 1u);
+    EXPECT_FALSE(box.YesFocused) << "No is focused";
+    EXPECT_FALSE(DirectoryExists(WorkFolder()));
+    EXPECT_THAT(Leftovers(Base), ::testing::IsEmpty());
+    EXPECT_EQ(Log().back(), "The installation was cancelled by the user");
+}
+
+TEST_F(EngineTest, ExitsOutsideTheRun)
+{
+    Start(u"demo_payload.dll");
+    EXPECT_FALSE(Engine->ConfirmExit()) << "no message box yet: nothing to ask with";
+    TFakeMessageBox box;
+    FormMessage = &box;
+    EXPECT_FALSE(Engine->ConfirmExit()) << "No keeps the wizard";
+    box.AnswerYes = true;
+    try {
+        Engine->ConfirmExit();
+        FAIL();
+    } catch (const TProcessEnded& e) {
+        EXPECT_EQ(e.Code, kExitCancelled);
+    }
+}
+
+TEST_F(EngineTest, APayloadWithoutDatabasesOrLibrariesEndsWith3)
+{
+    for (const char16_t* payload : {u"payload_nodb.dll", u"payload_no_libb1.dll"}) {
+        SCOPED_TRACE(WideToUtf8(payload));
+        TearDown();
+        SetUp();
+        Start(payload);
+        try {
+            WizardStartChecks();
+            FAIL() << "the start checks must end the process";
+        } catch (const TProcessEnded& e) {
+            EXPECT_EQ(e.Code, kExitFatal);
+        }
+        ASSERT_EQ(Notices.size(), 1u) << "the platform's box, as the message box does not exist yet";
+        EXPECT_EQ(Notices[0], TextById(GeneralMod, 20) + u": " + TextById(GeneralMod, 224));
+    }
+}
+
+TEST_F(EngineTest, CheckInstallationReadsTheProgramFiles)
+{
+    Start(u"demo_payload.dll");
+    bool present = false, versions = false;
+    ASSERT_TRUE(Engine->CheckInstallation(Target, EProductLine::plCadOrnel, present, versions));
+    EXPECT_TRUE(present);
+    EXPECT_TRUE(versions);
+    ASSERT_TRUE(Engine->CheckInstallation(Target, EProductLine::plCadPelta, present, versions));
+    EXPECT_FALSE(present) << "no CadPelta.exe";
+    EXPECT_FALSE(versions);
+    present = versions = true;
+    EXPECT_FALSE(Engine->CheckInstallation(Base + u"none", EProductLine::plCadOrnel, present, versions));
+    EXPECT_TRUE(present) << "outputs untouched for a missing folder";
+}
+
+TEST_F(EngineTest, CommandLineTargetsAreCheckedAndIgnoredInUpdateMode)
+{
+    Start(u"demo_payload.dll", {u"/path:" + Target, u"/product:CP"});
+    EXPECT_TRUE(Engine->GetOfferedTargets().empty()) << "not a CAD Pelta installation";
+    TearDown();
+    SetUp();
+    Start(u"demo_payload.dll", {u"/update", u"/path:" + Target, u"/product:CO"});
+    EXPECT_TRUE(Engine->GetOfferedTargets().empty()) << "update mode ignores the command-line target";
+}

@@ -1,0 +1,24 @@
+# The engine's tests: the demo payload into a demo installation, and the
+# same with faults. Included from this folder's CMakeLists.txt.
+payload_dll(payload_wrong_password
+    DB01INI=${DEMO_PAYLOAD_DIR}/DemoTiles.ini DB01FULL=${arc_out}/arc_otherpw.7z
+    LIB7Z=${DBINST_7Z_DLL} LIBB1=libb1.bin)
+payload_dll(payload_damaged
+    DB01INI=${DEMO_PAYLOAD_DIR}/DemoTiles.ini DB01FULL=${arc_out}/arc_truncated.7z
+    DB02INI=${DEMO_PAYLOAD_DIR}/DemoKitchen.ini DB02FULL=${DEMO_PAYLOAD_DIR}/DemoKitchen.7z
+    LIB7Z=${DBINST_7Z_DLL} LIBB1=libb1.bin)
+add_dependencies(payload_wrong_password demo_payload_files archive_fixtures)
+add_dependencies(payload_damaged demo_payload_files archive_fixtures)
+
+dbinst_add_test(engine_test
+    SOURCES engine_test.cpp file_services_fixture.cpp progress_observer_client.cpp ${translation_rc}
+    LIBS installer test_support
+    PROPERTIES RESOURCE_LOCK progress_blocks)
+add_dependencies(engine_test demo_payload demo_cad payload_wrong_password payload_damaged payload_nodb
+    payload_no_libb1 progress_observer)
+# The demo payload and the demo installation's program files beside the test.
+add_custom_command(TARGET engine_test POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:demo_payload> ${CMAKE_CURRENT_BINARY_DIR}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/demo_cad
+    COMMAND ${CMAKE_COMMAND} -E copy ${DEMO_CAD_DIR}/CadOrnel.exe ${DEMO_CAD_DIR}/Dastro.dll ${DEMO_CAD_DIR}/vostra.dll
+            ${CMAKE_CURRENT_BINARY_DIR}/demo_cad)
