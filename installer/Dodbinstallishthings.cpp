@@ -198,7 +198,7 @@ TDatabaseAndTargetDatePairVec TDoDbInstallThings::GetDatabasesInTarget(WideStrin
     for (const auto& [type, databases] : DatabaseMap) {
         for (const auto& db : databases) {
             TDatabaseDate date;
-            if (FileOp->FindInstalledDatabaseIni(AFolder, db, date)) found.emplace_back(db, date);
+            if (FileOp->FindInstalledDatabaseIni(AFolder, db, date)) found.push_back({db, date});
         }
     }
     return found;
