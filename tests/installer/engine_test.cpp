@@ -77,6 +77,7 @@ protected:
 
     // The configuration module with a command line naming the demo
     // installation, then the engine on a payload library.
+    // Parameters {"/nothing"} give a command line without a target.
     void Start(WideStringView APayload, std::vector<WideString> AParameters = {})
     {
         if (AParameters.empty()) AParameters = {u"/path:" + Target, u"/product:CO"};
@@ -335,4 +336,123 @@ TEST_F(EngineTest, CommandLineTargetsAreCheckedAndIgnoredInUpdateMode)
     SetUp();
     Start(u"demo_payload.dll", {u"/update", u"/path:" + Target, u"/product:CO"});
     EXPECT_TRUE(Engine->GetOfferedTargets().empty()) << "update mode ignores the command-line target";
+}
+
+// ---------------------------------------------------------------- the targets offered
+
+namespace {
+
+class TargetsTest : public EngineTest {
+protected:
+    // An installation of a line in a folder of its own, its program files
+    // carrying the versions given (fixture libraries in versions/).
+    WideString Installation(WideStringView AName, WideStringView AExe, WideStringView AExeVersion,
+                            WideStringView ADastro = u"v6_0", WideStringView AVostra = u"v2_0")
+    {
+        const WideString folder = Base + WideString(AName) + u"\\";
+        ForceDirectories(folder);
+        const std::pair<WideStringView, WideStringView> files[] = {
+            {AExe, AExeVersion}, {u"Dastro.dll", ADastro}, {u"vostra.dll", AVostra}};
+        for (const auto& [file, version] : files)
+            fs::copy_file(fs::path(TestProgramFolder() + u"versions\\" + WideString(version) + u".dll"),
+                          fs::path(folder + WideString(file)));
+        return folder;
+    }
+
+    // A catalogue of the given kinds, one database each; AFdb marks a tiles
+    // database as being in the FDB format.
+    void Catalogue(std::initializer_list<EDatabaseType> ATypes, bool AFdb = false)
+    {
+        Engine->DatabaseMap.clear();
+        for (EDatabaseType type : ATypes) {
+            TDatabaseEmbedded db;
+            db.Type = type;
+            db.Baza = u"x";
+            db.TargetName = u"x";
+            db.FormatFdb = AFdb && type == EDatabaseType::dtTiles;
+            Engine->DatabaseMap[type].push_back(db);
+        }
+    }
+
+    std::vector<std::string> Offered()
+    {
+        Engine->ClassifyInstallations();
+        std::vector<std::string> out;
+        for (const auto& t : Engine->GetOfferedTargets())
+            out.push_back(std::to_string(static_cast<int>(t.ProductLine)) + " " + WideToUtf8(ExtractFileName(
+                ExcludeTrailingPathDelimiter(t.Path))));
+        return out;
+    }
+
+    void Found(EProductLine ALine, const WideString& AFolder) { Config->CurrentInstallationPaths[ALine] = AFolder; }
+};
+
+} // namespace
+
+TEST_F(TargetsTest, GroupsAreOfferedByKindAndVersion)
+{
+    Start(u"demo_payload.dll", {u"/nothing"});
+    const WideString ornelOld = Installation(u"OrnelOld", u"CadOrnel.exe", u"v1_9");
+    const WideString peltaOld = Installation(u"PeltaOld", u"CadPelta.exe", u"v5_9");
+    Found(EProductLine::plCadOrnel, ornelOld);
+    Found(EProductLine::plCadPelta, peltaOld);
+
+    Catalogue({});
+    EXPECT_THAT(Offered(), ::testing::IsEmpty()) << "no catalogue, no group";
+    Catalogue({EDatabaseType::dtTiles}, true);
+    EXPECT_THAT(Offered(), ::testing::IsEmpty()) << "FDB tiles refuse too-old installations";
+    Catalogue({EDatabaseType::dtTiles});
+    EXPECT_THAT(Offered(), ElementsAreArray({"1 OrnelOld", "4 PeltaOld"})) << "order 3, 1, 2";
+    Catalogue({EDatabaseType::dtInterior});
+    EXPECT_THAT(Offered(), ElementsAreArray({"4 PeltaOld", "1 OrnelOld"})) << "order 3, 2, 1";
+    Catalogue({EDatabaseType::dtInterior, EDatabaseType::dtCabinets});
+    EXPECT_THAT(Offered(), ElementsAreArray({"4 PeltaOld"})) << "cabinets leave group 1 out";
+
+    // A compatible PRO installation empties both too-old lists; one whose
+    // Dastro.dll is below 6.0 is offered nowhere.
+    Found(EProductLine::plCadOrnelProDemo, Installation(u"ProBad", u"CadOrnelPro.exe", u"v2_0", u"v5_9"));
+    Catalogue({EDatabaseType::dtTiles});
+    EXPECT_THAT(Offered(), ElementsAreArray({"1 OrnelOld", "4 PeltaOld"}));
+    Found(EProductLine::plCadOrnelPro, Installation(u"Pro", u"CadOrnelPro.exe", u"v2_0"));
+    EXPECT_THAT(Offered(), ElementsAreArray({"5 Pro"}));
+
+    // Compatible installations win over too-old ones of their group.
+    Config->CurrentInstallationPaths.clear();
+    Found(EProductLine::plCadOrnel, ornelOld);
+    Found(EProductLine::plCadOrnelDemo, Installation(u"OrnelNew", u"CadOrnel.exe", u"v2_0"));
+    EXPECT_THAT(Offered(), ElementsAreArray({"3 OrnelNew"}));
+}
+
+TEST_F(TargetsTest, TheCommandLineTargetComesFirstAndOnce)
+{
+    const WideString folder = Base + u"Cad\\";
+    Start(u"demo_payload.dll", {u"/path:" + ExcludeTrailingPathDelimiter(folder), u"/product:CO"});
+    Catalogue({EDatabaseType::dtTiles});
+    // Found again by discovery, written otherwise, for another line.
+    Found(EProductLine::plCadOrnelSorvin, u"  " + UpperCase(folder));
+    Found(EProductLine::plCadPelta, Installation(u"Pelta", u"CadPelta.exe", u"v6_0"));
+    EXPECT_THAT(Offered(), ElementsAreArray({"1 Cad", "4 Pelta"}));
+
+    // A command-line target that is too old is still offered first.
+    const WideString old = Installation(u"Old", u"CadOrnel.exe", u"v1_9");
+    TearDown();
+    SetUp();
+    Start(u"demo_payload.dll", {u"/path:" + old, u"/product:CO"});
+    ASSERT_FALSE(Engine->GetOfferedTargets().empty());
+    EXPECT_EQ(Engine->GetOfferedTargets()[0].Path, old);
+}
+
+TEST_F(TargetsTest, VersionsOfCadPelta)
+{
+    Start(u"demo_payload.dll", {u"/nothing"});
+    struct Case { const char16_t* exe; bool ok; };
+    const Case cases[] = {{u"v5_9", false}, {u"v6_0", true}, {u"v6_only", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.exe));
+        const WideString folder = Installation(WideString(u"P_") + c.exe, u"CadPelta.exe", c.exe);
+        bool present = false, versions = false;
+        ASSERT_TRUE(Engine->CheckInstallation(folder, EProductLine::plCadPelta, present, versions));
+        EXPECT_TRUE(present);
+        EXPECT_EQ(versions, c.ok);
+    }
 }

@@ -22,3 +22,22 @@ add_custom_command(TARGET engine_test POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/demo_cad
     COMMAND ${CMAKE_COMMAND} -E copy ${DEMO_CAD_DIR}/CadOrnel.exe ${DEMO_CAD_DIR}/Dastro.dll ${DEMO_CAD_DIR}/vostra.dll
             ${CMAKE_CURRENT_BINARY_DIR}/demo_cad)
+
+# Program files of fixture installations: libraries that carry only a file
+# version; the tests copy them under the names an installation must hold.
+function(version_fixture name text)
+    # The installer reads the text; the binary version is only filled in.
+    set(RC_FIXED "1,0,0,0")
+    set(RC_TEXT "${text}")
+    set(RC_FILE "${name}.dll")
+    set(RC_DESCRIPTION "Fixture program file")
+    configure_file(${PROJECT_SOURCE_DIR}/resources/demo_cad/version.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc @ONLY)
+    add_library(${name} SHARED fixtures/empty_dll.c ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc)
+    set_target_properties(${name} PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/versions)
+    add_dependencies(engine_test ${name})
+endfunction()
+version_fixture(v2_0 "2.0.0.1")
+version_fixture(v1_9 "1.9.3.0")
+version_fixture(v5_9 "5.9.0.0")
+version_fixture(v6_0 "6.0.0.0")
+version_fixture(v6_only "6")
