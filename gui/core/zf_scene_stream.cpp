@@ -208,6 +208,16 @@ static WideString FirstWord(const WideString& ALine)
     return trimmed.substr(0, trimmed.find(u' '));
 }
 
+// The line that opens a collection item: "item" alone or with its stored
+// index ("item [2]"). A property named Item ("Item = 1") is no header.
+static bool IsItemHeader(const WideString& ALine)
+{
+    const WideString trimmed = Trim(ALine);
+    if (trimmed.size() < 4 || !SameText(trimmed.substr(0, 4), u"item")) return false;
+    const WideString rest = Trim(trimmed.substr(4));
+    return rest.empty() || (trimmed[4] == u' ' && rest.front() == u'[');
+}
+
 void SplitObjectsInStream(TStream& AStream, TMemoryStream& AMain, std::vector<std::unique_ptr<TMemoryStream>>& APieces)
 {
     static const std::string kBom = "\xEF\xBB\xBF";
@@ -241,7 +251,7 @@ void SplitObjectsInStream(TStream& AStream, TMemoryStream& AMain, std::vector<st
         const WideString word = FirstWord(wide);
         // The blocks of collection items close with "end" as well; they are
         // counted apart so they do not end an object.
-        if (SameText(word, u"item") && (Trim(wide).size() == 4 || Trim(wide)[4] == u' ')) ++itemDepth;
+        if (IsItemHeader(wide)) ++itemDepth;
         const bool isEnd = SameText(word, u"end") || SameText(word, u"end>");
         const bool closesItem = isEnd && itemDepth > 0;
         if (!first && SameText(word, u"object")) {

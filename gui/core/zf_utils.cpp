@@ -258,7 +258,9 @@ static float Evaluate(const TzfSplineMatrix& ARows, int ACount, float AT)
 {
     if (ARows.empty()) return 0;
     int index;
-    if (AT <= 0) index = 0;
+    // Written so that NaN takes the first segment: every comparison with it
+    // is false, and it must not reach the cast below.
+    if (!(AT > 0)) index = 0;
     else if (AT > ACount - 1) index = ACount - 1;
     else index = static_cast<int>(AT);
     if (index == ACount - 1) --index;

@@ -410,6 +410,15 @@ TEST(TextForm, SplittingCutsNestedObjectsOut)
     ASSERT_EQ(pieces2.size(), 2u);
     EXPECT_EQ(TextOf(*pieces2[0]), "object T\r\n    Keys = <\r\n      item\r\n      end>\r\n  end\r\n");
     EXPECT_EQ(TextOf(*pieces2[1]), "object T\r\n  end\r\n");
+
+    // A property named Item opens no item block.
+    auto in3 = StreamOf(std::string("object A: T\r\n  Item = 1\r\n  object B: T\r\n  end\r\n"
+                                    "  object C: T\r\n  end\r\nend\r\n"));
+    TMemoryStream main3;
+    std::vector<std::unique_ptr<TMemoryStream>> pieces3;
+    SplitObjectsInStream(*in3, main3, pieces3);
+    EXPECT_EQ(TextOf(main3), "object A: T\r\n  Item = 1\r\nend\r\n");
+    EXPECT_EQ(pieces3.size(), 2u);
 }
 
 TEST(TextForm, CreatingFromTextWithAnOwnerAddsEachPieceAsAChild)

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 TEST(Tokens, GetTokenConsumesSeparatorsAndKeepsStops)
@@ -162,6 +164,10 @@ TEST(Spline, PassesThroughItsPointsAndExtendsTheEnds)
         EXPECT_NEAR(x, 2 + 4 * t, 1e-5);
         EXPECT_NEAR(y, 4 - 8 * t, 1e-5);
     }
+    // NaN takes the first segment instead of indexing outside the rows.
+    s.SplineXY(std::numeric_limits<float>::quiet_NaN(), x, y);
+    EXPECT_TRUE(std::isnan(x));
+
     const TzfSpline single({{5, 5}});
     single.SplineXY(0, x, y);
     EXPECT_EQ(x, 0);
