@@ -132,6 +132,25 @@ WideString TrimLeft(WideStringView AText) { return TrimImpl<WideString>(AText, t
 WideString TrimRight(WideStringView AText) { return TrimImpl<WideString>(AText, false, true); }
 std::string Trim(std::string_view AText) { return TrimImpl<std::string>(AText, true, true); }
 
+std::vector<WideString> SplitCommandLine(WideStringView ACommandLine)
+{
+    std::vector<WideString> params;
+    size_t i = 0;
+    const size_t n = ACommandLine.size();
+    for (;;) {
+        while (i < n && ACommandLine[i] <= u' ') ++i;
+        if (i >= n) break;
+        WideString param;
+        bool quoted = false;
+        for (; i < n && (quoted || ACommandLine[i] > u' '); ++i) {
+            if (ACommandLine[i] == u'"') quoted = !quoted;
+            else param += ACommandLine[i];
+        }
+        params.push_back(std::move(param));
+    }
+    return params;
+}
+
 template <typename C>
 static C AsciiLower(C c) { return (c >= 'A' && c <= 'Z') ? static_cast<C>(c + ('a' - 'A')) : c; }
 template <typename C>

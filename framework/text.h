@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using WideChar = char16_t;
 using WideString = std::u16string;
@@ -55,6 +56,14 @@ bool SameText(std::string_view A, std::string_view B);
 // <0, 0, >0 like strcmp, ignoring ASCII case.
 int CompareText(WideStringView A, WideStringView B);
 bool StartsText(WideStringView APrefix, WideStringView AText);
+
+// ---------------------------------------------------------------- command line
+// The parameters of a command line, the program's own path first, split as
+// the framework's parameter functions do: blanks and control characters
+// separate, double quotes group and are dropped, and a backslash is an
+// ordinary character. So /path:"C:\Cad\" stays one parameter ending in a
+// backslash, where the C run-time's rules would take \" for a quote.
+std::vector<WideString> SplitCommandLine(WideStringView ACommandLine);
 
 // ---------------------------------------------------------------- numbers
 WideString IntToStr(std::int64_t AValue);

@@ -164,6 +164,9 @@ void UpdateSharedProgress(std::int64_t AAmount, WideStringView AMessage, bool AC
     DbInstallBlock->Rewind();
     DbInstallBlock->Read(totalField.Bytes, kProgressNumberSize);
     DbInstallBlock->Read(doneField.Bytes, kProgressNumberSize);
+    // Another process may have left a field without its zero; what goes
+    // back is always terminated.
+    totalField.Bytes[kProgressNumberSize - 1] = 0;
     const std::int64_t total = GetNumber(totalField);
     const std::int64_t done = GetNumber(doneField);
 
@@ -172,6 +175,7 @@ void UpdateSharedProgress(std::int64_t AAmount, WideStringView AMessage, bool AC
     UpdateProgressBlock->Rewind();
     UpdateProgressBlock->Read(&percentage, 1);
     UpdateProgressBlock->Read(message.Bytes, kProgressMessageSize);
+    message.Bytes[kProgressMessageSize - 1] = 0;
     if (!AMessage.empty()) PutMessage(message, AMessage);
 
     // Observers read byte 0 as 0..100: a value outside it (a reporter that

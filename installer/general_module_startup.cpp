@@ -59,11 +59,10 @@ TGeneralModEnvironment TGeneralModEnvironment::FromProcess()
         if (buf.size() >= 32768) break;
         buf.resize(buf.size() * 2);
     }
-    int argc = 0;
-    if (wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc)) {
-        for (int i = 1; i < argc; ++i) env.Parameters.push_back(FromWin(argv[i]));
-        LocalFree(argv);
-    }
+    // Not CommandLineToArgvW: its rules read \" as an escaped quote, which
+    // breaks /path:"C:\Program Files\Cad\" as callers pass it.
+    const std::vector<WideString> params = SplitCommandLine(FromWin(GetCommandLineW()));
+    if (params.size() > 1) env.Parameters.assign(params.begin() + 1, params.end());
     env.ProcessMessages = PumpPendingMessages;
     return env;
 }

@@ -147,3 +147,23 @@ TEST(FormatFloat, FollowsThePicture)
         EXPECT_EQ(FormatFloat(c.pattern, c.value, c.fs), c.out);
     }
 }
+
+TEST(CommandLine, SplitsAsTheFrameworkDoes)
+{
+    struct Case { const char* name; const char16_t* line; std::vector<WideString> params; };
+    const Case cases[] = {
+        {"plain", u"a.exe /update  /silent", {u"a.exe", u"/update", u"/silent"}},
+        {"quoted folder with its trailing backslash",
+         u"\"C:\\Dir\\a.exe\" /path:\"C:\\Program Files\\Cad\\\" /product:co",
+         {u"C:\\Dir\\a.exe", u"/path:C:\\Program Files\\Cad\\", u"/product:co"}},
+        {"quotes inside a parameter", u"x a\"b c\"d", {u"x", u"ab cd"}},
+        {"unclosed quote runs to the end", u"x \"a b", {u"x", u"a b"}},
+        {"empty quotes give an empty parameter", u"x \"\" y", {u"x", u"", u"y"}},
+        {"tabs and control characters separate", u"x\ta\r\nb", {u"x", u"a", u"b"}},
+        {"nothing", u"   ", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SplitCommandLine(c.line), c.params);
+    }
+}

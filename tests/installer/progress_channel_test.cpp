@@ -118,6 +118,21 @@ TEST_F(ProgressChannel, DamagedNumbersReadAsZero)
     std::memset(view + 256, '9', 256); // no terminator, and far beyond 64 bits
     UpdateSharedProgress(500, u"", true);
     EXPECT_EQ(RunObserver(""), "percent=50\nmessage=\ntotal=1000\ndone=500\n");
+
+    // Fields left without their zero are terminated when written back.
+    std::memset(view, '7', 256);
+    HANDLE u = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, "CAD_UpdateProgress");
+    ASSERT_NE(u, nullptr);
+    auto* update = static_cast<char*>(MapViewOfFile(u, FILE_MAP_ALL_ACCESS, 0, 0, 4096));
+    std::memset(update + 1, 'A', 1024);
+    UpdateSharedProgress(1, u"", true);
+    const TBlocks b = ObserveRaw();
+    ASSERT_EQ(b.Db.size(), 1024u);
+    EXPECT_EQ(b.Db[255], '\0');
+    EXPECT_EQ(b.Update[1024], '\0');
+    EXPECT_EQ(FieldText(b.Update, 1, 1024), std::string(1023, 'A'));
+    UnmapViewOfFile(update);
+    CloseHandle(u);
     UnmapViewOfFile(view);
     CloseHandle(m);
 }
