@@ -53,6 +53,9 @@ ensure_deb_src() {
     local tmp; tmp=$(mktemp)
     local f
     for f in /etc/apt/sources.list.d/*.sources; do
+        # No match leaves the pattern itself (machines with only the
+        # one-line sources.list).
+        [ -e "$f" ] || continue
         [ "$f" = "$out" ] && continue
         # Keep only stanzas whose Types list "deb", rewritten to deb-src. Line by
         # line so it works with any awk (mawk has no word anchors).
