@@ -502,6 +502,10 @@ bool T7zDecompressArchive::IsUnsafeItemPath(WideStringView APath)
         if (end == WideStringView::npos) end = APath.size();
         const WideString part = UpperCase(APath.substr(start, end - start));
         if (part == u"..") return true;
+        // Windows drops trailing dots and blanks from every path part, so
+        // ".. " and "..." can become ".." on the way in; no real file name
+        // ends that way.
+        if (!part.empty() && (part.back() == u'.' || part.back() == u' ')) return true;
         // Device names open the device whatever folder precedes them.
         const WideString base = part.substr(0, part.find(u'.'));
         static const char16_t* const kDevices[] = {u"CON", u"PRN", u"AUX", u"NUL", u"CONIN$", u"CONOUT$"};

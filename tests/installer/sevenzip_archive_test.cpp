@@ -163,7 +163,8 @@ TEST(SevenZipArchive, UnsafeItemPaths)
 {
     struct Case { const char16_t* path; bool unsafe; };
     const Case cases[] = {
-        {u"a.txt", false}, {u"dir\\sub\\a.txt", false}, {u"a..b.txt", false}, {u"...", false},
+        {u"a.txt", false}, {u"dir\\sub\\a.txt", false}, {u"a..b.txt", false},
+        {u"...", true}, {u".. \\a", true}, {u"dir.\\a", true}, {u"a ", true},
         {u"", true}, {u"..\\a.txt", true}, {u"dir\\..\\..\\a", true}, {u"dir/../a", true},
         {u"\\windows\\a", true}, {u"/etc/a", true}, {u"\\\\server\\share\\a", true},
         {u"C:\\a", true}, {u"c:a", true}, {u"a.txt:stream", true},
