@@ -44,6 +44,13 @@ constexpr std::int64_t kzfMaxBitmapPixels = std::int64_t(1) << 28; // 1 GiB of p
 // class reference it comes from.
 class EzfNoClass : public Exception { using Exception::Exception; };
 
+// The pixel rectangle that ClearRect fills in a AWidth x AHeight block:
+// left and top truncated, right and bottom rounded (halves to even), then
+// clipped. False when nothing of it lies in the block. Any float is safe,
+// NaN and infinities included.
+bool zfClipPixelRect(const TzfRect& R, std::int32_t AWidth, std::int32_t AHeight, int& ALeft, int& ATop,
+                     int& ARight, int& ABottom);
+
 // ---------------------------------------------------------------- the codec
 
 // The abstract image codec. Every load and save of a bitmap creates one
