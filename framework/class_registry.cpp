@@ -2,6 +2,7 @@
 // registry and access to properties by dotted path.
 
 #include "framework/class_registry.h"
+#include "framework/graphics.h"
 
 // ---------------------------------------------------------------- enumerations
 
@@ -201,4 +202,5 @@ void RegisterFrameworkClasses(TClassRegistry& ARegistry)
     c.Property(u"Tag", &TComponent::Tag, &TComponent::SetTag).Default(0);
     ARegistry.AddClass<TCollection, TPersistent>(u"TCollection");
     ARegistry.AddClass<TCollectionItem, TPersistent>(u"TCollectionItem");
+    ARegistry.AddClass<TFont, TPersistent>(u"TFont");
 }

@@ -20,6 +20,20 @@ WideString TObject::ClassName() const
 
 void TPersistent::DefineProperties(TFiler&) {}
 
+void TPersistent::Assign(TPersistent* ASource)
+{
+    if (ASource) ASource->AssignTo(this);
+    else AssignError(nullptr);
+}
+
+void TPersistent::AssignTo(TPersistent* ADest) { ADest->AssignError(this); }
+
+void TPersistent::AssignError(TPersistent* ASource)
+{
+    const WideString source = ASource ? ASource->ClassName() : WideString(u"nil");
+    throw EConvertError(u"Cannot assign a " + source + u" to a " + ClassName());
+}
+
 // ---------------------------------------------------------------- TComponent
 
 TComponent::TComponent(TComponent* AOwner)
@@ -203,5 +217,26 @@ void TCollection::Clear()
     for (TCollectionItem* item : FItems) delete item;
     FItems.clear();
     FClearing = false;
+    Changed();
+}
+
+void TCollection::Assign(TPersistent* ASource)
+{
+    auto source = dynamic_cast<TCollection*>(ASource);
+    if (!source) {
+        TPersistent::Assign(ASource);
+        return;
+    }
+    if (source == this) return; // clearing first would lose the items
+    TNotifyEvent onChange = std::move(OnChange);
+    OnChange = TNotifyEvent();
+    try {
+        Clear();
+        for (TCollectionItem* item : source->FItems) Add()->Assign(item);
+    } catch (...) {
+        OnChange = std::move(onChange);
+        throw;
+    }
+    OnChange = std::move(onChange);
     Changed();
 }

@@ -46,6 +46,17 @@ public:
     // Offers properties beyond the published ones (binary data, lists)
     // under names of their own; the form-stream reader and writer call it.
     virtual void DefineProperties(TFiler& AFiler);
+    // Copies ASource into this object. A class copies the sources it knows
+    // in its override and passes the others on; the base asks ASource to
+    // copy itself here (AssignTo), so either side may know the other. When
+    // neither does (or ASource is nullptr), EConvertError "Cannot assign a
+    // <source class> to a <target class>" and this object is unchanged.
+    virtual void Assign(TPersistent* ASource);
+
+protected:
+    // Copies this object into ADest; the base refuses as Assign describes.
+    virtual void AssignTo(TPersistent* ADest);
+    [[noreturn]] void AssignError(TPersistent* ASource);
 };
 
 // ---------------------------------------------------------------- events
@@ -206,6 +217,9 @@ public:
     TCollectionItem* Add() { return FFactory(this); }
     void Delete(int AIndex);
     void Clear();
+    // From another collection: every item replaced by a copy (the item's
+    // Assign) of the source's, in order; OnChange is told once.
+    void Assign(TPersistent* ASource) override;
 
     // Told after items were added, removed or moved.
     TNotifyEvent OnChange;

@@ -36,5 +36,7 @@ class EResNotFound : public Exception { using Exception::Exception; };
 class ERegistryException : public Exception { using Exception::Exception; };
 // A text that is not a number of the wanted kind.
 class EConvertError : public Exception { using Exception::Exception; };
+// An index outside a list ("List index out of bounds (%d)").
+class EListError : public Exception { using Exception::Exception; };
 // A count or size that would not fit in memory.
 class EOutOfMemory : public Exception { using Exception::Exception; };
