@@ -13,7 +13,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 megabytes=${1:-100}
-tree="$here/build/windows"
+tree="${DBINST_BUILD_DIR:-$here/build}/windows"
 bench="$tree/bench"
 jobs=${JOBS:-4}
 

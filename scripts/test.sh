@@ -7,16 +7,17 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
+root=${DBINST_BUILD_DIR:-$here/build}
 
 "$here/scripts/setup-deps.sh" >/dev/null
 
 echo "== native tree"
 "$here/scripts/build.sh" native
-ctest --test-dir "$here/build/native" --output-on-failure -j "$jobs"
+ctest --test-dir "$root/native" --output-on-failure -j "$jobs"
 
 echo "== windows tree"
 "$here/scripts/build.sh" windows
-tree="$here/build/windows"
+tree="$root/windows"
 # shellcheck source=scripts/wine-session.sh
 source "$here/scripts/wine-session.sh"
 wine_session_start "$tree"
