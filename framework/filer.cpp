@@ -171,11 +171,16 @@ void TWriter::WriteBinary(const void* AData, std::uint32_t ACount)
 void TWriter::WriteCollection(TCollection& ACollection)
 {
     WriteValue(TValueType::vaCollection);
+    // Items name their properties from the item itself, also when the
+    // collection belongs to a sub-object ("Fill.Gradient.Points").
+    const WideString saved = std::move(FPropPath);
+    FPropPath.clear();
     for (int i = 0; i < ACollection.Count(); ++i) {
         WriteListBegin();
         WriteProperties(*ACollection.Items(i));
         WriteListEnd();
     }
+    FPropPath = saved;
     WriteListEnd();
 }
 
@@ -319,6 +324,13 @@ TValueType TReader::ReadValue()
     const std::uint8_t b = ReadByte();
     if (b > kMaxValueType) PropValueError();
     return static_cast<TValueType>(b);
+}
+
+bool TReader::EndOfList()
+{
+    const std::uint8_t b = ReadByte();
+    FStream.Seek(-1, TSeekOrigin::soCurrent);
+    return b == 0;
 }
 
 TValueType TReader::NextValue()

@@ -157,7 +157,10 @@ public:
     TValueType ReadValue();
     TValueType NextValue();
     void CheckValue(TValueType AValue);
-    bool EndOfList() { return NextValue() == TValueType::vaNull; }
+    // Whether the next byte ends a list. It may be the length of a name
+    // (a property or a class) rather than a value tag, so it is not
+    // checked as one: names of 22 bytes and more are fine.
+    bool EndOfList();
     void ReadListBegin() { CheckValue(TValueType::vaList); }
     void ReadListEnd() { CheckValue(TValueType::vaNull); }
     std::int64_t ReadInteger();   // tags Int8, Int16, Int32, Int64
