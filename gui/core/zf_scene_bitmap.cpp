@@ -1,0 +1,455 @@
+// zf_scene_bitmap.cpp - TzfBitmap, the codec base and the named bitmap
+// resource.
+//
+// Sections: helpers - the codec - construction and the resource link -
+// size and pixels - transforms and masks - assignment - files and streams
+// - the named resource - registration
+
+#include "gui/core/zf_scene_bitmap.h"
+
+#include "framework/paths.h"
+#include "gui/core/zf_scene_canvas.h"
+#include "gui/core/zf_utils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+TzfFilterClass DefaultFilterClass = nullptr;
+
+// ---------------------------------------------------------------- helpers
+
+static std::unique_ptr<TzfFilter> MakeFilter()
+{
+    if (!DefaultFilterClass) throw EzfNoClass(u"No image filter class is set");
+    return DefaultFilterClass->Create();
+}
+
+static std::uint8_t AlphaOf(TzfColor C) { return static_cast<std::uint8_t>(C >> 24); }
+
+// Pixel coordinates far outside any block clamp to a bound that still fits
+// an int; NaN goes to the lower bound.
+constexpr float kFarPixel = 1e9f;
+
+static int TruncPixel(float AValue)
+{
+    if (!(AValue > -kFarPixel)) return -static_cast<int>(kFarPixel);
+    if (AValue > kFarPixel) return static_cast<int>(kFarPixel);
+    return static_cast<int>(std::trunc(AValue));
+}
+
+static int RoundPixel(float AValue)
+{
+    if (!(AValue > -kFarPixel)) return -static_cast<int>(kFarPixel);
+    if (AValue > kFarPixel) return static_cast<int>(kFarPixel);
+    return static_cast<int>(zfRound(AValue));
+}
+
+bool zfClipPixelRect(
+    const TzfRect& R, std::int32_t AWidth, std::int32_t AHeight, int& ALeft, int& ATop, int& ARight, int& ABottom)
+{
+    ALeft = std::max(TruncPixel(R.left), 0);
+    ATop = std::max(TruncPixel(R.top), 0);
+    ARight = std::min(RoundPixel(R.right), AWidth);
+    ABottom = std::min(RoundPixel(R.bottom), AHeight);
+    ABottom = std::max(ABottom, ATop);
+    ARight = std::max(ARight, ALeft);
+    return ARight >= 0 && ATop >= 0 && ALeft <= AWidth && ATop <= AHeight;
+}
+
+// ---------------------------------------------------------------- the codec
+
+WideString TzfFilter::GetFileTypes() { return {}; }
+
+TzfPoint TzfFilter::GetImageSize(const WideString&) { return { 0, 0 }; }
+
+// ---------------------------------------------------------------- construction and the resource link
+
+TzfBitmap::TzfBitmap(std::int32_t AWidth, std::int32_t AHeight)
+    : FHeight(AHeight)
+    , FWidth(AWidth)
+{
+    Recreate();
+}
+
+TzfBitmap::TzfBitmap(TStream& AStream) { LoadFromStream(AStream); }
+
+TzfBitmap::~TzfBitmap()
+{
+    if (FResource) FResource->RemoveFreeNotify(this);
+    FResource = nullptr;
+    FCanvas.reset();
+    if (OnHandleFree) OnHandleFree(this);
+    FHandle = nullptr;
+    FBits.reset();
+}
+
+void TzfBitmap::SetResource(TzfBitmapObject* AValue)
+{
+    if (AValue == FResource) return;
+    if (FResource) FResource->RemoveFreeNotify(this);
+    FResource = AValue;
+    if (AValue) {
+        FResourceName = AValue->ResourceName();
+        AValue->AddFreeNotify(this);
+    } else {
+        FResourceName.clear();
+    }
+    Changed();
+}
+
+void TzfBitmap::SetResourceName(const WideString& AValue)
+{
+    if (AValue == FResourceName) return;
+    FResourceName = AValue;
+    Changed();
+}
+
+TzfBitmap* TzfBitmap::GetBitmap()
+{
+    if (FResource) return FResource->Bitmap();
+    if (FResourceName.empty()) return nullptr;
+    if (auto object = dynamic_cast<TzfBitmapObject*>(::FindResource(FResourceName))) SetResource(object);
+    return FResource ? FResource->Bitmap() : nullptr;
+}
+
+void TzfBitmap::ResourceFreed(TzfObject* AObject)
+{
+    if (AObject == FResource) FResource = nullptr;
+}
+
+// ---------------------------------------------------------------- size and pixels
+
+void TzfBitmap::ReleaseBlock()
+{
+    OnBitmapDestroy(this);
+    // The back-end's image wraps the old pixels: it goes before they do.
+    if (OnHandleFree) OnHandleFree(this);
+    FHandle = nullptr;
+    FCanvas.reset();
+    FBits.reset();
+}
+
+void TzfBitmap::Recreate()
+{
+    ReleaseBlock();
+    FWidth = std::max(FWidth, 1);
+    FHeight = std::max(FHeight, 1);
+    const std::int64_t pixels = std::int64_t(FWidth) * FHeight;
+    TzfColor* block = nullptr;
+    if (FWidth <= kzfMaxBitmapSide && FHeight <= kzfMaxBitmapSide && pixels <= kzfMaxBitmapPixels)
+        block = new (std::nothrow) TzfColor[static_cast<size_t>(pixels)];
+    if (!block) {
+        // No pixels, and a size that says so, so nothing indexes a block
+        // that is not there.
+        FWidth = 0;
+        FHeight = 0;
+        throw EOutOfMemory(u"Out of memory");
+    }
+    FBits.reset(block);
+    Clear(0);
+    FNeedUpdate = true;
+    OnBitmapCreate(this);
+}
+
+void TzfBitmap::SetSize(std::int32_t AWidth, std::int32_t AHeight)
+{
+    if (AWidth == FWidth && AHeight == FHeight) return;
+    FWidth = AWidth;
+    FHeight = AHeight;
+    Recreate();
+}
+
+void TzfBitmap::SetWidth(std::int32_t AValue)
+{
+    if (AValue == FWidth) return;
+    FWidth = AValue;
+    Recreate();
+}
+
+void TzfBitmap::SetHeight(std::int32_t AValue)
+{
+    if (AValue == FHeight) return;
+    FHeight = AValue;
+    Recreate();
+}
+
+void TzfBitmap::Clear(TzfColor AColor)
+{
+    if (!FBits) return;
+    FillLongword(FBits.get(), FWidth * FHeight, zfPremultyAlpha(AColor));
+    FNeedUpdate = true;
+}
+
+void TzfBitmap::ClearRect(const TzfRect& R, TzfColor AColor)
+{
+    if (!FBits) return;
+    int l, t, r, b;
+    if (!zfClipPixelRect(R, FWidth, FHeight, l, t, r, b)) return;
+    FillLongwordRect(FBits.get(), FWidth, FHeight, l, t, r, b, zfPremultyAlpha(AColor));
+    FNeedUpdate = true;
+}
+
+TzfColor TzfBitmap::GetPixels(std::int32_t X, std::int32_t Y) const
+{
+    if (!FBits || X < 0 || Y < 0 || X >= FWidth || Y >= FHeight) return 0;
+    return FBits[static_cast<size_t>(Y) * FWidth + X];
+}
+
+void TzfBitmap::SetPixels(std::int32_t X, std::int32_t Y, TzfColor AValue)
+{
+    if (!FBits || X < 0 || Y < 0 || X >= FWidth || Y >= FHeight) return;
+    FBits[static_cast<size_t>(Y) * FWidth + X] = AValue;
+}
+
+TzfColor* TzfBitmap::GetScanline(std::int32_t ARow)
+{
+    if (!DefaultCanvasClass) return nullptr;
+    return DefaultCanvasClass->GetBitmapScanline(*this, ARow);
+}
+
+void TzfBitmap::BitmapChanged() { Changed(); }
+
+void TzfBitmap::DoLoaded(TObject*) { OnLoaded(this); }
+
+TzfCanvas* TzfBitmap::GetCanvas()
+{
+    if (!FCanvas) {
+        if (!DefaultCanvasClass) throw EzfNoClass(u"No canvas class is set");
+        FCanvas = DefaultCanvasClass->CreateFromBitmap(*this);
+        FCanvas->SetMatrix(IdentityMatrix);
+    }
+    return FCanvas.get();
+}
+
+// ---------------------------------------------------------------- transforms and masks
+
+static TzfMatrix Translation(float DX, float DY)
+{
+    TzfMatrix m = IdentityMatrix;
+    m.m31 = DX;
+    m.m32 = DY;
+    return m;
+}
+
+void TzfBitmap::Rotate(float AAngle)
+{
+    // A NaN or infinite angle has no turned bounds to size a bitmap by.
+    if (AAngle == 0 || !std::isfinite(AAngle) || !FBits) return;
+    TzfMatrix m
+        = zfMatrixMultiply(Translation(-FWidth / 2.0f, -FHeight / 2.0f), zfCreateRotationMatrix(zfDegToRad(AAngle)));
+    const float w = static_cast<float>(FWidth), h = static_cast<float>(FHeight);
+    std::vector<TzfPoint> corners;
+    for (const TzfPoint& p : { zfPoint(0, 0), zfPoint(w, 0), zfPoint(w, h), zfPoint(0, h) })
+        corners.push_back(zfPointFromVector(zfVectorTransform(zfVector(p), m)));
+    const TzfRect bounds = zfNormalizeRect(corners); // capped, so the sizes below fit an int
+    m = zfMatrixMultiply(m, Translation(zfRectWidth(bounds) / 2, zfRectHeight(bounds) / 2));
+    auto turned = std::make_unique<TzfBitmap>(static_cast<std::int32_t>(std::trunc(zfRectWidth(bounds))),
+        static_cast<std::int32_t>(std::trunc(zfRectHeight(bounds))));
+    TzfCanvas* canvas = turned->GetCanvas();
+    canvas->SetMatrix(m);
+    canvas->DrawBitmap(*this, zfRect(0, 0, w, h), zfRect(0, 0, w, h), 1, false);
+    Assign(turned.get());
+    turned.reset();
+    Changed();
+}
+
+void TzfBitmap::FlipHorizontal()
+{
+    // Rows are plain memory of this block: no canvas class is needed.
+    if (FBits) {
+        std::vector<TzfColor> row(static_cast<size_t>(FWidth));
+        for (std::int32_t i = 0; i <= (FHeight - 1) / 2; ++i) {
+            TzfColor* a = FBits.get() + static_cast<size_t>(i) * FWidth;
+            TzfColor* b = FBits.get() + static_cast<size_t>(FHeight - 1 - i) * FWidth;
+            MoveLongword(a, row.data(), FWidth);
+            MoveLongword(b, a, FWidth);
+            MoveLongword(row.data(), b, FWidth);
+        }
+    }
+    Changed();
+}
+
+void TzfBitmap::FlipVertical()
+{
+    if (FBits) {
+        for (std::int32_t y = 0; y < FHeight; ++y) {
+            TzfColor* row = FBits.get() + static_cast<size_t>(y) * FWidth;
+            std::reverse(row, row + FWidth);
+        }
+    }
+    Changed();
+}
+
+void TzfBitmap::InvertAlpha()
+{
+    const std::int64_t n = FBits ? std::int64_t(FWidth) * FHeight : 0;
+    for (std::int64_t i = 0; i < n; ++i) {
+        const TzfColor c = zfUnpremultyAlpha(FBits[i]);
+        const TzfColor a = 255u - AlphaOf(c);
+        FBits[i] = zfPremultyAlpha((c & 0x00FFFFFFu) | (a << 24));
+    }
+    Changed();
+}
+
+void TzfBitmap::FillColor(TzfColor AColor)
+{
+    const std::int64_t n = FBits ? std::int64_t(FWidth) * FHeight : 0;
+    for (std::int64_t i = 0; i < n; ++i) {
+        const std::uint8_t a = AlphaOf(FBits[i]);
+        if (a != 0) FBits[i] = zfPremultyAlpha(zfOpacity(AColor, a / 255.0f));
+    }
+    Changed();
+    FNeedUpdate = true;
+}
+
+std::vector<std::uint8_t> TzfBitmap::CreateMask() const
+{
+    const std::int64_t n = FBits ? std::int64_t(FWidth) * FHeight : 0;
+    std::vector<std::uint8_t> mask(static_cast<size_t>(n));
+    for (std::int64_t i = 0; i < n; ++i)
+        mask[static_cast<size_t>(i)] = AlphaOf(FBits[i]);
+    return mask;
+}
+
+void TzfBitmap::ApplyMask(const std::vector<std::uint8_t>& AMask, std::int32_t DX, std::int32_t DY)
+{
+    if (!FBits || AMask.size() < static_cast<size_t>(FWidth) * static_cast<size_t>(FHeight)) return;
+    for (std::int32_t y = 0; y < FHeight; ++y) {
+        // 64-bit, so an offset near the int range cannot overflow.
+        const std::int64_t my = std::int64_t(y) - DY;
+        if (my < 0 || my >= FHeight) continue;
+        for (std::int32_t x = 0; x < FWidth; ++x) {
+            const std::int64_t mx = std::int64_t(x) - DX;
+            if (mx < 0 || mx >= FWidth) continue;
+            const std::uint8_t m = AMask[static_cast<size_t>(mx + my * FWidth)];
+            if (m == 0) continue;
+            TzfColor& p = FBits[static_cast<size_t>(y) * FWidth + x];
+            p = zfPremultyAlpha(zfOpacity(zfUnpremultyAlpha(p), (255 - m) / 255.0f));
+        }
+    }
+    Changed();
+    FNeedUpdate = true;
+}
+
+std::unique_ptr<TzfBitmap> TzfBitmap::CreateThumbnail(std::int32_t AWidth, std::int32_t AHeight)
+{
+    auto thumb = std::make_unique<TzfBitmap>(AWidth, AHeight);
+    thumb->GetCanvas()->DrawThumbnail(*this, static_cast<float>(AWidth), static_cast<float>(AHeight));
+    return thumb;
+}
+
+// ---------------------------------------------------------------- assignment
+
+void TzfBitmap::CopyPixelsFrom(const TzfBitmap& ASource)
+{
+    SetSize(ASource.FWidth, ASource.FHeight);
+    if (FBits && ASource.FBits && FWidth == ASource.FWidth && FHeight == ASource.FHeight)
+        MoveLongword(ASource.FBits.get(), FBits.get(), FWidth * FHeight);
+    FNeedUpdate = true;
+}
+
+void TzfBitmap::Assign(TPersistent* ASource)
+{
+    if (auto source = dynamic_cast<TzfBitmap*>(ASource)) {
+        if (source == this) return;
+        if (source->GetBitmap()) {
+            SetResource(source->FResource);
+            FResourceName = source->FResourceName;
+        } else {
+            CopyPixelsFrom(*source);
+        }
+        Changed();
+        return;
+    }
+    TPersistent::Assign(ASource);
+}
+
+// ---------------------------------------------------------------- files and streams
+
+void TzfBitmap::LoadFromFile(const WideString& AFileName, float ARotate)
+{
+    if (!FileExists(AFileName)) return;
+    if (MakeFilter()->LoadFromFile(AFileName, ARotate, *this)) Changed();
+}
+
+void TzfBitmap::LoadThumbnailFromFile(const WideString& AFileName, float AFitWidth, float AFitHeight, bool AUseEmbedded)
+{
+    if (MakeFilter()->LoadThumbnailFromFile(AFileName, AFitWidth, AFitHeight, AUseEmbedded, *this)) Changed();
+}
+
+bool TzfBitmap::SaveToFile(const WideString& AFileName, const WideString& AParams)
+{
+    return MakeFilter()->SaveToFile(AFileName, *this, AParams);
+}
+
+void TzfBitmap::LoadFromStream(TStream& AStream)
+{
+    const auto filter = MakeFilter();
+    bool loaded;
+    if (AStream.Position() > 0) {
+        // Codecs expect the picture to start at position 0.
+        TMemoryStream rest;
+        const std::vector<std::uint8_t> bytes = AStream.ReadBytes(std::max<std::int64_t>(0, AStream.Remaining()));
+        if (!bytes.empty()) rest.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        rest.SetPosition(0);
+        loaded = filter->LoadFromStream(rest, *this);
+    } else {
+        loaded = filter->LoadFromStream(AStream, *this);
+    }
+    if (loaded) Changed();
+}
+
+void TzfBitmap::SaveToStream(TStream& AStream)
+{
+    const std::int64_t n = FBits ? std::int64_t(FWidth) * FHeight : 0;
+    bool opaque = true;
+    for (std::int64_t i = 0; i < n && opaque; ++i)
+        opaque = AlphaOf(FBits[i]) == 255;
+    if (opaque)
+        SaveToStreamFormat(AStream, u"jpeg", u"quality=100");
+    else
+        SaveToStreamFormat(AStream, u"png", u"");
+}
+
+void TzfBitmap::SaveToStreamFormat(TStream& AStream, const WideString& AFormat, const WideString& AParams)
+{
+    MakeFilter()->SaveToStream(AStream, *this, AFormat, AParams);
+}
+
+void TzfBitmap::DefineProperties(TFiler& AFiler)
+{
+    TPersistent::DefineProperties(AFiler);
+    AFiler.DefineBinaryProperty(
+        u"PNG", [this](TStream& AStream) { LoadFromStream(AStream); },
+        [this](TStream& AStream) { SaveToStream(AStream); }, FBits && std::int64_t(FWidth) * FHeight > 0);
+}
+
+// ---------------------------------------------------------------- the named resource
+
+TzfBitmapObject::TzfBitmapObject(TComponent* AOwner)
+    : TzfObject(AOwner)
+    , FBitmap(std::make_unique<TzfBitmap>(1, 1))
+{
+}
+
+TzfBitmapObject::~TzfBitmapObject() = default;
+
+void TzfBitmapObject::SetName(WideStringView AValue)
+{
+    TzfObject::SetName(AValue);
+    if (ResourceName().empty()) SetResourceName(Name());
+}
+
+// ---------------------------------------------------------------- registration
+
+void RegisterZfSceneBitmap(TClassRegistry& ARegistry)
+{
+    auto bitmap = ARegistry.AddClass<TzfBitmap, TPersistent>(u"TzfBitmap");
+    auto object = ARegistry.AddClass<TzfBitmapObject, TzfObject>(u"TzfBitmapObject", u"Resources");
+    object.SubObject(u"Bitmap", &TzfBitmapObject::Bitmap);
+    // Added once the resource class exists, so the link names its class.
+    bitmap.Property(u"Resource", &TzfBitmap::Resource, &TzfBitmap::SetResource).NotStored();
+    bitmap.Property(u"ResourceName", &TzfBitmap::GetResourceName, &TzfBitmap::SetResourceName);
+    RegisterZFObjects(u"Resources", {&object.Info()});
+}
