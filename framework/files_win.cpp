@@ -31,6 +31,8 @@ bool ForceDirectories(WideStringView APath)
     return CreateDirectoryW(WinStr(path), nullptr) || DirectoryExists(path);
 }
 
+TWriteFileFunction WriteFileFunction = &::WriteFile;
+
 static HANDLE H(std::intptr_t AHandle) { return reinterpret_cast<HANDLE>(AHandle); }
 
 TFileStream::TFileStream(WideStringView AFileName, TFileMode AMode) : FFileName(AFileName)
@@ -75,7 +77,8 @@ std::int64_t TFileStream::Write(const void* ABuffer, std::int64_t ACount)
     while (done < ACount) {
         DWORD n = 0;
         const DWORD want = static_cast<DWORD>(std::min<std::int64_t>(ACount - done, 1 << 30));
-        if (!WriteFile(H(FHandle), static_cast<const char*>(ABuffer) + done, want, &n, nullptr) || n == 0) break;
+        if (!WriteFileFunction(H(FHandle), static_cast<const char*>(ABuffer) + done, want, &n, nullptr) || n == 0)
+            break;
         done += n;
     }
     return done;

@@ -45,3 +45,12 @@ inline WideString FromWin(const wchar_t* AText, size_t ALength) { return WideStr
 
 // The text of a Windows error code, without the trailing line break.
 WideString SysErrorMessage(DWORD ACode);
+
+// The write that every file the program fills goes through: its file
+// streams and the items the archive extraction writes. It is the platform's
+// WriteFile. Tests put a write in its place that runs out of disk space part
+// way, which no disk of a test machine can be made to do on demand; nothing
+// else changes it. Archive items are written from the decoder's threads, so
+// a replacement must be safe to call from any thread.
+using TWriteFileFunction = BOOL(WINAPI*)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
+extern TWriteFileFunction WriteFileFunction;

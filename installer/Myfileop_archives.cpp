@@ -101,7 +101,14 @@ bool MyFileOp::ResourceToFile(WideStringView AName, WideStringView AFilePath, IP
             ++chunks;
             // A write the file takes only in part (a full disk) or a cancel
             // ends the copy: the file would be incomplete.
-            if (written != n || CancelRequested) {
+            if (written != n) {
+                const DWORD error = GetLastError();
+                GeneralLogLine(u"Copying the resource " + WideString(AName) + u" into " + path + u" failed: "
+                               + SysErrorMessage(error != ERROR_SUCCESS ? error : ERROR_WRITE_FAULT));
+                failed = true;
+                break;
+            }
+            if (CancelRequested) {
                 failed = true;
                 break;
             }

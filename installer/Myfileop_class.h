@@ -138,7 +138,8 @@ public:
     bool HasResource(WideStringView AName) const { return ResourceSize(AName) > 0; }
     // Copies the resource into the file in chunks of 32768 bytes, moving the
     // bars (only when both are given) and the progress channel. False, and
-    // no partial file, when anything fails or a cancel was requested.
+    // no partial file, when anything fails or a cancel was requested; a
+    // write the disk refuses (a full disk) is named in the general log.
     [[nodiscard]] bool ResourceToFile(WideStringView AName, WideStringView AFilePath, IProgressBar* AMainBar,
                                       IProgressBar* ASubBar);
 

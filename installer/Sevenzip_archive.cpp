@@ -219,9 +219,13 @@ public:
         if (AProcessed) *AProcessed = 0;
         if (FFile == INVALID_HANDLE_VALUE) return E_FAIL;
         DWORD n = 0;
-        if (!WriteFile(FFile, AData, ASize, &n, nullptr) || n != ASize) {
-            FFailed = true; // a full disk, say
-            return HRESULT_FROM_WIN32(GetLastError() ? GetLastError() : ERROR_WRITE_FAULT);
+        if (!WriteFileFunction(FFile, AData, ASize, &n, nullptr) || n != ASize) {
+            // A full disk, say. The library gives up on the whole extraction
+            // with this result and never reports the item, so the stream
+            // keeps the reason for the report.
+            const DWORD error = GetLastError();
+            FWriteError = error != ERROR_SUCCESS ? error : ERROR_WRITE_FAULT;
+            return HRESULT_FROM_WIN32(FWriteError);
         }
         if (AProcessed) *AProcessed = n;
         return S_OK;
@@ -232,7 +236,7 @@ public:
     {
         std::lock_guard<std::mutex> lock(FMutex);
         if (FFile != INVALID_HANDLE_VALUE && AModified) SetFileTime(FFile, nullptr, nullptr, AModified);
-        const bool ok = FFile != INVALID_HANDLE_VALUE && !FFailed && CloseHandle(FFile);
+        const bool ok = FFile != INVALID_HANDLE_VALUE && FWriteError == ERROR_SUCCESS && CloseHandle(FFile);
         FFile = INVALID_HANDLE_VALUE;
         return ok;
     }
@@ -244,10 +248,17 @@ public:
         FFile = INVALID_HANDLE_VALUE;
     }
 
+    // Why a write failed; ERROR_SUCCESS while none has.
+    DWORD WriteError()
+    {
+        std::lock_guard<std::mutex> lock(FMutex);
+        return FWriteError;
+    }
+
 private:
     std::mutex FMutex;
     HANDLE FFile;
-    bool FFailed = false;
+    DWORD FWriteError = ERROR_SUCCESS;
 };
 
 // ---------------------------------------------------------------- [SECTION] Callbacks
@@ -314,7 +325,7 @@ public:
           FError(std::move(AError))
     {
     }
-    ~TExtractCallback() override { DropCurrent(); }
+    ~TExtractCallback() override { Discard(); }
 
     STDMETHOD(QueryInterface)(REFIID AIid, void** AOut) override
     {
@@ -354,8 +365,10 @@ public:
     {
         *AOut = nullptr;
         if (FOwner.Cancelled()) return E_ABORT;
-        if (AAskMode != kAskExtract) return S_OK;
-        return Calls.Run([&]() -> HRESULT { return OpenItem(AIndex, AOut); });
+        return Calls.Run([&]() -> HRESULT {
+            FAskedIndex = AIndex;
+            return AAskMode == kAskExtract ? OpenItem(AIndex, AOut) : S_OK;
+        });
     }
 
     Z7_COM7F_IMF(PrepareOperation(Int32)) override { return S_OK; }
@@ -370,8 +383,22 @@ public:
 
     Z7_COM7F_IMF(CryptoGetTextPassword(BSTR* APassword)) override { return GivePassword(FPassword, APassword); }
 
-    // Removes the temporary file of an item the extraction left unfinished.
+    // Removes the temporary file of an item the extraction left unfinished,
+    // and reports a write that failed in it. Runs on the owner's thread.
     void DropCurrent()
+    {
+        if (!FStream) return;
+        const DWORD error = FStream->WriteError();
+        Discard();
+        if (error != ERROR_SUCCESS) FError(WriteErrorText(error));
+    }
+
+    TOwnerCalls Calls;
+    // Per item: written completely.
+    std::vector<bool> Written;
+
+private:
+    void Discard()
     {
         if (!FStream) return;
         FStream->Close();
@@ -380,11 +407,11 @@ public:
         DeleteFileW(WinStr(FTempPath));
     }
 
-    TOwnerCalls Calls;
-    // Per item: written completely.
-    std::vector<bool> Written;
+    WideString WriteErrorText(DWORD AError) const
+    {
+        return u"cannot write \"" + FFinalPath + u"\": " + SysErrorMessage(AError);
+    }
 
-private:
     HRESULT OpenItem(UInt32 AIndex, ISequentialOutStream** AOut)
     {
         DropCurrent();
@@ -432,7 +459,18 @@ private:
 
     void FinishItem(Int32 ARes)
     {
-        if (!FStream) return; // a folder, or an item that was refused
+        if (!FStream) {
+            // A folder, an item that was refused, or one the library only
+            // tests because its block cannot be decoded (a wrong password
+            // over the data, a damaged block): the last reports its reason
+            // here and nowhere else.
+            if (ARes != kOpOk) {
+                const WideString path = static_cast<int>(FAskedIndex) < FOwner.ItemCount()
+                    ? FTarget + FOwner.Item(static_cast<int>(FAskedIndex)).Path : u"item " + IntToStr(FAskedIndex);
+                FError(u"\"" + path + u"\": " + OperationResultText(ARes));
+            }
+            return;
+        }
         FILETIME modified{};
         PROPVARIANT prop;
         PropVariantInit(&prop);
@@ -440,12 +478,17 @@ private:
         if (hasTime) modified = prop.filetime;
         PropVariantClear(&prop);
 
+        const DWORD writeError = FStream->WriteError();
         const bool written = FStream->Finish(hasTime ? &modified : nullptr);
         FStream->Release();
         FStream = nullptr;
         if (ARes != kOpOk || !written) {
             DeleteFileW(WinStr(FTempPath));
-            FError(u"\"" + FFinalPath + u"\": " + (ARes != kOpOk ? OperationResultText(ARes) : WideString(u"write error")));
+            if (writeError != ERROR_SUCCESS)
+                FError(WriteErrorText(writeError));
+            else
+                FError(u"\"" + FFinalPath + u"\": "
+                       + (ARes != kOpOk ? OperationResultText(ARes) : WideString(u"write error")));
             return;
         }
         if (!MoveFileExW(WinStr(FTempPath), WinStr(FFinalPath), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -463,6 +506,7 @@ private:
     std::function<void(WideStringView)> FError;
     TOutFileStream* FStream = nullptr;
     UInt32 FCurrent = 0;
+    UInt32 FAskedIndex = 0; // the item the library asked for last
     WideString FTempPath;
     WideString FFinalPath;
 };

@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <optional>
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAreArray;
@@ -221,14 +222,32 @@ TEST_F(EngineTest, InstallsTheDemoPayloadEndToEnd)
 
 TEST_F(EngineTest, FaultsAreReportedAndLeaveNothingHalfWritten)
 {
-    struct Case { const char* name; const char16_t* payload; const char* blocker; const char* logged; };
+    // A disk that fills up part way: while the archives are copied into the
+    // work folder (the first copy, of 607 bytes, gets 300), or while the
+    // items are written into the target (the second drawing gets 94 of its
+    // 206 bytes).
+    enum class TFullDisk { Never, WhileCopying, WhileInstalling };
+    struct Case {
+        const char* name;
+        const char16_t* payload;
+        const char* blocker;
+        TFullDisk full;
+        const char* logged;
+    };
     const Case cases[] = {
-        {"wrong password", u"payload_wrong_password.dll", nullptr, "The Demo tiles database could not be installed"},
-        {"damaged archive", u"payload_damaged.dll", nullptr, "The Demo tiles database could not be installed"},
+        {"wrong password", u"payload_wrong_password.dll", nullptr, TFullDisk::Never,
+         "The Demo tiles database could not be installed"},
+        {"damaged archive", u"payload_damaged.dll", nullptr, TFullDisk::Never,
+         "The Demo tiles database could not be installed"},
         // A file where the kind folder must go: the target cannot take it.
-        {"blocked kind folder", u"demo_payload.dll", "Plytki", "Couldn't create the dir: "},
+        {"blocked kind folder", u"demo_payload.dll", "Plytki", TFullDisk::Never, "Couldn't create the dir: "},
         // A file where a database's own folder must go.
-        {"blocked database folder", u"demo_payload.dll", "dodatki\\DemoKitchen", "Couldn't create the dir: "},
+        {"blocked database folder", u"demo_payload.dll", "dodatki\\DemoKitchen", TFullDisk::Never,
+         "Couldn't create the dir: "},
+        {"disk full while copying", u"demo_payload.dll", nullptr, TFullDisk::WhileCopying,
+         "The Demo tiles database archive could not be copied"},
+        {"disk full while installing", u"demo_payload.dll", nullptr, TFullDisk::WhileInstalling,
+         "The Demo tiles database could not be installed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -240,9 +259,13 @@ TEST_F(EngineTest, FaultsAreReportedAndLeaveNothingHalfWritten)
             ForceDirectories(ExtractFilePath(Target + AsciiToWide(c.blocker)));
             Folder.WriteFile(u"run" + IntToStr(Runs) + u"\\Cad\\" + AsciiToWide(c.blocker), "in the way");
         }
-        ASSERT_TRUE(Engine->ExtractDatabaseArchives(&Main, &Sub, &Status));
+        std::optional<TDiskSpaceLimit> disk;
+        if (c.full == TFullDisk::WhileCopying) disk.emplace(300);
+        EXPECT_EQ(Engine->ExtractDatabaseArchives(&Main, &Sub, &Status), c.full != TFullDisk::WhileCopying);
+        if (c.full == TFullDisk::WhileInstalling) disk.emplace(300);
         EXPECT_FALSE(Engine->InstallDatabases(Target, &Main, &Sub, &Status));
         Engine->DowngradeDwxFiles(Target);
+        disk.reset();
         EXPECT_TRUE(Engine->Failed());
         bool logged = false;
         for (const auto& line : Log()) logged = logged || line.find(c.logged) != std::string::npos;
@@ -251,32 +274,64 @@ TEST_F(EngineTest, FaultsAreReportedAndLeaveNothingHalfWritten)
         EXPECT_TRUE(logged) << ::testing::PrintToString(Log()) << ::testing::PrintToString(general);
         EXPECT_FALSE(DirectoryExists(WorkFolder())) << "the work folder is gone";
         EXPECT_THAT(Leftovers(Base), ::testing::IsEmpty());
+        if (c.full != TFullDisk::Never) {
+            bool why = false;
+            for (const auto& line : Config->GeneralLog)
+                why = why || line.find(SysErrorMessage(ERROR_DISK_FULL)) != WideString::npos;
+            EXPECT_TRUE(why) << "the general log says the disk is full: " << ::testing::PrintToString(general);
+        }
+        // Whatever reached the target is whole: every drawing there loads.
+        for (const auto& e : fs::recursive_directory_iterator(fs::path(Target))) {
+            if (e.path().extension() == ".dwx") {
+                EXPECT_GE(KlasaDwx().LoadDwx(e.path().u16string()), 203) << e.path().u8string();
+            }
+        }
     }
 }
 
 TEST_F(EngineTest, CancelConfirmedDuringTheRunStopsCleansUpAndEndsWith2)
 {
-    Start(u"demo_payload.dll");
-    TFakeMessageBox box;
-    box.AnswerYes = true;
-    FormMessage = &box;
-    ASSERT_TRUE(Engine->ExtractDatabaseArchives(&Main, &Sub, &Status));
-    // The user closes the window while the first database is extracted.
-    OnPump = [this] {
-        OnPump = nullptr;
-        EXPECT_TRUE(Engine->ConfirmExit());
-    };
-    try {
-        Engine->InstallDatabases(Target, &Main, &Sub, &Status);
-        FAIL() << "the run must end the process";
-    } catch (const TProcessEnded& e) {
-        EXPECT_EQ(e.Code, kExitCancelled);
+    for (const bool whileCopying : {true, false}) {
+        SCOPED_TRACE(whileCopying ? "while the first archive is copied" : "while the first database is extracted");
+        TearDown();
+        SetUp();
+        Start(u"demo_payload.dll");
+        TFakeMessageBox box;
+        box.AnswerYes = true;
+        FormMessage = &box;
+        // The user closes the window once the first archive copy has begun,
+        // or while the first database is extracted.
+        bool copyBegun = false, asked = false;
+        OnPump = [&] {
+            copyBegun = copyBegun || FileExists(WorkFolder() + u"\\DemoTiles.7z");
+            if (asked || (whileCopying && !copyBegun)) return;
+            asked = true;
+            EXPECT_TRUE(Engine->ConfirmExit());
+        };
+        try {
+            if (whileCopying) {
+                Engine->ExtractDatabaseArchives(&Main, &Sub, &Status);
+            } else {
+                asked = true;
+                ASSERT_TRUE(Engine->ExtractDatabaseArchives(&Main, &Sub, &Status));
+                asked = false;
+            }
+            Engine->InstallDatabases(Target, &Main, &Sub, &Status);
+            FAIL() << "the run must end the process";
+        } catch (const TProcessEnded& e) {
+            EXPECT_EQ(e.Code, kExitCancelled);
+        }
+        EXPECT_EQ(box.Shown.size(), 1u);
+        EXPECT_FALSE(box.YesFocused) << "No is focused";
+        EXPECT_FALSE(DirectoryExists(WorkFolder()));
+        EXPECT_THAT(Leftovers(Base), ::testing::IsEmpty());
+        if (whileCopying) {
+            EXPECT_THAT(Log(), ElementsAreArray({"Extracting the archive for database: Demo tiles",
+                                                 "The installation was cancelled by the user"}));
+            EXPECT_FALSE(DirectoryExists(Target + u"Plytki")) << "nothing was installed";
+        }
+        EXPECT_EQ(Log().back(), "The installation was cancelled by the user");
     }
-    EXPECT_EQ(box.Shown.size(), 1u);
-    EXPECT_FALSE(box.YesFocused) << "No is focused";
-    EXPECT_FALSE(DirectoryExists(WorkFolder()));
-    EXPECT_THAT(Leftovers(Base), ::testing::IsEmpty());
-    EXPECT_EQ(Log().back(), "The installation was cancelled by the user");
 }
 
 TEST_F(EngineTest, ExitsOutsideTheRun)

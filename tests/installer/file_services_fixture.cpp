@@ -5,10 +5,47 @@
 #include "framework/paths.h"
 #include "framework/win.h"
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Archive items are written from the decoder's threads.
+std::atomic<std::int64_t> RoomLeft{0};
+
+BOOL WINAPI WriteUntilFull(HANDLE AFile, LPCVOID AData, DWORD ASize, LPDWORD AWritten, LPOVERLAPPED AOverlapped)
+{
+    std::int64_t room = RoomLeft.load();
+    DWORD take = 0;
+    do {
+        take = static_cast<DWORD>(std::min<std::int64_t>(ASize, std::max<std::int64_t>(room, 0)));
+    } while (!RoomLeft.compare_exchange_weak(room, room - take));
+    DWORD n = 0;
+    if (take > 0 && !WriteFile(AFile, AData, take, &n, AOverlapped)) return FALSE;
+    if (AWritten) *AWritten = n;
+    if (take < ASize) {
+        SetLastError(ERROR_DISK_FULL);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+TDiskSpaceLimit::TDiskSpaceLimit(std::int64_t ABytes)
+{
+    RoomLeft = ABytes;
+    WriteFileFunction = &WriteUntilFull;
+}
+
+TDiskSpaceLimit::~TDiskSpaceLimit()
+{
+    WriteFileFunction = &::WriteFile;
+}
 
 TPayloadModule::TPayloadModule(WideStringView AName)
 {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -60,6 +61,17 @@ public:
 
 private:
     WideString FText;
+};
+
+// A disk with only ABytes of room left, for every file the program writes:
+// a write past it writes what still fits and then fails as a full disk does
+// (ERROR_DISK_FULL). The platform's write comes back when the object goes.
+class TDiskSpaceLimit {
+public:
+    explicit TDiskSpaceLimit(std::int64_t ABytes);
+    ~TDiskSpaceLimit();
+    TDiskSpaceLimit(const TDiskSpaceLimit&) = delete;
+    TDiskSpaceLimit& operator=(const TDiskSpaceLimit&) = delete;
 };
 
 // A payload fixture library (beside the test program) loaded for its

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
@@ -141,6 +142,17 @@ TEST_F(FileServices, ResourceCopyFailuresLeaveNoPartialFile)
     Put(u"afile", "x");
     EXPECT_FALSE(Files->ResourceToFile(u"BLOBODD", Folder.File(u"afile\\sub\\x.bin"), nullptr, nullptr));
 
+    // A disk that fills up in the sixth chunk: the copy fails, says why, and
+    // the partly written file goes.
+    Config->GeneralLog.Clear();
+    {
+        TDiskSpaceLimit disk(5 * 32768 + 1000);
+        EXPECT_FALSE(Files->ResourceToFile(u"BLOB60", Folder.File(u"full.bin"), nullptr, nullptr));
+    }
+    EXPECT_FALSE(FileExists(Folder.File(u"full.bin")));
+    EXPECT_EQ(GeneralLogLines(), std::vector<WideString>{u"Copying the resource BLOB60 into " + Folder.File(u"full.bin")
+                                                         + u" failed: " + SysErrorMessage(ERROR_DISK_FULL)});
+
     // A cancel stops the copy after its current chunk and removes the file.
     Files->RequestCancel();
     EXPECT_FALSE(Files->ResourceToFile(u"BLOB60", Folder.File(u"cancelled.bin"), nullptr, nullptr));
@@ -235,6 +247,7 @@ TEST_F(FileServices, BadArchivesFailWithALogLineAndLeaveNoPartialFile)
         const char* name;
         const char16_t* archive;
         const char16_t* expected; // in the log line
+        std::int64_t room = -1;   // bytes the disk takes; -1: no limit
     };
     const Case cases[] = {
         {"made with another password", u"arc_otherpw.7z", u"arc_otherpw.7z"},
@@ -242,19 +255,27 @@ TEST_F(FileServices, BadArchivesFailWithALogLineAndLeaveNoPartialFile)
         {"an item climbs out with ..", u"arc_escape.7z", u"leaves the target"},
         {"an item with an absolute path", u"arc_absolute.7z", u"leaves the target"},
         {"not an archive", u"archive_src\\tree\\readme.txt", u"readme.txt"},
+        // The disk fills up a third of the way into the largest item.
+        {"disk full", u"arc_plain.7z", u"big.bin", 1000000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Config->GeneralLog.Clear();
         const WideString target = Folder.File(u"bad\\" + WideString(ExtractFileName(c.archive)) + u"\\in");
         TRecordingBar mainBar, subBar;
+        std::optional<TDiskSpaceLimit> disk;
+        if (c.room >= 0) disk.emplace(c.room);
         EXPECT_FALSE(Files->ExtractArchive(Fixture(c.archive), target, &subBar, &mainBar));
+        disk.reset();
         ASSERT_EQ(Config->GeneralLog.Count(), 1);
         EXPECT_THAT(U8(GeneralLogLines()[0]), HasSubstr(U8(c.expected)));
+        if (c.room >= 0) {
+            EXPECT_THAT(U8(GeneralLogLines()[0]), HasSubstr(U8(SysErrorMessage(ERROR_DISK_FULL))));
+        }
         const auto tree = Tree(Folder.File(u"bad"));
         ExpectNoTemporaryFiles(tree);
         EXPECT_EQ(tree.count(WideToUtf8(ExtractFileName(c.archive)) + "/outside.txt"), 0u);
-        EXPECT_EQ(tree.count("big.bin"), 0u);
+        EXPECT_EQ(tree.count(WideToUtf8(ExtractFileName(c.archive)) + "/in/big.bin"), 0u) << "never half-written";
         EXPECT_EQ(Files->SubBar, nullptr);
     }
 

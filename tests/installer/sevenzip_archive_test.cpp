@@ -97,25 +97,26 @@ TEST(SevenZipArchive, ReplacesExistingFilesAndHonoursRefusals)
 TEST(SevenZipArchive, BadArchivesFailAndLeaveNothing)
 {
     // Each fails when it is listed or, at the latest, when it is extracted.
-    struct Case { const char* name; const char16_t* file; const char16_t* password; };
+    // The error text names the cause.
+    struct Case { const char* name; const char16_t* file; const char16_t* password; const char16_t* why; };
     const Case cases[] = {
-        {"hidden headers, wrong password", u"arc_hidden.7z", u"wrong"},
-        {"made with another password", u"arc_otherpw.7z", kPassword.c_str()},
-        {"truncated", u"arc_truncated.7z", kPassword.c_str()},
-        {"not an archive", u"archive_src\\tree\\readme.txt", kPassword.c_str()},
-        {"missing file", u"no_such.7z", kPassword.c_str()},
+        {"hidden headers, wrong password", u"arc_hidden.7z", u"wrong", u"wrong password"},
+        {"made with another password", u"arc_otherpw.7z", kPassword.c_str(), u"password"},
+        {"truncated", u"arc_truncated.7z", kPassword.c_str(), u"arc_truncated.7z"},
+        {"not an archive", u"archive_src\\tree\\readme.txt", kPassword.c_str(), u"not a 7z archive"},
+        {"missing file", u"no_such.7z", kPassword.c_str(), u"no_such.7z"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto archive = Open(c.file, c.password);
         const bool listed = archive->ListFiles();
         if (!listed) {
-            EXPECT_NE(archive->ErrorText(), u"");
+            EXPECT_NE(archive->ErrorText().find(c.why), WideString::npos) << WideToUtf8(archive->ErrorText());
             continue;
         }
         TTempFolder dir;
         EXPECT_FALSE(archive->ExtractAll(dir.Path()));
-        EXPECT_NE(archive->ErrorText(), u"");
+        EXPECT_NE(archive->ErrorText().find(c.why), WideString::npos) << WideToUtf8(archive->ErrorText());
         for (const auto& [path, content] : Tree(dir.Path())) {
             EXPECT_EQ(path.find(".tmp"), std::string::npos) << "no temporary file stays: " << path;
             if (path == "big.bin") ADD_FAILURE() << "the damaged item is not left half-written";
