@@ -10,6 +10,7 @@ class TzfControl;
 class TzfContent;
 class TzfEffect;
 class TzfResources;
+class TzfAnimation;
 class TzfCanvas;
 class TzfSpline;
 struct TzfPoint;

@@ -2,6 +2,8 @@
 // scene interface and the object tree with its streams.
 #pragma once
 
+#include "gui/core/zf_scene_anim.h"
 #include "gui/core/zf_scene_intf.h"
 #include "gui/core/zf_scene_object.h"
+#include "gui/core/zf_scene_translate.h"
 #include "gui/core/zf_scene_types.h"

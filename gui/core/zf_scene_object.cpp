@@ -8,6 +8,7 @@
 #include "gui/core/zf_scene_object.h"
 
 #include "framework/exceptions.h"
+#include "gui/core/zf_scene_anim.h"
 #include "gui/core/zf_scene_intf.h"
 
 #include <algorithm>
@@ -488,4 +489,5 @@ void RegisterZfScene(TClassRegistry& ARegistry)
     c.Property(u"Parent", &TzfObject::Parent, &TzfObject::SetParent).NotStored();
     c.Property(u"BindingName", &TzfObject::BindingName, &TzfObject::SetBindingName);
     c.Property(u"ResourceName", &TzfObject::ResourceName, &TzfObject::SetResourceName);
+    RegisterZfSceneAnimation(ARegistry);
 }

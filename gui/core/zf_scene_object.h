@@ -19,8 +19,10 @@
 #include "framework/variant.h"
 #include "gui/core/zf_classes.h"
 #include "gui/core/zf_forward.h"
+#include "gui/core/zf_utils.h"
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 // The value tags of the binary form stream, under the name the GUI
@@ -83,6 +85,52 @@ public:
     // Depth first, each child before its subtree; never the object itself.
     virtual TzfObject* FindResource(WideStringView AName);
     virtual void UpdateResource();
+    // Animations among the children (zf_scene_anim.cpp). Start and Stop of
+    // each child animation whose component name is AName (ASCII case
+    // ignored).
+    virtual void StartAnimation(WideStringView AName);
+    virtual void StopAnimation(WideStringView AName);
+    // A state flag of AInstance named ATrigger ("IsMouseOver") changed:
+    // every running trigger animation among the children is stopped at its
+    // end value, then those whose trigger conditions hold start. Locked
+    // visual children that take no mouse pass it on to their own children.
+    virtual void StartTriggerAnimation(TzfObject* AInstance, std::string_view ATrigger);
+    // The same, letting messages through while each started animation
+    // runs (a looping one is not waited for: it would never end).
+    virtual void StartTriggerAnimationWait(TzfObject* AInstance, std::string_view ATrigger);
+    virtual void StopTriggerAnimation(TzfObject* AInstance);
+    // Passes the trigger to each child effect.
+    virtual void ApplyTriggerEffect(TzfObject* AInstance, std::string_view ATrigger);
+
+    // Animations made on the fly, owned and parented by this object, from
+    // the property's current value to ANewValue. AnimateColor and
+    // AnimateFloat free their animation when its run ends; AnimateFloatDelay
+    // keeps it as a child; AnimateFloatWait lets messages through until the
+    // run ends, then frees it. Outside a scene the property takes ANewValue
+    // at once.
+    // FIXME: the colour and float animations these create are still to
+    // come; until then the four have no definition.
+    void AnimateColor(const WideString& APropertyName, const WideString& ANewValue, float ADuration = 0.2f,
+                      TzfAnimationType AType = TzfAnimationType::zfAnimationIn,
+                      TzfInterpolationType AInterpolation = TzfInterpolationType::zfInterpolationLinear);
+    void AnimateFloat(const WideString& APropertyName, float ANewValue, float ADuration = 0.2f,
+                      TzfAnimationType AType = TzfAnimationType::zfAnimationIn,
+                      TzfInterpolationType AInterpolation = TzfInterpolationType::zfInterpolationLinear);
+    void AnimateFloatDelay(const WideString& APropertyName, float ANewValue, float ADuration = 0.2f,
+                           float ADelay = 0, TzfAnimationType AType = TzfAnimationType::zfAnimationIn,
+                           TzfInterpolationType AInterpolation = TzfInterpolationType::zfInterpolationLinear);
+    void AnimateFloatWait(const WideString& APropertyName, float ANewValue, float ADuration = 0.2f,
+                          TzfAnimationType AType = TzfAnimationType::zfAnimationIn,
+                          TzfInterpolationType AInterpolation = TzfInterpolationType::zfInterpolationLinear);
+    // What the Animate operations share: AAnimation, already owned by this
+    // object, becomes its child with the given timing and starts; AEnd says
+    // what becomes of it when the run ends. With aeWaitAndFree the call
+    // returns when the run has ended and the animation is freed.
+    enum class TzfAnimationEnd : std::uint8_t { aeFreeWhenFinished, aeKeep, aeWaitAndFree };
+    void StartOwnedAnimation(TzfAnimation* AAnimation, float ADuration, float ADelay, TzfAnimationType AType,
+                             TzfInterpolationType AInterpolation, TzfAnimationEnd AEnd);
+    // Frees ASender, a finished animation.
+    void DoAniFinished(TObject* ASender);
 
     void AddFreeNotify(TObject* AObject);
     void RemoveFreeNotify(TObject* AObject);
@@ -147,6 +195,9 @@ protected:
     TzfObject(TComponent* AOwner, TVisualTag);
     // Effects answer what they are; see TzfEffectState.
     virtual TzfEffectState EffectState() const { return {}; }
+    // Effects react to a trigger of AInstance (ApplyTriggerEffect); other
+    // objects ignore it.
+    virtual void ApplyTrigger(TzfObject* /*AInstance*/, std::string_view /*ATrigger*/) {}
 
 private:
     bool FStored = true;

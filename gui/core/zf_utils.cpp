@@ -2,7 +2,8 @@
 // platform-free program-path helpers. ExeName, IsFileReadOnly and IsWin2kUp
 // ask the platform (zf_utils_win.cpp, zf_utils_posix.cpp).
 //
-// Sections: tokenizers - markup - pixels - program and files - other - spline
+// Sections: tokenizers - markup - pixels - program and files - other - easing -
+// spline
 
 #include "gui/core/zf_utils.h"
 
@@ -200,6 +201,207 @@ std::uint32_t RandomColor()
     static std::mt19937 generator{std::random_device{}()};
     std::uniform_int_distribution<std::uint32_t> value(0, (1u << 24) - 2);
     return 0xFF000000u | value(generator);
+}
+
+// ---------------------------------------------------------------- easing
+
+static constexpr double kPi = 3.14159265358979323846;
+
+double zfInterpolateLinear(double t, double b, double c, double d)
+{
+    if (d == 0) return b + c;
+    return c * t / d + b;
+}
+
+// The polynomial curves differ only in their power; Out mirrors In and
+// InOut joins the two halves.
+static double PowerEase(double t, double b, double c, double d, TzfAnimationType AType, int APower)
+{
+    if (d == 0) return b + c;
+    const double sign = (APower % 2 == 0) ? -1 : 1; // the Out form of even powers is negated
+    switch (AType) {
+    case TzfAnimationType::zfAnimationIn:
+        return c * std::pow(t / d, APower) + b;
+    case TzfAnimationType::zfAnimationOut: {
+        const double q = t / d - 1;
+        return sign * c * (std::pow(q, APower) + sign) + b;
+    }
+    case TzfAnimationType::zfAnimationInOut: {
+        const double u = t / (d / 2);
+        if (u < 1) return c / 2 * std::pow(u, APower) + b;
+        const double v = u - 2;
+        return sign * c / 2 * (std::pow(v, APower) + 2 * sign) + b;
+    }
+    }
+    return b;
+}
+
+double zfInterpolateQuad(double t, double b, double c, double d, TzfAnimationType AType)
+{
+    if (d == 0) return b + c;
+    const double p = t / d;
+    switch (AType) {
+    case TzfAnimationType::zfAnimationIn: return c * p * p + b;
+    case TzfAnimationType::zfAnimationOut: return -c * p * (p - 2) + b;
+    case TzfAnimationType::zfAnimationInOut: {
+        const double u = t / (d / 2);
+        if (u < 1) return c / 2 * u * u + b;
+        const double v = u - 1;
+        return -c / 2 * (v * (v - 2) - 1) + b;
+    }
+    }
+    return b;
+}
+
+double zfInterpolateCubic(double t, double b, double c, double d, TzfAnimationType AType)
+{
+    return PowerEase(t, b, c, d, AType, 3);
+}
+
+double zfInterpolateQuart(double t, double b, double c, double d, TzfAnimationType AType)
+{
+    return PowerEase(t, b, c, d, AType, 4);
+}
+
+double zfInterpolateQuint(double t, double b, double c, double d, TzfAnimationType AType)
+{
+    return PowerEase(t, b, c, d, AType, 5);
+}
+
+double zfInterpolateSine(double t, double b, double c, double d, TzfAnimationType AType)
+{
+    if (d == 0) return b + c;
+    const double p = t / d;
+    switch (AType) {
+    case TzfAnimationType::zfAnimationIn: return -c * std::cos(p * kPi / 2) + c + b;
+    case TzfAnimationType::zfAnimationOut: return c * std::sin(p * kPi / 2) + b;
+    case TzfAnimationType::zfAnimationInOut: return -c / 2 * (std::cos(kPi * p) - 1) + b;
+    }
+    return b;
+}
+
+double zfInterpolateExpo(double t, double b, double c, double d, TzfAnimationType AType)
+{
+    if (d == 0) return b + c;
+    const double p = t / d;
+    switch (AType) {
+    case TzfAnimationType::zfAnimationIn:
+        return t == 0 ? b : c * std::pow(2.0, 10 * (p - 1)) + b;
+    case TzfAnimationType::zfAnimationOut:
+        return t == d ? b + c : c * (1 - std::pow(2.0, -10 * p)) + b;
+    case TzfAnimationType::zfAnimationInOut: {
+        if (t == 0) return b;
+        if (t == d) return b + c;
+        const double u = t / (d / 2);
+        if (u < 1) return c / 2 * std::pow(2.0, 10 * (u - 1)) + b;
+        return c / 2 * (2 - std::pow(2.0, -10 * (u - 1))) + b;
+    }
+    }
+    return b;
+}
+
+double zfInterpolateCirc(double t, double b, double c, double d, TzfAnimationType AType)
+{
+    if (d == 0) return b + c;
+    const double p = t / d;
+    switch (AType) {
+    case TzfAnimationType::zfAnimationIn: return -c * (std::sqrt(1 - p * p) - 1) + b;
+    case TzfAnimationType::zfAnimationOut: {
+        const double q = p - 1;
+        return c * std::sqrt(1 - q * q) + b;
+    }
+    case TzfAnimationType::zfAnimationInOut: {
+        const double u = t / (d / 2);
+        if (u < 1) return -c / 2 * (std::sqrt(1 - u * u) - 1) + b;
+        const double v = u - 2;
+        return c / 2 * (std::sqrt(1 - v * v) + 1) + b;
+    }
+    }
+    return b;
+}
+
+double zfInterpolateBack(double t, double b, double c, double d, double s, TzfAnimationType AType)
+{
+    if (d == 0) return b + c;
+    if (s == 0) s = 1.70158;
+    const double p = t / d;
+    switch (AType) {
+    case TzfAnimationType::zfAnimationIn: return c * p * p * ((s + 1) * p - s) + b;
+    case TzfAnimationType::zfAnimationOut: {
+        const double q = p - 1;
+        return c * (q * q * ((s + 1) * q + s) + 1) + b;
+    }
+    case TzfAnimationType::zfAnimationInOut: {
+        const double s2 = s * 1.525;
+        const double u = t / (d / 2);
+        if (u < 1) return c / 2 * (u * u * ((s2 + 1) * u - s2)) + b;
+        const double v = u - 2;
+        return c / 2 * (v * v * ((s2 + 1) * v + s2) + 2) + b;
+    }
+    }
+    return b;
+}
+
+double zfInterpolateElastic(double t, double b, double c, double d, double a, double p, TzfAnimationType AType)
+{
+    if (d == 0) return b + c;
+    if (t == 0) return b;
+    const bool inOut = AType == TzfAnimationType::zfAnimationInOut;
+    const double pos = inOut ? t / (d / 2) : t / d;
+    if (pos == (inOut ? 2 : 1)) return b + c;
+    if (p == 0) p = d * (inOut ? 0.45 : 0.3);
+    double s;
+    if (a == 0 || a < std::fabs(c)) {
+        a = c;
+        s = p / 4;
+    } else {
+        s = p / (2 * kPi) * std::asin(c / a);
+    }
+    switch (AType) {
+    case TzfAnimationType::zfAnimationIn: {
+        const double q = pos - 1;
+        return -(a * std::pow(2.0, 10 * q) * std::sin((q * d - s) * (2 * kPi) / p)) + b;
+    }
+    case TzfAnimationType::zfAnimationOut:
+        return a * std::pow(2.0, -10 * pos) * std::sin((pos * d - s) * (2 * kPi) / p) + c + b;
+    case TzfAnimationType::zfAnimationInOut: {
+        const double v = pos - 1;
+        if (pos < 1) return -0.5 * (a * std::pow(2.0, 10 * v) * std::sin((v * d - s) * (2 * kPi) / p)) + b;
+        return a * std::pow(2.0, -10 * v) * std::sin((v * d - s) * (2 * kPi) / p) * 0.5 + c + b;
+    }
+    }
+    return b;
+}
+
+static double BounceOut(double t, double b, double c, double d)
+{
+    double p = t / d;
+    if (p < 1 / 2.75) return c * (7.5625 * p * p) + b;
+    if (p < 2 / 2.75) {
+        p -= 1.5 / 2.75;
+        return c * (7.5625 * p * p + 0.75) + b;
+    }
+    if (p < 2.5 / 2.75) {
+        p -= 2.25 / 2.75;
+        return c * (7.5625 * p * p + 0.9375) + b;
+    }
+    p -= 2.625 / 2.75;
+    return c * (7.5625 * p * p + 0.984375) + b;
+}
+
+static double BounceIn(double t, double b, double c, double d) { return c - BounceOut(d - t, 0, c, d) + b; }
+
+double zfInterpolateBounce(double t, double b, double c, double d, TzfAnimationType AType)
+{
+    if (d == 0) return b + c;
+    switch (AType) {
+    case TzfAnimationType::zfAnimationIn: return BounceIn(t, b, c, d);
+    case TzfAnimationType::zfAnimationOut: return BounceOut(t, b, c, d);
+    case TzfAnimationType::zfAnimationInOut:
+        if (t < d / 2) return BounceIn(t * 2, 0, c, d) * 0.5 + b;
+        return BounceOut(t * 2 - d, 0, c, d) * 0.5 + c * 0.5 + b;
+    }
+    return b;
 }
 
 // ---------------------------------------------------------------- spline

@@ -65,6 +65,43 @@ float MinFloat(float A, float B);
 // An opaque colour with a random 24-bit value below 2^24 - 1.
 std::uint32_t RandomColor();
 
+// ---------------------------------------------------------------- easing
+// Which end of an easing curve is eased.
+enum class TzfAnimationType : std::uint8_t { zfAnimationIn, zfAnimationOut, zfAnimationInOut };
+// The easing curve of an animation: one of the functions below.
+enum class TzfInterpolationType : std::uint8_t {
+    zfInterpolationLinear,
+    zfInterpolationQuadratic,
+    zfInterpolationCubic,
+    zfInterpolationQuartic,
+    zfInterpolationQuintic,
+    zfInterpolationSinusoidal,
+    zfInterpolationExponential,
+    zfInterpolationCircular,
+    zfInterpolationElastic,
+    zfInterpolationBack,
+    zfInterpolationBounce,
+};
+
+// The easing curves of animations: t is the elapsed time, b the start value,
+// c the change and d the duration; each gives b at t = 0 and b + c at t = d.
+// Back, Elastic and Bounce leave the range between on the way. A duration of
+// 0 gives the end value b + c.
+double zfInterpolateLinear(double t, double b, double c, double d);
+double zfInterpolateQuad(double t, double b, double c, double d, TzfAnimationType AType);
+double zfInterpolateCubic(double t, double b, double c, double d, TzfAnimationType AType);
+double zfInterpolateQuart(double t, double b, double c, double d, TzfAnimationType AType);
+double zfInterpolateQuint(double t, double b, double c, double d, TzfAnimationType AType);
+double zfInterpolateSine(double t, double b, double c, double d, TzfAnimationType AType);
+double zfInterpolateExpo(double t, double b, double c, double d, TzfAnimationType AType);
+double zfInterpolateCirc(double t, double b, double c, double d, TzfAnimationType AType);
+// An overshoot s of 0 takes the usual 1.70158.
+double zfInterpolateBack(double t, double b, double c, double d, double s, TzfAnimationType AType);
+// An amplitude a below |c| takes |c|; a period p of 0 takes 0.3 d (0.45 d for
+// InOut).
+double zfInterpolateElastic(double t, double b, double c, double d, double a, double p, TzfAnimationType AType);
+double zfInterpolateBounce(double t, double b, double c, double d, TzfAnimationType AType);
+
 // ---------------------------------------------------------------- spline
 // One cubic segment in the global parameter t: ((a3 t + a2) t + a1) t + a0.
 using TzfSplineRow = std::array<float, 4>;

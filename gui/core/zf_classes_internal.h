@@ -1,0 +1,16 @@
+// zf_classes_internal.h - the platform's side of the timer service, for the
+// sources of zf_classes only.
+#pragma once
+
+#include "gui/core/zf_classes.h"
+
+#include <cstdint>
+
+// Starts a system timer that calls ATimer->Timer() every AInterval ms on
+// the GUI thread; its handle, 0 when none could be made.
+std::uintptr_t zfStartSystemTimer(TzfTimer* ATimer, std::uint32_t AInterval);
+void zfStopSystemTimer(std::uintptr_t AHandle);
+// The platform's own tick count in milliseconds.
+std::uint32_t zfSystemTickCount();
+// The platform's pending-message pump.
+void zfSystemProcessMessages();

@@ -1,0 +1,166 @@
+// zf_scene_anim.h - the base of every animation: duration, delay, looping,
+// auto-reverse, easing and trigger texts, the running state machine, and
+// the one animation timer that advances all running animations of all
+// scenes every 33 ms from the tick clock (zfTickCount).
+//
+// An animation is a child of the object whose property it changes. The
+// concrete kinds (colours, floats, rectangles, ...) override
+// ProcessAnimation and apply NormalizedTime to their target.
+//
+// Sections: the animation - the timer - registration
+#pragma once
+
+#include "framework/class_registry.h"
+#include "gui/core/zf_classes.h"
+#include "gui/core/zf_scene_object.h"
+#include "gui/core/zf_utils.h"
+
+#include <string_view>
+#include <vector>
+
+const TEnumInfo& AnimationTypeNames();
+const TEnumInfo& InterpolationTypeNames();
+
+// ---------------------------------------------------------------- the animation
+
+// Idle, running in its delay, or running. Start moves it to running; an
+// animation outside a scene, in a designed scene or with a duration below
+// 1 ms takes its end value at once instead. A run ends by Stop,
+// StopAtCurrent, reaching its end without Loop, or its visual parent being
+// hidden. A running animation is registered with the timer; every way out
+// of running, the destructor included, unregisters it.
+//
+// OnFinish is called last wherever a run ends: its handler may free the
+// animation.
+class TzfAnimation : public TzfObject {
+public:
+    // Duration 0.2 s, not enabled.
+    explicit TzfAnimation(TComponent* AOwner);
+    ~TzfAnimation() override;
+
+    // Published, in this order.
+    TzfAnimationType AnimationType() const { return FAnimationType; }
+    void SetAnimationType(TzfAnimationType AValue) { FAnimationType = AValue; }
+    bool AutoReverse() const { return FAutoReverse; }
+    void SetAutoReverse(bool AValue) { FAutoReverse = AValue; }
+    bool Enabled() const { return FEnabled; }
+    // Starts or stops the animation, except while it is loaded or its scene
+    // is designed.
+    void SetEnabled(bool AValue);
+    // Seconds.
+    float Delay() const { return FDelay; }
+    void SetDelay(float AValue) { FDelay = AValue; }
+    float Duration() const { return FDuration; }
+    void SetDuration(float AValue) { FDuration = AValue; }
+    TzfInterpolationType Interpolation() const { return FInterpolation; }
+    void SetInterpolation(TzfInterpolationType AValue) { FInterpolation = AValue; }
+    // The run goes from Duration down to 0; auto-reverse flips it.
+    bool Inverse() const { return FInverse; }
+    void SetInverse(bool AValue) { FInverse = AValue; }
+    // Stored and loaded; nothing else reads it.
+    bool HideOnFinish() const { return FHideOnFinish; }
+    void SetHideOnFinish(bool AValue) { FHideOnFinish = AValue; }
+    bool Loop() const { return FLoop; }
+    void SetLoop(bool AValue) { FLoop = AValue; }
+    // Conditions on the object that fires the trigger, separated by ";":
+    // "IsMouseOver=true;IsPressed=false".
+    const WideString& Trigger() const { return FTrigger; }
+    void SetTrigger(const WideString& AValue) { FTrigger = AValue; }
+
+    TNotifyEvent OnFinish;
+
+    virtual void Start();
+    // Ends a running run at its end value; nothing when idle.
+    virtual void Stop();
+    // Ends a running run where it stands; nothing when idle.
+    virtual void StopAtCurrent();
+    // Starts the animation when its Trigger names ATrigger (the flag that
+    // just changed, ASCII case ignored) and every condition naming an
+    // enumeration or boolean property of AInstance holds. Conditions that
+    // name no such property are passed over; a trigger with none starts
+    // nothing.
+    virtual void StartTrigger(TzfObject* AInstance, std::string_view ATrigger);
+
+    // Advances a running run by ADeltaTime seconds; the timer calls it.
+    // ATime is not used.
+    void ProcessTick(float ATime, float ADeltaTime);
+    // The eased progress: 0 at the start of a run, 1 at its end; 0 while the
+    // delay runs, for a Duration not above 0 and for an unknown
+    // Interpolation.
+    float NormalizedTime() const;
+
+    bool Running() const { return FRunning; }
+    // Seconds into the run, from 0 to Duration.
+    float CurrentTime() const { return FTime; }
+    float DelayLeft() const { return FDelayLeft; }
+
+    void Loaded() override;
+
+protected:
+    // Applies the value of the current time to the target; the base has
+    // none.
+    virtual void ProcessAnimation() {}
+
+private:
+    void Finish();
+
+    float FDuration = 0.2f;
+    float FDelay = 0;
+    float FDelayLeft = 0;
+    float FTime = 0;
+    bool FInverse = false;
+    WideString FTrigger;
+    bool FLoop = false;
+    bool FRunning = false;
+    bool FHideOnFinish = false;
+    TzfInterpolationType FInterpolation = TzfInterpolationType::zfInterpolationLinear;
+    TzfAnimationType FAnimationType = TzfAnimationType::zfAnimationIn;
+    bool FEnabled = false;
+    bool FAutoReverse = false;
+};
+
+// ---------------------------------------------------------------- the timer
+
+// The animation timer: one 33 ms timer for every animation of every scene,
+// created by the first animation that starts in a scene. Each tick takes
+// the milliseconds passed on zfTickCount since the last tick (a wrap of the
+// 32-bit count included) and advances every running animation by them.
+class TzfAniThread : public TzfTimer {
+public:
+    TzfAniThread();
+    ~TzfAniThread() override;
+
+    // An animation is listed once, however often it starts.
+    void Add(TzfAnimation* AAnimation);
+    void Remove(TzfAnimation* AAnimation);
+    bool Contains(const TzfAnimation* AAnimation) const;
+    int Count() const { return static_cast<int>(FAnimations.size()); }
+
+    // Seconds since the timer was made, at the last tick that advanced
+    // animations, and the step of that tick.
+    float Time() const { return FTime; }
+    float DeltaTime() const { return FDeltaTime; }
+
+    // One tick: what the system timer runs every 33 ms. The list is walked
+    // from its last entry to its first; an animation freed or stopped by
+    // another one's handler during the walk is skipped.
+    void DoSyncTimer();
+
+private:
+    std::vector<TzfAnimation*> FAnimations;
+    std::uint32_t FLastTick = 0;
+    std::uint64_t FElapsed = 0; // milliseconds
+    float FTime = 0;
+    float FDeltaTime = 0;
+};
+
+// The one animation timer; nullptr until an animation first starts in a
+// scene. The unit frees it as the program ends.
+extern TzfAniThread* aniThread;
+// Frees the animation timer now; the next start in a scene makes a new one.
+// Animations that were running stay marked running but are not advanced.
+void FreeAniThread();
+
+// ---------------------------------------------------------------- registration
+
+void RegisterZfSceneAnimation(TClassRegistry& ARegistry);
