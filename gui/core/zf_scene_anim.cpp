@@ -292,7 +292,10 @@ TzfAniThread::TzfAniThread() : TzfTimer(nullptr)
     SetInterval(33);
 }
 
-TzfAniThread::~TzfAniThread() = default;
+TzfAniThread::~TzfAniThread()
+{
+    if (FFreedDuringTick) *FFreedDuringTick = true;
+}
 
 void TzfAniThread::Add(TzfAnimation* AAnimation)
 {
@@ -326,7 +329,16 @@ void TzfAniThread::DoSyncTimer()
     // still listed, which also means it still lives (the destructor takes
     // it out).
     const std::vector<TzfAnimation*> walk = FAnimations;
+    bool freed = false;
+    bool* const outer = FFreedDuringTick;
+    FFreedDuringTick = &freed;
     for (auto it = walk.rbegin(); it != walk.rend(); ++it) {
+        if (freed) {
+            // A handler freed the timer: nothing of it may be touched, and
+            // a tick this one runs inside must stop too.
+            if (outer) *outer = true;
+            return;
+        }
         TzfAnimation* animation = *it;
         if (!Contains(animation) || !animation->Running()) continue;
         if (SameText(animation->BindingName(), u"caret")) {
@@ -337,6 +349,11 @@ void TzfAniThread::DoSyncTimer()
         }
         animation->ProcessTick(FTime, FDeltaTime);
     }
+    if (freed) {
+        if (outer) *outer = true;
+        return;
+    }
+    FFreedDuringTick = outer;
 }
 
 void FreeAniThread()

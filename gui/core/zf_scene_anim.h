@@ -148,6 +148,9 @@ public:
 
 private:
     std::vector<TzfAnimation*> FAnimations;
+    // Set by the destructor, so that a tick whose handlers free the timer
+    // ends its walk (each nested tick has its own).
+    bool* FFreedDuringTick = nullptr;
     std::uint32_t FLastTick = 0;
     std::uint64_t FElapsed = 0; // milliseconds
     float FTime = 0;
@@ -157,8 +160,9 @@ private:
 // The one animation timer; nullptr until an animation first starts in a
 // scene. The unit frees it as the program ends.
 extern TzfAniThread* aniThread;
-// Frees the animation timer now; the next start in a scene makes a new one.
-// Animations that were running stay marked running but are not advanced.
+// Frees the animation timer now, also from a handler during its tick; the
+// next start in a scene makes a new one. Animations that were running stay
+// marked running but are not advanced.
 void FreeAniThread();
 
 // ---------------------------------------------------------------- registration

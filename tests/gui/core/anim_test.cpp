@@ -757,6 +757,22 @@ TEST_F(AnimTest, HandlersFreeingOthersDuringTheWalk)
     EXPECT_EQ(survivor->Values.size(), 3u);
 }
 
+TEST_F(AnimTest, HandlerFreeingTheTimerDuringItsTick)
+{
+    TRecordingAnimation* first = NewAnimation(0.05f);
+    TRecordingAnimation* later = NewAnimation(1.0f);
+    later->Start();
+    first->Start(); // walked first
+    first->OnFinish = TNotifyEvent([](TObject*) { FreeAniThread(); });
+    Step(100);
+    EXPECT_EQ(aniThread, nullptr);
+    EXPECT_EQ(later->Values.size(), 1u);
+    // The next start makes a new timer.
+    first->Start();
+    ASSERT_NE(aniThread, nullptr);
+    EXPECT_TRUE(aniThread->Contains(first));
+}
+
 TEST_F(AnimTest, HandlerFreeingTheTriggeredObject)
 {
     auto* control = new TTestVisual(Root);
