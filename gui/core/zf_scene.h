@@ -5,5 +5,6 @@
 #include "gui/core/zf_scene_anim.h"
 #include "gui/core/zf_scene_intf.h"
 #include "gui/core/zf_scene_object.h"
+#include "gui/core/zf_scene_path.h"
 #include "gui/core/zf_scene_translate.h"
 #include "gui/core/zf_scene_types.h"

@@ -10,6 +10,7 @@
 #include "framework/exceptions.h"
 #include "gui/core/zf_scene_anim.h"
 #include "gui/core/zf_scene_intf.h"
+#include "gui/core/zf_scene_path.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -489,5 +490,6 @@ void RegisterZfScene(TClassRegistry& ARegistry)
     c.Property(u"Parent", &TzfObject::Parent, &TzfObject::SetParent).NotStored();
     c.Property(u"BindingName", &TzfObject::BindingName, &TzfObject::SetBindingName);
     c.Property(u"ResourceName", &TzfObject::ResourceName, &TzfObject::SetResourceName);
+    RegisterZfScenePath(ARegistry);
     RegisterZfSceneAnimation(ARegistry);
 }

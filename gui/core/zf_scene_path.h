@@ -56,10 +56,13 @@ struct TzfPathPoint {
 };
 static_assert(sizeof(TzfPathPoint) == 12, "a path entry is one 12-byte record");
 
-// A sampled cubic segment never has more points than this, however long
-// the segment is against the tolerance, so a path with huge coordinates
-// cannot make flattening allocate without bound.
+// A sampled cubic segment never has more points than kzfMaxCurveSamples,
+// however long it is against the tolerance, and once one flattening has
+// sampled kzfMaxFlattenSamples points every further curve gets two; so a
+// stored path with huge coordinates or countless curves cannot make
+// flattening allocate without bound.
 constexpr int kzfMaxCurveSamples = 65536;
+constexpr std::int64_t kzfMaxFlattenSamples = std::int64_t(1) << 22;
 
 // ---------------------------------------------------------------- the path
 
