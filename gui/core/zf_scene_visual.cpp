@@ -1,0 +1,948 @@
+// zf_scene_visual.cpp - the visual object's geometry, transforms and state:
+// construction, the local and absolute matrices, coordinate conversions,
+// the cached absolute opacity, enabled state and update rectangle, the
+// property setters, the tab list and the tree hooks. Alignment of children
+// is in zf_scene_layout.cpp.
+//
+// Sections: hook and enumerations - construction - geometry - caches -
+// state setters - input - painting - hit testing - tab order - tree hooks -
+// control and content - registration
+
+#include "gui/core/zf_scene_visual.h"
+
+#include "gui/core/zf_scene_bitmap.h"
+#include "gui/core/zf_scene_canvas.h"
+#include "gui/core/zf_scene_intf.h"
+#include "gui/core/zf_scene_paint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+// ---------------------------------------------------------------- hook and enumerations
+
+TzfDesigner* zfDesigner = nullptr;
+
+const TEnumInfo& TzfAlignInfo()
+{
+    static const TEnumInfo info(
+        u"TzfAlign",
+        std::vector<WideString>{u"vaNone",       u"vaTopLeft",    u"vaTopRight",    u"vaBottomLeft", u"vaBottomRight",
+                                u"vaTop",        u"vaLeft",       u"vaRight",       u"vaBottom",     u"vaMostTop",
+                                u"vaMostBottom", u"vaMostLeft",   u"vaMostRight",   u"vaClient",     u"vaContents",
+                                u"vaCenter",     u"vaVertCenter", u"vaHorzCenter",  u"vaHorizontal", u"vaVertical",
+                                u"vaScale",      u"vaFit",        u"vaFitLeft",     u"vaFitRight"});
+    return info;
+}
+
+const TEnumInfo& TzfDragModeInfo()
+{
+    static const TEnumInfo info(u"TzfDragMode",
+                                std::vector<WideString>{u"zfDragManual", u"zfDragAutomatic", u"zfDragLeftAutomatic"});
+    return info;
+}
+
+void TzfVisualObject::SetPointQuietly(TzfPosition& APosition, const TzfPoint& APoint)
+{
+    TNotifyEvent handler = APosition.OnChanged;
+    APosition.OnChanged = TNotifyEvent();
+    APosition.SetPoint(APoint);
+    APosition.OnChanged = handler;
+}
+
+static TzfMatrix TranslationMatrix(float DX, float DY)
+{
+    TzfMatrix m = IdentityMatrix;
+    m.m31 = DX;
+    m.m32 = DY;
+    return m;
+}
+
+// ---------------------------------------------------------------- construction
+
+TzfVisualObject::TzfVisualObject(TComponent* AOwner)
+    : TzfObject(AOwner, TVisualTag()),
+      FMargins(std::make_unique<TzfBounds>(zfRect(0, 0, 0, 0))),
+      FPadding(std::make_unique<TzfBounds>(zfRect(0, 0, 0, 0))),
+      FPosition(std::make_unique<TzfPosition>(zfPoint(0, 0))),
+      FScale(std::make_unique<TzfPosition>(zfPoint(1, 1))),
+      FSkew(std::make_unique<TzfPosition>(zfPoint(0, 0))),
+      FRotateCenter(std::make_unique<TzfPosition>(zfPoint(0.5f, 0.5f)))
+{
+    const TNotifyEvent matrixChanged([this](TObject*) { MatrixChanged(); });
+    FPosition->OnChanged = matrixChanged;
+    FScale->OnChanged = matrixChanged;
+    FSkew->OnChanged = matrixChanged;
+    FRotateCenter->OnChanged = matrixChanged;
+    FMargins->OnChanged = TNotifyEvent([this](TObject*) { MarginsChanged(); });
+    FPadding->OnChanged = TNotifyEvent([this](TObject*) { PaddingChanged(); });
+}
+
+TzfVisualObject::~TzfVisualObject()
+{
+    // Flags callbacks that reach the object from here on (a parent, the
+    // host) that it is going.
+    SetState(csDestroying, true);
+    if (FPopupMenu) RemoveFreeNotification(FPopupMenu);
+    FTabList.reset();
+    FEffectBitmap.reset();
+}
+
+// ---------------------------------------------------------------- geometry
+
+TzfVisualObject* TzfVisualObject::VisualParent() const { return Parent() ? Parent()->GetVisual() : nullptr; }
+
+bool TzfVisualObject::IsDesignTime()
+{
+    IzfScene* scene = GetScene();
+    return scene && scene->GetDesignTime();
+}
+
+bool TzfVisualObject::UpdatesEnabled()
+{
+    IzfScene* scene = GetScene();
+    return scene && !scene->GetDisableUpdate();
+}
+
+TzfRect TzfVisualObject::GetLocalRect() { return zfRect(0, 0, FWidth, FHeight); }
+
+TzfRect TzfVisualObject::GetBoundsRect() { return zfRect(0, 0, FWidth, FHeight); }
+
+TzfRect TzfVisualObject::GetClipRect() { return zfRect(0, 0, FWidth, FHeight); }
+
+TzfRect TzfVisualObject::GetParentedRect()
+{
+    TzfRect r = GetLocalRect();
+    return zfOffsetRect(r, FPosition->X(), FPosition->Y());
+}
+
+TzfRect TzfVisualObject::GetAbsoluteRect()
+{
+    return zfNormalizeRect({LocalToAbsolute(zfPoint(0, 0)), LocalToAbsolute(zfPoint(FWidth, 0)),
+                            LocalToAbsolute(zfPoint(FWidth, FHeight)), LocalToAbsolute(zfPoint(0, FHeight))});
+}
+
+TzfRect TzfVisualObject::GetChildrenRect()
+{
+    TzfRect r = GetAbsoluteRect();
+    if (FClipChildren) return r;
+    for (int i = 0; i < GetChildrenCount(); ++i) {
+        TzfVisualObject* child = GetChild(i)->GetVisual();
+        if (child && child->FVisible) r = zfUnionRect(r, child->GetChildrenRect());
+    }
+    return r;
+}
+
+TzfMatrix TzfVisualObject::GetChildrenMatrix() { return IdentityMatrix; }
+
+TzfMatrix TzfVisualObject::GetAbsoluteMatrix()
+{
+    if (!FMatrixChanged) return FAbsoluteMatrix;
+    if (TzfVisualObject* parent = VisualParent())
+        FAbsoluteMatrix = zfMatrixMultiply(zfMatrixMultiply(FLocalMatrix, parent->GetChildrenMatrix()),
+                                           parent->GetAbsoluteMatrix());
+    else
+        FAbsoluteMatrix = FLocalMatrix; // a root's local coordinates are the host's
+    FMatrixChanged = false;
+    if (!FInPaintTo) {
+        FEffectsChanged = true;
+        if (UpdatesEnabled()) Repaint();
+    }
+    return FAbsoluteMatrix;
+}
+
+TzfMatrix TzfVisualObject::GetInvertAbsoluteMatrix()
+{
+    TzfMatrix m = GetAbsoluteMatrix();
+    zfInvertMatrix(m);
+    return m;
+}
+
+TzfPoint TzfVisualObject::LocalToAbsolute(const TzfPoint& P)
+{
+    return zfPointFromVector(zfVectorTransform(zfVector(P, 1), GetAbsoluteMatrix()));
+}
+
+TzfPoint TzfVisualObject::AbsoluteToLocal(const TzfPoint& P)
+{
+    return zfPointFromVector(zfVectorTransform(zfVector(P, 1), GetInvertAbsoluteMatrix()));
+}
+
+TzfVector TzfVisualObject::LocalToAbsoluteVector(const TzfVector& V)
+{
+    return zfVectorTransform(zfVector(V.x, V.y, 0), GetAbsoluteMatrix());
+}
+
+TzfVector TzfVisualObject::AbsoluteToLocalVector(const TzfVector& V)
+{
+    return zfVectorTransform(zfVector(V.x, V.y, 0), GetInvertAbsoluteMatrix());
+}
+
+float TzfVisualObject::GetAbsoluteWidth() { return LocalToAbsoluteVector(zfVector(FWidth, FHeight, 0)).x; }
+
+float TzfVisualObject::GetAbsoluteHeight() { return LocalToAbsoluteVector(zfVector(FWidth, FHeight, 0)).y; }
+
+TzfPoint TzfVisualObject::GetAbsoluteScale()
+{
+    TzfPoint s = FScale->GetPoint();
+    for (TzfVisualObject* a = VisualParent(); a; a = a->VisualParent()) {
+        s.x *= a->FScale->X();
+        s.y *= a->FScale->Y();
+    }
+    return s;
+}
+
+void TzfVisualObject::MatrixChanged()
+{
+    const bool repaint = UpdatesEnabled() && !FInPaintTo;
+    if (repaint) Repaint(); // the old area
+
+    TzfMatrix m = IdentityMatrix;
+    m.m11 = FScale->X();
+    m.m22 = FScale->Y();
+    m.m31 = FPosition->X();
+    m.m32 = FPosition->Y();
+    if (FRotateAngle != 0) {
+        // About the centre in unscaled units: rotation comes before scaling
+        // and translation.
+        const float cx = FRotateCenter->X() * FWidth;
+        const float cy = FRotateCenter->Y() * FHeight;
+        const TzfMatrix rotation = zfCreateRotationMatrix(zfDegToRad(FRotateAngle));
+        m = zfMatrixMultiply(
+            zfMatrixMultiply(zfMatrixMultiply(TranslationMatrix(-cx, -cy), rotation), TranslationMatrix(cx, cy)), m);
+    }
+    FLocalMatrix = m;
+    RecalcAbsolute();
+    RecalcUpdateRect();
+
+    if (UpdatesEnabled() && !FInPaintTo) Repaint(); // the new area
+}
+
+void TzfVisualObject::StoreWidth(float AValue)
+{
+    if (AValue < 0 && IsDesignTime()) {
+        FWidth = -AValue;
+        FScale->SetX(-FScale->X());
+    } else {
+        FWidth = AValue;
+    }
+}
+
+void TzfVisualObject::StoreHeight(float AValue)
+{
+    if (AValue < 0 && IsDesignTime()) {
+        FHeight = -AValue;
+        FScale->SetY(-FScale->Y());
+    } else {
+        FHeight = AValue;
+    }
+}
+
+// The content of a scroll box follows the size of every child, aligned or
+// not. It is a later unit's class, known here by its registered name.
+static bool IsScrollContent(const TzfObject* AObject)
+{
+    const TClassInfo* scroll = ClassRegistry().FindClass(u"TzfScrollContent");
+    const TClassInfo* info = AObject ? AObject->ClassInfo() : nullptr;
+    return scroll && info && info->InheritsFrom(scroll);
+}
+
+// The matrix is not rebuilt: a rotated object keeps its rotation centre
+// until the next MatrixChanged.
+void TzfVisualObject::SetWidth(float AValue)
+{
+    if (FWidth == AValue) return;
+    Repaint();
+    StoreWidth(AValue);
+    SizeChanged();
+}
+
+void TzfVisualObject::SetHeight(float AValue)
+{
+    if (FHeight == AValue) return;
+    Repaint();
+    StoreHeight(AValue);
+    SizeChanged();
+}
+
+void TzfVisualObject::SizeChanged()
+{
+    if (IsLoading() || !GetScene()) return;
+    RecalcUpdateRect();
+    if (TzfVisualObject* parent = VisualParent())
+        if (FAlign != TzfAlign::vaNone || IsScrollContent(parent)) parent->Realign();
+    if (GetChildrenCount() > 0) Realign();
+    // The old area was asked for before the change; a grown object needs
+    // its new one too.
+    Repaint();
+}
+
+void TzfVisualObject::SetBounds(float X, float Y, float AWidth, float AHeight)
+{
+    Repaint();
+    bool resized = false;
+    if (FHeight != AHeight) {
+        StoreHeight(AHeight);
+        resized = true;
+    }
+    if (FWidth != AWidth) {
+        StoreWidth(AWidth);
+        resized = true;
+    }
+    if (X != FPosition->X() || Y != FPosition->Y()) {
+        SetPointQuietly(*FPosition, zfPoint(X, Y));
+        MatrixChanged();
+    }
+    if (IsLoading() || !resized) return;
+    TzfVisualObject* parent = VisualParent();
+    if (parent && FAlign != TzfAlign::vaNone) parent->Realign();
+    if (GetChildrenCount() > 0) Realign();
+    RecalcUpdateRect();
+    Repaint(); // the new area
+}
+
+void TzfVisualObject::SetSizeWithoutChange(float AWidth, float AHeight)
+{
+    FWidth = FReferenceWidth = AWidth;
+    FHeight = FReferenceHeight = AHeight;
+}
+
+void TzfVisualObject::SetReferenceSize(float AWidth, float AHeight)
+{
+    FReferenceWidth = AWidth;
+    FReferenceHeight = AHeight;
+}
+
+void TzfVisualObject::SetBoundsRect(const TzfRect& R)
+{
+    Repaint();
+    FWidth = zfRectWidth(R);
+    FHeight = zfRectHeight(R);
+    TzfPoint c = LocalToAbsolute(
+        zfPoint(FRotateCenter->X() * FWidth + R.left, FRotateCenter->Y() * FHeight + R.top));
+    if (TzfVisualObject* parent = VisualParent()) c = parent->AbsoluteToLocal(c);
+    TzfPoint p;
+    p.x = c.x - FScale->X() * FRotateCenter->X() * FWidth;
+    p.y = c.y - FScale->Y() * FRotateCenter->Y() * FHeight;
+    SetPointQuietly(*FPosition, p);
+    TzfPoint scale = FScale->GetPoint();
+    if (FWidth < 0) {
+        FWidth = -FWidth;
+        scale.x = -scale.x;
+    }
+    if (FHeight < 0) {
+        FHeight = -FHeight;
+        scale.y = -scale.y;
+    }
+    SetPointQuietly(*FScale, scale);
+    MatrixChanged();
+    Realign();
+}
+
+// ---------------------------------------------------------------- caches
+
+void TzfVisualObject::RecalcAbsolute()
+{
+    FMatrixChanged = true;
+    for (int i = 0; i < GetChildrenCount(); ++i)
+        if (TzfVisualObject* child = GetChild(i)->GetVisual()) child->RecalcAbsolute();
+}
+
+void TzfVisualObject::RecalcAbsoluteNow()
+{
+    GetAbsoluteMatrix();
+    for (int i = 0; i < GetChildrenCount(); ++i)
+        if (TzfVisualObject* child = GetChild(i)->GetVisual()) child->RecalcAbsoluteNow();
+}
+
+void TzfVisualObject::RecalcOpacity()
+{
+    FOpacityChanged = true;
+    for (int i = 0; i < GetChildrenCount(); ++i)
+        if (TzfVisualObject* child = GetChild(i)->GetVisual()) child->RecalcOpacity();
+}
+
+void TzfVisualObject::RecalcEnabled()
+{
+    FEnabledChanged = true;
+    for (int i = 0; i < GetChildrenCount(); ++i)
+        if (TzfVisualObject* child = GetChild(i)->GetVisual()) child->RecalcEnabled();
+}
+
+// Every rectangle that contains this one is marked too. A subtree whose own
+// flag happens to be set already still has its descendants marked: a
+// descendant may have recomputed on its own since, and would otherwise
+// keep the area of a parent that has moved away.
+void TzfVisualObject::RecalcUpdateRect()
+{
+    FUpdateRectChanged = true;
+    for (TzfVisualObject* a = VisualParent(); a; a = a->VisualParent()) a->FUpdateRectChanged = true;
+    for (int i = 0; i < GetChildrenCount(); ++i)
+        if (TzfVisualObject* child = GetChild(i)->GetVisual()) child->MarkUpdateRectSubtree();
+}
+
+void TzfVisualObject::MarkUpdateRectSubtree()
+{
+    FUpdateRectChanged = true;
+    for (int i = 0; i < GetChildrenCount(); ++i)
+        if (TzfVisualObject* child = GetChild(i)->GetVisual()) child->MarkUpdateRectSubtree();
+}
+
+float TzfVisualObject::GetAbsoluteOpacity()
+{
+    if (!FOpacityChanged) return FAbsoluteOpacity;
+    TzfVisualObject* parent = VisualParent();
+    float opacity = parent ? parent->GetAbsoluteOpacity() * FOpacity : FOpacity;
+    if (!GetAbsoluteEnabled()) {
+        // Disabled objects fade, one step per disabled level, except at the
+        // top of the scene.
+        IzfScene* scene = GetScene();
+        if (scene && scene->GetRoot() != this && (!Parent() || scene->GetRoot() != Parent())) opacity *= 0.8f;
+    }
+    FAbsoluteOpacity = opacity;
+    FOpacityChanged = false;
+    return FAbsoluteOpacity;
+}
+
+bool TzfVisualObject::GetAbsoluteEnabled()
+{
+    if (!FEnabledChanged) return FAbsoluteEnabled;
+    TzfVisualObject* parent = VisualParent();
+    FAbsoluteEnabled = (parent && !parent->GetAbsoluteEnabled()) ? false : FEnabled;
+    FEnabledChanged = false;
+    if (!FAbsoluteEnabled && FCanFocused && FIsFocused)
+        if (IzfScene* scene = GetScene()) scene->SetFocused(nullptr);
+    return FAbsoluteEnabled;
+}
+
+TzfRect TzfVisualObject::GetUpdateRect()
+{
+    if (!FUpdateRectChanged) return FUpdateRect;
+    // The flag goes first: what is asked below may ask for this rectangle
+    // again and then takes the cached one.
+    FUpdateRectChanged = false;
+    FUpdateRect = GetAbsoluteRect();
+    if (!UpdatesEnabled() || IsLoading()) return FUpdateRect;
+
+    for (TzfVisualObject* a = VisualParent(); a; a = a->VisualParent())
+        if (a->FClipChildren) {
+            const TzfRect clip = a->GetUpdateRect();
+            TzfRect r = FUpdateRect;
+            zfIntersectRect(FUpdateRect, r, clip);
+        }
+
+    IzfScene* scene = GetScene();
+    if (FCanFocused && FIsFocused) zfInflateRect(FUpdateRect, 5, 5);
+    if (scene && scene->GetSelected() == this) {
+        zfInflateRect(FUpdateRect, 4, 4);
+        FUpdateRect.top -= 13;
+    }
+    if (scene && scene->GetDesignPlaceObject() == this) {
+        zfInflateRect(FUpdateRect, 1, 1);
+        FUpdateRect.top -= 20;
+        if (zfRectWidth(FUpdateRect) < 160) FUpdateRect.right = FUpdateRect.left + 160;
+    }
+
+    if (HasEffect() && !FClipChildren) {
+        const TzfRect e = GetEffectsRect();
+        FUpdateRect = zfUnionRect(FUpdateRect,
+                                  zfNormalizeRect({LocalToAbsolute(zfPoint(e.left, e.top)),
+                                                   LocalToAbsolute(zfPoint(e.right, e.top)),
+                                                   LocalToAbsolute(zfPoint(e.right, e.bottom)),
+                                                   LocalToAbsolute(zfPoint(e.left, e.bottom))}));
+    }
+    if (!FClipChildren)
+        for (int i = 0; i < GetChildrenCount(); ++i)
+            if (TzfVisualObject* child = GetChild(i)->GetVisual())
+                FUpdateRect = zfUnionRect(FUpdateRect, child->GetUpdateRect());
+    return FUpdateRect;
+}
+
+void TzfVisualObject::Repaint()
+{
+    IzfScene* scene = GetScene();
+    const bool design = scene && scene->GetDesignTime();
+    if (!design && !FVisible) return;
+    if (!scene || (design && FDesignHide) || scene->GetDisableUpdate()) return;
+    if (design || CheckParentVisible()) scene->AddUpdateRect(GetUpdateRect());
+}
+
+bool TzfVisualObject::CheckParentVisible()
+{
+    for (TzfVisualObject* o = this; o; o = o->VisualParent())
+        if (!o->FVisible) return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- state setters
+
+void TzfVisualObject::SetEnabled(bool AValue)
+{
+    if (FEnabled == AValue) return;
+    FEnabled = AValue;
+    RecalcEnabled();
+    RecalcOpacity();
+    Repaint();
+}
+
+void TzfVisualObject::SetClipChildren(bool AValue)
+{
+    if (FClipChildren == AValue) return;
+    // Clipping changes the area of the object and of everything below it:
+    // what stuck out goes, or comes back.
+    Repaint();
+    FClipChildren = AValue;
+    RecalcUpdateRect();
+    Repaint();
+}
+
+void TzfVisualObject::SetAlign(TzfAlign AValue)
+{
+    if (FAlign == AValue) return;
+    FAlign = AValue;
+    if (TzfVisualObject* parent = VisualParent(); parent && !IsLoading()) parent->Realign();
+}
+
+void TzfVisualObject::SetVisible(bool AValue)
+{
+    if (FVisible == AValue) return;
+    // The host's update switch holds here too: while updates are off no
+    // area is reported, whether it appears or goes.
+    if (FVisible && UpdatesEnabled()) GetScene()->AddUpdateRect(GetUpdateRect()); // the old area
+    FVisible = AValue;
+    if (!IsLoading())
+        if (TzfVisualObject* parent = VisualParent(); parent && FAlign != TzfAlign::vaNone) parent->Realign();
+    if (FVisible) {
+        if (UpdatesEnabled()) GetScene()->AddUpdateRect(GetUpdateRect());
+        // FIXME: starts the "IsVisible" trigger animations once animations
+        // exist.
+    } else if (FCanFocused && FIsFocused) {
+        if (IzfScene* scene = GetScene()) scene->SetFocused(nullptr);
+    }
+}
+
+void TzfVisualObject::SetRotateAngle(float AValue)
+{
+    if (FRotateAngle == AValue) return;
+    FRotateAngle = zfNormalizeAngle(AValue);
+    MatrixChanged();
+}
+
+void TzfVisualObject::SetOpacity(float AValue)
+{
+    if (FOpacity == AValue || std::isnan(AValue)) return;
+    FOpacity = std::min(1.0f, std::max(0.0f, AValue));
+    RecalcOpacity();
+    Repaint();
+}
+
+void TzfVisualObject::Lock()
+{
+    FLocked = true;
+    for (int i = 0; i < GetChildrenCount(); ++i)
+        if (TzfVisualObject* child = GetChild(i)->GetVisual()) child->Lock();
+}
+
+void TzfVisualObject::SetDesignHide(bool AValue)
+{
+    if (FDesignHide == AValue) return;
+    FDesignHide = AValue;
+    IzfScene* scene = GetScene();
+    if (!scene || !scene->GetDesignTime() || !Parent()) return;
+    // Hiding the selected object hands the selection to its parent.
+    if (AValue && scene->GetSelected() == this && zfDesigner)
+        zfDesigner->SelectObject(scene->GetOwner(), Parent(), nullptr, 0);
+    if (TzfVisualObject* parent = VisualParent()) parent->Repaint();
+}
+
+void TzfVisualObject::UpdateDesignHide(bool AValue)
+{
+    FDesignHide = AValue;
+    for (int i = 0; i < GetChildrenCount(); ++i)
+        if (TzfVisualObject* child = GetChild(i)->GetVisual()) child->UpdateDesignHide(AValue);
+}
+
+void TzfVisualObject::SetCursor(std::int16_t AValue)
+{
+    if (FCursor != AValue) FCursor = AValue;
+}
+
+bool TzfVisualObject::SetCursorValue(std::int32_t AValue)
+{
+    if (AValue < std::numeric_limits<std::int16_t>::min() || AValue > std::numeric_limits<std::int16_t>::max())
+        return false;
+    SetCursor(static_cast<std::int16_t>(AValue));
+    return true;
+}
+
+void TzfVisualObject::SetPopupMenu(TComponent* AValue)
+{
+    if (FPopupMenu == AValue) return;
+    if (FPopupMenu) RemoveFreeNotification(FPopupMenu);
+    FPopupMenu = AValue;
+    if (FPopupMenu) FreeNotification(FPopupMenu);
+}
+
+void TzfVisualObject::SetTempCanvas(TzfCanvas* ACanvas)
+{
+    FTempCanvas = ACanvas;
+    for (int i = 0; i < GetChildrenCount(); ++i)
+        if (TzfVisualObject* child = GetChild(i)->GetVisual()) child->SetTempCanvas(ACanvas);
+}
+
+TzfCanvas* TzfVisualObject::GetCanvas()
+{
+    if (FTempCanvas) return FTempCanvas;
+    IzfScene* scene = GetScene();
+    return scene ? scene->GetCanvas() : nullptr;
+}
+
+void TzfVisualObject::MarginsChanged() { Realign(); }
+
+void TzfVisualObject::PaddingChanged()
+{
+    if (TzfVisualObject* parent = VisualParent()) parent->Realign();
+}
+
+void TzfVisualObject::DesignSelect() {}
+
+void TzfVisualObject::DesignClick() {}
+
+void TzfVisualObject::DesignInsert() {}
+
+// ---------------------------------------------------------------- input
+
+// Mouse, keyboard, focus and drag and drop arrive with the scene host's
+// input handling; until then the operations fire their events and keep the
+// state flags that geometry and painting read.
+
+void TzfVisualObject::BeginAutoDrag()
+{
+    OnDragStart(this);
+    // FIXME: starts the platform drag with the object as source.
+}
+
+void TzfVisualObject::Click() { OnClick(this); }
+
+void TzfVisualObject::DblClick() { OnDblClick(this); }
+
+void TzfVisualObject::MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y)
+{
+    // FIXME: focus on press, capture, the popup menu of the right button
+    // and the arming of clicks and double clicks.
+    OnMouseDown(this, AButton, AShift, X, Y);
+}
+
+void TzfVisualObject::MouseMove(TShiftState AShift, float X, float Y, float Dx, float Dy)
+{
+    OnMouseMove(this, AShift, X, Y, Dx, Dy);
+}
+
+void TzfVisualObject::MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y)
+{
+    // FIXME: releases the capture and clicks when an armed press is
+    // released inside the object.
+    OnMouseUp(this, AButton, AShift, X, Y);
+}
+
+void TzfVisualObject::MouseWheel(TShiftState AShift, int AWheelDelta, bool& AHandled)
+{
+    if (!OnMouseWheel) return;
+    IzfScene* scene = GetScene();
+    OnMouseWheel(this, AShift, AWheelDelta, scene ? scene->GetMousePos() : zfPoint(0, 0), AHandled);
+}
+
+void TzfVisualObject::KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
+{
+    // FIXME: the context-menu key opens the popup menu at the object's
+    // centre instead of reaching OnKeyDown.
+    OnKeyDown(AKey, AKeyChar, AShift);
+}
+
+void TzfVisualObject::KeyUp(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift) { OnKeyUp(AKey, AKeyChar, AShift); }
+
+void TzfVisualObject::DialogKey(TKeyCode&, TShiftState)
+{
+    // FIXME: offers the key to the visible, enabled children until one
+    // takes it.
+}
+
+void TzfVisualObject::MouseEnter()
+{
+    FIsMouseOver = true;
+    // FIXME: runs the "IsMouseOver" trigger animations and effects.
+    OnMouseEnter(this);
+}
+
+void TzfVisualObject::MouseLeave()
+{
+    FIsMouseOver = false;
+    // FIXME: runs the "IsMouseOver" trigger animations and effects.
+    OnMouseLeave(this);
+}
+
+void TzfVisualObject::ContextMenu(const TzfPoint&)
+{
+    // FIXME: pops the popup menu up at the point, with the object as its
+    // popup component.
+}
+
+void TzfVisualObject::DragEnter(const TzfDragObject& AData, const TzfPoint& APoint)
+{
+    FIsDragOver = true;
+    Repaint();
+    // FIXME: runs the "IsDragOver" trigger animations and effects.
+    OnDragEnter(this, AData, APoint);
+}
+
+void TzfVisualObject::DragOver(const TzfDragObject& AData, const TzfPoint& APoint, bool& AAccept)
+{
+    OnDragOver(this, AData, APoint, AAccept);
+}
+
+void TzfVisualObject::DragDrop(const TzfDragObject& AData, const TzfPoint& APoint)
+{
+    FIsDragOver = false;
+    Repaint();
+    // FIXME: runs the "IsDragOver" trigger animations and effects.
+    OnDragDrop(this, AData, APoint);
+}
+
+void TzfVisualObject::DragLeave()
+{
+    FIsDragOver = false;
+    Repaint();
+    // FIXME: runs the "IsDragOver" trigger animations and effects.
+    OnDragLeave(this);
+}
+
+void TzfVisualObject::EnterFocusChildren(TzfVisualObject*) {}
+
+void TzfVisualObject::EnterFocus()
+{
+    if (!FCanFocused) return;
+    for (TzfVisualObject* a = VisualParent(); a; a = a->VisualParent()) a->EnterFocusChildren(this);
+    FIsFocused = true;
+    FUpdateRectChanged = true; // the focused area is larger
+    Repaint();
+    // FIXME: runs the "IsFocused" trigger animations and effects unless
+    // DisableFocusEffect.
+}
+
+void TzfVisualObject::KillFocus()
+{
+    if (!FCanFocused) return;
+    // Still counted as focused while the larger area is repainted.
+    FUpdateRectChanged = true;
+    Repaint();
+    FIsFocused = false;
+    FUpdateRectChanged = true;
+    // FIXME: runs the "IsFocused" trigger animations and effects unless
+    // DisableFocusEffect.
+}
+
+// ---------------------------------------------------------------- painting
+
+void TzfVisualObject::ApplyResource()
+{
+    for (int i = 0; i < GetChildrenCount(); ++i)
+        if (TzfVisualObject* child = GetChild(i)->GetVisual()) child->ApplyResource();
+}
+
+void TzfVisualObject::BeforePaint() {}
+
+void TzfVisualObject::Paint() {}
+
+void TzfVisualObject::AfterPaint() {}
+
+void TzfVisualObject::PaintChildren()
+{
+    // FIXME: paints the visible children that meet the host's dirty
+    // rectangles, with clipping, effects, OnPaint and the design and
+    // drag-over outlines.
+}
+
+TzfRect TzfVisualObject::GetEffectsRect()
+{
+    // FIXME: united with the area of every enabled effect child.
+    return GetLocalRect();
+}
+
+// ---------------------------------------------------------------- hit testing
+
+TzfVisualObject* TzfVisualObject::ObjectByPoint(float, float)
+{
+    // FIXME: finds the top-most visible, hit-testable object under the
+    // point.
+    return nullptr;
+}
+
+bool TzfVisualObject::pointInObject(float X, float Y)
+{
+    const TzfPoint p = AbsoluteToLocal(zfPoint(X, Y));
+    return p.x > 0 && p.x < FWidth && p.y > 0 && p.y < FHeight;
+}
+
+// ---------------------------------------------------------------- tab order
+
+int TzfVisualObject::GetTabOrder()
+{
+    TzfVisualObject* parent = VisualParent();
+    if (!parent || !parent->FTabList) return -1;
+    const auto& list = *parent->FTabList;
+    const auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void TzfVisualObject::SetTabOrder(int AValue)
+{
+    if (IsLoading()) {
+        // A value no tab list can reach counts as unset.
+        FTabOrder = (AValue < 0 || AValue > std::numeric_limits<std::int16_t>::max())
+                        ? std::int16_t(-1)
+                        : static_cast<std::int16_t>(AValue);
+        return;
+    }
+    UpdateTabOrder(AValue);
+}
+
+void TzfVisualObject::UpdateTabOrder(int AValue)
+{
+    const int current = GetTabOrder();
+    if (current < 0) return;
+    auto& list = *VisualParent()->FTabList;
+    const int value = std::max(0, std::min(AValue, static_cast<int>(list.size()) - 1));
+    if (value == current) return;
+    list.erase(list.begin() + current);
+    list.insert(list.begin() + value, this);
+}
+
+void TzfVisualObject::FixupTabList()
+{
+    if (!GetScene() || !FTabList) return;
+    const int count = static_cast<int>(FTabList->size());
+    std::vector<TzfVisualObject*> places(static_cast<size_t>(count), nullptr);
+    for (TzfVisualObject* child : *FTabList)
+        if (child->FTabOrder >= 0 && child->FTabOrder < count) places[static_cast<size_t>(child->FTabOrder)] = child;
+    for (int i = 0; i < count; ++i)
+        if (places[static_cast<size_t>(i)]) places[static_cast<size_t>(i)]->UpdateTabOrder(i);
+}
+
+// ---------------------------------------------------------------- tree hooks
+
+void TzfVisualObject::AddObject(TzfObject* AObject)
+{
+    if (!AObject) return;
+    TzfObject::AddObject(AObject);
+    TzfVisualObject* child = AObject->GetVisual();
+    if (!IsLoading()) {
+        RecalcUpdateRect();
+        if (HasEffect()) {
+            FEffectsChanged = true;
+            Repaint();
+        }
+        if (child && child->FAlign != TzfAlign::vaNone) Realign();
+    }
+    if (child) {
+        if (!FTabList) FTabList = std::make_unique<std::vector<TzfVisualObject*>>();
+        FTabList->push_back(child);
+    }
+}
+
+void TzfVisualObject::RemoveObject(TzfObject* AObject)
+{
+    if (!AObject) return;
+    // By address only: the object may be half destroyed already.
+    if (FTabList)
+        FTabList->erase(std::remove_if(FTabList->begin(), FTabList->end(),
+                                       [AObject](TzfVisualObject* A) { return static_cast<TzfObject*>(A) == AObject; }),
+                        FTabList->end());
+    TzfObject::RemoveObject(AObject);
+}
+
+void TzfVisualObject::DeleteChildren()
+{
+    TzfObject::DeleteChildren();
+    FCaret = nullptr; // a child, freed with the others
+    FTabList.reset();
+}
+
+void TzfVisualObject::Loaded()
+{
+    TzfObject::Loaded();
+    FReferenceWidth = FWidth;
+    FReferenceHeight = FHeight;
+    MatrixChanged();
+    if (GetChildrenCount() > 0) Realign();
+    FixupTabList();
+}
+
+void TzfVisualObject::Notification(TComponent* AComponent, TOperation AOperation)
+{
+    TzfObject::Notification(AComponent, AOperation);
+    if (AOperation == TOperation::opRemove && AComponent && AComponent == FPopupMenu) FPopupMenu = nullptr;
+}
+
+// ---------------------------------------------------------------- control and content
+
+TzfControl::TzfControl(TComponent* AOwner) : TzfVisualObject(AOwner) {}
+
+TzfContent::TzfContent(TComponent* AOwner) : TzfVisualObject(AOwner) {}
+
+// ---------------------------------------------------------------- registration
+
+void RegisterZfSceneVisual(TClassRegistry& ARegistry)
+{
+    using V = TzfVisualObject;
+    auto c = ARegistry.AddClass<V, TzfObject>(u"TzfVisualObject", u"Objects");
+    // Run-time state: readable, never written to streams.
+    c.ReadOnlyProperty(u"IsMouseOver", &V::IsMouseOver);
+    c.ReadOnlyProperty(u"IsDragOver", &V::IsDragOver);
+    c.ReadOnlyProperty(u"IsFocused", &V::IsFocused);
+    c.ReadOnlyProperty(u"IsVisible", &V::Visible);
+    c.Property(u"Align", &V::Align, &V::SetAlign, TzfAlignInfo()).Default(TzfAlign::vaNone);
+    c.Property(u"Cursor", &V::CursorValue, &V::SetCursorValue).Default(0);
+    c.Property(u"DragMode", &V::DragMode, &V::SetDragMode, TzfDragModeInfo()).Default(TzfDragMode::zfDragManual);
+    c.Property(u"DragDisableHighlight", &V::DragDisableHighlight, &V::SetDragDisableHighlight).Default(false);
+    c.Property(u"Enabled", &V::Enabled, &V::SetEnabled).Default(true);
+    c.SubObject(u"Position", &V::Position);
+    c.Property(u"RotateAngle", &V::RotateAngle, &V::SetRotateAngle);
+    c.SubObject(u"RotateCenter", &V::RotateCenter);
+    c.Property(u"Locked", &V::Locked, &V::SetLocked).Default(false);
+    c.Property(u"Width", &V::Width, &V::SetWidth);
+    c.Property(u"Height", &V::Height, &V::SetHeight);
+    c.SubObject(u"Margins", &V::Margins);
+    c.SubObject(u"Padding", &V::Padding);
+    c.Property(u"Opacity", &V::Opacity, &V::SetOpacity).StoredWhen([](const V& A) { return A.isOpacityStored(); });
+    c.Property(u"ClipChildren", &V::ClipChildren, &V::SetClipChildren).Default(false);
+    c.Property(u"ClipParent", &V::ClipParent, &V::SetClipParent).Default(false);
+    c.Property(u"HitTest", &V::HitTest, &V::SetHitTest).Default(true);
+    c.Property(u"Hint", &V::Hint, &V::SetHint);
+    c.Property(u"ShowHint", &V::ShowHint, &V::SetShowHint).Default(false);
+    c.Property(u"CanClipped", &V::CanClipped, &V::SetCanClipped).Default(true);
+    c.Property(u"PopupMenu", &V::PopupMenu, &V::SetPopupMenu);
+    c.SubObject(u"Scale", &V::Scale);
+    c.Property(u"Visible", &V::Visible, &V::SetVisible).Default(true);
+    c.Property(u"DesignHide", &V::DesignHide, &V::SetDesignHide).Default(false);
+    c.Event(u"OnDragEnter", &V::OnDragEnter);
+    c.Event(u"OnDragLeave", &V::OnDragLeave);
+    c.Event(u"OnDragStart", &V::OnDragStart);
+    c.Event(u"OnDragOver", &V::OnDragOver);
+    c.Event(u"OnDragDrop", &V::OnDragDrop);
+    c.Event(u"OnKeyDown", &V::OnKeyDown);
+    c.Event(u"OnKeyUp", &V::OnKeyUp);
+    c.Event(u"OnClick", &V::OnClick);
+    c.Event(u"OnDblClick", &V::OnDblClick);
+    c.Event(u"OnMouseDown", &V::OnMouseDown);
+    c.Event(u"OnMouseMove", &V::OnMouseMove);
+    c.Event(u"OnMouseUp", &V::OnMouseUp);
+    c.Event(u"OnMouseWheel", &V::OnMouseWheel);
+    c.Event(u"OnMouseEnter", &V::OnMouseEnter);
+    c.Event(u"OnMouseLeave", &V::OnMouseLeave);
+    c.Event(u"OnPaint", &V::OnPaint);
+
+    auto control = ARegistry.AddClass<TzfControl, V>(u"TzfControl", u"Controls");
+    control.Property(u"TabOrder", &TzfControl::GetTabOrder, &TzfControl::SetTabOrder).Default(-1);
+
+    ARegistry.AddClass<TzfContent, V>(u"TzfContent", u"Objects");
+}

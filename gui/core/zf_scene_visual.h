@@ -1,0 +1,425 @@
+// zf_scene_visual.h - TzfVisualObject, the object of a scene tree that has
+// a place and a size on the screen, with the styled control and the content
+// container built on it, and the design-time hook the core consults.
+//
+// Geometry: local coordinates run from (0, 0) to (Width, Height); an
+// object's absolute matrix is its local matrix times its parent's children
+// matrix times its parent's absolute matrix, with row vectors (a point is
+// (x, y, 1) multiplied on the right). Absolute coordinates are the scene
+// host's client area.
+//
+// Caches: the absolute matrix, opacity, enabled state and update rectangle
+// are kept per object behind "changed" flags. A change marks the flags of
+// the subtree below it (and the update rectangles of the ancestors above
+// it); nothing is recomputed until it is asked for.
+//
+// Sections: design-time hook - enumerations and event types - the visual
+// object - control and content - registration
+#pragma once
+
+#include "framework/class_registry.h"
+#include "framework/components.h"
+#include "framework/input.h"
+#include "framework/variant.h"
+#include "gui/core/zf_forward.h"
+#include "gui/core/zf_scene_object.h"
+#include "gui/core/zf_scene_types.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TzfBitmap;
+class TzfBounds;
+class TzfPosition;
+
+// ---------------------------------------------------------------- design-time hook
+
+// What the design-time editors offer the core. None is installed at run
+// time, and every step that needs the hook is skipped then.
+class TzfDesigner {
+public:
+    virtual ~TzfDesigner() = default;
+    // A component name, unique within AOwner, for a new object of the class.
+    virtual WideString UniqueName(TComponent* AOwner, WideStringView AClassName) = 0;
+    virtual bool IsSelected(TComponent* AOwner, TzfObject* AObject) = 0;
+    // Selects AObject, and the ACount further objects of AObjects (which
+    // may be none).
+    virtual void SelectObject(TComponent* AOwner, TzfObject* AObject, TzfObject* const* AObjects, int ACount) = 0;
+};
+
+// The installed hook; nullptr at run time.
+extern TzfDesigner* zfDesigner;
+
+// ---------------------------------------------------------------- enumerations and event types
+
+// How a parent places the object among its children (see Realign).
+enum class TzfAlign : std::uint32_t {
+    vaNone, vaTopLeft, vaTopRight, vaBottomLeft, vaBottomRight, vaTop, vaLeft, vaRight, vaBottom,
+    vaMostTop, vaMostBottom, vaMostLeft, vaMostRight, vaClient, vaContents, vaCenter, vaVertCenter,
+    vaHorzCenter, vaHorizontal, vaVertical, vaScale, vaFit, vaFitLeft, vaFitRight
+};
+enum class TzfDragMode : std::uint32_t { zfDragManual, zfDragAutomatic, zfDragLeftAutomatic };
+
+const TEnumInfo& TzfAlignInfo();
+const TEnumInfo& TzfDragModeInfo();
+
+// What the scene host hands on during drag and drop: the dragged object,
+// the names of dropped files and a value of the drag's own.
+struct TzfDragObject {
+    TObject* Source = nullptr;
+    std::vector<WideString> Files;
+    Variant Data;
+};
+
+// Mouse positions are in the object's local coordinates.
+using TzfMouseEvent = TEvent<TObject*, TMouseButton, TShiftState, float, float>;
+// Sender, Shift, X, Y, Dx, Dy.
+using TzfMouseMoveEvent = TEvent<TObject*, TShiftState, float, float, float, float>;
+// Sender, Shift, WheelDelta, MousePos, Handled (in-out).
+using TzfMouseWheelEvent = TEvent<TObject*, TShiftState, int, TzfPoint, bool&>;
+// Key and KeyChar in-out, Shift; no sender.
+using TzfKeyEvent = TEvent<TKeyCode&, WideChar&, TShiftState>;
+using TzfDragEnterEvent = TEvent<TObject*, const TzfDragObject&, TzfPoint>;
+using TzfDragDropEvent = TEvent<TObject*, const TzfDragObject&, TzfPoint>;
+// Sender, Data, Point, Accept (in-out).
+using TzfDragOverEvent = TEvent<TObject*, const TzfDragObject&, TzfPoint, bool&>;
+using TzfDragLeaveEvent = TEvent<TObject*>;
+using TzfDragStartEvent = TEvent<TObject*>;
+// Fired after the object and its children were painted, with the canvas
+// set to the object's absolute matrix and ARect its local rectangle.
+using TOnPaintEvent = TEvent<TObject*, TzfCanvas*, const TzfRect&>;
+
+// ---------------------------------------------------------------- the visual object
+
+class TzfVisualObject : public TzfObject {
+public:
+    explicit TzfVisualObject(TComponent* AOwner);
+    ~TzfVisualObject() override;
+
+    TzfVisualObject* GetVisual() override { return this; }
+
+    // ---- published state, in published order
+    bool IsMouseOver() const { return FIsMouseOver; }
+    bool IsDragOver() const { return FIsDragOver; }
+    bool IsFocused() const { return FIsFocused; }
+    TzfAlign Align() const { return FAlign; }
+    std::int16_t Cursor() const { return FCursor; }
+    void SetCursor(std::int16_t AValue);
+    // The cursor as the registry carries it: a 32-bit integer, refused
+    // outside the 16-bit range.
+    std::int32_t CursorValue() const { return FCursor; }
+    bool SetCursorValue(std::int32_t AValue);
+    TzfDragMode DragMode() const { return FDragMode; }
+    void SetDragMode(TzfDragMode AValue) { FDragMode = AValue; }
+    bool DragDisableHighlight() const { return FDragDisableHighlight; }
+    void SetDragDisableHighlight(bool AValue) { FDragDisableHighlight = AValue; }
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool AValue);
+    // Changes through the point's setters rebuild the local matrix.
+    TzfPosition* Position() const { return FPosition.get(); }
+    float RotateAngle() const { return FRotateAngle; }
+    // Stores the angle normalised into [-180, 360).
+    void SetRotateAngle(float AValue);
+    // A fraction of Width and Height.
+    TzfPosition* RotateCenter() const { return FRotateCenter.get(); }
+    bool Locked() const { return FLocked; }
+    void SetLocked(bool AValue) { FLocked = AValue; }
+    float Width() const { return FWidth; }
+    float Height() const { return FHeight; }
+    // Inner space between the edges and the aligned children.
+    TzfBounds* Margins() const { return FMargins.get(); }
+    // Outer space the parent leaves around the object when aligning it.
+    TzfBounds* Padding() const { return FPadding.get(); }
+    float Opacity() const { return FOpacity; }
+    // Limited to 0..1; NaN is refused and leaves the opacity as it was.
+    void SetOpacity(float AValue);
+    bool isOpacityStored() const { return FOpacity != 1; }
+    bool ClipChildren() const { return FClipChildren; }
+    void SetClipChildren(bool AValue);
+    bool ClipParent() const { return FClipParent; }
+    void SetClipParent(bool AValue) { FClipParent = AValue; }
+    bool HitTest() const { return FHitTest; }
+    void SetHitTest(bool AValue) { FHitTest = AValue; }
+    const WideString& Hint() const { return FHint; }
+    void SetHint(const WideString& AValue) { FHint = AValue; }
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool AValue) { FShowHint = AValue; }
+    bool CanClipped() const { return FCanClipped; }
+    void SetCanClipped(bool AValue) { FCanClipped = AValue; }
+    // The framework's popup menu; dropped when that component is freed.
+    TComponent* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TComponent* AValue);
+    TzfPosition* Scale() const { return FScale.get(); }
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool AValue);
+    bool DesignHide() const { return FDesignHide; }
+    void SetDesignHide(bool AValue);
+
+    // ---- unpublished state
+    bool CanFocused() const { return FCanFocused; }
+    void SetCanFocused(bool AValue) { FCanFocused = AValue; }
+    bool DisableFocusEffect() const { return FDisableFocusEffect; }
+    void SetDisableFocusEffect(bool AValue) { FDisableFocusEffect = AValue; }
+    // A press of any button but the right one captures the mouse.
+    bool AutoCapture() const { return FAutoCapture; }
+    void SetAutoCapture(bool AValue) { FAutoCapture = AValue; }
+    const TzfMatrix& LocalMatrix() const { return FLocalMatrix; }
+    // The size the aligned children were last laid out for.
+    float ReferenceWidth() const { return FReferenceWidth; }
+    float ReferenceHeight() const { return FReferenceHeight; }
+    // Only the reference size: the next realignment measures growth from it.
+    void SetReferenceSize(float AWidth, float AHeight);
+    TzfCanvas* TempCanvas() const { return FTempCanvas; }
+    // The temporary canvas of the object and of every visual descendant.
+    void SetTempCanvas(TzfCanvas* ACanvas);
+    bool InPaintTo() const { return FInPaintTo; }
+    bool AlignDisabled() const { return FAlignDisabled; }
+    void DisableAlign() { FAlignDisabled = true; }
+    void EnableAlign() { FAlignDisabled = false; }
+    bool EffectsChanged() const { return FEffectsChanged; }
+    TzfBitmap* EffectBitmap() const { return FEffectBitmap.get(); }
+    // The text caret child, once made; owned through the child list.
+    TzfVisualObject* Caret() const { return FCaret; }
+
+    // ---- virtual operations, in slot order
+    virtual void SetHeight(float AValue);
+    virtual void SetWidth(float AValue);
+    virtual void SetAlign(TzfAlign AValue);
+    virtual TzfRect GetAbsoluteRect();
+    virtual TzfMatrix GetAbsoluteMatrix();
+    // What a parent applies to its children's coordinates on top of their
+    // own; the identity here, scrolling content overrides it.
+    virtual TzfMatrix GetChildrenMatrix();
+    virtual TzfPoint GetAbsoluteScale();
+    virtual TzfRect GetLocalRect();
+    // The absolute area to redraw when the object changes.
+    virtual TzfRect GetUpdateRect();
+    virtual TzfRect GetBoundsRect();
+    virtual TzfRect GetParentedRect();
+    virtual TzfRect GetClipRect();
+    // The local area the object and its enabled effects cover.
+    virtual TzfRect GetEffectsRect();
+    virtual bool GetAbsoluteEnabled();
+    // R in the object's current local coordinates: the object is resized
+    // to R and moved so that R's rotation centre stays where it is.
+    virtual void SetBoundsRect(const TzfRect& R);
+    virtual float GetAbsoluteOpacity();
+    virtual void DesignSelect();
+    virtual void DesignClick();
+    virtual void DesignInsert();
+    virtual void BeginAutoDrag();
+    virtual void Click();
+    virtual void DblClick();
+    virtual void MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y);
+    virtual void MouseMove(TShiftState AShift, float X, float Y, float Dx, float Dy);
+    virtual void MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y);
+    virtual void MouseWheel(TShiftState AShift, int AWheelDelta, bool& AHandled);
+    virtual void KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift);
+    virtual void KeyUp(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift);
+    virtual void DialogKey(TKeyCode& AKey, TShiftState AShift);
+    virtual void MouseEnter();
+    virtual void MouseLeave();
+    // P in screen pixels.
+    virtual void ContextMenu(const TzfPoint& P);
+    virtual void DragEnter(const TzfDragObject& AData, const TzfPoint& APoint);
+    virtual void DragOver(const TzfDragObject& AData, const TzfPoint& APoint, bool& AAccept);
+    virtual void DragDrop(const TzfDragObject& AData, const TzfPoint& APoint);
+    virtual void DragLeave();
+    virtual void EnterFocusChildren(TzfVisualObject* AObject);
+    virtual void EnterFocus();
+    virtual void KillFocus();
+    virtual void ApplyResource();
+    virtual void BeforePaint();
+    virtual void Paint();
+    virtual void AfterPaint();
+    virtual void PaintChildren();
+    // Marks the absolute matrix of the object and its visual subtree stale.
+    virtual void RecalcAbsolute();
+    virtual TzfPoint AbsoluteToLocal(const TzfPoint& P);
+    virtual TzfPoint LocalToAbsolute(const TzfPoint& P);
+    // Vectors ignore translation.
+    virtual TzfVector AbsoluteToLocalVector(const TzfVector& V);
+    virtual TzfVector LocalToAbsoluteVector(const TzfVector& V);
+    // The top-most object under an absolute point.
+    virtual TzfVisualObject* ObjectByPoint(float X, float Y);
+    // Whether the absolute point lies strictly inside the local bounds.
+    virtual bool pointInObject(float X, float Y);
+    // False when the object or any visual ancestor is hidden.
+    virtual bool CheckParentVisible();
+    // Lays the children out by their Align.
+    virtual void Realign();
+    // Marks the absolute opacity of the object and its visual subtree stale.
+    virtual void RecalcOpacity();
+
+    // ---- geometry besides the virtual operations
+    // The absolute rectangle united with every visible child's, unless the
+    // children are clipped.
+    TzfRect GetChildrenRect();
+    // The inverse of the absolute matrix; the identity when there is none.
+    TzfMatrix GetInvertAbsoluteMatrix();
+    float GetAbsoluteWidth();
+    float GetAbsoluteHeight();
+    void SetBounds(float X, float Y, float AWidth, float AHeight);
+    // Width, Height and the reference size, and nothing else.
+    void SetSizeWithoutChange(float AWidth, float AHeight);
+
+    // ---- caches
+    // Computes the absolute matrix of the object and its visual subtree now.
+    void RecalcAbsoluteNow();
+    void RecalcEnabled();
+    // Marks the update rectangle of the object, of its visual subtree and of
+    // its visual ancestors stale.
+    void RecalcUpdateRect();
+    // Rebuilds the local matrix from position, scale, rotation and centre,
+    // and asks for the old and the new area to be redrawn.
+    void MatrixChanged();
+    // Asks the host to redraw the object's area.
+    void Repaint();
+
+    // ---- state
+    // Locked on the object and every visual descendant.
+    void Lock();
+    // DesignHide on the object and every visual descendant, without a
+    // repaint.
+    void UpdateDesignHide(bool AValue);
+    // The temporary canvas when one is set, else the scene's.
+    TzfCanvas* GetCanvas();
+
+    // ---- tab order
+    // The object's place in its parent's tab list; -1 outside one.
+    int GetTabOrder();
+    // While loading the value waits for FixupTabList; otherwise the object
+    // moves to that place.
+    void SetTabOrder(int AValue);
+    void UpdateTabOrder(int AValue);
+    // Puts the tab orders read from a stream into effect.
+    void FixupTabList();
+    // The visual children in tab order; nullptr before the first one.
+    const std::vector<TzfVisualObject*>* TabList() const { return FTabList.get(); }
+
+    // ---- tree hooks
+    void AddObject(TzfObject* AObject) override;
+    void RemoveObject(TzfObject* AObject) override;
+    void DeleteChildren() override;
+    void Loaded() override;
+    void Notification(TComponent* AComponent, TOperation AOperation) override;
+
+    // ---- events, in published order
+    TzfDragEnterEvent OnDragEnter;
+    TzfDragLeaveEvent OnDragLeave;
+    TzfDragStartEvent OnDragStart;
+    TzfDragOverEvent OnDragOver;
+    TzfDragDropEvent OnDragDrop;
+    TzfKeyEvent OnKeyDown;
+    TzfKeyEvent OnKeyUp;
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TzfMouseEvent OnMouseDown;
+    TzfMouseMoveEvent OnMouseMove;
+    TzfMouseEvent OnMouseUp;
+    TzfMouseWheelEvent OnMouseWheel;
+    TNotifyEvent OnMouseEnter;
+    TNotifyEvent OnMouseLeave;
+    TOnPaintEvent OnPaint;
+
+private:
+    bool IsLoading() const { return HasState(csLoading); }
+    bool IsDesignTime();
+    bool UpdatesEnabled();
+    TzfVisualObject* VisualParent() const;
+    void MarginsChanged();
+    void PaddingChanged();
+    // The size fields, with the design-mode rule for negative values.
+    void StoreWidth(float AValue);
+    void StoreHeight(float AValue);
+    // What follows a new Width or Height: update rectangles and alignment.
+    void SizeChanged();
+    void MarkUpdateRectSubtree();
+
+    // Layout (zf_scene_layout.cpp).
+    void AlignPass(TzfAlign AKind, TzfRect& AFree);
+    void PlaceChild(TzfVisualObject& AChild, TzfAlign AKind, TzfRect& AFree);
+    void PlaceFitted(TzfVisualObject& AChild, TzfAlign AKind);
+    // The point without the position's change event: the caller rebuilds
+    // the matrix once when everything is in place.
+    static void SetPointQuietly(TzfPosition& APosition, const TzfPoint& APoint);
+
+    // In declaration order of the object's state; the event handlers are
+    // public above.
+    bool FHitTest = true;
+    bool FClipChildren = false;
+    bool FAutoCapture = false;
+    std::unique_ptr<TzfBounds> FMargins;
+    TzfAlign FAlign = TzfAlign::vaNone;
+    std::unique_ptr<TzfBounds> FPadding;
+    TzfCanvas* FTempCanvas = nullptr;
+    float FRotateAngle = 0;
+    std::unique_ptr<TzfPosition> FPosition;
+    std::unique_ptr<TzfPosition> FScale;
+    // Kept and freed with the object; it takes part in no computation.
+    std::unique_ptr<TzfPosition> FSkew;
+    std::unique_ptr<TzfPosition> FRotateCenter;
+    bool FCanFocused = false;
+    bool FIsMouseOver = false;
+    bool FIsFocused = false;
+    bool FDisableFocusEffect = false;
+    bool FClipParent = false;
+    bool FDesignHide = false;
+    bool FCanClipped = true;
+    std::int16_t FCursor = 0;
+    TzfDragMode FDragMode = TzfDragMode::zfDragManual;
+    bool FDragDisableHighlight = false;
+    bool FIsDragOver = false;
+    WideString FHint;
+    bool FShowHint = false;
+    TComponent* FPopupMenu = nullptr;
+    bool FEnabledChanged = true;
+    bool FEnabled = true;
+    bool FAbsoluteEnabled = true;
+    std::int16_t FTabOrder = -1; // the streamed tab order, until FixupTabList
+    std::unique_ptr<std::vector<TzfVisualObject*>> FTabList;
+    float FHeight = 50;
+    float FReferenceHeight = 50;
+    float FWidth = 50;
+    float FReferenceWidth = 50;
+    bool FVisible = true;
+    TzfMatrix FLocalMatrix = IdentityMatrix;
+    TzfMatrix FAbsoluteMatrix = IdentityMatrix;
+    bool FMatrixChanged = true;
+    bool FAlignDisabled = false;
+    bool FEffectsChanged = true;
+    std::unique_ptr<TzfBitmap> FEffectBitmap;
+    bool FLocked = false;
+    float FOpacity = 1;
+    float FAbsoluteOpacity = 1;
+    bool FOpacityChanged = true;
+    bool FInPaintTo = false;
+    TzfRect FUpdateRect;
+    bool FUpdateRectChanged = true;
+    TzfVisualObject* FCaret = nullptr;
+    bool FClickArmed = false;
+    bool FDoubleClick = false;
+};
+
+// ---------------------------------------------------------------- control and content
+
+// The styled control. Styling comes with the controls; the core knows the
+// class for hit testing, for AddControlsToList and for its tab order.
+class TzfControl : public TzfVisualObject {
+public:
+    explicit TzfControl(TComponent* AOwner);
+};
+
+// The content container of styles and scroll boxes; the tree's streaming
+// hooks look through it.
+class TzfContent : public TzfVisualObject {
+public:
+    explicit TzfContent(TComponent* AOwner);
+};
+
+// ---------------------------------------------------------------- registration
+
+// TzfVisualObject, TzfControl and TzfContent with their enumerations; after
+// the paint values.
+void RegisterZfSceneVisual(TClassRegistry& ARegistry);
