@@ -3,8 +3,12 @@
 #pragma once
 
 #include "gui/core/zf_scene_anim.h"
+#include "gui/core/zf_scene_bitmap.h"
+#include "gui/core/zf_scene_canvas.h"
 #include "gui/core/zf_scene_intf.h"
 #include "gui/core/zf_scene_object.h"
+#include "gui/core/zf_scene_paint.h"
 #include "gui/core/zf_scene_path.h"
 #include "gui/core/zf_scene_translate.h"
 #include "gui/core/zf_scene_types.h"
+#include "gui/core/zf_scene_visual.h"

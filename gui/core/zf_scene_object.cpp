@@ -9,8 +9,12 @@
 
 #include "framework/exceptions.h"
 #include "gui/core/zf_scene_anim.h"
+#include "gui/core/zf_scene_bitmap.h"
+#include "gui/core/zf_scene_canvas.h"
 #include "gui/core/zf_scene_intf.h"
+#include "gui/core/zf_scene_paint.h"
 #include "gui/core/zf_scene_path.h"
+#include "gui/core/zf_scene_visual.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -84,6 +88,15 @@ void TzfObject::SetParent(TzfObject* AValue)
     }
 }
 
+// Marks everything a visual object computed from its place in the tree.
+static void ForgetPlace(TzfVisualObject& AObject)
+{
+    AObject.RecalcAbsolute();
+    AObject.RecalcEnabled();
+    AObject.RecalcOpacity();
+    AObject.RecalcUpdateRect();
+}
+
 void TzfObject::AddObject(TzfObject* AObject)
 {
     if (!AObject) return;
@@ -94,8 +107,11 @@ void TzfObject::AddObject(TzfObject* AObject)
     AObject->UpdateChildScene();
     AObject->ChangeParent();
     FEffectListChanged = true;
-    // Visual objects extend this with their update rectangle, realignment,
-    // opacity and tab list.
+    // A visual object's caches belong to the place it had: under a new
+    // parent its matrix, enabled state, opacity and area are all computed
+    // again. Visual parents extend this with their own update rectangle,
+    // realignment and tab list.
+    if (TzfVisualObject* visual = AObject->GetVisual()) ForgetPlace(*visual);
 }
 
 void TzfObject::RemoveObject(TzfObject* AObject)
@@ -105,6 +121,8 @@ void TzfObject::RemoveObject(TzfObject* AObject)
     AObject->FScene = nullptr; // its descendants keep theirs
     if (FChildren) FChildren->Remove(AObject);
     FEffectListChanged = true;
+    // Not while the object is being destroyed: it is no longer visual then.
+    if (TzfVisualObject* visual = AObject->GetVisual()) ForgetPlace(*visual);
 }
 
 void TzfObject::DeleteChildren()
@@ -142,7 +160,7 @@ void TzfObject::BringToFront()
     if (!FParent || !FParent->FChildren) return;
     FParent->FChildren->Remove(this);
     FParent->FChildren->Add(this);
-    // FIXME: a visual object repaints here once visual objects exist.
+    if (TzfVisualObject* visual = GetVisual()) visual->Repaint();
 }
 
 void TzfObject::SendToBack()
@@ -150,7 +168,7 @@ void TzfObject::SendToBack()
     if (!FParent || !FParent->FChildren) return;
     FParent->FChildren->Remove(this);
     FParent->FChildren->Insert(0, this);
-    // FIXME: a visual parent realigns here once alignment exists.
+    if (TzfVisualObject* parent = FParent->GetVisual()) parent->Realign();
 }
 
 void TzfObject::Sort(const TzfObjectList::TCompare& ACompare)
@@ -490,6 +508,12 @@ void RegisterZfScene(TClassRegistry& ARegistry)
     c.Property(u"Parent", &TzfObject::Parent, &TzfObject::SetParent).NotStored();
     c.Property(u"BindingName", &TzfObject::BindingName, &TzfObject::SetBindingName);
     c.Property(u"ResourceName", &TzfObject::ResourceName, &TzfObject::SetResourceName);
+    // Bitmaps before the paint values: a bitmap brush holds one.
+    RegisterZfSceneBitmap(ARegistry);
+    RegisterZfSceneCanvas(ARegistry);
+    RegisterZfScenePaint(ARegistry);
     RegisterZfScenePath(ARegistry);
     RegisterZfSceneAnimation(ARegistry);
+    // Visual objects own bounds and points of the paint values.
+    RegisterZfSceneVisual(ARegistry);
 }

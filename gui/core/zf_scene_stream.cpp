@@ -8,6 +8,7 @@
 
 #include "framework/filer.h"
 #include "framework/form_text.h"
+#include "gui/core/zf_scene_visual.h"
 #include "gui/core/zf_utils.h"
 
 // Clears a component's name for the life of the guard, so that a stream
@@ -165,9 +166,11 @@ static TzfObject* CreateFromText(TComponent* AOwner, TStream& AStream, int ADept
     if (!top) return nullptr;
     for (auto& piece : pieces) {
         piece->SetPosition(0);
-        // FIXME: a design-time naming hook names each piece here once the
-        // designers exist; at run time pieces stay unnamed.
-        if (TzfObject* child = CreateFromText(AOwner, *piece, ADepth + 1)) top->AddObject(child);
+        // Only a designer names the pieces; at run time they stay unnamed.
+        if (TzfObject* child = CreateFromText(AOwner, *piece, ADepth + 1)) {
+            if (zfDesigner) child->SetName(zfDesigner->UniqueName(AOwner, child->ClassName()));
+            top->AddObject(child);
+        }
         piece.reset();
     }
     return top;
@@ -195,9 +198,14 @@ void TzfObject::CloneChildFromStream(TStream& AStream)
         child->SetStored(false);
         child->SetParent(this);
     }
-    // FIXME: a visual object takes the loaded object's size as the
-    // reference size of its aligned children and realigns, once alignment
-    // exists.
+    // The aligned children were laid out for the loaded object's size;
+    // this object's own size moves them from there.
+    TzfVisualObject* self = GetVisual();
+    TzfVisualObject* holder = loaded->GetVisual();
+    if (self && holder) {
+        self->SetReferenceSize(holder->Width(), holder->Height());
+        self->Realign();
+    }
 }
 
 // ---------------------------------------------------------------- the splitter

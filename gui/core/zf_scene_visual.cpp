@@ -514,8 +514,7 @@ void TzfVisualObject::SetVisible(bool AValue)
         if (TzfVisualObject* parent = VisualParent(); parent && FAlign != TzfAlign::vaNone) parent->Realign();
     if (FVisible) {
         if (UpdatesEnabled()) GetScene()->AddUpdateRect(GetUpdateRect());
-        // FIXME: starts the "IsVisible" trigger animations once animations
-        // exist.
+        StartTriggerAnimation(this, "IsVisible");
     } else if (FCanFocused && FIsFocused) {
         if (IzfScene* scene = GetScene()) scene->SetFocused(nullptr);
     }
@@ -612,14 +611,18 @@ void TzfVisualObject::DesignInsert() {}
 
 // ---------------------------------------------------------------- input
 
-// Mouse, keyboard, focus and drag and drop arrive with the scene host's
-// input handling; until then the operations fire their events and keep the
-// state flags that geometry and painting read.
+// A state flag changed: animations and effects whose trigger names it
+// follow.
+void TzfVisualObject::StateTriggered(std::string_view AName)
+{
+    StartTriggerAnimation(this, AName);
+    ApplyTriggerEffect(this, AName);
+}
 
 void TzfVisualObject::BeginAutoDrag()
 {
     OnDragStart(this);
-    // FIXME: starts the platform drag with the object as source.
+    if (IzfScene* scene = GetScene()) scene->BeginVCLDrag(this);
 }
 
 void TzfVisualObject::Click() { OnClick(this); }
@@ -661,23 +664,25 @@ void TzfVisualObject::KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AS
 
 void TzfVisualObject::KeyUp(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift) { OnKeyUp(AKey, AKeyChar, AShift); }
 
-void TzfVisualObject::DialogKey(TKeyCode&, TShiftState)
+void TzfVisualObject::DialogKey(TKeyCode& AKey, TShiftState AShift)
 {
-    // FIXME: offers the key to the visible, enabled children until one
-    // takes it.
+    for (int i = 0; i < GetChildrenCount() && AKey != 0; ++i) {
+        TzfVisualObject* child = GetChild(i)->GetVisual();
+        if (child && child->FVisible && child->FEnabled) child->DialogKey(AKey, AShift);
+    }
 }
 
 void TzfVisualObject::MouseEnter()
 {
     FIsMouseOver = true;
-    // FIXME: runs the "IsMouseOver" trigger animations and effects.
+    StateTriggered("IsMouseOver");
     OnMouseEnter(this);
 }
 
 void TzfVisualObject::MouseLeave()
 {
     FIsMouseOver = false;
-    // FIXME: runs the "IsMouseOver" trigger animations and effects.
+    StateTriggered("IsMouseOver");
     OnMouseLeave(this);
 }
 
@@ -691,7 +696,7 @@ void TzfVisualObject::DragEnter(const TzfDragObject& AData, const TzfPoint& APoi
 {
     FIsDragOver = true;
     Repaint();
-    // FIXME: runs the "IsDragOver" trigger animations and effects.
+    StateTriggered("IsDragOver");
     OnDragEnter(this, AData, APoint);
 }
 
@@ -704,7 +709,7 @@ void TzfVisualObject::DragDrop(const TzfDragObject& AData, const TzfPoint& APoin
 {
     FIsDragOver = false;
     Repaint();
-    // FIXME: runs the "IsDragOver" trigger animations and effects.
+    StateTriggered("IsDragOver");
     OnDragDrop(this, AData, APoint);
 }
 
@@ -712,7 +717,7 @@ void TzfVisualObject::DragLeave()
 {
     FIsDragOver = false;
     Repaint();
-    // FIXME: runs the "IsDragOver" trigger animations and effects.
+    StateTriggered("IsDragOver");
     OnDragLeave(this);
 }
 
@@ -725,8 +730,7 @@ void TzfVisualObject::EnterFocus()
     FIsFocused = true;
     FUpdateRectChanged = true; // the focused area is larger
     Repaint();
-    // FIXME: runs the "IsFocused" trigger animations and effects unless
-    // DisableFocusEffect.
+    if (!FDisableFocusEffect) StateTriggered("IsFocused");
 }
 
 void TzfVisualObject::KillFocus()
@@ -737,8 +741,7 @@ void TzfVisualObject::KillFocus()
     Repaint();
     FIsFocused = false;
     FUpdateRectChanged = true;
-    // FIXME: runs the "IsFocused" trigger animations and effects unless
-    // DisableFocusEffect.
+    if (!FDisableFocusEffect) StateTriggered("IsFocused");
 }
 
 // ---------------------------------------------------------------- painting

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class TzfBitmap;
@@ -336,6 +337,8 @@ private:
     // What follows a new Width or Height: update rectangles and alignment.
     void SizeChanged();
     void MarkUpdateRectSubtree();
+    // Starts the animations and switches the effects triggered by AName.
+    void StateTriggered(std::string_view AName);
 
     // Layout (zf_scene_layout.cpp).
     void AlignPass(TzfAlign AKind, TzfRect& AFree);

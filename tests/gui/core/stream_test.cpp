@@ -4,6 +4,7 @@
 
 #include "framework/filer.h"
 #include "framework/form_text.h"
+#include "tests/gui/core/recording_canvas.h"
 #include "tests/gui/core/test_classes.h"
 
 #include <gtest/gtest.h>
@@ -474,6 +475,7 @@ TEST(TextForm, CreatingFromTextWithAnOwnerAddsEachPieceAsAChild)
 TEST(Registry, EveryClassHonoursItsDeclarations)
 {
     EnsureTestClasses();
+    TUseTestClasses codec; // bitmap resources store their pixels through it
     EXPECT_TRUE(ClassRegistry().Frozen());
     for (const auto& info : ClassRegistry().Classes()) {
         if (!info->IsComponent()) continue;

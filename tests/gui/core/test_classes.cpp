@@ -93,7 +93,6 @@ void EnsureTestClasses()
     s.Event(u"OnClick", &TTestShape::OnClick);
     s.Method(u"ShapeClick", &TTestShape::ShapeClick);
     // Test-only stand-ins, named like the classes the tree code knows.
-    r.AddClass<TTestContent, TzfObject>(u"TzfContent");
     r.AddClass<TTestEffect, TzfObject>(u"TTestEffect");
     RegisterZFObjects(u"Shapes", {r.Find<TTestShape>()});
     RegisterZFObjects(u"Effects", {r.Find<TTestEffect>()});

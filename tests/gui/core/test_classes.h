@@ -99,12 +99,8 @@ private:
     TTestShape* FBuddy = nullptr;
 };
 
-// Stands in for the content container of styles: the tree code knows it by
-// its class name.
-class TTestContent : public TzfObject {
-public:
-    using TzfObject::TzfObject;
-};
+// The content container of styles, which the tree code looks through.
+using TTestContent = TzfContent;
 
 // An effect child, as later effects answer it.
 class TTestEffect : public TzfObject {

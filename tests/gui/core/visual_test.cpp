@@ -625,6 +625,45 @@ TEST(VisualState, DesignHideHandsTheSelectionToTheParent)
     EXPECT_TRUE(root->Locked() && o->Locked());
 }
 
+TEST(VisualState, StateChangesStartTheirTriggeredAnimations)
+{
+    Fixture f;
+    auto* root = new TzfVisualObject(&f.host);
+    auto* o = new TzfVisualObject(&f.host);
+    f.host.AddObject(root);
+    o->SetParent(root);
+    o->SetCanFocused(true);
+    auto watch = [&](const char* ATrigger) {
+        auto* a = new TzfAnimation(&f.host);
+        a->SetTrigger(Utf8ToWide(ATrigger));
+        a->SetDuration(10);
+        a->SetParent(o);
+        return a;
+    };
+    TzfAnimation* focused = watch("IsFocused=true");
+    TzfAnimation* visible = watch("IsVisible=true");
+    TzfAnimation* over = watch("IsMouseOver=true");
+
+    o->SetDisableFocusEffect(true);
+    f.host.SetFocused(o);
+    EXPECT_FALSE(focused->Running()) << "the focus effect is switched off";
+    f.host.SetFocused(nullptr);
+    o->SetDisableFocusEffect(false);
+    f.host.SetFocused(o);
+    EXPECT_TRUE(focused->Running());
+
+    o->SetVisible(false);
+    EXPECT_FALSE(visible->Running());
+    o->SetVisible(true);
+    EXPECT_TRUE(visible->Running());
+
+    o->MouseEnter();
+    EXPECT_TRUE(o->IsMouseOver());
+    EXPECT_TRUE(over->Running());
+    o->MouseLeave();
+    EXPECT_FALSE(o->IsMouseOver());
+}
+
 TEST(VisualState, PopupMenuLinkIsDroppedWhenTheMenuGoes)
 {
     EnsureTestClasses();
