@@ -11,6 +11,7 @@
 #include "framework/exceptions.h"
 #include "framework/graphics.h"
 #include "gui/core/zf_scene_bitmap.h"
+#include "gui/core/zf_scene_visual.h"
 
 #include <cmath>
 #include <limits>
@@ -460,16 +461,14 @@ TzfVisual::~TzfVisual()
     if (FVisualObject) FVisualObject->RemoveFreeNotify(this);
 }
 
-bool TzfVisual::SetVisualObject(TzfObject* AValue)
+void TzfVisual::SetVisualObject(TzfVisualObject* AValue)
 {
-    if (FVisualObject == AValue) return true;
-    if (AValue && !AValue->IsVisual()) return false;
+    if (FVisualObject == AValue) return;
     if (FVisualObject) FVisualObject->RemoveFreeNotify(this);
     FVisualObject = AValue;
     OnChanged(this);
     // The handler may have relinked us; register only what is linked now.
     if (FVisualObject) FVisualObject->AddFreeNotify(this);
-    return true;
 }
 
 void TzfVisual::Assign(TPersistent* ASource)
@@ -480,7 +479,8 @@ void TzfVisual::Assign(TPersistent* ASource)
 
 void TzfVisual::ResourceFreed(TzfObject* AObject)
 {
-    if (AObject == FVisualObject) FVisualObject = nullptr;
+    // Told from the object's base destructor: only the address is compared.
+    if (FVisualObject && AObject == static_cast<TzfObject*>(FVisualObject)) FVisualObject = nullptr;
 }
 
 // ---------------------------------------------------------------- brush

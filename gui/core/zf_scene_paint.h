@@ -307,20 +307,15 @@ private:
     WideString FResourceName;
 };
 
-// A link to a visual object whose picture is the brush. The link is
-// dropped without any event when the object is freed.
-//
-// FIXME: the link takes any TzfObject that says it is visual (IsVisual);
-// painting with the linked object's picture waits for the visual object
-// class.
+// A link to a visual object whose picture is the brush (painters draw
+// it). The link is dropped without any event when the object is freed.
 class TzfVisual : public TPersistent, public IzfFreeNotify {
 public:
     TzfVisual() = default;
     ~TzfVisual() override;
 
-    TzfObject* VisualObject() const { return FVisualObject; }
-    // Refuses (false, nothing changes) an object that is not visual.
-    bool SetVisualObject(TzfObject* AValue);
+    TzfVisualObject* VisualObject() const { return FVisualObject; }
+    void SetVisualObject(TzfVisualObject* AValue);
 
     // From a TzfVisual: its object.
     void Assign(TPersistent* ASource) override;
@@ -329,7 +324,7 @@ public:
     TNotifyEvent OnChanged;
 
 private:
-    TzfObject* FVisualObject = nullptr;
+    TzfVisualObject* FVisualObject = nullptr;
 };
 
 // ---------------------------------------------------------------- brush

@@ -16,12 +16,6 @@
 
 namespace {
 
-// What a visual object is to the links: an object that says it is visual.
-class TTestVisual : public TzfObject {
-public:
-    explicit TTestVisual(TComponent* AOwner) : TzfObject(AOwner, TVisualTag()) {}
-};
-
 // An owner of every kind of paint value, as visual objects and canvases
 // hold them.
 class TPaintHolder : public TzfObject {
@@ -58,7 +52,6 @@ void EnsurePaintClasses()
     h.SubObject(u"Margins", &TPaintHolder::Margins);
     h.SubObject(u"Padding", &TPaintHolder::Padding);
     h.SubObject(u"Position", &TPaintHolder::Position);
-    r.AddClass<TTestVisual, TzfObject>(u"TTestVisual");
     r.Freeze();
 }
 
@@ -261,8 +254,8 @@ TEST_F(Paint, PositionSetPointAlwaysAnnounces)
 
 TEST_F(Paint, BrushAnnouncesEachRealChangeOnce)
 {
-    TTestVisual picture(nullptr);
-    TTestVisual otherPicture(nullptr);
+    TzfVisualObject picture(nullptr);
+    TzfVisualObject otherPicture(nullptr);
     struct Case {
         const char* Name;
         std::function<void(TzfBrush&)> Change;
@@ -495,7 +488,7 @@ TEST_F(Paint, ResourceBrushFollowsItsNamedObject)
     EXPECT_EQ(brush.GetSolidColor(), 0xFF00FF00u) << "the name is looked up again";
 
     // Something else by that name is no brush.
-    TTestVisual impostor(nullptr);
+    TzfVisualObject impostor(nullptr);
     impostor.SetResourceName(u"other");
     brush.Resource()->SetResource(nullptr);
     brush.Resource()->SetResourceName(u"other");
@@ -545,12 +538,9 @@ TEST_F(Paint, VisualBrushLinkLivesWhileBothEndsLive)
     TzfBrush brush(TzfBrushStyle::zfBrushVisual, 0);
     TEventLog log;
     brush.OnChanged = log.Handler();
-    TzfObject plain(nullptr);
-    EXPECT_FALSE(brush.Visual()->SetVisualObject(&plain)) << "only visual objects paint";
-    EXPECT_EQ(brush.Visual()->VisualObject(), nullptr);
     {
-        TTestVisual picture(nullptr);
-        EXPECT_TRUE(brush.Visual()->SetVisualObject(&picture));
+        TzfVisualObject picture(nullptr);
+        brush.Visual()->SetVisualObject(&picture);
         auto early = std::make_unique<TzfVisual>();
         early->Assign(brush.Visual());
         EXPECT_EQ(early->VisualObject(), &picture);
@@ -585,7 +575,7 @@ std::unique_ptr<TPaintHolder> MakePaintTree()
     root->Margins()->SetRect(zfRect(1, 2, 3, 4));
     root->Position()->SetPoint(zfPoint(270, 267));
 
-    auto picture = new TTestVisual(root.get());
+    auto picture = new TzfVisualObject(root.get());
     picture->SetName(u"Picture");
     picture->SetParent(root.get());
     auto user = new TPaintHolder(root.get());
@@ -799,7 +789,7 @@ TEST_F(Paint, BadStreamInputIsRefused)
         SCOPED_TRACE(c.Name);
         const std::string text = std::string("object TPaintHolder\r\n  ") + c.Line +
                                  "\r\n  object Tab: TzfBrushObject\r\n  end\r\n"
-                                 "  object Pic: TTestVisual\r\n  end\r\nend\r\n";
+                                 "  object Pic: TzfVisualObject\r\n  end\r\nend\r\n";
         TPaintHolder h(nullptr);
         auto in = StreamOf(text);
         EXPECT_THROW(h.LoadFromStream(*in), Exception) << "text form lets reading errors through";
@@ -814,7 +804,7 @@ TEST_F(Paint, BadStreamInputIsRefused)
         SCOPED_TRACE(line);
         const std::string text = std::string("object TPaintHolder\r\n  ") + line +
                                  "\r\n  object Tab: TzfBrushObject\r\n  end\r\n"
-                                 "  object Pic: TTestVisual\r\n  end\r\nend\r\n";
+                                 "  object Pic: TzfVisualObject\r\n  end\r\nend\r\n";
         TPaintHolder h(nullptr);
         auto in = StreamOf(text);
         EXPECT_NO_THROW(h.LoadFromStream(*in));
