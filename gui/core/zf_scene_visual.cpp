@@ -2,14 +2,17 @@
 // construction, the local and absolute matrices, coordinate conversions,
 // the cached absolute opacity, enabled state and update rectangle, the
 // property setters, the tab list and the tree hooks. Alignment of children
-// is in zf_scene_layout.cpp.
+// is in zf_scene_layout.cpp, painting and effects in
+// zf_scene_visual_paint.cpp, hit testing in zf_scene_hittest.cpp and the
+// text caret in zf_scene_caret.cpp.
 //
 // Sections: hook and enumerations - construction - geometry - caches -
-// state setters - input - painting - hit testing - tab order - tree hooks -
-// control and content - registration
+// state setters - input - painting - tab order - tree hooks - control and
+// content - registration
 
 #include "gui/core/zf_scene_visual.h"
 
+#include "gui/core/zf_scene_anim.h"
 #include "gui/core/zf_scene_bitmap.h"
 #include "gui/core/zf_scene_canvas.h"
 #include "gui/core/zf_scene_intf.h"
@@ -85,12 +88,16 @@ TzfVisualObject::~TzfVisualObject()
     SetState(csDestroying, true);
     if (FPopupMenu) RemoveFreeNotification(FPopupMenu);
     FTabList.reset();
-    FEffectBitmap.reset();
+    FEffectPictures.clear();
 }
 
 // ---------------------------------------------------------------- geometry
 
-TzfVisualObject* TzfVisualObject::VisualParent() const { return Parent() ? Parent()->GetVisual() : nullptr; }
+TzfVisualObject* TzfVisualObject::VisualParent() const
+{
+    if (FPaintToParentSet) return FPaintToParent ? FPaintToParent->GetVisual() : nullptr;
+    return Parent() ? Parent()->GetVisual() : nullptr;
+}
 
 bool TzfVisualObject::IsDesignTime()
 {
@@ -464,7 +471,10 @@ void TzfVisualObject::Repaint()
     const bool design = scene && scene->GetDesignTime();
     if (!design && !FVisible) return;
     if (!scene || (design && FDesignHide) || scene->GetDisableUpdate()) return;
-    if (design || CheckParentVisible()) scene->AddUpdateRect(GetUpdateRect());
+    if (design || CheckParentVisible()) {
+        scene->AddUpdateRect(GetUpdateRect());
+        AncestorEffectsChanged();
+    }
 }
 
 bool TzfVisualObject::CheckParentVisible()
@@ -758,34 +768,6 @@ void TzfVisualObject::Paint() {}
 
 void TzfVisualObject::AfterPaint() {}
 
-void TzfVisualObject::PaintChildren()
-{
-    // FIXME: paints the visible children that meet the host's dirty
-    // rectangles, with clipping, effects, OnPaint and the design and
-    // drag-over outlines.
-}
-
-TzfRect TzfVisualObject::GetEffectsRect()
-{
-    // FIXME: united with the area of every enabled effect child.
-    return GetLocalRect();
-}
-
-// ---------------------------------------------------------------- hit testing
-
-TzfVisualObject* TzfVisualObject::ObjectByPoint(float, float)
-{
-    // FIXME: finds the top-most visible, hit-testable object under the
-    // point.
-    return nullptr;
-}
-
-bool TzfVisualObject::pointInObject(float X, float Y)
-{
-    const TzfPoint p = AbsoluteToLocal(zfPoint(X, Y));
-    return p.x > 0 && p.x < FWidth && p.y > 0 && p.y < FHeight;
-}
-
 // ---------------------------------------------------------------- tab order
 
 int TzfVisualObject::GetTabOrder()
@@ -867,6 +849,7 @@ void TzfVisualObject::DeleteChildren()
 {
     TzfObject::DeleteChildren();
     FCaret = nullptr; // a child, freed with the others
+    FCaretAnimation = nullptr; // the caret's child
     FTabList.reset();
 }
 
@@ -883,7 +866,12 @@ void TzfVisualObject::Loaded()
 void TzfVisualObject::Notification(TComponent* AComponent, TOperation AOperation)
 {
     TzfObject::Notification(AComponent, AOperation);
-    if (AOperation == TOperation::opRemove && AComponent && AComponent == FPopupMenu) FPopupMenu = nullptr;
+    if (AOperation != TOperation::opRemove || !AComponent) return;
+    if (AComponent == FPopupMenu) FPopupMenu = nullptr;
+    // The caret and its animation are owned here: whoever frees them, the
+    // owner is told.
+    if (AComponent == static_cast<TComponent*>(FCaret)) FCaret = nullptr;
+    if (AComponent == static_cast<TComponent*>(FCaretAnimation)) FCaretAnimation = nullptr;
 }
 
 // ---------------------------------------------------------------- control and content
@@ -948,4 +936,8 @@ void RegisterZfSceneVisual(TClassRegistry& ARegistry)
     control.Property(u"TabOrder", &TzfControl::GetTabOrder, &TzfControl::SetTabOrder).Default(-1);
 
     ARegistry.AddClass<TzfContent, V>(u"TzfContent", u"Objects");
+
+    auto effect = ARegistry.AddClass<TzfEffect, TzfObject>(u"TzfEffect", u"Effects");
+    effect.Property(u"Trigger", &TzfEffect::Trigger, &TzfEffect::SetTrigger);
+    effect.Property(u"Enabled", &TzfEffect::Enabled, &TzfEffect::SetEnabled).Default(true);
 }

@@ -13,8 +13,16 @@
 // the subtree below it (and the update rectangles of the ancestors above
 // it); nothing is recomputed until it is asked for.
 //
+// Painting: the scene host paints its roots and every object paints its
+// children (PaintChildren), each in its own absolute matrix, with its own
+// absolute opacity, and only where the host's dirty rectangles reach.
+// Bitmap effects are children of the object they apply to: the object is
+// painted off-screen into its effect bitmap (PaintTo), the effect processes
+// that picture, and the result is drawn under or over the object and kept
+// until something changes.
+//
 // Sections: design-time hook - enumerations and event types - the visual
-// object - control and content - registration
+// object - effects - control and content - registration
 #pragma once
 
 #include "framework/class_registry.h"
@@ -30,6 +38,7 @@
 #include <string_view>
 #include <vector>
 
+class TzfAnimation;
 class TzfBitmap;
 class TzfBounds;
 class TzfPosition;
@@ -179,9 +188,14 @@ public:
     void DisableAlign() { FAlignDisabled = true; }
     void EnableAlign() { FAlignDisabled = false; }
     bool EffectsChanged() const { return FEffectsChanged; }
-    TzfBitmap* EffectBitmap() const { return FEffectBitmap.get(); }
-    // The text caret child, once made; owned through the child list.
+    // The processed picture of the first enabled effect, once made; each
+    // enabled effect keeps a picture of its own.
+    TzfBitmap* EffectBitmap() const;
+    // The text caret child, once made; owned by the object.
     TzfVisualObject* Caret() const { return FCaret; }
+    // Its blink animation, made with the caret when the host animates
+    // carets; owned by the object.
+    TzfAnimation* CaretAnimation() const { return FCaretAnimation; }
 
     // ---- virtual operations, in slot order
     virtual void SetHeight(float AValue);
@@ -278,6 +292,46 @@ public:
     // Asks the host to redraw the object's area.
     void Repaint();
 
+    // ---- painting and effects (zf_scene_visual_paint.cpp)
+    // Draws the enabled effects on the object's canvas, from the cached
+    // effect bitmap while nothing changed; the canvas state is kept.
+    void ApplyEffect();
+    // Marks the effect picture stale here, when the object has effects, and
+    // on every visual ancestor with effects, whose pictures show this one.
+    void UpdateEffects();
+    // Paints the object and its subtree into ACanvas so that its local
+    // rectangle fills ARect, with AParent (nullptr for none) in place of its
+    // parent; the object's own effects and OnPaint are left out. Position,
+    // scale, rotation, parent, canvases, flags and the host's update switch
+    // are as before afterwards, also when painting raises. Nothing without
+    // a scene or for an object without area.
+    void PaintTo(TzfCanvas& ACanvas, const TzfRect& ARect, TzfObject* AParent);
+    // The flag of the object and of every visual descendant.
+    void SetInPaintTo(bool AValue);
+
+    // ---- hit testing (zf_scene_hittest.cpp)
+    // HitTest, except in design mode, where everything but Locked and
+    // DesignHide objects answers true. The argument is not used; callers
+    // pass HitTest.
+    bool CheckHitTest(bool AHitTest);
+    // The drop target under the absolute point P: the top-most object that
+    // is hit and accepts the drop in DragOver.
+    TzfVisualObject* FindTarget(const TzfPoint& P, const TzfDragObject& AData);
+
+    // ---- text caret (zf_scene_caret.cpp)
+    // A thin rectangle child (the controls library's TzfRectangle, found by
+    // its registered name: without it there is no caret), made on first use
+    // and hidden until shown; it blinks while shown when the host animates
+    // carets. Every operation but HideCaret makes it first.
+    void CreateCaret();
+    void ShowCaret();
+    void HideCaret();
+    // Both coordinates rounded to whole numbers, halves to even.
+    void SetCaretPos(const TzfPoint& P);
+    // P.X is the width, P.Y the height.
+    void SetCaretSize(const TzfPoint& P);
+    void SetCaretColor(TzfColor AColor);
+
     // ---- state
     // Locked on the object and every visual descendant.
     void Lock();
@@ -328,7 +382,15 @@ private:
     bool IsLoading() const { return HasState(csLoading); }
     bool IsDesignTime();
     bool UpdatesEnabled();
+    // The parent for geometry, opacity and areas: the stand-in parent while
+    // PaintTo runs, else the real one.
     TzfVisualObject* VisualParent() const;
+    // Every visual ancestor with effects shows this object in its effect
+    // picture: the picture is stale and its area is asked to be redrawn.
+    void AncestorEffectsChanged();
+    // Whether the pictures of the last full effect pass belong, in order,
+    // to the enabled effects there are now.
+    bool EffectPicturesCurrent();
     void MarginsChanged();
     void PaddingChanged();
     // The size fields, with the design-mode rule for negative values.
@@ -392,7 +454,13 @@ private:
     bool FMatrixChanged = true;
     bool FAlignDisabled = false;
     bool FEffectsChanged = true;
-    std::unique_ptr<TzfBitmap> FEffectBitmap;
+    // The effect bitmaps: one per enabled effect, in child order, as the
+    // last full effect pass left them.
+    struct TzfEffectPicture {
+        TzfEffect* Effect;
+        std::unique_ptr<TzfBitmap> Bitmap;
+    };
+    std::vector<TzfEffectPicture> FEffectPictures;
     bool FLocked = false;
     float FOpacity = 1;
     float FAbsoluteOpacity = 1;
@@ -401,8 +469,68 @@ private:
     TzfRect FUpdateRect;
     bool FUpdateRectChanged = true;
     TzfVisualObject* FCaret = nullptr;
+    TzfAnimation* FCaretAnimation = nullptr;
+    // While PaintTo runs: the parent that stands in for the real one.
+    bool FPaintToParentSet = false;
+    TzfObject* FPaintToParent = nullptr;
     bool FClickArmed = false;
     bool FDoubleClick = false;
+};
+
+// ---------------------------------------------------------------- effects
+
+// The base of the bitmap effects (shadows, glows, blurs, reflections). An
+// effect is a child of the object it applies to; the object paints itself
+// into its effect bitmap, ProcessEffect turns that picture into the
+// effect's, and the object draws the result under itself, or over itself
+// with the after-paint flag. An enabled effect with the disable-paint flag
+// replaces the object's own drawing and is rebuilt on every paint.
+class TzfEffect : public TzfObject {
+public:
+    // Enabled.
+    explicit TzfEffect(TComponent* AOwner);
+
+    // Published, in this order.
+    // Conditions separated by ";" ("IsFocused=true"); see ApplyTrigger.
+    const WideString& Trigger() const { return FTrigger; }
+    void SetTrigger(const WideString& AValue) { FTrigger = AValue; }
+    bool Enabled() const { return FEnabled; }
+    // Switching on makes the parent count its effects again; either way the
+    // parent's effect picture is rebuilt and its area redrawn.
+    void SetEnabled(bool AValue);
+
+    bool DisablePaint() const { return FDisablePaint; }
+    bool AfterPaint() const { return FAfterPaint; }
+
+    // The local area the processed picture covers when the object occupies
+    // R; R itself here.
+    virtual TzfRect GetRect(const TzfRect& R);
+    // Where, in local units inside the effect bitmap, the object's own
+    // picture goes; (0, 0) here.
+    virtual TzfPoint GetOffset();
+    // Turns the object's picture in ABitmap into the effect's. AData is the
+    // horizontal scale of the bitmap's pixels to local units. Nothing here.
+    virtual void ProcessEffect(TzfCanvas& ACanvas, TzfBitmap& ABitmap, float AData);
+    // ATrigger, a state flag of AInstance that changed, is named in
+    // Trigger: the last condition that names an enumeration property of
+    // AInstance decides whether the effect is enabled (false when none
+    // does). Nothing when Trigger does not name it.
+    void ApplyTrigger(TzfObject* AInstance, std::string_view ATrigger) override;
+    // The parent's effect picture and area are stale; the area the effect
+    // covers is redrawn (also when it is being switched off). Effect
+    // classes call it when one of their properties changes.
+    void UpdateParentEffects();
+
+protected:
+    TzfEffectState EffectState() const override;
+    void SetDisablePaint(bool AValue) { FDisablePaint = AValue; }
+    void SetAfterPaint(bool AValue) { FAfterPaint = AValue; }
+
+private:
+    bool FEnabled = true;
+    WideString FTrigger;
+    bool FDisablePaint = false;
+    bool FAfterPaint = false;
 };
 
 // ---------------------------------------------------------------- control and content
@@ -423,6 +551,6 @@ public:
 
 // ---------------------------------------------------------------- registration
 
-// TzfVisualObject, TzfControl and TzfContent with their enumerations; after
-// the paint values.
+// TzfVisualObject, TzfControl, TzfContent and TzfEffect with their
+// enumerations; after the paint values.
 void RegisterZfSceneVisual(TClassRegistry& ARegistry);

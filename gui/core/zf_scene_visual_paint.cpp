@@ -1,0 +1,483 @@
+// zf_scene_visual_paint.cpp - painting a tree of visual objects and their
+// bitmap effects: the walk over the children with its per-child decisions
+// (visibility, clipping, the host's dirty rectangles), the effect pass with
+// its cached pictures, painting a subtree into another canvas, and the
+// effect base class.
+//
+// Sections: helpers - painting children - effects of an object - painting
+// elsewhere - the effect base
+
+#include "gui/core/zf_scene_visual.h"
+
+#include "gui/core/zf_scene_bitmap.h"
+#include "gui/core/zf_scene_canvas.h"
+#include "gui/core/zf_scene_intf.h"
+#include "gui/core/zf_scene_paint.h"
+#include "gui/core/zf_utils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+// ---------------------------------------------------------------- helpers
+
+namespace {
+
+// Tells whether a component is still there after a handler ran that may
+// have freed it.
+class TPaintLiveness : public TComponent {
+public:
+    explicit TPaintLiveness(TComponent* ATarget) : TComponent(nullptr), FTarget(ATarget)
+    {
+        if (FTarget) FTarget->FreeNotification(this);
+    }
+    ~TPaintLiveness() override
+    {
+        if (FTarget) FTarget->RemoveFreeNotification(this);
+    }
+    bool Alive() const { return FTarget != nullptr; }
+    void Notification(TComponent* AComponent, TOperation AOperation) override
+    {
+        if (AOperation == TOperation::opRemove && AComponent == FTarget) FTarget = nullptr;
+    }
+
+private:
+    TComponent* FTarget;
+};
+
+// ARGB.
+constexpr TzfColor kSelectedOutline = 0xB200CC5Au;
+constexpr TzfColor kDragOverOutline = 0xB2005ACCu;
+
+// An effect picture larger than this is made at a lower resolution: a
+// scaled-up object must not make us allocate without bound.
+constexpr double kMaxEffectSide = 8192;
+constexpr double kMaxEffectPixels = 16777216; // 64 MiB of pixels
+
+const TzfCorners kAllCorners{TzfCorner::zfCornerTopLeft, TzfCorner::zfCornerTopRight, TzfCorner::zfCornerBottomLeft,
+                             TzfCorner::zfCornerBottomRight};
+
+TzfEffect* EnabledEffect(TzfObject* AChild)
+{
+    auto* effect = dynamic_cast<TzfEffect*>(AChild);
+    return effect && effect->Enabled() ? effect : nullptr;
+}
+
+// The frame drawn around a child, one unit inside its edges.
+void DrawOutline(TzfCanvas& ACanvas, TzfVisualObject& AObject, TzfColor AColor, float AThickness,
+                 TzfStrokeDash ADash)
+{
+    TzfCanvasStateSaver saver(ACanvas);
+    ACanvas.SetMatrix(AObject.GetAbsoluteMatrix());
+    ACanvas.Stroke()->SetStyle(TzfBrushStyle::zfBrushSolid);
+    ACanvas.Stroke()->SetSolidColor(AColor);
+    ACanvas.SetStrokeThickness(AThickness);
+    ACanvas.SetStrokeCap(TzfStrokeCap::zfCapFlat);
+    ACanvas.SetStrokeJoin(TzfStrokeJoin::zfJoinMiter);
+    ACanvas.SetStrokeDash(ADash);
+    ACanvas.DrawRect(zfRect(1, 1, AObject.Width() - 1, AObject.Height() - 1), 1, 1, kAllCorners, 1,
+                     TzfCornerType::zfCornerRound);
+}
+
+// Whether the child's area, with everything below it, meets a dirty
+// rectangle of the frame being painted.
+bool MustBeDrawn(IzfScene& AScene, TzfVisualObject& AChild, bool ADesign)
+{
+    if (ADesign || AChild.InPaintTo()) return true;
+    const TzfRect area = zfUnionRect(AChild.GetUpdateRect(), AChild.GetChildrenRect());
+    const int count = AScene.GetUpdateRectsCount();
+    for (int i = 0; i < count; ++i)
+        if (zfIntersectRect(area, AScene.GetUpdateRect(i))) return true;
+    return false;
+}
+
+// Draws one child that must be drawn: clipped to the parent when asked,
+// effects under it, its own picture (with the area of a ClipParent child
+// cut out), its children, OnPaint, then the outlines. False when OnPaint
+// freed the child or the parent: the walk over the children ends.
+bool PaintChild(TzfVisualObject& AParent, TzfVisualObject& AChild, TzfCanvas& ACanvas, IzfScene& AScene)
+{
+    std::optional<TzfCanvasStateSaver> clipToParent;
+    if (AParent.ClipChildren() && AChild.CanClipped()) {
+        clipToParent.emplace(ACanvas);
+        ACanvas.SetMatrix(AParent.GetAbsoluteMatrix());
+        ACanvas.IntersectClipRect(AParent.GetClipRect());
+    }
+    ACanvas.SetMatrix(AChild.GetAbsoluteMatrix());
+    AChild.BeforePaint();
+    if (!AChild.HasAfterPaintEffect()) AChild.ApplyEffect();
+
+    ACanvas.SetMatrix(AChild.GetAbsoluteMatrix());
+    if (!AChild.HasDisablePaintEffect()) {
+        {
+            // The cut-out holds for the child's own picture only.
+            std::optional<TzfCanvasStateSaver> cutOut;
+            if (TzfVisualObject* clipParent = AChild.HasClipParent()) {
+                cutOut.emplace(ACanvas);
+                ACanvas.SetMatrix(clipParent->GetAbsoluteMatrix());
+                ACanvas.ExcludeClipRect(clipParent->GetLocalRect());
+                ACanvas.SetMatrix(AChild.GetAbsoluteMatrix());
+            }
+            if (AChild.ClipChildren()) {
+                TzfCanvasStateSaver own(ACanvas);
+                ACanvas.SetMatrix(AChild.GetAbsoluteMatrix());
+                ACanvas.IntersectClipRect(AChild.GetClipRect());
+                AChild.Paint();
+            } else {
+                AChild.Paint();
+            }
+        }
+        AChild.PaintChildren();
+        if (AChild.OnPaint) {
+            ACanvas.SetMatrix(AChild.GetAbsoluteMatrix());
+            TPaintLiveness parent(&AParent), child(&AChild);
+            AChild.OnPaint(&AChild, &ACanvas, AChild.GetLocalRect());
+            if (!parent.Alive() || !child.Alive()) return false;
+        }
+    }
+    AChild.AfterPaint();
+
+    if (zfDesigner && AParent.Owner() && &AChild != AScene.GetSelected()
+        && zfDesigner->IsSelected(AScene.GetOwner(), &AChild))
+        DrawOutline(ACanvas, AChild, kSelectedOutline, 1, TzfStrokeDash::zfDashDash);
+    if (AChild.IsDragOver() && !AChild.DragDisableHighlight())
+        DrawOutline(ACanvas, AChild, kDragOverOutline, 3, TzfStrokeDash::zfDashSolid);
+    return true;
+}
+
+// The scale from local units to the pixels of an effect picture that
+// covers ALocal, and the picture's size. The sign of the object's scale is
+// dropped: a mirrored object's picture is mirrored by its matrix when it is
+// drawn. A picture beyond the limits is made at a lower resolution. False
+// when the picture would cover nothing or the numbers are not finite (an
+// object scaled to nothing has no picture, and no inverse scale).
+bool EffectPixelScale(const TzfRect& ALocal, const TzfPoint& AScale, TzfPoint& APixelScale, std::int32_t& AWidth,
+                      std::int32_t& AHeight)
+{
+    double sx = std::fabs(static_cast<double>(AScale.x));
+    double sy = std::fabs(static_cast<double>(AScale.y));
+    double w = (static_cast<double>(ALocal.right) - ALocal.left) * sx;
+    double h = (static_cast<double>(ALocal.bottom) - ALocal.top) * sy;
+    if (!(w > 0 && h > 0) || !std::isfinite(w) || !std::isfinite(h)) return false;
+    double f = 1;
+    if (w > kMaxEffectSide) f = std::min(f, kMaxEffectSide / w);
+    if (h > kMaxEffectSide) f = std::min(f, kMaxEffectSide / h);
+    if (w * h * f * f > kMaxEffectPixels) f = std::min(f, std::sqrt(kMaxEffectPixels / (w * h)));
+    sx *= f;
+    sy *= f;
+    w *= f;
+    h *= f;
+    APixelScale = zfPoint(static_cast<float>(sx), static_cast<float>(sy));
+    if (!(APixelScale.x > 0 && APixelScale.y > 0)) return false;
+    // Within 1..kMaxEffectSide now; a picture smaller than a pixel gets one.
+    AWidth = std::max<std::int32_t>(1, static_cast<std::int32_t>(std::min(w, kMaxEffectSide)));
+    AHeight = std::max<std::int32_t>(1, static_cast<std::int32_t>(std::min(h, kMaxEffectSide)));
+    return true;
+}
+
+// Ends a scene begun on a canvas on every way out.
+class TSceneEnder {
+public:
+    explicit TSceneEnder(TzfCanvas& ACanvas) : FCanvas(ACanvas) {}
+    ~TSceneEnder() { FCanvas.EndScene(); }
+    TSceneEnder(const TSceneEnder&) = delete;
+    TSceneEnder& operator=(const TSceneEnder&) = delete;
+
+private:
+    TzfCanvas& FCanvas;
+};
+
+// The full pass of one effect: the object painted off-screen into ABitmap
+// (made or resized as needed), the effect's processing, and the result
+// drawn on ACanvas in the object's matrix.
+void RenderEffect(TzfVisualObject& AObject, TzfEffect& AEffect, std::unique_ptr<TzfBitmap>& ABitmap,
+                  TzfCanvas& ACanvas)
+{
+    const TzfRect area = AEffect.GetRect(zfRect(0, 0, AObject.Width(), AObject.Height()));
+    TzfPoint scale;
+    std::int32_t width = 0, height = 0;
+    if (!EffectPixelScale(area, AObject.GetAbsoluteScale(), scale, width, height)) return;
+
+    if (!ABitmap) ABitmap = std::make_unique<TzfBitmap>(width, height);
+    else if (ABitmap->Width() != width || ABitmap->Height() != height) ABitmap->SetSize(width, height);
+    ABitmap->Clear(0);
+
+    // Asked for after the resize: a bitmap's canvas goes with its pixels.
+    TzfCanvas& picture = *ABitmap->GetCanvas();
+    {
+        TzfCanvasStateSaver saver(picture);
+        if (picture.BeginScene()) {
+            TSceneEnder ender(picture);
+            picture.SetMatrix(IdentityMatrix);
+            const TzfPoint offset = AEffect.GetOffset();
+            TzfRect target = zfRect(offset.x, offset.y, offset.x + AObject.Width(), offset.y + AObject.Height());
+            zfMultiplyRect(target, scale.x, scale.y);
+            AObject.PaintTo(picture, target, nullptr);
+        }
+    }
+    AEffect.ProcessEffect(picture, *ABitmap, scale.x);
+
+    ACanvas.SetMatrix(AObject.GetAbsoluteMatrix());
+    ACanvas.DrawBitmap(*ABitmap, zfRect(0, 0, static_cast<float>(width), static_cast<float>(height)), area,
+                       AObject.GetAbsoluteOpacity(), AObject.RotateAngle() == 0);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- painting children
+
+void TzfVisualObject::PaintChildren()
+{
+    IzfScene* scene = GetScene();
+    if (!scene || GetChildrenCount() == 0) return;
+    TzfCanvas* canvas = GetCanvas();
+    if (!canvas) return;
+    const bool design = scene->GetDesignTime();
+    // Later children are drawn over earlier ones.
+    for (int i = 0; i < GetChildrenCount(); ++i) {
+        TzfVisualObject* child = GetChild(i)->GetVisual();
+        if (!child) continue;
+        if (!(child->FVisible || (design && !child->FLocked))) continue;
+        if (design && child->FDesignHide) continue;
+        if (child->GetScene() != scene) child->SetNewScene(scene);
+        if (FClipChildren && !zfIntersectRect(child->GetUpdateRect(), GetUpdateRect())) continue;
+        if (MustBeDrawn(*scene, *child, design) && !PaintChild(*this, *child, *canvas, *scene)) return;
+        // Effects over the object are drawn even where the object itself
+        // needed no drawing.
+        if (child->HasAfterPaintEffect()) {
+            canvas->SetMatrix(child->GetAbsoluteMatrix());
+            child->ApplyEffect();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- effects of an object
+
+TzfRect TzfVisualObject::GetEffectsRect()
+{
+    const TzfRect local = GetLocalRect();
+    TzfRect r = local;
+    for (int i = 0; i < GetChildrenCount(); ++i)
+        if (TzfEffect* effect = EnabledEffect(GetChild(i))) r = zfUnionRect(r, effect->GetRect(local));
+    return r;
+}
+
+TzfBitmap* TzfVisualObject::EffectBitmap() const
+{
+    return FEffectPictures.empty() ? nullptr : FEffectPictures.front().Bitmap.get();
+}
+
+bool TzfVisualObject::EffectPicturesCurrent()
+{
+    size_t k = 0;
+    for (int i = 0; i < GetChildrenCount(); ++i) {
+        TzfEffect* effect = EnabledEffect(GetChild(i));
+        if (!effect) continue;
+        if (k >= FEffectPictures.size() || FEffectPictures[k].Effect != effect || !FEffectPictures[k].Bitmap)
+            return false;
+        ++k;
+    }
+    return k == FEffectPictures.size();
+}
+
+// Each enabled effect keeps its own picture, so the cached pass draws what
+// the full pass made for that effect. A change of the enabled effects that
+// nothing announced (an effect removed) is seen here and makes a full pass.
+void TzfVisualObject::ApplyEffect()
+{
+    IzfScene* scene = GetScene();
+    if (GetChildrenCount() == 0 || !scene || !HasEffect()) return;
+    TzfCanvas* canvas = GetCanvas();
+    if (!canvas) return;
+    TzfCanvasStateSaver saver(*canvas);
+
+    if (!FEffectsChanged && !HasDisablePaintEffect() && EffectPicturesCurrent()) {
+        if (FEffectPictures.empty()) return;
+        canvas->SetMatrix(GetAbsoluteMatrix());
+        const TzfRect local = zfRect(0, 0, FWidth, FHeight);
+        for (const TzfEffectPicture& p : FEffectPictures)
+            canvas->DrawBitmap(*p.Bitmap,
+                               zfRect(0, 0, static_cast<float>(p.Bitmap->Width()),
+                                      static_cast<float>(p.Bitmap->Height())),
+                               p.Effect->GetRect(local), GetAbsoluteOpacity(), FRotateAngle == 0);
+        return;
+    }
+
+    // The bitmaps are reused in order: resized, not made anew.
+    std::vector<TzfEffectPicture> old = std::move(FEffectPictures);
+    FEffectPictures.clear();
+    size_t k = 0;
+    for (int i = 0; i < GetChildrenCount(); ++i) {
+        TzfEffect* effect = EnabledEffect(GetChild(i));
+        if (!effect) continue;
+        FEffectPictures.push_back({effect, k < old.size() ? std::move(old[k].Bitmap) : nullptr});
+        ++k;
+        RenderEffect(*this, *effect, FEffectPictures.back().Bitmap, *canvas);
+    }
+    FEffectsChanged = false;
+}
+
+void TzfVisualObject::UpdateEffects()
+{
+    if (HasEffect()) FEffectsChanged = true;
+    for (TzfVisualObject* a = VisualParent(); a; a = a->VisualParent())
+        if (a->HasEffect()) a->FEffectsChanged = true;
+}
+
+void TzfVisualObject::AncestorEffectsChanged()
+{
+    IzfScene* scene = GetScene();
+    for (TzfVisualObject* a = VisualParent(); a; a = a->VisualParent()) {
+        if (!a->HasEffect()) continue;
+        a->FEffectsChanged = true;
+        if (scene && !scene->GetDisableUpdate()) scene->AddUpdateRect(a->GetUpdateRect());
+    }
+}
+
+// ---------------------------------------------------------------- painting elsewhere
+
+void TzfVisualObject::SetInPaintTo(bool AValue)
+{
+    FInPaintTo = AValue;
+    for (int i = 0; i < GetChildrenCount(); ++i)
+        if (TzfVisualObject* child = GetChild(i)->GetVisual()) child->SetInPaintTo(AValue);
+}
+
+// Everything is put back as it was, the host's update switch and the
+// in-paint-to flags included: a PaintTo inside another one (an effect
+// within an object whose effect is being made) leaves the outer one's
+// state alone.
+void TzfVisualObject::PaintTo(TzfCanvas& ACanvas, const TzfRect& ARect, TzfObject* AParent)
+{
+    IzfScene* scene = GetScene();
+    if (!scene || FWidth * FHeight == 0) return;
+    const float sx = static_cast<float>((static_cast<double>(ARect.right) - ARect.left) / FWidth);
+    const float sy = static_cast<float>((static_cast<double>(ARect.bottom) - ARect.top) / FHeight);
+    if (!std::isfinite(sx) || !std::isfinite(sy)) return;
+
+    const bool oldDisableUpdate = scene->GetDisableUpdate();
+    const bool oldAlignDisabled = FAlignDisabled;
+    const bool oldInPaintTo = FInPaintTo;
+    TzfCanvas* const oldCanvas = FTempCanvas;
+    const TzfPoint oldPosition = FPosition->GetPoint();
+    const TzfPoint oldScale = FScale->GetPoint();
+    const float oldAngle = FRotateAngle;
+    const bool oldParentSet = FPaintToParentSet;
+    TzfObject* const oldParent = FPaintToParent;
+
+    scene->SetDisableUpdate(true);
+    FAlignDisabled = true;
+    SetInPaintTo(true);
+    SetTempCanvas(&ACanvas);
+    const std::uint32_t state = ACanvas.SaveCanvas();
+
+    auto restore = [&]() {
+        SetPointQuietly(*FPosition, oldPosition);
+        SetPointQuietly(*FScale, oldScale);
+        FRotateAngle = oldAngle;
+        FPaintToParentSet = oldParentSet;
+        FPaintToParent = oldParent;
+        MatrixChanged();
+        RecalcUpdateRect();
+        RecalcAbsoluteNow();
+        RecalcOpacity();
+        RecalcEnabled();
+        SetInPaintTo(oldInPaintTo);
+        FAlignDisabled = oldAlignDisabled;
+        ACanvas.RestoreCanvas(state);
+        SetTempCanvas(oldCanvas);
+        scene->SetDisableUpdate(oldDisableUpdate);
+    };
+    try {
+        FPaintToParentSet = true;
+        FPaintToParent = AParent;
+        SetPointQuietly(*FPosition, zfPoint(ARect.left, ARect.top));
+        SetPointQuietly(*FScale, zfPoint(sx, sy));
+        FRotateAngle = 0;
+        MatrixChanged();
+        ACanvas.SetMatrix(GetAbsoluteMatrix());
+        BeforePaint();
+        Paint();
+        AfterPaint();
+        PaintChildren();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+// ---------------------------------------------------------------- the effect base
+
+TzfEffect::TzfEffect(TComponent* AOwner) : TzfObject(AOwner) {}
+
+TzfRect TzfEffect::GetRect(const TzfRect& R) { return R; }
+
+TzfPoint TzfEffect::GetOffset() { return zfPoint(0, 0); }
+
+void TzfEffect::ProcessEffect(TzfCanvas&, TzfBitmap&, float) {}
+
+TzfEffectState TzfEffect::EffectState() const
+{
+    TzfEffectState s;
+    s.IsEffect = true;
+    s.Enabled = FEnabled;
+    s.HasTrigger = !FTrigger.empty();
+    s.DisablePaint = FDisablePaint;
+    s.AfterPaint = FAfterPaint;
+    return s;
+}
+
+void TzfEffect::SetEnabled(bool AValue)
+{
+    if (FEnabled == AValue) return;
+    FEnabled = AValue;
+    TzfObject* parent = Parent();
+    if (AValue && parent && parent->IsVisual()) parent->EffectListChanged();
+    UpdateParentEffects();
+}
+
+void TzfEffect::UpdateParentEffects()
+{
+    if (HasState(csLoading)) return;
+    TzfVisualObject* parent = Parent() ? Parent()->GetVisual() : nullptr;
+    if (!parent) return;
+    // Counted as enabled while the area is asked for, so that the area of
+    // an effect going off is redrawn too; afterwards the parent's area is
+    // worked out again without it.
+    const bool enabled = FEnabled;
+    FEnabled = true;
+    parent->EffectListChanged();
+    parent->UpdateEffects();
+    parent->RecalcUpdateRect();
+    parent->Repaint();
+    FEnabled = enabled;
+    parent->EffectListChanged();
+    parent->RecalcUpdateRect();
+}
+
+// Unlike an animation's trigger, where every condition must hold, the last
+// condition that can be evaluated decides.
+void TzfEffect::ApplyTrigger(TzfObject* AInstance, std::string_view ATrigger)
+{
+    if (FTrigger.empty() || !AInstance) return;
+    if (LowerCase(FTrigger).find(LowerCase(AsciiToWide(ATrigger))) == WideString::npos) return;
+    bool result = false;
+    if (const TClassInfo* info = AInstance->ClassInfo()) {
+        WideString rest = FTrigger;
+        while (!rest.empty()) {
+            const WideString condition = WideGetToken(rest, u";", u"");
+            const size_t eq = condition.find(u'=');
+            const WideString name = Trim(WideStringView(condition).substr(0, eq));
+            const WideString value =
+                eq == WideString::npos ? WideString() : Trim(WideStringView(condition).substr(eq + 1));
+            const TPropInfo* prop = info->FindProperty(name);
+            if (!prop || prop->Kind != TPropKind::pkEnum || !prop->Enum) continue;
+            const TPropValue current = prop->Get(*AInstance);
+            const TEnumValue* e = std::get_if<TEnumValue>(&current);
+            if (!e || e->Ordinal < 0 || e->Ordinal >= prop->Enum->Count()) continue;
+            result = SameText(prop->Enum->Name(e->Ordinal), value);
+        }
+    }
+    SetEnabled(result);
+}
