@@ -9,6 +9,7 @@
 // 2 for a wrong command line or a file that cannot be read or written.
 
 #include "framework/class_registry.h"
+#include "gui/core/zf_ani.h"
 #include "gui/core/zf_scene.h"
 #include "tools/form_convert.h"
 
@@ -20,6 +21,7 @@ static void RegisterClasses(TClassRegistry& ARegistry)
 {
     RegisterFrameworkClasses(ARegistry);
     RegisterZfScene(ARegistry);
+    RegisterZfAni(ARegistry);
     ARegistry.Freeze();
 }
 

@@ -107,9 +107,8 @@ public:
     // AnimateFloat free their animation when its run ends; AnimateFloatDelay
     // keeps it as a child; AnimateFloatWait lets messages through until the
     // run ends, then frees it. Outside a scene the property takes ANewValue
-    // at once.
-    // FIXME: the colour and float animations these create are still to
-    // come; until then the four have no definition.
+    // at once. The colour and float animations they make (zf_ani.h) are
+    // defined with them in zf_ani.cpp.
     void AnimateColor(const WideString& APropertyName, const WideString& ANewValue, float ADuration = 0.2f,
                       TzfAnimationType AType = TzfAnimationType::zfAnimationIn,
                       TzfInterpolationType AInterpolation = TzfInterpolationType::zfInterpolationLinear);
