@@ -223,7 +223,11 @@ void TzfAnimation::ProcessTick(float, float ADeltaTime)
             FRunning = false;
         }
     }
+    // A frame sets a property, and a setter (or what it fires) may free the
+    // animation or its parent: nothing of this object is read after that.
+    TLiveness self(this);
     ProcessAnimation();
+    if (!self.Alive()) return;
     if (!FRunning) {
         if (aniThread) aniThread->Remove(this);
         Finish();

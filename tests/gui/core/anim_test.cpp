@@ -27,6 +27,23 @@ protected:
     void ProcessAnimation() override { Values.push_back(NormalizedTime()); }
 };
 
+// An animation whose frame frees Victim (its holder), as a property setter
+// with side effects may.
+class TFreeingAnimation : public TzfAnimation {
+public:
+    using TzfAnimation::TzfAnimation;
+    TzfObject* Victim = nullptr;
+
+protected:
+    void ProcessAnimation() override
+    {
+        if (TzfObject* victim = Victim) {
+            Victim = nullptr;
+            delete victim;
+        }
+    }
+};
+
 // Stands in for a visual object: the flags triggers name, and what the
 // animation code reads of visual parents and children.
 class TTestVisual : public TzfObject {
@@ -728,6 +745,25 @@ TEST_F(AnimTest, FreeingWhileRunningLeavesNothingBehind)
     delete holder;                  // frees the running animation with it
     EXPECT_EQ(aniThread->Count(), 0);
     Ticks(3);
+}
+
+TEST_F(AnimTest, FrameThatFreesItsOwnAnimation)
+{
+    // A property setter that frees the object holding the animation, in
+    // the middle of a frame and on the frame that ends the run.
+    for (float duration : {1.0f, 0.05f}) {
+        SCOPED_TRACE(duration);
+        auto* holder = new TTestVisual(Root);
+        holder->SetParent(Root);
+        auto* a = new TFreeingAnimation(holder);
+        a->SetParent(holder);
+        a->SetDuration(duration);
+        a->Start();
+        a->Victim = holder;
+        Step(100);
+        EXPECT_EQ(aniThread->Count(), 0);
+        Ticks(2);
+    }
 }
 
 TEST_F(AnimTest, HandlersFreeingOthersDuringTheWalk)

@@ -3,6 +3,7 @@
 #include "tests/gui/core/paint_probe.h"
 
 #include "gui/controls/zf_objects.h"
+#include "gui/core/zf_ani.h"
 
 void TPaintProbe::Paint()
 {
@@ -36,6 +37,7 @@ void EnsurePaintClasses()
     TClassRegistry& r = ClassRegistry();
     RegisterFrameworkClasses(r);
     RegisterZfScene(r);
+    RegisterZfAni(r);
     RegisterZfShapes(r);
     r.AddClass<TPaintProbe, TzfVisualObject>(u"TPaintProbe");
     r.AddClass<TCountingEffect, TzfEffect>(u"TCountingEffect");

@@ -1,8 +1,8 @@
 // paint_probe.h - test objects for painting, effects, hit testing and the
 // caret: a visual object that writes what it paints into the log of the
 // recording canvas it paints on, an effect that counts its processing, and
-// the registration these programs share (the core, the shapes and the
-// test objects).
+// the registration these programs share (the core with its animations,
+// the shapes and the test objects).
 #pragma once
 
 #include "tests/gui/core/fake_scene.h"
@@ -45,9 +45,9 @@ public:
     void ProcessEffect(TzfCanvas& ACanvas, TzfBitmap& ABitmap, float AData) override;
 };
 
-// Registers the framework's classes, the core, the shapes and the probes
-// once, and installs the test canvas and codec classes for the program's
-// life.
+// Registers the framework's classes, the core with its animations, the
+// shapes and the probes once, and installs the test canvas and codec
+// classes for the program's life.
 void EnsurePaintClasses();
 
 // The log lines that start with one of the prefixes, in order.
