@@ -1,14 +1,14 @@
 // zf_scene_visual.cpp - the visual object's geometry, transforms and state:
 // construction, the local and absolute matrices, coordinate conversions,
 // the cached absolute opacity, enabled state and update rectangle, the
-// property setters, the tab list and the tree hooks. Alignment of children
-// is in zf_scene_layout.cpp, painting and effects in
-// zf_scene_visual_paint.cpp, hit testing in zf_scene_hittest.cpp and the
-// text caret in zf_scene_caret.cpp.
+// property setters and the tree hooks. Alignment of children is in
+// zf_scene_layout.cpp, painting and effects in zf_scene_visual_paint.cpp,
+// hit testing in zf_scene_hittest.cpp, the text caret in zf_scene_caret.cpp
+// and input, focus and the tab order in zf_scene_input.cpp.
 //
 // Sections: hook and enumerations - construction - geometry - caches -
-// state setters - input - painting - tab order - tree hooks - control and
-// content - registration
+// state setters - painting - tree hooks - control and content -
+// registration
 
 #include "gui/core/zf_scene_visual.h"
 
@@ -619,141 +619,6 @@ void TzfVisualObject::DesignClick() {}
 
 void TzfVisualObject::DesignInsert() {}
 
-// ---------------------------------------------------------------- input
-
-// A state flag changed: animations and effects whose trigger names it
-// follow.
-void TzfVisualObject::StateTriggered(std::string_view AName)
-{
-    StartTriggerAnimation(this, AName);
-    ApplyTriggerEffect(this, AName);
-}
-
-void TzfVisualObject::BeginAutoDrag()
-{
-    OnDragStart(this);
-    if (IzfScene* scene = GetScene()) scene->BeginVCLDrag(this);
-}
-
-void TzfVisualObject::Click() { OnClick(this); }
-
-void TzfVisualObject::DblClick() { OnDblClick(this); }
-
-void TzfVisualObject::MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y)
-{
-    // FIXME: focus on press, capture, the popup menu of the right button
-    // and the arming of clicks and double clicks.
-    OnMouseDown(this, AButton, AShift, X, Y);
-}
-
-void TzfVisualObject::MouseMove(TShiftState AShift, float X, float Y, float Dx, float Dy)
-{
-    OnMouseMove(this, AShift, X, Y, Dx, Dy);
-}
-
-void TzfVisualObject::MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y)
-{
-    // FIXME: releases the capture and clicks when an armed press is
-    // released inside the object.
-    OnMouseUp(this, AButton, AShift, X, Y);
-}
-
-void TzfVisualObject::MouseWheel(TShiftState AShift, int AWheelDelta, bool& AHandled)
-{
-    if (!OnMouseWheel) return;
-    IzfScene* scene = GetScene();
-    OnMouseWheel(this, AShift, AWheelDelta, scene ? scene->GetMousePos() : zfPoint(0, 0), AHandled);
-}
-
-void TzfVisualObject::KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
-{
-    // FIXME: the context-menu key opens the popup menu at the object's
-    // centre instead of reaching OnKeyDown.
-    OnKeyDown(AKey, AKeyChar, AShift);
-}
-
-void TzfVisualObject::KeyUp(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift) { OnKeyUp(AKey, AKeyChar, AShift); }
-
-void TzfVisualObject::DialogKey(TKeyCode& AKey, TShiftState AShift)
-{
-    for (int i = 0; i < GetChildrenCount() && AKey != 0; ++i) {
-        TzfVisualObject* child = GetChild(i)->GetVisual();
-        if (child && child->FVisible && child->FEnabled) child->DialogKey(AKey, AShift);
-    }
-}
-
-void TzfVisualObject::MouseEnter()
-{
-    FIsMouseOver = true;
-    StateTriggered("IsMouseOver");
-    OnMouseEnter(this);
-}
-
-void TzfVisualObject::MouseLeave()
-{
-    FIsMouseOver = false;
-    StateTriggered("IsMouseOver");
-    OnMouseLeave(this);
-}
-
-void TzfVisualObject::ContextMenu(const TzfPoint&)
-{
-    // FIXME: pops the popup menu up at the point, with the object as its
-    // popup component.
-}
-
-void TzfVisualObject::DragEnter(const TzfDragObject& AData, const TzfPoint& APoint)
-{
-    FIsDragOver = true;
-    Repaint();
-    StateTriggered("IsDragOver");
-    OnDragEnter(this, AData, APoint);
-}
-
-void TzfVisualObject::DragOver(const TzfDragObject& AData, const TzfPoint& APoint, bool& AAccept)
-{
-    OnDragOver(this, AData, APoint, AAccept);
-}
-
-void TzfVisualObject::DragDrop(const TzfDragObject& AData, const TzfPoint& APoint)
-{
-    FIsDragOver = false;
-    Repaint();
-    StateTriggered("IsDragOver");
-    OnDragDrop(this, AData, APoint);
-}
-
-void TzfVisualObject::DragLeave()
-{
-    FIsDragOver = false;
-    Repaint();
-    StateTriggered("IsDragOver");
-    OnDragLeave(this);
-}
-
-void TzfVisualObject::EnterFocusChildren(TzfVisualObject*) {}
-
-void TzfVisualObject::EnterFocus()
-{
-    if (!FCanFocused) return;
-    for (TzfVisualObject* a = VisualParent(); a; a = a->VisualParent()) a->EnterFocusChildren(this);
-    FIsFocused = true;
-    FUpdateRectChanged = true; // the focused area is larger
-    Repaint();
-    if (!FDisableFocusEffect) StateTriggered("IsFocused");
-}
-
-void TzfVisualObject::KillFocus()
-{
-    if (!FCanFocused) return;
-    // Still counted as focused while the larger area is repainted.
-    FUpdateRectChanged = true;
-    Repaint();
-    FIsFocused = false;
-    FUpdateRectChanged = true;
-    if (!FDisableFocusEffect) StateTriggered("IsFocused");
-}
-
 // ---------------------------------------------------------------- painting
 
 void TzfVisualObject::ApplyResource()
@@ -767,51 +632,6 @@ void TzfVisualObject::BeforePaint() {}
 void TzfVisualObject::Paint() {}
 
 void TzfVisualObject::AfterPaint() {}
-
-// ---------------------------------------------------------------- tab order
-
-int TzfVisualObject::GetTabOrder()
-{
-    TzfVisualObject* parent = VisualParent();
-    if (!parent || !parent->FTabList) return -1;
-    const auto& list = *parent->FTabList;
-    const auto it = std::find(list.begin(), list.end(), this);
-    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
-}
-
-void TzfVisualObject::SetTabOrder(int AValue)
-{
-    if (IsLoading()) {
-        // A value no tab list can reach counts as unset.
-        FTabOrder = (AValue < 0 || AValue > std::numeric_limits<std::int16_t>::max())
-                        ? std::int16_t(-1)
-                        : static_cast<std::int16_t>(AValue);
-        return;
-    }
-    UpdateTabOrder(AValue);
-}
-
-void TzfVisualObject::UpdateTabOrder(int AValue)
-{
-    const int current = GetTabOrder();
-    if (current < 0) return;
-    auto& list = *VisualParent()->FTabList;
-    const int value = std::max(0, std::min(AValue, static_cast<int>(list.size()) - 1));
-    if (value == current) return;
-    list.erase(list.begin() + current);
-    list.insert(list.begin() + value, this);
-}
-
-void TzfVisualObject::FixupTabList()
-{
-    if (!GetScene() || !FTabList) return;
-    const int count = static_cast<int>(FTabList->size());
-    std::vector<TzfVisualObject*> places(static_cast<size_t>(count), nullptr);
-    for (TzfVisualObject* child : *FTabList)
-        if (child->FTabOrder >= 0 && child->FTabOrder < count) places[static_cast<size_t>(child->FTabOrder)] = child;
-    for (int i = 0; i < count; ++i)
-        if (places[static_cast<size_t>(i)]) places[static_cast<size_t>(i)]->UpdateTabOrder(i);
-}
 
 // ---------------------------------------------------------------- tree hooks
 

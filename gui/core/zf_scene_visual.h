@@ -96,6 +96,18 @@ using TzfDragDropEvent = TEvent<TObject*, const TzfDragObject&, TzfPoint>;
 using TzfDragOverEvent = TEvent<TObject*, const TzfDragObject&, TzfPoint, bool&>;
 using TzfDragLeaveEvent = TEvent<TObject*>;
 using TzfDragStartEvent = TEvent<TObject*>;
+// What ContextMenu needs of the component linked as PopupMenu. The
+// framework has no menu class of its own yet: a linked component that does
+// not implement this is kept as a link but never pops up.
+class IzfPopupMenu {
+public:
+    virtual ~IzfPopupMenu() = default;
+    // The object the menu was opened for.
+    virtual void SetPopupComponent(TComponent* AValue) = 0;
+    // X, Y in screen pixels.
+    virtual void Popup(int X, int Y) = 0;
+};
+
 // Fired after the object and its children were painted, with the canvas
 // set to the object's absolute matrix and ARect its local rectangle.
 using TOnPaintEvent = TEvent<TObject*, TzfCanvas*, const TzfRect&>;
@@ -157,7 +169,8 @@ public:
     void SetShowHint(bool AValue) { FShowHint = AValue; }
     bool CanClipped() const { return FCanClipped; }
     void SetCanClipped(bool AValue) { FCanClipped = AValue; }
-    // The framework's popup menu; dropped when that component is freed.
+    // The popup menu (see IzfPopupMenu); dropped when that component is
+    // freed.
     TComponent* PopupMenu() const { return FPopupMenu; }
     void SetPopupMenu(TComponent* AValue);
     TzfPosition* Scale() const { return FScale.get(); }
@@ -332,6 +345,17 @@ public:
     void SetCaretSize(const TzfPoint& P);
     void SetCaretColor(TzfColor AColor);
 
+    // ---- input and focus (zf_scene_input.cpp)
+    // Asks the scene for the focus when the object can take it; the scene
+    // then tells the old focused object (KillFocus) and this one
+    // (EnterFocus). Nothing without a scene.
+    void SetFocus();
+    // All mouse input goes to the object until it is released; nothing
+    // without a scene.
+    void Capture();
+    // Only when the object is the scene's captured one.
+    void ReleaseCapture();
+
     // ---- state
     // Locked on the object and every visual descendant.
     void Lock();
@@ -350,6 +374,10 @@ public:
     void UpdateTabOrder(int AValue);
     // Puts the tab orders read from a stream into effect.
     void FixupTabList();
+    // Appends the visual children in tab order; with ARecursive each is
+    // followed at once by its own list (depth first), the order of the Tab
+    // key.
+    void GetTabOrderList(std::vector<TzfVisualObject*>& AList, bool ARecursive);
     // The visual children in tab order; nullptr before the first one.
     const std::vector<TzfVisualObject*>* TabList() const { return FTabList.get(); }
 

@@ -67,6 +67,9 @@ void TFakeSceneHost::Notification(TComponent* AComponent, TOperation AOperation)
     // By address: the object is being destroyed.
     if (static_cast<TComponent*>(FFocused) == AComponent) FFocused = nullptr;
     if (static_cast<TComponent*>(FCaptured) == AComponent) FCaptured = nullptr;
+    if (static_cast<TComponent*>(FHovered) == AComponent) FHovered = nullptr;
+    if (static_cast<TComponent*>(FDragTarget) == AComponent) FDragTarget = nullptr;
+    if (static_cast<TComponent*>(FSending) == AComponent) FSending = nullptr;
     if (static_cast<TComponent*>(Selected) == AComponent) Selected = nullptr;
     if (static_cast<TComponent*>(DesignPlaceObject) == AComponent) DesignPlaceObject = nullptr;
 }
@@ -83,4 +86,151 @@ void TFakeSceneHost::SetFocused(TzfVisualObject* AValue)
 TzfPoint TFakeSceneHost::LocalToScreen(const TzfPoint& P)
 {
     return zfPoint(std::trunc(P.x) + ScreenOrigin.x, std::trunc(P.y) + ScreenOrigin.y);
+}
+
+// ---------------------------------------------------------------- input
+
+template <class F>
+bool TFakeSceneHost::Send(TzfVisualObject* AObject, F ACall)
+{
+    TzfVisualObject* const outer = FSending;
+    FSending = AObject;
+    ACall(*AObject);
+    const bool alive = FSending == AObject;
+    FSending = outer;
+    return alive;
+}
+
+TzfVisualObject* TFakeSceneHost::ObjectAt(const TzfPoint& P)
+{
+    for (auto it = Roots.rbegin(); it != Roots.rend(); ++it)
+        if (TzfVisualObject* root = (*it)->GetVisual())
+            if (TzfVisualObject* hit = root->ObjectByPoint(P.x, P.y)) return hit;
+    return nullptr;
+}
+
+void TFakeSceneHost::SendMouseDown(TMouseButton AButton, TShiftState AShift, const TzfPoint& P)
+{
+    MousePos = P;
+    TzfVisualObject* target = ObjectAt(P);
+    if (!target) return;
+    const TzfPoint local = target->AbsoluteToLocal(P);
+    if (!Send(target, [&](TzfVisualObject& O) { O.MouseDown(AButton, AShift, local.x, local.y); })) return;
+    const TzfDragMode mode = target->DragMode();
+    if (mode == TzfDragMode::zfDragAutomatic
+        || (mode == TzfDragMode::zfDragLeftAutomatic && AButton == TMouseButton::mbLeft))
+        target->BeginAutoDrag();
+}
+
+void TFakeSceneHost::SendMouseMove(TShiftState AShift, const TzfPoint& P)
+{
+    MousePos = P;
+    if (FCaptured) {
+        const TzfPoint local = FCaptured->AbsoluteToLocal(P);
+        FCaptured->MouseMove(AShift, local.x, local.y, 0, 0);
+        return;
+    }
+    TzfVisualObject* target = ObjectAt(P);
+    if (target != FHovered) {
+        if (FHovered) {
+            TzfVisualObject* old = FHovered;
+            FHovered = nullptr;
+            old->MouseLeave();
+            // The handler may have freed or moved what lies under P.
+            target = ObjectAt(P);
+        }
+        FHovered = target;
+        if (target && !Send(target, [](TzfVisualObject& O) { O.MouseEnter(); })) return;
+    }
+    if (!target) return;
+    const TzfPoint local = target->AbsoluteToLocal(P);
+    target->MouseMove(AShift, local.x, local.y, 0, 0);
+}
+
+void TFakeSceneHost::SendMouseUp(TMouseButton AButton, TShiftState AShift, const TzfPoint& P)
+{
+    MousePos = P;
+    TzfVisualObject* target = FCaptured ? FCaptured : ObjectAt(P);
+    if (!target) return;
+    const TzfPoint local = target->AbsoluteToLocal(P);
+    target->MouseUp(AButton, AShift, local.x, local.y);
+}
+
+void TFakeSceneHost::SendMouseLeaveWindow()
+{
+    TzfVisualObject* old = FHovered;
+    FHovered = nullptr;
+    if (old) old->MouseLeave();
+}
+
+static bool IsDialogKey(TKeyCode AKey)
+{
+    switch (AKey) {
+    case 27: case 13: case 37: case 38: case 39: case 40: case 36: case 35: case 107: case 109: return true;
+    default: return false;
+    }
+}
+
+void TFakeSceneHost::SendKeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
+{
+    TzfVisualObject* root = GetRoot() ? GetRoot()->GetVisual() : nullptr;
+    if (root && IsDialogKey(AKey)) root->DialogKey(AKey, AShift);
+    if (AKey == 0) return;
+    if (AKey == 9 && root) {
+        AKey = 0;
+        MoveFocus(AShift.Contains(TShiftStateFlag::ssShift));
+        return;
+    }
+    if (FFocused) FFocused->KeyDown(AKey, AKeyChar, AShift);
+}
+
+void TFakeSceneHost::SendKeyUp(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
+{
+    if (FFocused) FFocused->KeyUp(AKey, AKeyChar, AShift);
+}
+
+// The candidates are visible with their ancestors, focusable and enabled
+// with their ancestors; the walk starts beside the focused object and comes
+// round to it last.
+void TFakeSceneHost::MoveFocus(bool ABackwards)
+{
+    TzfVisualObject* root = GetRoot() ? GetRoot()->GetVisual() : nullptr;
+    if (!root) return;
+    std::vector<TzfVisualObject*> list;
+    root->GetTabOrderList(list, true);
+    const int count = static_cast<int>(list.size());
+    if (count == 0) return;
+    const auto it = std::find(list.begin(), list.end(), FFocused);
+    const int current = it == list.end() ? (ABackwards ? count : -1) : static_cast<int>(it - list.begin());
+    for (int step = 1; step <= count; ++step) {
+        const int i = ((ABackwards ? current - step : current + step) % count + count) % count;
+        TzfVisualObject* o = list[static_cast<size_t>(i)];
+        if (o->CheckParentVisible() && o->CanFocused() && o->GetAbsoluteEnabled()) {
+            o->SetFocus();
+            return;
+        }
+    }
+}
+
+void TFakeSceneHost::SendDragOver(const TzfPoint& P, const TzfDragObject& AData)
+{
+    TzfVisualObject* root = GetRoot() ? GetRoot()->GetVisual() : nullptr;
+    TzfVisualObject* target = root ? root->FindTarget(P, AData) : nullptr;
+    if (target == FDragTarget) return;
+    if (FDragTarget) {
+        TzfVisualObject* old = FDragTarget;
+        FDragTarget = nullptr;
+        if (!target) old->DragLeave();
+        else if (!Send(target, [&](TzfVisualObject&) { old->DragLeave(); })) return;
+    }
+    FDragTarget = target;
+    if (target) target->DragEnter(AData, P);
+}
+
+void TFakeSceneHost::SendDrop(const TzfPoint& P, const TzfDragObject& AData)
+{
+    SendDragOver(P, AData);
+    TzfVisualObject* target = FDragTarget;
+    FDragTarget = nullptr;
+    if (target) target->DragDrop(AData, P);
 }

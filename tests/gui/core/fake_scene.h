@@ -49,6 +49,38 @@ public:
     // Whether some recorded update rectangle contains R (edges included).
     bool Covered(const TzfRect& R) const;
 
+    // ---- input, dispatched as a host does it. Points are absolute; each
+    // object is handed its local coordinates. Objects freed by their own
+    // handlers on the way are never touched again.
+    // The top-most object under P, the last root first.
+    TzfVisualObject* ObjectAt(const TzfPoint& P);
+    // The object under P gets the press; when its DragMode asks for it, it
+    // then begins an automatic drag.
+    void SendMouseDown(TMouseButton AButton, TShiftState AShift, const TzfPoint& P);
+    // The captured object gets the move; without capture the hovered
+    // object changes (MouseLeave, then MouseEnter) and the one under P
+    // gets it.
+    void SendMouseMove(TShiftState AShift, const TzfPoint& P);
+    // The release happens where the mouse is: P becomes the mouse position
+    // first (without a move), then the captured object, else the one under
+    // P, gets it.
+    void SendMouseUp(TMouseButton AButton, TShiftState AShift, const TzfPoint& P);
+    // The mouse leaves the window: the hovered object is told.
+    void SendMouseLeaveWindow();
+    // Escape, Enter, arrows, Home, End and the numeric-pad plus and minus
+    // are offered to the root's DialogKey first; Tab moves the focus along
+    // the tab order (Shift+Tab backwards, both wrapping round); whatever is
+    // left goes to the focused object's KeyDown.
+    void SendKeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift);
+    void SendKeyUp(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift);
+    // During a drag, the drop target under P (FindTarget) changes: the old
+    // one gets DragLeave, the new one DragEnter.
+    void SendDragOver(const TzfPoint& P, const TzfDragObject& AData);
+    // The target under P gets DragDrop; one left behind gets DragLeave.
+    void SendDrop(const TzfPoint& P, const TzfDragObject& AData);
+    TzfVisualObject* Hovered() const { return FHovered; }
+    TzfVisualObject* DragTarget() const { return FDragTarget; }
+
     void AddObject(TzfObject* AObject) override;
     void RemoveObject(TzfObject* AObject) override;
     void BeginUpdate() override { Calls.push_back("BeginUpdate"); }
@@ -91,5 +123,14 @@ private:
     std::unique_ptr<TRecordingCanvas> FCanvas;
     TzfVisualObject* FCaptured = nullptr;
     TzfVisualObject* FFocused = nullptr;
+    TzfVisualObject* FHovered = nullptr;
+    TzfVisualObject* FDragTarget = nullptr;
+    // The object being sent a message; cleared when it is freed on the way.
+    TzfVisualObject* FSending = nullptr;
     bool FDestroying = false;
+
+    void MoveFocus(bool ABackwards);
+    // Sends AObject its part and tells whether it still lives afterwards.
+    template <class F>
+    bool Send(TzfVisualObject* AObject, F ACall);
 };
