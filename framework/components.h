@@ -170,6 +170,29 @@ private:
     std::vector<TComponent*> FFreeNotifies;
 };
 
+// Watches a component for the length of a call that runs handlers: a
+// handler may free the component (a click that closes its form), and the
+// caller asks Alive() before touching it again.
+class TLiveness : public TComponent {
+public:
+    explicit TLiveness(TComponent* ATarget) : TComponent(nullptr), FTarget(ATarget)
+    {
+        if (FTarget) FTarget->FreeNotification(this);
+    }
+    ~TLiveness() override
+    {
+        if (FTarget) FTarget->RemoveFreeNotification(this);
+    }
+    bool Alive() const { return FTarget != nullptr; }
+    void Notification(TComponent* AComponent, TOperation AOperation) override
+    {
+        if (AOperation == TOperation::opRemove && AComponent == FTarget) FTarget = nullptr;
+    }
+
+private:
+    TComponent* FTarget;
+};
+
 bool IsValidIdent(WideStringView AText);
 
 // The application's top-level components (windows, data modules) by name,

@@ -11,6 +11,7 @@
 #include "framework/class_registry.h"
 #include "gui/core/zf_ani.h"
 #include "gui/core/zf_scene.h"
+#include "gui/controls/zf_objects.h"
 #include "tools/form_convert.h"
 
 #include <cstdio>
@@ -22,6 +23,7 @@ static void RegisterClasses(TClassRegistry& ARegistry)
     RegisterFrameworkClasses(ARegistry);
     RegisterZfScene(ARegistry);
     RegisterZfAni(ARegistry);
+    RegisterZfShapes(ARegistry);
     ARegistry.Freeze();
 }
 

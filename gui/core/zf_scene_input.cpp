@@ -24,28 +24,6 @@
 
 namespace {
 
-// Tells whether a component still lives: it is told when its target is
-// freed.
-class TLiveness : public TComponent {
-public:
-    explicit TLiveness(TComponent* ATarget) : TComponent(nullptr), FTarget(ATarget)
-    {
-        if (FTarget) FTarget->FreeNotification(this);
-    }
-    ~TLiveness() override
-    {
-        if (FTarget) FTarget->RemoveFreeNotification(this);
-    }
-    bool Alive() const { return FTarget != nullptr; }
-    void Notification(TComponent* AComponent, TOperation AOperation) override
-    {
-        if (AOperation == TOperation::opRemove && AComponent == FTarget) FTarget = nullptr;
-    }
-
-private:
-    TComponent* FTarget;
-};
-
 // The virtual key of the context-menu key.
 constexpr TKeyCode kContextMenuKey = 93;
 

@@ -23,28 +23,6 @@
 
 namespace {
 
-// Tells whether a component is still there after a handler ran that may
-// have freed it.
-class TPaintLiveness : public TComponent {
-public:
-    explicit TPaintLiveness(TComponent* ATarget) : TComponent(nullptr), FTarget(ATarget)
-    {
-        if (FTarget) FTarget->FreeNotification(this);
-    }
-    ~TPaintLiveness() override
-    {
-        if (FTarget) FTarget->RemoveFreeNotification(this);
-    }
-    bool Alive() const { return FTarget != nullptr; }
-    void Notification(TComponent* AComponent, TOperation AOperation) override
-    {
-        if (AOperation == TOperation::opRemove && AComponent == FTarget) FTarget = nullptr;
-    }
-
-private:
-    TComponent* FTarget;
-};
-
 // ARGB.
 constexpr TzfColor kSelectedOutline = 0xB200CC5Au;
 constexpr TzfColor kDragOverOutline = 0xB2005ACCu;
@@ -130,7 +108,7 @@ bool PaintChild(TzfVisualObject& AParent, TzfVisualObject& AChild, TzfCanvas& AC
         AChild.PaintChildren();
         if (AChild.OnPaint) {
             ACanvas.SetMatrix(AChild.GetAbsoluteMatrix());
-            TPaintLiveness parent(&AParent), child(&AChild);
+            TLiveness parent(&AParent), child(&AChild);
             AChild.OnPaint(&AChild, &ACanvas, AChild.GetLocalRect());
             if (!parent.Alive() || !child.Alive()) return false;
         }
