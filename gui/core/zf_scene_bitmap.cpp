@@ -9,6 +9,7 @@
 
 #include "framework/paths.h"
 #include "gui/core/zf_scene_canvas.h"
+#include "gui/core/zf_scene_internal.h"
 #include "gui/core/zf_utils.h"
 
 #include <algorithm>
@@ -76,8 +77,7 @@ TzfBitmap::TzfBitmap(TStream& AStream) { LoadFromStream(AStream); }
 
 TzfBitmap::~TzfBitmap()
 {
-    if (FResource) FResource->RemoveFreeNotify(this);
-    FResource = nullptr;
+    zfRelinkResource<TzfBitmapObject>(this, FResource, nullptr);
     FCanvas.reset();
     if (OnHandleFree) OnHandleFree(this);
     FHandle = nullptr;
@@ -86,15 +86,8 @@ TzfBitmap::~TzfBitmap()
 
 void TzfBitmap::SetResource(TzfBitmapObject* AValue)
 {
-    if (AValue == FResource) return;
-    if (FResource) FResource->RemoveFreeNotify(this);
-    FResource = AValue;
-    if (AValue) {
-        FResourceName = AValue->ResourceName();
-        AValue->AddFreeNotify(this);
-    } else {
-        FResourceName.clear();
-    }
+    if (!zfRelinkResource(this, FResource, AValue)) return;
+    FResourceName = AValue ? AValue->ResourceName() : WideString();
     Changed();
 }
 
@@ -107,9 +100,8 @@ void TzfBitmap::SetResourceName(const WideString& AValue)
 
 TzfBitmap* TzfBitmap::GetBitmap()
 {
-    if (FResource) return FResource->Bitmap();
-    if (FResourceName.empty()) return nullptr;
-    if (auto object = dynamic_cast<TzfBitmapObject*>(::FindResource(FResourceName))) SetResource(object);
+    if (!FResource)
+        if (auto object = zfFindResourceAs<TzfBitmapObject>(FResourceName)) SetResource(object);
     return FResource ? FResource->Bitmap() : nullptr;
 }
 

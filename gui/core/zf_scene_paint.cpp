@@ -11,6 +11,7 @@
 #include "framework/exceptions.h"
 #include "framework/graphics.h"
 #include "gui/core/zf_scene_bitmap.h"
+#include "gui/core/zf_scene_internal.h"
 #include "gui/core/zf_scene_visual.h"
 
 #include <cmath>
@@ -408,20 +409,12 @@ void TzfBrushBitmap::Assign(TPersistent* ASource)
 
 // ---------------------------------------------------------------- brush resource
 
-TzfBrushResource::~TzfBrushResource()
-{
-    if (FResource) FResource->RemoveFreeNotify(this);
-}
+TzfBrushResource::~TzfBrushResource() { zfRelinkResource<TzfBrushObject>(this, FResource, nullptr); }
 
 void TzfBrushResource::SetResource(TzfBrushObject* AValue)
 {
-    if (FResource == AValue) return;
-    if (FResource) FResource->RemoveFreeNotify(this);
-    FResource = AValue;
-    if (FResource) {
-        FResourceName = FResource->ResourceName();
-        FResource->AddFreeNotify(this);
-    }
+    // Unlinking leaves the name as it is.
+    if (zfRelinkResource(this, FResource, AValue) && AValue) FResourceName = AValue->ResourceName();
 }
 
 void TzfBrushResource::SetResourceName(const WideString& AValue)
@@ -431,9 +424,8 @@ void TzfBrushResource::SetResourceName(const WideString& AValue)
 
 TzfBrush* TzfBrushResource::GetBrush()
 {
-    if (!FResource && !FResourceName.empty()) {
-        if (auto object = dynamic_cast<TzfBrushObject*>(FindResource(FResourceName))) SetResource(object);
-    }
+    if (!FResource)
+        if (auto object = zfFindResourceAs<TzfBrushObject>(FResourceName)) SetResource(object);
     return FResource ? FResource->Brush() : nullptr;
 }
 

@@ -9,6 +9,7 @@
 // - ellipses and arcs - stored form - the named resource - registration
 
 #include "gui/core/zf_scene_path.h"
+#include "gui/core/zf_scene_internal.h"
 
 #include "framework/exceptions.h"
 
@@ -81,8 +82,7 @@ TzfPathData::TzfPathData() = default;
 
 TzfPathData::~TzfPathData()
 {
-    if (FResource) FResource->RemoveFreeNotify(this);
-    FResource = nullptr;
+    zfRelinkResource<TzfPathObject>(this, FResource, nullptr);
 }
 
 void TzfPathData::Changed() { OnChanged(this); }
@@ -95,15 +95,8 @@ void TzfPathData::ResourceFreed(TzfObject* AObject)
 
 void TzfPathData::SetResource(TzfPathObject* AValue)
 {
-    if (AValue == FResource) return;
-    if (FResource) FResource->RemoveFreeNotify(this);
-    FResource = AValue;
-    if (AValue) {
-        FResourceName = AValue->ResourceName();
-        AValue->AddFreeNotify(this);
-    } else {
-        FResourceName.clear();
-    }
+    if (!zfRelinkResource(this, FResource, AValue)) return;
+    FResourceName = AValue ? AValue->ResourceName() : WideString();
     Changed();
 }
 
@@ -116,10 +109,8 @@ void TzfPathData::SetResourceName(const WideString& AValue)
 
 TzfPathData* TzfPathData::GetPath()
 {
-    if (!FResource) {
-        if (FResourceName.empty()) return nullptr;
-        if (auto found = dynamic_cast<TzfPathObject*>(::FindResource(FResourceName))) SetResource(found);
-    }
+    if (!FResource)
+        if (auto found = zfFindResourceAs<TzfPathObject>(FResourceName)) SetResource(found);
     return FResource ? FResource->Path() : nullptr;
 }
 
