@@ -12,6 +12,7 @@
 #include "gui/core/zf_scene.h"
 #include "tests/gui/core/fake_scene.h"
 #include "tests/gui/core/recording_canvas.h"
+#include "tests/gui/core/test_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -54,20 +55,15 @@ private:
 
 void EnsureAniTestClasses()
 {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    TClassRegistry& r = ClassRegistry();
-    RegisterFrameworkClasses(r);
-    RegisterZfScene(r);
-    RegisterZfAni(r);
-    auto s = r.AddClass<TAniShape, TzfVisualObject>(u"TAniShape", u"Shapes");
-    s.SubObject(u"Fill", &TAniShape::Fill);
-    s.Property(u"Tint", &TAniShape::Tint, &TAniShape::SetTint).Default(0);
-    s.SubObject(u"Picture", &TAniShape::Picture);
-    s.Property(u"Caption", &TAniShape::Caption, &TAniShape::SetCaption);
-    s.Property(u"Buddy", &TAniShape::Buddy, &TAniShape::SetBuddy);
-    r.Freeze();
+    EnsureRegisteredOnce([](TClassRegistry& r) {
+        RegisterZfAni(r);
+        auto s = r.AddClass<TAniShape, TzfVisualObject>(u"TAniShape", u"Shapes");
+        s.SubObject(u"Fill", &TAniShape::Fill);
+        s.Property(u"Tint", &TAniShape::Tint, &TAniShape::SetTint).Default(0);
+        s.SubObject(u"Picture", &TAniShape::Picture);
+        s.Property(u"Caption", &TAniShape::Caption, &TAniShape::SetCaption);
+        s.Property(u"Buddy", &TAniShape::Buddy, &TAniShape::SetBuddy);
+    });
 }
 
 std::string Utf8(const WideString& AText) { return WideToUtf8(AText); }

@@ -4,6 +4,7 @@
 
 #include "gui/core/zf_scene.h"
 #include "tests/gui/core/test_classes.h"
+#include "tests/gui/core/test_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -102,24 +103,19 @@ public:
 
 void EnsureAnimTestClasses()
 {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    TClassRegistry& r = ClassRegistry();
-    RegisterFrameworkClasses(r);
-    RegisterZfScene(r);
-    r.AddClass<TRecordingAnimation, TzfAnimation>(u"TRecordingAnimation");
-    auto v = r.AddClass<TTestVisual, TzfObject>(u"TTestVisual");
-    v.Property(u"Visible", &TTestVisual::Visible, &TTestVisual::SetVisible).Default(true);
-    v.Property(u"Locked", &TTestVisual::Locked, &TTestVisual::SetLocked).Default(false);
-    v.Property(u"HitTest", &TTestVisual::HitTest, &TTestVisual::SetHitTest).Default(true);
-    v.Property(u"IsMouseOver", &TTestVisual::IsMouseOver, &TTestVisual::SetIsMouseOver);
-    v.Property(u"IsPressed", &TTestVisual::IsPressed, &TTestVisual::SetIsPressed);
-    v.Property(u"IsFocused", &TTestVisual::IsFocused, &TTestVisual::SetIsFocused);
-    v.Property(u"Kind", &TTestVisual::Kind, &TTestVisual::SetKind, AnimationTypeNames());
-    v.Property(u"Caption", &TTestVisual::Caption, &TTestVisual::SetCaption);
-    r.AddClass<TTriggerEffect, TzfObject>(u"TTriggerEffect");
-    r.Freeze();
+    EnsureRegisteredOnce([](TClassRegistry& r) {
+        r.AddClass<TRecordingAnimation, TzfAnimation>(u"TRecordingAnimation");
+        auto v = r.AddClass<TTestVisual, TzfObject>(u"TTestVisual");
+        v.Property(u"Visible", &TTestVisual::Visible, &TTestVisual::SetVisible).Default(true);
+        v.Property(u"Locked", &TTestVisual::Locked, &TTestVisual::SetLocked).Default(false);
+        v.Property(u"HitTest", &TTestVisual::HitTest, &TTestVisual::SetHitTest).Default(true);
+        v.Property(u"IsMouseOver", &TTestVisual::IsMouseOver, &TTestVisual::SetIsMouseOver);
+        v.Property(u"IsPressed", &TTestVisual::IsPressed, &TTestVisual::SetIsPressed);
+        v.Property(u"IsFocused", &TTestVisual::IsFocused, &TTestVisual::SetIsFocused);
+        v.Property(u"Kind", &TTestVisual::Kind, &TTestVisual::SetKind, AnimationTypeNames());
+        v.Property(u"Caption", &TTestVisual::Caption, &TTestVisual::SetCaption);
+        r.AddClass<TTriggerEffect, TzfObject>(u"TTriggerEffect");
+    });
 }
 
 // ---------------------------------------------------------------- fixture

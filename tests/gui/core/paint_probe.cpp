@@ -4,6 +4,7 @@
 
 #include "gui/controls/zf_objects.h"
 #include "gui/core/zf_ani.h"
+#include "tests/gui/core/test_registry.h"
 
 void TPaintProbe::Paint()
 {
@@ -30,18 +31,13 @@ void TCountingEffect::ProcessEffect(TzfCanvas&, TzfBitmap& ABitmap, float AData)
 
 void EnsurePaintClasses()
 {
-    static bool done = false;
-    if (done) return;
-    done = true;
     static TUseTestClasses classes;
-    TClassRegistry& r = ClassRegistry();
-    RegisterFrameworkClasses(r);
-    RegisterZfScene(r);
-    RegisterZfAni(r);
-    RegisterZfShapes(r);
-    r.AddClass<TPaintProbe, TzfVisualObject>(u"TPaintProbe");
-    r.AddClass<TCountingEffect, TzfEffect>(u"TCountingEffect");
-    r.Freeze();
+    EnsureRegisteredOnce([](TClassRegistry& r) {
+        RegisterZfAni(r);
+        RegisterZfShapes(r);
+        r.AddClass<TPaintProbe, TzfVisualObject>(u"TPaintProbe");
+        r.AddClass<TCountingEffect, TzfEffect>(u"TCountingEffect");
+    });
 }
 
 std::vector<std::string> LinesOf(const std::vector<std::string>& ALog, std::initializer_list<const char*> APrefixes)

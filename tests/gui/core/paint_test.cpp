@@ -8,6 +8,7 @@
 #include "framework/graphics.h"
 #include "gui/core/zf_scene_paint.h"
 #include "tests/gui/core/test_classes.h"
+#include "tests/gui/core/test_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -39,20 +40,15 @@ private:
 
 void EnsurePaintClasses()
 {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    TClassRegistry& r = ClassRegistry();
-    RegisterFrameworkClasses(r);
-    RegisterZfScene(r);
-    auto h = r.AddClass<TPaintHolder, TzfObject>(u"TPaintHolder");
-    h.SubObject(u"Fill", &TPaintHolder::Fill);
-    h.SubObject(u"Stroke", &TPaintHolder::Stroke);
-    h.SubObject(u"Font", &TPaintHolder::Font);
-    h.SubObject(u"Margins", &TPaintHolder::Margins);
-    h.SubObject(u"Padding", &TPaintHolder::Padding);
-    h.SubObject(u"Position", &TPaintHolder::Position);
-    r.Freeze();
+    EnsureRegisteredOnce([](TClassRegistry& r) {
+        auto h = r.AddClass<TPaintHolder, TzfObject>(u"TPaintHolder");
+        h.SubObject(u"Fill", &TPaintHolder::Fill);
+        h.SubObject(u"Stroke", &TPaintHolder::Stroke);
+        h.SubObject(u"Font", &TPaintHolder::Font);
+        h.SubObject(u"Margins", &TPaintHolder::Margins);
+        h.SubObject(u"Padding", &TPaintHolder::Padding);
+        h.SubObject(u"Position", &TPaintHolder::Position);
+    });
 }
 
 class Paint : public ::testing::Test {
@@ -597,28 +593,6 @@ std::vector<std::uint8_t> ToNamedBinary(TComponent& ARoot)
     return s.Bytes();
 }
 
-void ReadNamedBinary(TComponent& ARoot, const std::vector<std::uint8_t>& ABytes)
-{
-    auto s = StreamOf(ABytes);
-    TReader reader(*s);
-    reader.ReadRootComponent(ARoot);
-}
-
-std::string TextFromBinary(const std::vector<std::uint8_t>& ABytes)
-{
-    auto in = StreamOf(ABytes);
-    TMemoryStream out;
-    ObjectBinaryToText(*in, out);
-    return TextOf(out);
-}
-
-std::vector<std::uint8_t> BinaryFromText(const std::string& AText)
-{
-    auto in = StreamOf(AText);
-    TMemoryStream out;
-    ObjectTextToBinary(*in, out);
-    return out.Bytes();
-}
 
 } // namespace
 
@@ -722,7 +696,7 @@ TEST_F(Paint, TreeRoundTripsThroughBinaryAndText)
     EXPECT_EQ(text.find("Fill.Gradient.RadialTransform"), std::string::npos) << text;
 
     TPaintHolder copy(nullptr);
-    ReadNamedBinary(copy, bytes);
+    ReadRoot(copy, bytes);
     EXPECT_EQ(ToNamedBinary(copy), bytes);
     EXPECT_EQ(BinaryFromText(text), bytes);
 

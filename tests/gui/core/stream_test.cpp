@@ -28,26 +28,8 @@ std::vector<std::uint8_t> ValueAfter(const std::vector<std::uint8_t>& ABytes, co
 std::unique_ptr<TTestShape> ReadPlain(const std::vector<std::uint8_t>& ABytes)
 {
     auto object = std::make_unique<TTestShape>(nullptr);
-    auto s = StreamOf(ABytes);
-    TReader reader(*s);
-    reader.ReadRootComponent(*object);
+    ReadRoot(*object, ABytes);
     return object;
-}
-
-std::string TextFromBinary(const std::vector<std::uint8_t>& ABytes)
-{
-    auto in = StreamOf(ABytes);
-    TMemoryStream out;
-    ObjectBinaryToText(*in, out);
-    return TextOf(out);
-}
-
-std::vector<std::uint8_t> BinaryFromText(const std::string& AText)
-{
-    auto in = StreamOf(AText);
-    TMemoryStream out;
-    ObjectTextToBinary(*in, out);
-    return out.Bytes();
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "tests/gui/core/test_classes.h"
 
 #include "framework/filer.h"
+#include "framework/form_text.h"
+#include "tests/gui/core/test_registry.h"
 
 const TEnumInfo& TestKindNames()
 {
@@ -64,40 +66,35 @@ void TFakeScene::RemoveObject(TzfObject* AObject)
 
 void EnsureTestClasses()
 {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    TClassRegistry& r = ClassRegistry();
-    RegisterFrameworkClasses(r);
-    RegisterZfScene(r);
-    auto paint = r.AddClass<TTestPaint, TPersistent>(u"TTestPaint");
-    paint.Property(u"Color", &TTestPaint::Color, &TTestPaint::SetColor);
-    paint.Property(u"Opacity", &TTestPaint::Opacity, &TTestPaint::SetOpacity).StoredUnlessDefault(1);
-    paint.Property(u"Kind", &TTestPaint::Kind, &TTestPaint::SetKind, TestKindNames()).Default(TTestKind::tkNone);
-    auto key = r.AddClass<TTestKey, TCollectionItem>(u"TTestKey");
-    key.Property(u"Time", &TTestKey::Time, &TTestKey::SetTime);
-    key.Property(u"Value", &TTestKey::Value, &TTestKey::SetValue);
-    key.Property(u"Target", &TTestKey::Target, &TTestKey::SetTarget);
-    auto s = r.AddClass<TTestShape, TzfObject>(u"TTestShape", u"Shapes");
-    s.Property(u"Width", &TTestShape::Width, &TTestShape::SetWidth);
-    s.Property(u"Opacity", &TTestShape::Opacity, &TTestShape::SetOpacity).StoredUnlessDefault(1);
-    s.Property(u"Count", &TTestShape::Count, &TTestShape::SetCount).Default(0);
-    s.Property(u"Big", &TTestShape::Big, &TTestShape::SetBig);
-    s.Property(u"Caption", &TTestShape::Caption, &TTestShape::SetCaption);
-    s.Property(u"Kind", &TTestShape::Kind, &TTestShape::SetKind, TestKindNames()).Default(TTestKind::tkNone);
-    s.Property(u"Visible", &TTestShape::Visible, &TTestShape::SetVisible).Default(true);
-    s.Property(u"Corners", &TTestShape::Corners, &TTestShape::SetCorners, TestCornerNames()).Default({});
-    s.SubObject(u"Fill", &TTestShape::Fill);
-    s.SubObject(u"Keys", &TTestShape::Keys);
-    s.Property(u"Buddy", &TTestShape::Buddy, &TTestShape::SetBuddy);
-    s.Event(u"OnClick", &TTestShape::OnClick);
-    s.Method(u"ShapeClick", &TTestShape::ShapeClick);
-    // Test-only stand-ins, named like the classes the tree code knows.
-    r.AddClass<TTestEffect, TzfObject>(u"TTestEffect");
-    RegisterZFObjects(u"Shapes", {r.Find<TTestShape>()});
-    RegisterZFObjects(u"Effects", {r.Find<TTestEffect>()});
-    RegisterZFObjects(u"alpha", {r.Find<TTestShape>()});
-    r.Freeze();
+    EnsureRegisteredOnce([](TClassRegistry& r) {
+        auto paint = r.AddClass<TTestPaint, TPersistent>(u"TTestPaint");
+        paint.Property(u"Color", &TTestPaint::Color, &TTestPaint::SetColor);
+        paint.Property(u"Opacity", &TTestPaint::Opacity, &TTestPaint::SetOpacity).StoredUnlessDefault(1);
+        paint.Property(u"Kind", &TTestPaint::Kind, &TTestPaint::SetKind, TestKindNames()).Default(TTestKind::tkNone);
+        auto key = r.AddClass<TTestKey, TCollectionItem>(u"TTestKey");
+        key.Property(u"Time", &TTestKey::Time, &TTestKey::SetTime);
+        key.Property(u"Value", &TTestKey::Value, &TTestKey::SetValue);
+        key.Property(u"Target", &TTestKey::Target, &TTestKey::SetTarget);
+        auto s = r.AddClass<TTestShape, TzfObject>(u"TTestShape", u"Shapes");
+        s.Property(u"Width", &TTestShape::Width, &TTestShape::SetWidth);
+        s.Property(u"Opacity", &TTestShape::Opacity, &TTestShape::SetOpacity).StoredUnlessDefault(1);
+        s.Property(u"Count", &TTestShape::Count, &TTestShape::SetCount).Default(0);
+        s.Property(u"Big", &TTestShape::Big, &TTestShape::SetBig);
+        s.Property(u"Caption", &TTestShape::Caption, &TTestShape::SetCaption);
+        s.Property(u"Kind", &TTestShape::Kind, &TTestShape::SetKind, TestKindNames()).Default(TTestKind::tkNone);
+        s.Property(u"Visible", &TTestShape::Visible, &TTestShape::SetVisible).Default(true);
+        s.Property(u"Corners", &TTestShape::Corners, &TTestShape::SetCorners, TestCornerNames()).Default({});
+        s.SubObject(u"Fill", &TTestShape::Fill);
+        s.SubObject(u"Keys", &TTestShape::Keys);
+        s.Property(u"Buddy", &TTestShape::Buddy, &TTestShape::SetBuddy);
+        s.Event(u"OnClick", &TTestShape::OnClick);
+        s.Method(u"ShapeClick", &TTestShape::ShapeClick);
+        // Test-only stand-ins, named like the classes the tree code knows.
+        r.AddClass<TTestEffect, TzfObject>(u"TTestEffect");
+        RegisterZFObjects(u"Shapes", {r.Find<TTestShape>()});
+        RegisterZFObjects(u"Effects", {r.Find<TTestEffect>()});
+        RegisterZFObjects(u"alpha", {r.Find<TTestShape>()});
+    });
 }
 
 std::unique_ptr<TTestShape> MakeRichTree()
@@ -170,4 +167,27 @@ std::string TextOf(TMemoryStream& AStream)
 {
     const auto& b = AStream.Bytes();
     return std::string(b.begin(), b.end());
+}
+
+void ReadRoot(TComponent& ARoot, const std::vector<std::uint8_t>& ABytes)
+{
+    auto s = StreamOf(ABytes);
+    TReader reader(*s);
+    reader.ReadRootComponent(ARoot);
+}
+
+std::string TextFromBinary(const std::vector<std::uint8_t>& ABytes)
+{
+    auto in = StreamOf(ABytes);
+    TMemoryStream out;
+    ObjectBinaryToText(*in, out);
+    return TextOf(out);
+}
+
+std::vector<std::uint8_t> BinaryFromText(const std::string& AText)
+{
+    auto in = StreamOf(AText);
+    TMemoryStream out;
+    ObjectTextToBinary(*in, out);
+    return out.Bytes();
 }

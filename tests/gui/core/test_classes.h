@@ -172,3 +172,9 @@ std::string ToText(TzfObject& AObject);
 std::unique_ptr<TMemoryStream> StreamOf(const std::vector<std::uint8_t>& ABytes);
 std::unique_ptr<TMemoryStream> StreamOf(const std::string& AText);
 std::string TextOf(TMemoryStream& AStream);
+// Reads ABytes, a binary form, into ARoot with a plain reader, which lets
+// read errors through.
+void ReadRoot(TComponent& ARoot, const std::vector<std::uint8_t>& ABytes);
+// The two form conversions, from and to bytes and texts.
+std::string TextFromBinary(const std::vector<std::uint8_t>& ABytes);
+std::vector<std::uint8_t> BinaryFromText(const std::string& AText);
