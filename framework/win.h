@@ -46,6 +46,11 @@ inline WideString FromWin(const wchar_t* AText, size_t ALength) { return WideStr
 // The text of a Windows error code, without the trailing line break.
 WideString SysErrorMessage(DWORD ACode);
 
+// Translates and dispatches every message waiting in the thread's queue and
+// returns when it is empty. A WM_QUIT among them is not lost: it is posted
+// again for the message loop that owns it.
+void ProcessPendingMessages();
+
 // The write that every file the program fills goes through: its file
 // streams and the items the archive extraction writes. It is the platform's
 // WriteFile. Tests put a write in its place that runs out of disk space part

@@ -26,24 +26,6 @@ TGeneralMod* GeneralMod = nullptr;
 
 // ---------------------------------------------------------------- [Environment]
 
-static void PumpPendingMessages()
-{
-    MSG msg;
-    bool quit = false;
-    WPARAM quitCode = 0;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            quit = true;
-            quitCode = msg.wParam;
-            continue;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    // The message loop owns the quit request: put it back for it.
-    if (quit) PostQuitMessage(static_cast<int>(quitCode));
-}
-
 TGeneralModEnvironment TGeneralModEnvironment::FromProcess()
 {
     TGeneralModEnvironment env;
@@ -63,7 +45,7 @@ TGeneralModEnvironment TGeneralModEnvironment::FromProcess()
     // breaks /path:"C:\Program Files\Cad\" as callers pass it.
     const std::vector<WideString> params = SplitCommandLine(FromWin(GetCommandLineW()));
     if (params.size() > 1) env.Parameters.assign(params.begin() + 1, params.end());
-    env.ProcessMessages = PumpPendingMessages;
+    env.ProcessMessages = ProcessPendingMessages;
     return env;
 }
 

@@ -65,22 +65,6 @@ void zfStopSystemTimer(std::uintptr_t AHandle)
 
 std::uint32_t zfSystemTickCount() { return GetTickCount(); }
 
-void zfSystemProcessMessages()
-{
-    MSG msg;
-    bool quit = false;
-    WPARAM quitCode = 0;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            quit = true;
-            quitCode = msg.wParam;
-            continue;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    // The message loop owns the quit request: put it back for it.
-    if (quit) PostQuitMessage(static_cast<int>(quitCode));
-}
+void zfSystemProcessMessages() { ProcessPendingMessages(); }
 
 void zfProcessTimers() { zfSystemProcessMessages(); }
