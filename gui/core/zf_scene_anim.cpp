@@ -50,6 +50,31 @@ bool InDesignedScene(TzfObject& AObject)
     return scene && scene->GetDesignTime();
 }
 
+// Points the timer's freed flag at a tick's own flag while the tick runs.
+// On every way out of the tick, an exception from a handler included, the
+// flag of the tick it runs inside is put back; when a handler freed the
+// timer, that enclosing tick is told instead and the freed timer is left
+// alone. Without this, the timer's destructor would write into the frame
+// of a tick long gone.
+class TTickFreedWatch {
+public:
+    explicit TTickFreedWatch(bool*& AFlag) : FFlag(AFlag), FOuter(AFlag) { FFlag = &FFreed; }
+    ~TTickFreedWatch()
+    {
+        if (!FFreed) FFlag = FOuter;
+        else if (FOuter) *FOuter = true;
+    }
+    TTickFreedWatch(const TTickFreedWatch&) = delete;
+    TTickFreedWatch& operator=(const TTickFreedWatch&) = delete;
+
+    bool Freed() const { return FFreed; }
+
+private:
+    bool*& FFlag;
+    bool* const FOuter;
+    bool FFreed = false;
+};
+
 // Lets messages through until AAnimation's run ends or it is freed.
 void WaitWhileRunning(TzfAnimation* AAnimation)
 {
@@ -118,6 +143,10 @@ void TzfAnimation::Finish()
 void TzfAnimation::Start()
 {
     if (IsHiddenVisual(Parent())) return;
+    // A frame sets a property, and a setter (or what it fires) may free the
+    // animation or its holder: nothing of this object is touched after that,
+    // and above all it is not listed in the timer.
+    TLiveness self(this);
     IzfScene* scene = GetScene();
     if (std::fabs(FDuration) < 0.001f || !scene || scene->GetDesignTime()) {
         // Nothing will advance it: the property takes its end value now.
@@ -128,6 +157,7 @@ void TzfAnimation::Start()
         FDuration = 1;
         FRunning = true;
         ProcessAnimation();
+        if (!self.Alive()) return;
         FRunning = false;
         FTime = 0;
         // The authored duration stays: a later start in a scene runs in it.
@@ -140,6 +170,7 @@ void TzfAnimation::Start()
     FRunning = true;
     FTime = FInverse ? FDuration : 0;
     ProcessAnimation();
+    if (!self.Alive()) return;
     if (!aniThread) aniThread = new TzfAniThread();
     aniThread->Add(this);
     FEnabled = true;
@@ -152,7 +183,10 @@ void TzfAnimation::Stop()
     // A run stopped in its delay ends at its end value too.
     FDelayLeft = 0;
     FTime = FInverse ? 0 : FDuration;
+    // The last frame's setter may free the animation or its holder.
+    TLiveness self(this);
     ProcessAnimation();
+    if (!self.Alive()) return;
     FRunning = false;
     FEnabled = false;
     Finish();
@@ -311,16 +345,11 @@ void TzfAniThread::DoSyncTimer()
     // still listed, which also means it still lives (the destructor takes
     // it out).
     const std::vector<TzfAnimation*> walk = FAnimations;
-    bool freed = false;
-    bool* const outer = FFreedDuringTick;
-    FFreedDuringTick = &freed;
+    TTickFreedWatch watch(FFreedDuringTick);
     for (auto it = walk.rbegin(); it != walk.rend(); ++it) {
-        if (freed) {
-            // A handler freed the timer: nothing of it may be touched, and
-            // a tick this one runs inside must stop too.
-            if (outer) *outer = true;
-            return;
-        }
+        // A handler freed the timer: nothing of it may be touched (the
+        // watch tells a tick this one runs inside to stop too).
+        if (watch.Freed()) return;
         TzfAnimation* animation = *it;
         if (!Contains(animation) || !animation->Running()) continue;
         if (SameText(animation->BindingName(), u"caret")) {
@@ -331,11 +360,6 @@ void TzfAniThread::DoSyncTimer()
         }
         animation->ProcessTick(FTime, FDeltaTime);
     }
-    if (freed) {
-        if (outer) *outer = true;
-        return;
-    }
-    FFreedDuringTick = outer;
 }
 
 void FreeAniThread()
@@ -384,8 +408,15 @@ static void TriggerChildren(TzfObject& AObject, TzfObject* AInstance, std::strin
         TzfObject* child = AObject.GetChild(i);
         if (!child) continue;
         if (auto animation = dynamic_cast<TzfAnimation*>(child)) {
+            if (!AWait) {
+                animation->StartTrigger(AInstance, ATrigger);
+                continue;
+            }
+            // A run without time to run ends inside StartTrigger, and its
+            // OnFinish may free the animation (or this object with it).
+            TLiveness alive(animation);
             animation->StartTrigger(AInstance, ATrigger);
-            if (AWait) WaitWhileRunning(animation);
+            if (alive.Alive()) WaitWhileRunning(animation);
         } else if (PassesTriggers(child)) {
             if (AWait) child->StartTriggerAnimationWait(AInstance, ATrigger);
             else child->StartTriggerAnimation(AInstance, ATrigger);
@@ -446,8 +477,10 @@ void TzfObject::StartOwnedAnimation(TzfAnimation* AAnimation, float ADuration, f
         return;
     }
     TLiveness alive(AAnimation);
+    // A run without time to run ends inside Start, where a frame or
+    // OnFinish may already free it, or this object and it with it.
     AAnimation->Start();
-    WaitWhileRunning(AAnimation);
+    if (alive.Alive()) WaitWhileRunning(AAnimation);
     // Freeing this object during the wait frees the animation with it.
     if (alive.Alive()) delete AAnimation;
 }

@@ -54,6 +54,9 @@ TzfVisualObject* TzfVisualObject::FindTarget(const TzfPoint& P, const TzfDragObj
         if (!FVisible) return nullptr;
         if (dynamic_cast<TzfControl*>(this) && !GetAbsoluteEnabled()) return nullptr;
     }
+    // A handler, here or below, may free this object (a child's handler
+    // may free an ancestor): a freed object is neither read nor returned.
+    TLiveness self(this);
     const bool searchChildren = !(design && FDesignHide) && !(FClipChildren && !pointInObject(P.x, P.y));
     if (searchChildren)
         for (int i = GetChildrenCount() - 1; i >= 0; --i) {
@@ -61,11 +64,13 @@ TzfVisualObject* TzfVisualObject::FindTarget(const TzfPoint& P, const TzfDragObj
             if (i >= GetChildrenCount()) continue;
             TzfVisualObject* child = GetChild(i)->GetVisual();
             if (!child || (!design && !child->FVisible)) continue;
-            if (TzfVisualObject* target = child->FindTarget(P, AData)) return target;
+            TzfVisualObject* target = child->FindTarget(P, AData);
+            if (!self.Alive()) return nullptr;
+            if (target) return target;
         }
     // Decided before the handler runs, which may free the object.
     const bool hit = pointInObject(P.x, P.y) && CheckHitTest(FHitTest);
     bool accept = false;
     DragOver(AData, P, accept);
-    return hit && accept ? this : nullptr;
+    return hit && accept && self.Alive() ? this : nullptr;
 }

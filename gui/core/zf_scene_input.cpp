@@ -46,10 +46,13 @@ bool ScreenPixel(float AValue, int& APixel)
 
 // A state flag changed: animations and effects whose trigger names it
 // follow.
-void TzfVisualObject::StateTriggered(std::string_view AName)
+bool TzfVisualObject::StateTriggered(std::string_view AName)
 {
+    TLiveness self(this);
     StartTriggerAnimation(this, AName);
+    if (!self.Alive()) return false;
     ApplyTriggerEffect(this, AName);
+    return self.Alive();
 }
 
 // ---------------------------------------------------------------- mouse
@@ -77,13 +80,16 @@ void TzfVisualObject::MouseDown(TMouseButton AButton, TShiftState AShift, float 
 {
     const bool doublePress = AShift.Contains(TShiftStateFlag::ssDouble);
     IzfScene* scene = GetScene();
+    // Taking the focus fires the "IsFocused" trigger, whose run may end at
+    // once and whose OnFinish may free this object.
+    TLiveness self(this);
     if (scene && scene->GetDesignTime()) {
         if (doublePress) scene->SetDesignRoot(this);
     } else if (scene && FCanFocused && !FIsFocused && scene->GetFocused() != this) {
         SetFocus();
+        if (!self.Alive()) return;
     }
 
-    TLiveness self(this);
     OnMouseDown(this, AButton, AShift, X, Y);
     if (!self.Alive()) return;
 
@@ -131,7 +137,7 @@ void TzfVisualObject::MouseWheel(TShiftState AShift, int AWheelDelta, bool& AHan
 void TzfVisualObject::MouseEnter()
 {
     FIsMouseOver = true;
-    StateTriggered("IsMouseOver");
+    if (!StateTriggered("IsMouseOver")) return;
     OnMouseEnter(this);
 }
 
@@ -144,7 +150,7 @@ void TzfVisualObject::MouseLeave()
     FIsMouseOver = false;
     FClickArmed = false;
     FDoubleClick = false;
-    StateTriggered("IsMouseOver");
+    if (!StateTriggered("IsMouseOver")) return;
     OnMouseLeave(this);
 }
 
@@ -204,7 +210,7 @@ void TzfVisualObject::DragEnter(const TzfDragObject& AData, const TzfPoint& APoi
 {
     FIsDragOver = true;
     Repaint();
-    StateTriggered("IsDragOver");
+    if (!StateTriggered("IsDragOver")) return;
     OnDragEnter(this, AData, APoint);
 }
 
@@ -218,7 +224,7 @@ void TzfVisualObject::DragDrop(const TzfDragObject& AData, const TzfPoint& APoin
 {
     FIsDragOver = false;
     Repaint();
-    StateTriggered("IsDragOver");
+    if (!StateTriggered("IsDragOver")) return;
     OnDragDrop(this, AData, APoint);
 }
 
@@ -226,7 +232,7 @@ void TzfVisualObject::DragLeave()
 {
     FIsDragOver = false;
     Repaint();
-    StateTriggered("IsDragOver");
+    if (!StateTriggered("IsDragOver")) return;
     OnDragLeave(this);
 }
 

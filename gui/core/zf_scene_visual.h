@@ -428,7 +428,9 @@ private:
     void SizeChanged();
     void MarkUpdateRectSubtree();
     // Starts the animations and switches the effects triggered by AName.
-    void StateTriggered(std::string_view AName);
+    // False when a handler on the way (an OnFinish of a run that ended at
+    // once) freed the object.
+    bool StateTriggered(std::string_view AName);
 
     // Layout (zf_scene_layout.cpp).
     void AlignPass(TzfAlign AKind, TzfRect& AFree);

@@ -71,10 +71,14 @@ bool MustBeDrawn(IzfScene& AScene, TzfVisualObject& AChild, bool ADesign)
 
 // Draws one child that must be drawn: clipped to the parent when asked,
 // effects under it, its own picture (with the area of a ClipParent child
-// cut out), its children, OnPaint, then the outlines. False when OnPaint
-// freed the child or the parent: the walk over the children ends.
+// cut out), its children, OnPaint, then the outlines. False when a handler
+// (OnPaint of the child or of anything below it) freed the child or the
+// parent: the walk over the children ends, and the parent's own caller
+// learns the same of it, so the failure climbs level by level to the
+// first object whose parent and itself still live.
 bool PaintChild(TzfVisualObject& AParent, TzfVisualObject& AChild, TzfCanvas& ACanvas, IzfScene& AScene)
 {
+    TLiveness parent(&AParent), child(&AChild);
     std::optional<TzfCanvasStateSaver> clipToParent;
     if (AParent.ClipChildren() && AChild.CanClipped()) {
         clipToParent.emplace(ACanvas);
@@ -106,9 +110,9 @@ bool PaintChild(TzfVisualObject& AParent, TzfVisualObject& AChild, TzfCanvas& AC
             }
         }
         AChild.PaintChildren();
+        if (!parent.Alive() || !child.Alive()) return false;
         if (AChild.OnPaint) {
             ACanvas.SetMatrix(AChild.GetAbsoluteMatrix());
-            TLiveness parent(&AParent), child(&AChild);
             AChild.OnPaint(&AChild, &ACanvas, AChild.GetLocalRect());
             if (!parent.Alive() || !child.Alive()) return false;
         }

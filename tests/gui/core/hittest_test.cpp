@@ -190,3 +190,37 @@ TEST(HitTest, DropTargetsAreObjectsUnderThePointThatAccept)
     r->FindTarget(zfPoint(380, 380), data);
     EXPECT_EQ(asked, (std::map<std::string, int>{{"No", 1}, {"Yes", 1}, {"YesKid", 1}}));
 }
+
+// A drag-over handler that frees its own object or an ancestor: no freed
+// object is read again or returned; the search goes on at the first level
+// that still lives, where the root accepts.
+TEST(HitTest, DragOverHandlersThatFreeTheirObjectOrAnAncestor)
+{
+    struct Case {
+        const char* name;
+        const char* freed;
+    };
+    const Case cases[] = {
+        {"the handler frees its own object and accepts", "G"},
+        {"the handler frees its parent", "B"},
+        {"the handler frees its grandparent", "A"},
+    };
+    const TzfDragObject data;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tree t;
+        t.root->OnDragOver = TzfDragOverEvent([](TObject*, const TzfDragObject&, TzfPoint, bool& AAccept) {
+            AAccept = true;
+        });
+        std::map<std::string, TzfVisualObject*> objects;
+        objects["A"] = t.Add("A", t.root, {10, 10, 100, 100});
+        objects["B"] = t.Add("B", objects["A"], {10, 10, 50, 50});
+        objects["G"] = t.Add("G", objects["B"], {10, 10, 20, 20});
+        TzfVisualObject* victim = objects[c.freed];
+        objects["G"]->OnDragOver = TzfDragOverEvent([victim](TObject*, const TzfDragObject&, TzfPoint, bool& AAccept) {
+            AAccept = true;
+            delete victim;
+        });
+        EXPECT_EQ(t.NameOf(t.root->FindTarget(zfPoint(35, 35), data)), "Root");
+    }
+}

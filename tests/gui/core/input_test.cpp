@@ -598,6 +598,17 @@ TEST(InputLifetime, HandlersMayFreeTheirSender)
 {
     using Setup = std::function<void(TzfVisualObject&)>;
     auto freeIt = [](TObject* S) { delete S; };
+    // A state trigger's run without time to run finishes at once, inside
+    // the state change; its OnFinish frees the object.
+    auto finishFrees = [](const char* ATrigger) {
+        return [ATrigger](TzfVisualObject& O) {
+            auto* animation = new TzfAnimation(&O);
+            animation->SetTrigger(Utf8ToWide(ATrigger));
+            animation->SetDuration(0);
+            animation->SetParent(&O);
+            animation->OnFinish = TNotifyEvent([&O](TObject*) { delete &O; });
+        };
+    };
     struct Case {
         const char* name;
         Setup hook;
@@ -633,6 +644,11 @@ TEST(InputLifetime, HandlersMayFreeTheirSender)
         {"OnDragDrop", [&](TzfVisualObject& O) {
              O.OnDragDrop = TzfDragDropEvent([&](TObject* S, const TzfDragObject&, TzfPoint) { freeIt(S); });
          }, {}, 0, true},
+        {"OnFinish of the run the press's focus starts", finishFrees("IsFocused=true"), {Down(20, 20), Up(20, 20)}, 0,
+         false},
+        {"OnFinish of the run the mouse entering starts", finishFrees("IsMouseOver=true"), {Move(20, 20), Move(25, 20)}, 0,
+         false},
+        {"OnFinish of the run the drag entering starts", finishFrees("IsDragOver=true"), {}, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

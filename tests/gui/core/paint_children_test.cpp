@@ -267,6 +267,36 @@ TEST(PaintChildren, OnPaintFollowsTheSubtreeAndMayFreeWhatItPaints)
     EXPECT_EQ(s.Painted(), Lines{"B"});
 }
 
+// A grandchild's OnPaint that frees an ancestor: each level whose object or
+// parent is gone stops there, and the walk goes on from the first level
+// where both still live.
+TEST(PaintChildren, OnPaintFreeingAnAncestorEndsTheWalkUpToWhereBothLive)
+{
+    struct Case {
+        const char* name;
+        const char* freed;
+        Lines first, second;
+    };
+    const Case cases[] = {
+        {"the parent", "B", {"A", "B", "G", "C"}, {"A", "C"}},
+        {"the grandparent", "A", {"A", "B", "G"}, {"C"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        TPaintProbe* a = s.Probe("A", nullptr, {0, 0, 100, 100});
+        TPaintProbe* b = s.Probe("B", a, {0, 0, 50, 50});
+        TPaintProbe* g = s.Probe("G", b, {0, 0, 10, 10});
+        s.Probe("C", nullptr, {200, 0, 10, 10});
+        TzfVisualObject* victim = std::string(c.freed) == "A" ? a : b;
+        g->OnPaint = TOnPaintEvent([victim](TObject*, TzfCanvas*, const TzfRect&) { delete victim; });
+        s.Paint();
+        EXPECT_EQ(s.Painted(), c.first);
+        s.Paint();
+        EXPECT_EQ(s.Painted(), c.second);
+    }
+}
+
 TEST(PaintChildren, OutlinesForDragOverAndTheDesignersSelection)
 {
     const std::string outline = "DrawRect (1,1,49,29) 1 1 15 1 0";
