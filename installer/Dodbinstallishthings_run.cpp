@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace {
 
@@ -148,6 +149,12 @@ bool TDoDbInstallThings::ExtractDatabaseArchives(IProgressBar* AMainBar, IProgre
 
     bool allCopied = true;
     int position = 1;
+    // Two databases may carry one target name. Their copies must not share
+    // a file, or the later copy would replace the earlier before either is
+    // extracted and the first database would be installed with the
+    // second's content: a name already taken in this run gets the
+    // database's position in the walk.
+    std::set<WideString> taken;
     for (auto& [type, databases] : DatabaseMap) {
         for (auto& db : databases) {
             Log(u"Extracting the archive for database: " + db.Baza);
@@ -157,7 +164,10 @@ bool TDoDbInstallThings::ExtractDatabaseArchives(IProgressBar* AMainBar, IProgre
                 return false;
             }
             const WideString name = db.TargetName.empty() ? u"DB" + IntToStr(position) : db.TargetName;
-            const WideString archive = IncludeTrailingPathDelimiter(work) + ChangeFileExt(name, u".7z");
+            WideString file = ChangeFileExt(name, u".7z");
+            for (int n = position; !taken.insert(LowerCase(file)).second; ++n)
+                file = ChangeFileExt(name, u"") + u"_" + IntToStr(n) + u".7z";
+            const WideString archive = IncludeTrailingPathDelimiter(work) + file;
 
             const WideString message = FillTextPlace(TextById(GeneralMod, 244), GetDatabaseDisplayName(db));
             FileOp->UpdateSharedProgress(0, message, false);

@@ -220,6 +220,23 @@ TEST_F(EngineTest, InstallsTheDemoPayloadEndToEnd)
     EXPECT_THAT(Leftovers(Base), ::testing::IsEmpty());
 }
 
+// Both tiles databases name "DemoTiles": each is copied to a file of its
+// own and installed with its own content, so the shared tiles folder ends
+// up with the files of both archives.
+TEST_F(EngineTest, DatabasesSharingATargetNameKeepTheirOwnArchives)
+{
+    Start(u"payload_same_target.dll");
+    ASSERT_NO_THROW(WizardStartChecks());
+    ASSERT_EQ(Engine->GetDatabaseCount(), 2);
+    ASSERT_TRUE(Engine->ExtractDatabaseArchives(&Main, &Sub, &Status));
+    EXPECT_TRUE(FileExists(WorkFolder() + u"\\DemoTiles.7z"));
+    EXPECT_TRUE(FileExists(WorkFolder() + u"\\DemoTiles_2.7z"));
+    ASSERT_TRUE(Engine->InstallDatabases(Target, &Main, &Sub, &Status)) << ::testing::PrintToString(Log());
+    for (const char16_t* f : {u"Plytki\\DemoTiles.fdb", u"Plytki\\DemoKitchen.fdb"})
+        EXPECT_TRUE(FileExists(Target + f)) << WideToUtf8(f);
+    EXPECT_FALSE(DirectoryExists(WorkFolder()));
+}
+
 TEST_F(EngineTest, FaultsAreReportedAndLeaveNothingHalfWritten)
 {
     // A disk that fills up part way: while the archives are copied into the

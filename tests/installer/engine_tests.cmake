@@ -7,14 +7,21 @@ payload_dll(payload_damaged
     DB01INI=${DEMO_PAYLOAD_DIR}/DemoTiles.ini DB01FULL=${arc_out}/arc_truncated.7z
     DB02INI=${DEMO_PAYLOAD_DIR}/DemoKitchen.ini DB02FULL=${DEMO_PAYLOAD_DIR}/DemoKitchen.7z
     LIB7Z=${DBINST_7Z_DLL} LIBB1=libb1.bin)
+# Two tiles databases with one target name, each with its own archive.
+payload_ini(tiles_same_target "[info]" "BAZA=More tiles" "[INSTALL]" "TYPE=TILES" "TARGETNAME=DemoTiles" "TARGETSIZE=1")
+payload_dll(payload_same_target
+    DB01INI=${DEMO_PAYLOAD_DIR}/DemoTiles.ini DB01FULL=${DEMO_PAYLOAD_DIR}/DemoTiles.7z
+    DB02INI=tiles_same_target.ini DB02FULL=${DEMO_PAYLOAD_DIR}/DemoKitchen.7z
+    LIB7Z=${DBINST_7Z_DLL} LIBB1=libb1.bin)
 add_dependencies(payload_wrong_password demo_payload_files archive_fixtures)
+add_dependencies(payload_same_target demo_payload_files)
 add_dependencies(payload_damaged demo_payload_files archive_fixtures)
 
 dbinst_add_test(engine_test
     SOURCES engine_test.cpp file_services_fixture.cpp progress_observer_client.cpp ${translation_rc}
     LIBS installer test_support
     PROPERTIES RESOURCE_LOCK progress_blocks)
-add_dependencies(engine_test demo_payload demo_cad payload_wrong_password payload_damaged payload_nodb
+add_dependencies(engine_test demo_payload demo_cad payload_wrong_password payload_damaged payload_same_target payload_nodb
     payload_no_libb1 progress_observer)
 # The demo payload and the demo installation's program files beside the test.
 add_custom_command(TARGET engine_test POST_BUILD
