@@ -71,7 +71,10 @@ constexpr std::int32_t kProgressNumberSize = 256;   // each number field, zero i
 extern std::unique_ptr<MMFile> UpdateProgressBlock; // "CAD_UpdateProgress"
 extern std::unique_ptr<MMFile> DbInstallBlock;      // "CAD_DbInstall"
 
-// Made when the program starts, before any window, and closed when it ends.
+// The program's entry routine makes them first thing, before any window,
+// and closes them as it ends. They are not made by a static initialiser:
+// every test program linking this library would then hold the two names
+// while others, side by side, test what an observer sees in them.
 void CreateProgressBlocks();
 void CloseProgressBlocks();
 
