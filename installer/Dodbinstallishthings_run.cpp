@@ -228,7 +228,10 @@ bool TDoDbInstallThings::InstallDatabases(WideStringView ATargetFolder, IProgres
             if (!MyFileOp::IsValidDatabase(db) || db.ArchiveFilePath.empty())
                 return fail(u"The database (" + db.Baza + u") is not extracted correctly");
 
-            WideString folder = GeneralMod->GetDatabaseTargetFolder(ATargetFolder, db.Type);
+            // No target at all (the wizard's choice when nothing was found)
+            // must not become the root of the current drive.
+            WideString folder =
+                ATargetFolder.empty() ? WideString() : GeneralMod->GetDatabaseTargetFolder(ATargetFolder, db.Type);
             if (!folder.empty() && IsFolderKind(db.Type))
                 folder = IncludeTrailingPathDelimiter(folder) + db.TargetName + u"\\";
             const WideString bare = ExcludeTrailingPathDelimiter(folder);
@@ -275,6 +278,9 @@ bool TDoDbInstallThings::InstallDatabases(WideStringView ATargetFolder, IProgres
 void TDoDbInstallThings::DowngradeDwxFiles(WideStringView ATargetFolder)
 {
     DwxFilesConverted = 0;
+    // Without a target there is no "vostra.dll" to ask, and the root of the
+    // current drive is not one.
+    if (ATargetFolder.empty()) return;
     std::vector<WideString> folders;
     for (const auto& [type, databases] : DatabaseMap)
         for (const auto& db : databases)

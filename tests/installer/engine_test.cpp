@@ -237,6 +237,22 @@ TEST_F(EngineTest, DatabasesSharingATargetNameKeepTheirOwnArchives)
     EXPECT_FALSE(DirectoryExists(WorkFolder()));
 }
 
+// No target chosen: nothing is written anywhere, least of all at the root
+// of the current drive, and the run says it failed.
+TEST_F(EngineTest, AnEmptyTargetFolderInstallsNothing)
+{
+    Start(u"demo_payload.dll");
+    ASSERT_NO_THROW(WizardStartChecks());
+    ASSERT_TRUE(Engine->ExtractDatabaseArchives(&Main, &Sub, &Status));
+    EXPECT_FALSE(Engine->InstallDatabases(u"", &Main, &Sub, &Status));
+    Engine->DowngradeDwxFiles(u"");
+    EXPECT_TRUE(Engine->Failed());
+    EXPECT_EQ(Engine->DwxFilesConverted, 0);
+    EXPECT_FALSE(DirectoryExists(u"\\Plytki"));
+    EXPECT_FALSE(DirectoryExists(WorkFolder()));
+    EXPECT_THAT(Log(), ::testing::Contains("Couldn't create the dir: "));
+}
+
 TEST_F(EngineTest, FaultsAreReportedAndLeaveNothingHalfWritten)
 {
     // A disk that fills up part way: while the archives are copied into the
