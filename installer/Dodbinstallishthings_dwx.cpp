@@ -91,11 +91,25 @@ void DowngradeDwxFile(WideStringView APath, TDwxPassResult& AResult, TStringList
     dwx.OnFaceIndexWarning = [&](const WideString& AMessage) {
         ALog.Add(u"DWX face index out of range in " + WideString(APath) + u": " + AMessage);
     };
-    dwx.LoadDwx(APath);
-    if (dwx.Version <= 203) return; // not a DWX file, not loaded, or already old enough
-    if (dwx.SaveDwx(203, APath) == EDwxSaveResult::dsSaved) {
+    if (dwx.LoadDwx(APath) == 0) {
+        // A drawing too new for the old library that does not even load
+        // stays as it is; it may not be ours (kind folders are shared), so
+        // the run does not fail for it, but the log says so.
+        if (KlasaDwx().ProbeDwxHeader(APath) > 203) ALog.Add(u"Couldn't read the DWX file: " + WideString(APath));
+        return;
+    }
+    if (dwx.Version <= 203) return; // already old enough
+    switch (dwx.SaveDwx(203, APath)) {
+    case EDwxSaveResult::dsSaved:
         ++AResult.Converted;
         return;
+    case EDwxSaveResult::dsNothingToSave:
+        // No mesh group: the writer has nothing to put in a file.
+        ALog.Add(u"The DWX file holds no mesh to convert: " + WideString(APath));
+        return;
+    case EDwxSaveResult::dsRefused:
+    case EDwxSaveResult::dsFailed:
+        break;
     }
     ++AResult.Failed;
     ALog.Add(u"Couldn't convert the DWX file: " + WideString(APath));

@@ -88,7 +88,8 @@ TEST(DwxPass, ConvertsEveryLowerCaseDwxFileAbove203)
     ASSERT_EQ(back.LoadDwx(db + u"sub\\deeper\\a.dwx"), 203);
     ASSERT_EQ(back.Geometry.Vertices.size(), 1u);
     EXPECT_EQ(back.Geometry.Vertices[0].size(), 4u) << "the drawing survives the conversion";
-    EXPECT_EQ(log.Count(), 0);
+    ASSERT_EQ(log.Count(), 1) << "only the truncated drawing is reported";
+    EXPECT_EQ(log[0], u"Couldn't read the DWX file: " + db + u"f.dwx");
 
     TDwxPassResult missing;
     DowngradeDwxInFolder(dir.Path() + u"no_such_folder", missing, log);
