@@ -287,15 +287,6 @@ bool ShellOps::FindOrCloseProcess(WideStringView AExeName, bool AClose)
     return result;
 }
 
-static void PumpPendingMessages()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
 int ShellOps::RunAndWait(WideStringView AFileName, WideStringView AParameters)
 {
     if (!FileExists(AFileName)) return -1;
@@ -322,7 +313,7 @@ int ShellOps::RunAndWait(WideStringView AFileName, WideStringView AParameters)
         wait = info.hProcess ? WaitForSingleObject(info.hProcess, 100) : WAIT_FAILED;
         if (wait != WAIT_TIMEOUT) break;
         if (ProcessMessages) ProcessMessages();
-        else PumpPendingMessages();
+        else ProcessPendingMessages();
     }
     if (wait == WAIT_FAILED) {
         if (info.hProcess) CloseHandle(info.hProcess);
