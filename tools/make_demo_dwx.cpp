@@ -42,6 +42,8 @@ int main(int argc, char** argv)
     }
     dwx.Geometry.Faces = {faces};
     dwx.Extents = {w, d, h};
+    // Version 204 keeps the extents in the geometry section.
+    dwx.Geometry.Extents = {w, d, h};
     dwx.ExtentsTenths = {static_cast<std::int32_t>(w * 10), static_cast<std::int32_t>(d * 10), static_cast<std::int32_t>(h * 10)};
     // Versions up to 203 keep coordinates as 16-bit integers times the scale.
     dwx.VertexScale = 10.0f;
