@@ -26,7 +26,10 @@ protected:
     {
         TRegistry r;
         r.DeleteKey(u"\\" + FKey);
-        r.DeleteKey(u"\\Software\\DbInstallTests");
+        // The parent only when no other test process has a key below it:
+        // the plain API refuses a key with sub-keys, where the class would
+        // take the whole tree with it.
+        RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\DbInstallTests");
     }
 
     WideString FKey;
