@@ -141,12 +141,19 @@ if [ ! -f "$BOOST_DIR/done" ]; then
     touch "$BOOST_DIR/done"
 fi
 
-# Where the build finds the dependencies.
-cat > "$CACHE_ROOT/deps.cmake" <<CMAKE
+# Where the build finds the dependencies. Written only when it changes: the
+# build trees re-configure whenever this file is newer than they are.
+deps_new=$(mktemp)
+cat > "$deps_new" <<CMAKE
 set(DBINST_7Z_DLL "$SEVENZIP_DIR/out/7z.dll")
 set(DBINST_7Z_SOURCE "$SEVENZIP_DIR/src")
 set(DBINST_BOOST_MINGW_INCLUDE "$BOOST_DIR/include")
 set(DBINST_BOOST_MINGW_LIBDIR "$BOOST_DIR/lib")
 set(DBINST_GTEST_SOURCE "/usr/src/googletest")
 CMAKE
+if cmp -s "$deps_new" "$CACHE_ROOT/deps.cmake"; then
+    rm -f "$deps_new"
+else
+    mv "$deps_new" "$CACHE_ROOT/deps.cmake"
+fi
 echo "$CACHE_ROOT"
