@@ -25,6 +25,7 @@
 #include <initializer_list>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -649,15 +650,23 @@ bool T7zDecompressArchive::ExtractAll(WideStringView ATargetFolder)
     });
     HRESULT hr = E_FAIL;
     IInArchive* archive = FState->Archive;
-    std::thread worker([&] {
-        try {
-            hr = archive->Extract(nullptr, static_cast<UInt32>(-1), 0, callback);
-        } catch (...) {
-            hr = E_FAIL;
-        }
-        callback->Calls.WorkerFinished();
-    });
     callback->Written.assign(FItems.size(), false);
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            try {
+                hr = archive->Extract(nullptr, static_cast<UInt32>(-1), 0, callback);
+            } catch (...) {
+                hr = E_FAIL;
+            }
+            callback->Calls.WorkerFinished();
+        });
+    } catch (const std::system_error&) {
+        // No thread to decode on (out of resources): nothing was written.
+        callback->Release();
+        AddError(u"cannot start the extraction");
+        return false;
+    }
     callback->Calls.Serve(OnIdle);
     worker.join();
     callback->DropCurrent();

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -149,6 +150,33 @@ TEST(SevenZipArchive, CancelStopsAndRemovesThePartialItem)
     EXPECT_TRUE(archive->Cancelled());
     for (const auto& [path, content] : Tree(dir.Path()))
         EXPECT_EQ(path.find(".tmp"), std::string::npos) << path;
+}
+
+// A handler that throws while 7-Zip is inside its extraction: the exception
+// stops at the wrapper, the extraction fails, and no item stays half
+// written.
+TEST(SevenZipArchive, HandlersThatThrowFailTheExtraction)
+{
+    struct Case {
+        const char* name;
+        bool inItemHook;
+    };
+    for (const Case& c : {Case{"the item hook", true}, Case{"the progress handler", false}}) {
+        SCOPED_TRACE(c.name);
+        TTempFolder dir;
+        auto archive = Open(u"arc_plain.7z");
+        ASSERT_TRUE(archive->ListFiles());
+        if (c.inItemHook)
+            archive->OnExtractItem = [](int, const WideString&) -> bool { throw std::runtime_error("hook"); };
+        else
+            archive->OnProgress = [](std::uint64_t) { throw std::runtime_error("progress"); };
+        bool result = true;
+        EXPECT_NO_THROW(result = archive->ExtractAll(dir.Path()));
+        EXPECT_FALSE(result);
+        EXPECT_NE(archive->ErrorText(), u"");
+        for (const auto& [path, content] : Tree(dir.Path()))
+            EXPECT_EQ(path.find(".tmp"), std::string::npos) << "no temporary file stays: " << path;
+    }
 }
 
 TEST(SevenZipArchive, MissingLibraryIsReported)
