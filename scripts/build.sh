@@ -19,7 +19,9 @@ case "$kind" in
                     -DDBINST_NATIVE_TREE="$root/native") ;;
     *) echo "unknown tree: $kind" >&2; exit 2 ;;
 esac
-if [ ! -f "$tree/CMakeCache.txt" ]; then
+# A configure that stopped half way leaves a cache but no build file: it is
+# run again.
+if [ ! -f "$tree/build.ninja" ]; then
     cmake -S "$here" -B "$tree" -G Ninja "${launcher[@]}" "${extra[@]}"
 fi
 cmake --build "$tree" "$@"

@@ -12,6 +12,10 @@ set -euo pipefail
 CACHE_ROOT=${DBINST_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/dbinstall-deps}
 mkdir -p "$CACHE_ROOT"
 JOBS=$(nproc)
+# Two first runs at once (a build beside a CI run) would race on the cache
+# and on apt: the second waits for the first, then finds everything done.
+exec 9>"$CACHE_ROOT/.lock"
+flock 9
 
 log() { printf '[setup] %s\n' "$*" >&2; }
 
@@ -44,6 +48,28 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # ---------------------------------------------------------------- source packages
+# One-line format, "deb [options] URI suite components", as deb822 deb-src
+# stanzas; a signed-by option is kept, so the same key checks the sources.
+one_line_to_deb822() {
+    awk '$1 == "deb" {
+        i = 2; signed = ""
+        if ($2 ~ /^\[/) {
+            for (; i <= NF; i++) {
+                t = $i; last = (t ~ /\]$/)
+                gsub(/^\[|\]$/, "", t)
+                if (t ~ /^signed-by=/) signed = substr(t, 11)
+                if (last) { i++; break }
+            }
+        }
+        if (i + 1 > NF) next
+        c = ""; for (j = i + 2; j <= NF; j++) c = c " " $j
+        printf "Types: deb-src\nURIs: %s\nSuites: %s\n", $i, $(i + 1)
+        if (c != "") printf "Components:%s\n", c
+        if (signed != "") printf "Signed-By: %s\n", signed
+        printf "\n"
+    }' "$1"
+}
+
 # The deb-src entry is derived from the machine's own deb822 sources, so it
 # follows whatever mirror and snapshot the machine is pinned to.
 ensure_deb_src() {
@@ -66,10 +92,14 @@ ensure_deb_src() {
             { buf[++n] = $0 }
             END { flush() }' "$f" >> "$tmp"
     done
-    if [ -f /etc/apt/sources.list ]; then
-        # One-line format: "deb URI suite comps" -> deb822 stanza.
-        awk '$1=="deb" { uri=$2; if (uri ~ /^\[/) next; s=$3; c=""; for(i=4;i<=NF;i++) c=c" "$i;
-             printf "Types: deb-src\nURIs: %s\nSuites: %s\nComponents:%s\n\n", uri, s, c }' /etc/apt/sources.list >> "$tmp"
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -e "$f" ] || continue
+        one_line_to_deb822 "$f" >> "$tmp"
+    done
+    if [ ! -s "$tmp" ]; then
+        rm -f "$tmp"
+        log "no deb entry found in the machine's apt sources: cannot fetch source packages"
+        exit 1
     fi
     $SUDO install -m 644 "$tmp" "$out"
     rm -f "$tmp"

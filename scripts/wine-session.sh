@@ -36,7 +36,10 @@ wine_session_start() {
             return 1
         fi
     fi
-    /usr/lib/wine/wineserver -p >"$tree/wineserver.log" 2>&1 </dev/null &
+    # In the foreground: the server puts itself in the background once its
+    # socket is ready, so no program below can start a short-lived one of
+    # its own first.
+    /usr/lib/wine/wineserver -p >"$tree/wineserver.log" 2>&1 </dev/null
     # One program first, alone: the server and Wine's own services (the
     # desktop among them) are up before the tests start in parallel. The
     # display must exist by then: a desktop started without one stays
