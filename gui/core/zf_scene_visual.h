@@ -307,7 +307,9 @@ public:
 
     // ---- painting and effects (zf_scene_visual_paint.cpp)
     // Draws the enabled effects on the object's canvas, from the cached
-    // effect bitmap while nothing changed; the canvas state is kept.
+    // effect bitmap while nothing changed; the canvas state is kept. Making
+    // a picture runs the subtree's OnPaint handlers, which may free the
+    // object or an effect: callers watch the object (TLiveness).
     void ApplyEffect();
     // Marks the effect picture stale here, when the object has effects, and
     // on every visual ancestor with effects, whose pictures show this one.
@@ -317,7 +319,9 @@ public:
     // parent; the object's own effects and OnPaint are left out. Position,
     // scale, rotation, parent, canvases, flags and the host's update switch
     // are as before afterwards, also when painting raises. Nothing without
-    // a scene or for an object without area.
+    // a scene or for an object without area. An OnPaint below may free the
+    // object; then only the canvas and the host's switch are put back, and
+    // callers watch the object (TLiveness).
     void PaintTo(TzfCanvas& ACanvas, const TzfRect& ARect, TzfObject* AParent);
     // The flag of the object and of every visual descendant.
     void SetInPaintTo(bool AValue);

@@ -87,7 +87,11 @@ bool PaintChild(TzfVisualObject& AParent, TzfVisualObject& AChild, TzfCanvas& AC
     }
     ACanvas.SetMatrix(AChild.GetAbsoluteMatrix());
     AChild.BeforePaint();
-    if (!AChild.HasAfterPaintEffect()) AChild.ApplyEffect();
+    if (!AChild.HasAfterPaintEffect()) {
+        // Making an effect picture paints the subtree, OnPaint included.
+        AChild.ApplyEffect();
+        if (!parent.Alive() || !child.Alive()) return false;
+    }
 
     ACanvas.SetMatrix(AChild.GetAbsoluteMatrix());
     if (!AChild.HasDisablePaintEffect()) {
@@ -171,14 +175,18 @@ private:
 
 // The full pass of one effect: the object painted off-screen into ABitmap
 // (made or resized as needed), the effect's processing, and the result
-// drawn on ACanvas in the object's matrix.
-void RenderEffect(TzfVisualObject& AObject, TzfEffect& AEffect, std::unique_ptr<TzfBitmap>& ABitmap,
-                  TzfCanvas& ACanvas)
+// drawn on ACanvas in the object's matrix. False when an OnPaint in the
+// subtree freed the object (alone or with an ancestor) or the effect;
+// neither is touched afterwards. The caller keeps ABitmap out of the object
+// while this runs, so the picture's canvas outlives a freed object until
+// the painting into it has unwound.
+[[nodiscard]] bool RenderEffect(TzfVisualObject& AObject, TzfEffect& AEffect, std::unique_ptr<TzfBitmap>& ABitmap,
+                                TzfCanvas& ACanvas)
 {
     const TzfRect area = AEffect.GetRect(zfRect(0, 0, AObject.Width(), AObject.Height()));
     TzfPoint scale;
     std::int32_t width = 0, height = 0;
-    if (!EffectPixelScale(area, AObject.GetAbsoluteScale(), scale, width, height)) return;
+    if (!EffectPixelScale(area, AObject.GetAbsoluteScale(), scale, width, height)) return true;
 
     if (!ABitmap) ABitmap = std::make_unique<TzfBitmap>(width, height);
     else if (ABitmap->Width() != width || ABitmap->Height() != height) ABitmap->SetSize(width, height);
@@ -186,6 +194,7 @@ void RenderEffect(TzfVisualObject& AObject, TzfEffect& AEffect, std::unique_ptr<
 
     // Asked for after the resize: a bitmap's canvas goes with its pixels.
     TzfCanvas& picture = *ABitmap->GetCanvas();
+    TLiveness object(&AObject), effect(&AEffect);
     {
         TzfCanvasStateSaver saver(picture);
         if (picture.BeginScene()) {
@@ -197,11 +206,13 @@ void RenderEffect(TzfVisualObject& AObject, TzfEffect& AEffect, std::unique_ptr<
             AObject.PaintTo(picture, target, nullptr);
         }
     }
+    if (!object.Alive() || !effect.Alive()) return false;
     AEffect.ProcessEffect(picture, *ABitmap, scale.x);
 
     ACanvas.SetMatrix(AObject.GetAbsoluteMatrix());
     ACanvas.DrawBitmap(*ABitmap, zfRect(0, 0, static_cast<float>(width), static_cast<float>(height)), area,
                        AObject.GetAbsoluteOpacity(), AObject.RotateAngle() == 0);
+    return true;
 }
 
 } // namespace
@@ -225,10 +236,14 @@ void TzfVisualObject::PaintChildren()
         if (FClipChildren && !zfIntersectRect(child->GetUpdateRect(), GetUpdateRect())) continue;
         if (MustBeDrawn(*scene, *child, design) && !PaintChild(*this, *child, *canvas, *scene)) return;
         // Effects over the object are drawn even where the object itself
-        // needed no drawing.
+        // needed no drawing. Making their pictures runs OnPaint handlers,
+        // which may free the child or this object: the walk ends as after
+        // PaintChild, and our caller sees the same of us.
         if (child->HasAfterPaintEffect()) {
+            TLiveness self(this), alive(child);
             canvas->SetMatrix(child->GetAbsoluteMatrix());
             child->ApplyEffect();
+            if (!self.Alive() || !alive.Alive()) return;
         }
     }
 }
@@ -265,6 +280,9 @@ bool TzfVisualObject::EffectPicturesCurrent()
 // Each enabled effect keeps its own picture, so the cached pass draws what
 // the full pass made for that effect. A change of the enabled effects that
 // nothing announced (an effect removed) is seen here and makes a full pass.
+// An OnPaint run while a picture is made may free this object (alone or
+// with an ancestor) or the effect: the pass ends there, and the caller,
+// which watches the object, learns it from its own watch.
 void TzfVisualObject::ApplyEffect()
 {
     IzfScene* scene = GetScene();
@@ -285,16 +303,21 @@ void TzfVisualObject::ApplyEffect()
         return;
     }
 
-    // The bitmaps are reused in order: resized, not made anew.
+    // The bitmaps are reused in order: resized, not made anew. Each is held
+    // here while its picture is made and joins the object afterwards.
     std::vector<TzfEffectPicture> old = std::move(FEffectPictures);
     FEffectPictures.clear();
     size_t k = 0;
     for (int i = 0; i < GetChildrenCount(); ++i) {
         TzfEffect* effect = EnabledEffect(GetChild(i));
         if (!effect) continue;
-        FEffectPictures.push_back({effect, k < old.size() ? std::move(old[k].Bitmap) : nullptr});
+        std::unique_ptr<TzfBitmap> bitmap = k < old.size() ? std::move(old[k].Bitmap) : nullptr;
         ++k;
-        RenderEffect(*this, *effect, FEffectPictures.back().Bitmap, *canvas);
+        // With the effect freed and this object alive, the children moved
+        // under the loop and the pictures no longer match the effects:
+        // FEffectsChanged stays set, so the next frame makes them all again.
+        if (!RenderEffect(*this, *effect, bitmap, *canvas)) return;
+        FEffectPictures.push_back({effect, std::move(bitmap)});
     }
     FEffectsChanged = false;
 }
@@ -328,7 +351,9 @@ void TzfVisualObject::SetInPaintTo(bool AValue)
 // Everything is put back as it was, the host's update switch and the
 // in-paint-to flags included: a PaintTo inside another one (an effect
 // within an object whose effect is being made) leaves the outer one's
-// state alone.
+// state alone. An OnPaint below may free this object (an effect's picture
+// is made in the middle of the painting walk); then only the canvas and
+// the host, which are not ours, are put back.
 void TzfVisualObject::PaintTo(TzfCanvas& ACanvas, const TzfRect& ARect, TzfObject* AParent)
 {
     IzfScene* scene = GetScene();
@@ -353,21 +378,26 @@ void TzfVisualObject::PaintTo(TzfCanvas& ACanvas, const TzfRect& ARect, TzfObjec
     SetTempCanvas(&ACanvas);
     const std::uint32_t state = ACanvas.SaveCanvas();
 
+    TLiveness self(this);
+    // The host's updates stay off until the object's state is back, so
+    // putting it back asks for no redraw.
     auto restore = [&]() {
-        SetPointQuietly(*FPosition, oldPosition);
-        SetPointQuietly(*FScale, oldScale);
-        FRotateAngle = oldAngle;
-        FPaintToParentSet = oldParentSet;
-        FPaintToParent = oldParent;
-        MatrixChanged();
-        RecalcUpdateRect();
-        RecalcAbsoluteNow();
-        RecalcOpacity();
-        RecalcEnabled();
-        SetInPaintTo(oldInPaintTo);
-        FAlignDisabled = oldAlignDisabled;
+        if (self.Alive()) {
+            SetPointQuietly(*FPosition, oldPosition);
+            SetPointQuietly(*FScale, oldScale);
+            FRotateAngle = oldAngle;
+            FPaintToParentSet = oldParentSet;
+            FPaintToParent = oldParent;
+            MatrixChanged();
+            RecalcUpdateRect();
+            RecalcAbsoluteNow();
+            RecalcOpacity();
+            RecalcEnabled();
+            SetInPaintTo(oldInPaintTo);
+            FAlignDisabled = oldAlignDisabled;
+            SetTempCanvas(oldCanvas);
+        }
         ACanvas.RestoreCanvas(state);
-        SetTempCanvas(oldCanvas);
         scene->SetDisableUpdate(oldDisableUpdate);
     };
     try {

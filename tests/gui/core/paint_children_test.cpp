@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -514,6 +515,68 @@ TEST(PaintEffects, EffectsWithinAPictureBeingMadeLeaveItsStateAlone)
     s.Paint({zfRect(100, 100, 200, 200)});
     EXPECT_EQ(outer->Processed, 1);
     EXPECT_EQ(inner->Processed, 1);
+}
+
+// Making an effect picture paints the subtree, OnPaint included, in the
+// middle of the painting walk. A grandchild's OnPaint that frees something
+// only while it is painted into a picture: the picture's object, its
+// parent, the effect, or (with an effect of its own on the grandchild's
+// parent) that inner object. Each level whose object or parent is gone
+// stops there, as in the plain walk, and nothing freed is touched on the
+// way up (the sanitizer build sees to that); what survives is put back.
+TEST(PaintEffects, OnPaintWithinAPictureFreeingItsObjectAnAncestorOrTheEffect)
+{
+    const Lines all{"A", "P", "C", "G", "D", "X"};
+    const struct {
+        const char* name;
+        const char* freed;
+        bool afterPaint, innerEffect;
+        Lines first, second;
+        size_t pictures; // drawn on the host in the first frame
+    } cases[] = {
+        {"the object with the effect", "P", false, false, {"A", "X"}, {"A", "D", "X"}, 0},
+        {"its parent", "A", false, false, {"A"}, {"X"}, 0},
+        {"the effect", "E", false, false, all, all, 0},
+        {"the object, its effect drawn over it", "P", true, false, {"A", "P", "C", "G", "X"}, {"A", "D", "X"}, 0},
+        {"the parent, the effect drawn over", "A", true, false, {"A", "P", "C", "G"}, {"X"}, 0},
+        {"the effect drawn over", "E", true, false, all, all, 0},
+        {"the outer object, from a picture in its picture", "P", false, true, {"A", "X"}, {"A", "D", "X"}, 0},
+        {"the inner object, its parent's picture made without it", "C", false, true, {"A", "P", "D", "X"},
+         {"A", "P", "D", "X"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        TPaintProbe* a = s.Probe("A", nullptr, {0, 0, 200, 200});
+        TPaintProbe* p = s.Probe("P", a, {10, 10, 100, 100});
+        auto* e = new TCountingEffect(&s.host);
+        e->MakeAfterPaint(c.afterPaint);
+        e->SetParent(p);
+        TPaintProbe* child = s.Probe("C", p, {10, 10, 50, 50});
+        if (c.innerEffect) (new TCountingEffect(&s.host))->SetParent(child);
+        TPaintProbe* g = s.Probe("G", child, {10, 10, 10, 10});
+        s.Probe("D", a, {150, 150, 10, 10});
+        s.Probe("X", nullptr, {300, 300, 10, 10});
+        const TzfMatrix placed = p->GetAbsoluteMatrix();
+
+        const std::string freed = c.freed;
+        TzfObject* victim = freed == "A" ? a : freed == "P" ? p : freed == "C" ? child : static_cast<TzfObject*>(e);
+        g->OnPaint = TOnPaintEvent([&victim](TObject* ASender, TzfCanvas*, const TzfRect&) {
+            if (victim && dynamic_cast<TzfVisualObject&>(*ASender).InPaintTo()) delete std::exchange(victim, nullptr);
+        });
+        s.Paint();
+        ASSERT_EQ(victim, nullptr) << "freed from within a picture";
+        EXPECT_EQ(s.Painted(), c.first);
+        EXPECT_EQ(LinesOf(s.Log(), {"DrawBitmap"}).size(), c.pictures);
+        EXPECT_FALSE(s.host.DisableUpdate);
+        if (freed == "E" || freed == "C") {
+            EXPECT_FALSE(p->InPaintTo());
+            EXPECT_EQ(p->TempCanvas(), nullptr);
+            EXPECT_TRUE(MatrixNear(p->GetAbsoluteMatrix(), placed));
+        }
+        s.Paint();
+        EXPECT_EQ(s.Painted(), c.second);
+    }
 }
 
 TEST(PaintEffects, TriggersEnableByTheLastConditionThatCanBeRead)
