@@ -221,10 +221,12 @@ bool TDoDbInstallThings::ConfirmExit()
     if (FormMessage->Answer() != 1) return false;
     if (FRunning) {
         // Inside the run the process ends once the run has reached a safe
-        // point and removed what it half wrote.
+        // point and removed what it half wrote. Until then the window must
+        // stay: the run is still working with it on the call stack, so the
+        // answer to "may it close" is no.
         FCancelConfirmed = true;
         FileOp->RequestCancel();
-        return true;
+        return false;
     }
     EndProcess(kExitCancelled);
 }

@@ -110,9 +110,9 @@ public:
 
     // -- exits
     // Asks whether to leave. Yes ends the process with exit code 2; during
-    // an installation run it first stops the run at its next safe point and
-    // removes what the run half wrote (the run then ends the process). No
-    // returns false.
+    // an installation run it asks the run to stop at its next safe point,
+    // where the run removes what it half wrote and ends the process, and
+    // returns false so the window stays until then. No returns false.
     bool ConfirmExit();
     // Shows the message (the message box when it exists, else the
     // platform's) and ends the process with exit code 3.

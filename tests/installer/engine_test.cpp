@@ -339,7 +339,7 @@ TEST_F(EngineTest, CancelConfirmedDuringTheRunStopsCleansUpAndEndsWith2)
             copyBegun = copyBegun || FileExists(WorkFolder() + u"\\DemoTiles.7z");
             if (asked || (whileCopying && !copyBegun)) return;
             asked = true;
-            EXPECT_TRUE(Engine->ConfirmExit());
+            EXPECT_FALSE(Engine->ConfirmExit()) << "the window stays while the run stops";
         };
         try {
             if (whileCopying) {
