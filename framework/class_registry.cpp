@@ -203,4 +203,11 @@ void RegisterFrameworkClasses(TClassRegistry& ARegistry)
     ARegistry.AddClass<TCollection, TPersistent>(u"TCollection");
     ARegistry.AddClass<TCollectionItem, TPersistent>(u"TCollectionItem");
     ARegistry.AddClass<TFont, TPersistent>(u"TFont");
+    // Graphics carry no published properties; registered for their names
+    // ("Cannot assign a TPicture to a ...").
+    ARegistry.AddClass<TBrush, TPersistent>(u"TBrush");
+    ARegistry.AddClass<TCanvas, TPersistent>(u"TCanvas");
+    ARegistry.AddClass<TGraphic, TPersistent>(u"TGraphic");
+    ARegistry.AddClass<TBitmap, TGraphic>(u"TBitmap");
+    ARegistry.AddClass<TPicture, TPersistent>(u"TPicture");
 }

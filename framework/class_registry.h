@@ -600,5 +600,6 @@ TPropRef ResolvePropPath(TObject& AObject, WideStringView APath);
 std::optional<TPropValue> GetPropValue(TObject& AObject, WideStringView APath);
 
 // Registers the framework's own classes (TObject, TPersistent, TComponent,
-// TCollection, TCollectionItem); the first of the start-up calls.
+// TCollection, TCollectionItem, the font and the graphics); the first of
+// the start-up calls.
 void RegisterFrameworkClasses(TClassRegistry& ARegistry);

@@ -2,11 +2,12 @@
 // resource.
 //
 // Sections: helpers - the codec - construction and the resource link -
-// size and pixels - transforms and masks - assignment - files and streams
-// - the named resource - registration
+// size and pixels - transforms and masks - assignment - framework raster
+// images - files and streams - the named resource - registration
 
 #include "gui/core/zf_scene_bitmap.h"
 
+#include "framework/graphics.h"
 #include "framework/paths.h"
 #include "gui/core/zf_scene_canvas.h"
 #include "gui/core/zf_scene_internal.h"
@@ -14,7 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
+#include <optional>
 
 TzfFilterClass DefaultFilterClass = nullptr;
 
@@ -333,6 +336,10 @@ std::unique_ptr<TzfBitmap> TzfBitmap::CreateThumbnail(std::int32_t AWidth, std::
 
 // ---------------------------------------------------------------- assignment
 
+// From the framework's raster images; below.
+static void AssignRows(TzfBitmap& ATarget, const TBitmap& ASource);
+static void AssignGraphic(TzfBitmap& ATarget, TGraphic* AGraphic);
+
 void TzfBitmap::CopyPixelsFrom(const TzfBitmap& ASource)
 {
     SetSize(ASource.FWidth, ASource.FHeight);
@@ -354,7 +361,119 @@ void TzfBitmap::Assign(TPersistent* ASource)
         Changed();
         return;
     }
+    if (auto picture = dynamic_cast<TPicture*>(ASource)) {
+        AssignGraphic(*this, picture->Graphic());
+        return;
+    }
+    if (auto bitmap = dynamic_cast<TBitmap*>(ASource)) {
+        const bool dib32
+            = bitmap->PixelFormat() == TPixelFormat::pf32bit && bitmap->HandleType() == TBitmapHandleType::bmDIB;
+        if (dib32 || bitmap->PixelFormat() == TPixelFormat::pf24bit) {
+            AssignRows(*this, *bitmap);
+            return;
+        }
+    }
+    if (auto graphic = dynamic_cast<TGraphic*>(ASource)) {
+        AssignGraphic(*this, graphic);
+        return;
+    }
     TPersistent::Assign(ASource);
+}
+
+void TzfBitmap::AssignTo(TPersistent* ADest)
+{
+    if (!zfAssignPixelsToGraphic(FBits.get(), FWidth, FHeight, ADest)) TPersistent::AssignTo(ADest);
+}
+
+// ---------------------------------------------------------------- framework raster images
+
+// The key colour of DrawGraphic: magenta, as a pixel and as a TColor.
+constexpr std::uint32_t kKeyPixel = 0xFF00FFu;
+constexpr TColor kKeyColor = clFuchsia;
+
+static void AssignRows(TzfBitmap& ATarget, const TBitmap& ASource)
+{
+    const std::int32_t w = ASource.Width(), h = ASource.Height();
+    ATarget.SetSize(w, h);
+    const std::optional<std::uint32_t> key = ASource.TransparentPixel();
+    const bool hasAlpha = ASource.BytesPerPixel() == 4;
+    TzfColor* bits = ATarget.Bits();
+    for (std::int32_t y = 0; y < h && bits; ++y) {
+        const std::uint8_t* p = ASource.ScanLine(y);
+        TzfColor* out = bits + static_cast<size_t>(y) * ATarget.Width();
+        for (std::int32_t x = 0; x < w; ++x, p += ASource.BytesPerPixel()) {
+            const std::uint32_t rgb = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16;
+            const std::uint32_t alpha = hasAlpha ? p[3] : 0xFFu;
+            // The key is compared as the bytes lie: blue, green, red. Alpha
+            // does not enter, so a transparent colour keys its pixels at
+            // every opacity.
+            out[x] = key && rgb == *key ? 0u : (rgb | alpha << 24);
+        }
+    }
+    ATarget.SetNeedUpdate(true);
+    ATarget.BitmapChanged();
+}
+
+static void AssignGraphic(TzfBitmap& ATarget, TGraphic* AGraphic)
+{
+    if (!AGraphic || AGraphic->Empty()) {
+        // Nothing to draw is nothing to see, not one opaque black pixel.
+        ATarget.SetSize(0, 0);
+        ATarget.Clear(0);
+    } else {
+        ATarget.SetSize(AGraphic->Width(), AGraphic->Height());
+        if (TzfColor* bits = ATarget.Bits()) {
+            // From transparent pixels, so what the graphic leaves undrawn
+            // does not depend on what the bitmap showed before.
+            ATarget.Clear(0);
+            ATarget.DrawGraphic(
+                AGraphic, zfRect(0, 0, static_cast<float>(ATarget.Width()), static_cast<float>(ATarget.Height())));
+            FillAlpha(bits, ATarget.Width() * ATarget.Height(), 0xFF);
+        }
+    }
+    ATarget.SetNeedUpdate(true);
+    ATarget.BitmapChanged();
+}
+
+void TzfBitmap::DrawGraphic(TGraphic* AGraphic, const TzfRect& R)
+{
+    if (!FBits || !AGraphic) return;
+    TBitmap keyed;
+    keyed.SetPixelFormat(TPixelFormat::pf32bit);
+    keyed.SetSize(FWidth, FHeight);
+    TCanvas* canvas = keyed.Canvas();
+    canvas->Brush()->SetColor(kKeyColor);
+    canvas->FillRect(Rect(0, 0, FWidth, FHeight));
+    canvas->StretchDraw(
+        Rect(RoundPixel(R.left), RoundPixel(R.top), RoundPixel(R.right), RoundPixel(R.bottom)), AGraphic);
+    for (std::int32_t y = 0; y < FHeight; ++y) {
+        const std::uint8_t* p = keyed.ScanLine(y);
+        TzfColor* out = FBits.get() + static_cast<size_t>(y) * FWidth;
+        for (std::int32_t x = 0; x < FWidth; ++x, p += 4) {
+            const std::uint32_t value = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16
+                | std::uint32_t(p[3]) << 24;
+            if ((value & 0xFFFFFFu) != kKeyPixel) out[x] = value;
+        }
+    }
+}
+
+bool zfAssignPixelsToGraphic(const TzfColor* ABits, std::int32_t AWidth, std::int32_t AHeight, TPersistent* ADest)
+{
+    auto picture = dynamic_cast<TPicture*>(ADest);
+    auto bitmap = dynamic_cast<TBitmap*>(ADest);
+    if (!picture && !bitmap) return false;
+    TBitmap made;
+    TBitmap& target = bitmap ? *bitmap : made;
+    target.SetHandleType(TBitmapHandleType::bmDIB);
+    target.SetPixelFormat(TPixelFormat::pf32bit);
+    target.SetSize(AWidth, AHeight);
+    if (ABits) {
+        for (std::int32_t y = 0; y < AHeight; ++y)
+            std::memcpy(target.ScanLine(y), ABits + static_cast<size_t>(y) * AWidth, static_cast<size_t>(AWidth) * 4);
+        target.Changed();
+    }
+    if (picture) picture->Assign(&made);
+    return true;
 }
 
 // ---------------------------------------------------------------- files and streams

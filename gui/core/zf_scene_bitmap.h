@@ -29,6 +29,7 @@
 #include <memory>
 #include <vector>
 
+class TGraphic; // framework/graphics.h
 class TzfBitmap;
 class TzfBitmapObject;
 
@@ -50,6 +51,17 @@ class EzfNoClass : public Exception { using Exception::Exception; };
 // NaN and infinities included.
 bool zfClipPixelRect(const TzfRect& R, std::int32_t AWidth, std::int32_t AHeight, int& ALeft, int& ATop,
                      int& ARight, int& ABottom);
+
+// ---------------------------------------------------------------- framework raster images
+
+// Puts AWidth x AHeight pixels (rows top first; nullptr: none) into a
+// framework TPicture (as a new bitmap) or TBitmap (itself) made
+// device-independent, 32-bit and of that size, each row copied unchanged,
+// premultiplied as it is. Without pixels the destination still takes the
+// size and keeps whatever pixels it has. False, touching nothing, when
+// ADest is neither: the caller refuses it.
+bool zfAssignPixelsToGraphic(const TzfColor* ABits, std::int32_t AWidth, std::int32_t AHeight,
+                             TPersistent* ADest);
 
 // ---------------------------------------------------------------- the codec
 
@@ -180,8 +192,26 @@ public:
 
     // From another TzfBitmap: a source that links a resource hands over
     // the link (pixels stay); otherwise its size and pixels are copied.
-    // Other sources go to the framework's rules ("Cannot assign").
+    // From the framework's raster images (framework/graphics.h), taking
+    // their size:
+    // - a 32-bit device-independent TBitmap: each pixel's four bytes as
+    //   they are (taken as premultiplied);
+    // - a 24-bit TBitmap: each pixel opaque;
+    //   in both, when the TBitmap is transparent, the pixels of its
+    //   transparent colour (at any alpha) become 0;
+    // - any other TGraphic, and a TPicture's graphic: drawn over the
+    //   magenta key (DrawGraphic) onto transparent pixels, then every pixel
+    //   made opaque, undrawn ones too (opaque black); an empty graphic, or
+    //   a picture without one, leaves one transparent pixel.
+    // NeedUpdate and OnChanged follow every copy. Other sources go to the
+    // framework's rules ("Cannot assign").
     void Assign(TPersistent* ASource) override;
+    // Draws AGraphic stretched into R (each side rounded to the nearest
+    // pixel) on a magenta background in a temporary 32-bit bitmap, then
+    // copies here, all four bytes, every pixel that is not exactly magenta
+    // (alpha not looked at): what the graphic left undrawn - and what it
+    // drew in pure magenta - keeps this bitmap's pixel. No event.
+    void DrawGraphic(TGraphic* AGraphic, const TzfRect& R);
 
     // ---- files and streams (each through one codec object)
     // Nothing when the file does not exist.
@@ -208,6 +238,11 @@ public:
 
     // The linked resource is going: drop the link, keep the name.
     void ResourceFreed(TzfObject* AObject) override;
+
+protected:
+    // Into a framework TPicture or TBitmap (zfAssignPixelsToGraphic); other
+    // destinations are refused.
+    void AssignTo(TPersistent* ADest) override;
 
 private:
     void ReleaseBlock();

@@ -178,6 +178,7 @@ void TzfCanvas::AssignTo(TPersistent* ADest)
         }
         return;
     }
+    if (zfAssignPixelsToGraphic(FBufferBits, FWidth, FHeight, ADest)) return;
     TPersistent::AssignTo(ADest);
 }
 

@@ -240,7 +240,9 @@ protected:
     // Draws on ACanvas; no back buffer.
     TzfCanvas(TCanvas* ACanvas, std::int32_t AWidth, std::int32_t AHeight);
 
-    // Into a TzfBitmap: its size, and the rows when there is a buffer.
+    // Into a TzfBitmap, a framework TBitmap (made 32-bit device-independent)
+    // or a framework TPicture (a new such bitmap): the canvas's size, and
+    // the rows when there is a buffer.
     void AssignTo(TPersistent* ADest) override;
 
     // The slot keeping of SaveCanvas and RestoreCanvas for back-ends: the
