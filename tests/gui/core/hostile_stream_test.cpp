@@ -5,7 +5,9 @@
 
 #include "framework/filer.h"
 #include "framework/form_text.h"
+#include "gui/core/zf_scene_path.h"
 #include "tests/gui/core/fuzz/form_fuzz_targets.h"
+#include "tests/gui/core/recording_canvas.h"
 #include "tests/gui/core/test_classes.h"
 #include "tests/support/test_support.h"
 
@@ -189,8 +191,51 @@ TEST(HostileStreams, DeepNestingIsRefusedNotRecursed)
     }
 }
 
+// The seeds of the formats nested in forms hold what they were written
+// from, in both forms, so the fuzzers start from pictures that reach the
+// codec, path records and paint value texts rather than from empty frames.
+TEST(HostileStreams, SeedsCarryTheNestedFormats)
+{
+    EnsureTestClasses();
+    const TUseTestClasses codec;
+    for (const char* form : {"binary/", "text/"}) {
+        const bool binary = form[0] == 'b';
+        auto read = [&](const std::string& AName) {
+            const auto bytes = ReadFixtureBytes("corpus/" + std::string(form) + AName + (binary ? ".bin" : ".txt"));
+            auto s = StreamOf(bytes);
+            return std::unique_ptr<TzfObject>(binary ? CreateObjectFromBinStream(nullptr, *s)
+                                                     : CreateObjectFromStream(nullptr, *s));
+        };
+        SCOPED_TRACE(form);
+        const auto path = read("path_resource");
+        auto* star = dynamic_cast<TzfPathObject*>(path.get());
+        ASSERT_NE(star, nullptr);
+        EXPECT_EQ(star->Path()->GetPathString().rfind("M 0,0 C 1,2 3,4 5,6 L 0.500,-1 Z M 10,10 L 15,10 ", 0), 0u);
+
+        const auto bitmap = read("bitmap_resource");
+        auto* picture = dynamic_cast<TzfBitmapObject*>(bitmap.get());
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->Bitmap()->Width(), 3);
+        EXPECT_EQ(picture->Bitmap()->Height(), 2);
+
+        const auto visual = read("visual_points");
+        auto* panel = dynamic_cast<TzfVisualObject*>(visual.get());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->Margins()->GetRect(), zfRect(1, 2, 3, 4));
+        EXPECT_EQ(panel->Position()->GetPoint(), zfPoint(270, 267));
+        ASSERT_EQ(panel->GetChildrenCount(), 3);
+        auto* glow = dynamic_cast<TzfBrushObject*>(panel->GetChild(0));
+        ASSERT_NE(glow, nullptr);
+        EXPECT_EQ(glow->Brush()->Gradient()->RadialTransform()->Scale()->GetPoint(), zfPoint(2, 1));
+        auto* tiles = dynamic_cast<TzfBrushObject*>(panel->GetChild(2));
+        ASSERT_NE(tiles, nullptr);
+        EXPECT_EQ(tiles->Brush()->Bitmap()->Bitmap()->Width(), 2);
+    }
+}
+
 // Every seed of the fuzzers, every input they ever found and every bad
-// fixture runs through both fuzz targets in both builds.
+// fixture runs through every fuzz target in both builds: the form readers
+// and the path text reader.
 TEST(HostileStreams, FuzzCorpusReplays)
 {
     EnsureTestClasses();
@@ -200,6 +245,7 @@ TEST(HostileStreams, FuzzCorpusReplays)
             SCOPED_TRACE(file.Name);
             FuzzBinaryForm(file.Bytes.data(), file.Bytes.size());
             FuzzTextForm(file.Bytes.data(), file.Bytes.size());
+            EXPECT_NO_THROW(FuzzPathText(file.Bytes.data(), file.Bytes.size()));
             ++count;
         }
     }
