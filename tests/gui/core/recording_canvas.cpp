@@ -286,8 +286,10 @@ bool TTestFilter::LoadFromStream(TStream& AStream, TzfBitmap& ABitmap)
 {
     std::int32_t w, h;
     if (!ReadHeader(AStream, w, h) || w < 1 || h < 1) return false;
-    ABitmap.SetSize(w, h); // a size beyond the bitmap's limits throws here
+    // The pixels must be there before the block is made: a few bytes that
+    // claim a huge size must not cost a huge allocation.
     if (AStream.Remaining() < std::int64_t(w) * h * 4) return false;
+    ABitmap.SetSize(w, h); // a size beyond the bitmap's limits throws here
     AStream.ReadBuffer(ABitmap.Bits(), std::int64_t(w) * h * 4);
     return true;
 }
