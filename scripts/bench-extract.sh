@@ -56,8 +56,8 @@ echo "payload: $(du -sm "$bench/src" | cut -f1) MB in $(find "$bench/src" -type 
 # ---------------------------------------------------------------- runs
 # shellcheck source=scripts/wine-session.sh
 source "$here/scripts/wine-session.sh"
-wine_session_start "$tree"
 trap wine_session_stop EXIT
+wine_session_start "$tree"
 cp "$console" "$bench/7zz.exe"
 # Wine starts a program in its working folder: T: is the build tree.
 cd "$tree"

@@ -42,7 +42,10 @@ for kind in binary text path_text; do
     mkdir -p "$work"
     cp -n "$here/tests/gui/core/fuzz/corpus/$kind/"* "$work/" 2>/dev/null || true
     if [ "$kind" != path_text ]; then
-        cp -n "$seeds/$kind/"* "$here/tests/gui/core/bad/"*.* "$work/" 2>/dev/null || true
+        cp -n "$here/tests/gui/core/bad/"*.* "$work/" 2>/dev/null || true
+        # What the writers make today replaces the kept copies of the same
+        # name, so the fuzzer starts from the current formats.
+        cp -f "$seeds/$kind/"* "$work/" 2>/dev/null || true
     fi
     rm -f "$work/README.md"
     echo "== fuzzing the $what reader for $seconds s"

@@ -15,8 +15,8 @@ if [ ! -f "$tree/app/DbInstall.exe" ]; then
     echo "Running the installation engine on the demo payload instead (its end-to-end test):"
     # shellcheck source=scripts/wine-session.sh
     source "$here/scripts/wine-session.sh"
-    wine_session_start "$tree"
     trap wine_session_stop EXIT
+    wine_session_start "$tree"
     ctest --test-dir "$tree" -R EngineTest --output-on-failure
     exit $?
 fi

@@ -51,13 +51,16 @@ fi
 # One-line format, "deb [options] URI suite components", as deb822 deb-src
 # stanzas; a signed-by option is kept, so the same key checks the sources.
 one_line_to_deb822() {
-    awk '$1 == "deb" {
-        i = 2; signed = ""
+    awk '{ sub(/[ \t]*#.*$/, "") }
+    $1 == "deb" {
+        i = 2; opts = ""
         if ($2 ~ /^\[/) {
             for (; i <= NF; i++) {
                 t = $i; last = (t ~ /\]$/)
                 gsub(/^\[|\]$/, "", t)
-                if (t ~ /^signed-by=/) signed = substr(t, 11)
+                if (t ~ /^signed-by=/) opts = opts "Signed-By: " substr(t, 11) "\n"
+                else if (t ~ /^trusted=/) opts = opts "Trusted: " substr(t, 9) "\n"
+                else if (t ~ /^arch=/) { a = substr(t, 6); gsub(/,/, " ", a); opts = opts "Architectures: " a "\n" }
                 if (last) { i++; break }
             }
         }
@@ -65,8 +68,7 @@ one_line_to_deb822() {
         c = ""; for (j = i + 2; j <= NF; j++) c = c " " $j
         printf "Types: deb-src\nURIs: %s\nSuites: %s\n", $i, $(i + 1)
         if (c != "") printf "Components:%s\n", c
-        if (signed != "") printf "Signed-By: %s\n", signed
-        printf "\n"
+        printf "%s\n", opts
     }' "$1"
 }
 
@@ -173,7 +175,8 @@ fi
 
 # Where the build finds the dependencies. Written only when it changes: the
 # build trees re-configure whenever this file is newer than they are.
-deps_new=$(mktemp)
+deps_new=$(mktemp "$CACHE_ROOT/deps.cmake.XXXXXX")
+chmod 644 "$deps_new"
 cat > "$deps_new" <<CMAKE
 set(DBINST_7Z_DLL "$SEVENZIP_DIR/out/7z.dll")
 set(DBINST_7Z_SOURCE "$SEVENZIP_DIR/src")

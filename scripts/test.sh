@@ -20,7 +20,7 @@ echo "== windows tree"
 tree="$root/windows"
 # shellcheck source=scripts/wine-session.sh
 source "$here/scripts/wine-session.sh"
+trap wine_session_stop EXIT
 wine_session_start "$tree"
 echo "Wine session: prefix $WINEPREFIX, display $DISPLAY"
-trap wine_session_stop EXIT
 ctest --test-dir "$tree" --output-on-failure -j "$jobs"

@@ -39,7 +39,9 @@ wine_session_start() {
     # In the foreground: the server puts itself in the background once its
     # socket is ready, so no program below can start a short-lived one of
     # its own first.
-    /usr/lib/wine/wineserver -p >"$tree/wineserver.log" 2>&1 </dev/null
+    # A server already running for this prefix (another session on the
+    # same tree) answers 2 and serves this session too.
+    /usr/lib/wine/wineserver -p >"$tree/wineserver.log" 2>&1 </dev/null || [ $? -eq 2 ]
     # One program first, alone: the server and Wine's own services (the
     # desktop among them) are up before the tests start in parallel. The
     # display must exist by then: a desktop started without one stays

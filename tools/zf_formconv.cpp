@@ -18,9 +18,10 @@
 #include <cstring>
 
 // The check reads the form into real objects, and a stored picture goes
-// through the image codec there. The tool decodes nothing: it only has to
-// know the picture's bytes are there, and it writes the form's own bytes,
-// never the objects, so this codec takes any picture as read.
+// through the image codec there. The tool decodes nothing: the form's
+// stream has already framed the picture's bytes, and the tool writes the
+// form's own bytes, never the objects. So this codec only steps over the
+// picture and says nothing was loaded, which leaves the bitmap as it was.
 class TCheckingFilter : public TzfFilter {
 public:
     bool LoadFromFile(const WideString&, float, TzfBitmap&) override { return false; }
