@@ -408,15 +408,11 @@ static void TriggerChildren(TzfObject& AObject, TzfObject* AInstance, std::strin
         TzfObject* child = AObject.GetChild(i);
         if (!child) continue;
         if (auto animation = dynamic_cast<TzfAnimation*>(child)) {
-            if (!AWait) {
-                animation->StartTrigger(AInstance, ATrigger);
-                continue;
-            }
             // A run without time to run ends inside StartTrigger, and its
             // OnFinish may free the animation (or this object with it).
             TLiveness alive(animation);
             animation->StartTrigger(AInstance, ATrigger);
-            if (alive.Alive()) WaitWhileRunning(animation);
+            if (AWait && alive.Alive()) WaitWhileRunning(animation);
         } else if (PassesTriggers(child)) {
             if (AWait) child->StartTriggerAnimationWait(AInstance, ATrigger);
             else child->StartTriggerAnimation(AInstance, ATrigger);

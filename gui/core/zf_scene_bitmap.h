@@ -19,6 +19,7 @@
 #include "framework/class_registry.h"
 #include "framework/components.h"
 #include "framework/filer.h"
+#include "framework/graphics.h"
 #include "framework/streams.h"
 #include "framework/text.h"
 #include "gui/core/zf_forward.h"
@@ -38,8 +39,10 @@ class TzfBitmapObject;
 // A pixel block is refused (EOutOfMemory, no pixels) when a side is above
 // kzfMaxBitmapSide or the pixel count above kzfMaxBitmapPixels, so a stored
 // picture that claims a huge size cannot make us allocate without bound.
-constexpr std::int32_t kzfMaxBitmapSide = 32768;
-constexpr std::int64_t kzfMaxBitmapPixels = std::int64_t(1) << 28; // 1 GiB of pixels
+// The framework's raster images take the same limits, so what one holds the
+// other can take.
+constexpr std::int32_t kzfMaxBitmapSide = kMaxBitmapSide;
+constexpr std::int64_t kzfMaxBitmapPixels = kMaxBitmapPixels; // 1 GiB of pixels
 
 // A canvas, codec or row was asked for while the back-end has not set the
 // class reference it comes from.

@@ -12,6 +12,7 @@
 #include "gui/core/zf_scene.h"
 #include "tests/gui/core/fake_scene.h"
 #include "tests/gui/core/recording_canvas.h"
+#include "tests/gui/core/stepped_clock.h"
 #include "tests/gui/core/test_registry.h"
 
 #include <gtest/gtest.h>
@@ -87,34 +88,19 @@ std::string TextForm(TzfObject& AObject)
 
 // ---------------------------------------------------------------- fixture
 
-// Time stands still unless a test steps it; waiting operations pump by
-// stepping it one timer interval and ticking the animation timer.
-class AniTest : public ::testing::Test {
+class AniTest : public TSteppedClockTest {
 protected:
-    static inline std::uint32_t Clock = 0;
-
     void SetUp() override
     {
         EnsureAniTestClasses();
-        FreeAniThread();
-        Clock = 100000;
-        SetZfTickSource([] { return Clock; });
-        SetZfProcessMessages([] { Step(33); });
+        StartClock();
         Root = new TAniShape(nullptr);
         Host.AddObject(Root);
     }
     void TearDown() override
     {
         delete Root;
-        FreeAniThread();
-        SetZfProcessMessages(nullptr);
-        SetZfTickSource(nullptr);
-    }
-
-    static void Step(std::uint32_t AMs = 250)
-    {
-        Clock += AMs;
-        if (aniThread) aniThread->DoSyncTimer();
+        StopClock();
     }
 
     // An animation of one second owned and parented by AParent.

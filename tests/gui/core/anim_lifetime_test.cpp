@@ -6,6 +6,7 @@
 // that nothing freed stays listed.
 
 #include "tests/gui/core/paint_probe.h"
+#include "tests/gui/core/stepped_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -31,19 +32,12 @@ protected:
     }
 };
 
-// Time stands still unless a test steps it; waiting operations pump by
-// stepping it one timer interval and ticking the animation timer.
-class AnimLifetime : public ::testing::Test {
+class AnimLifetime : public TSteppedClockTest {
 protected:
-    static inline std::uint32_t Clock = 0;
-
     void SetUp() override
     {
         EnsurePaintClasses();
-        FreeAniThread();
-        Clock = 100000;
-        SetZfTickSource([] { return Clock; });
-        SetZfProcessMessages([] { Step(33); });
+        StartClock();
         Root = new TzfVisualObject(nullptr);
         Root->SetBounds(0, 0, 100, 100);
         Host.AddObject(Root);
@@ -51,15 +45,7 @@ protected:
     void TearDown() override
     {
         delete Root;
-        FreeAniThread();
-        SetZfProcessMessages(nullptr);
-        SetZfTickSource(nullptr);
-    }
-
-    static void Step(std::uint32_t AMs = 250)
-    {
-        Clock += AMs;
-        if (aniThread) aniThread->DoSyncTimer();
+        StopClock();
     }
 
     // A holder under the root with an animation it owns and parents.

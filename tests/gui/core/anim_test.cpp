@@ -3,6 +3,7 @@
 // animations made on the fly, and lifetimes while animations run.
 
 #include "gui/core/zf_scene.h"
+#include "tests/gui/core/stepped_clock.h"
 #include "tests/gui/core/test_classes.h"
 #include "tests/gui/core/test_registry.h"
 
@@ -120,20 +121,12 @@ void EnsureAnimTestClasses()
 
 // ---------------------------------------------------------------- fixture
 
-// Time stands still unless a test steps it: the tick source is a counter,
-// and waiting operations pump by stepping it one timer interval and
-// ticking the animation timer.
-class AnimTest : public ::testing::Test {
+class AnimTest : public TSteppedClockTest {
 protected:
-    static inline std::uint32_t Clock = 0;
-
     void SetUp() override
     {
         EnsureAnimTestClasses();
-        FreeAniThread();
-        Clock = 100000;
-        SetZfTickSource([] { return Clock; });
-        SetZfProcessMessages([] { Step(33); });
+        StartClock();
         Scene.Design = false;
         Root = new TTestVisual(nullptr);
         Scene.AddObject(Root);
@@ -141,16 +134,9 @@ protected:
     void TearDown() override
     {
         delete Root;
-        FreeAniThread();
-        SetZfProcessMessages(nullptr);
-        SetZfTickSource(nullptr);
+        StopClock();
     }
 
-    static void Step(std::uint32_t AMs)
-    {
-        Clock += AMs;
-        if (aniThread) aniThread->DoSyncTimer();
-    }
     static void Ticks(int ACount, std::uint32_t AMs = 33)
     {
         for (int i = 0; i < ACount; ++i) Step(AMs);
@@ -568,10 +554,10 @@ TEST_F(AnimTest, NativeTimerServiceFiresDueTimers)
     TzfTimer timer(nullptr);
     timer.SetInterval(100);
     int fired = 0;
-    timer.OnTimer = TNotifyEvent([&](TObject* ASender) {
+    timer.SetOnTimer(TNotifyEvent([&](TObject* ASender) {
         EXPECT_EQ(ASender, &timer);
         ++fired;
-    });
+    }));
     Clock += 99;
     zfProcessTimers();
     EXPECT_EQ(fired, 0);
@@ -596,7 +582,7 @@ TEST_F(AnimTest, NativeTimerServiceFiresDueTimers)
     // A handler may free its own timer.
     auto* once = new TzfTimer(nullptr);
     once->SetInterval(10);
-    once->OnTimer = TNotifyEvent([&](TObject* ASender) { delete static_cast<TzfTimer*>(ASender); });
+    once->SetOnTimer(TNotifyEvent([&](TObject* ASender) { delete static_cast<TzfTimer*>(ASender); }));
     Clock += 10;
     zfProcessTimers();
 }
