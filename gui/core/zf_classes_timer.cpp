@@ -41,12 +41,13 @@ void SetZfProcessMessages(std::function<void()> APump) { MessagePump() = std::mo
 
 // ---------------------------------------------------------------- timer
 
-TzfTimer::TzfTimer(TComponent* AOwner) : TComponent(AOwner) { UpdateTimer(); }
+TzfTimer::TzfTimer(TComponent* AOwner) : TComponent(AOwner) {}
 
 TzfTimer::~TzfTimer()
 {
+    OnTimer.Clear();
     FEnabled = false;
-    UpdateTimer();
+    KillTimer();
 }
 
 void TzfTimer::SetEnabled(bool AValue)
@@ -63,24 +64,43 @@ void TzfTimer::SetInterval(std::int32_t AValue)
     UpdateTimer();
 }
 
+void TzfTimer::SetOnTimer(TNotifyEvent AHandler)
+{
+    // Only a published method can be recognised as the same handler; a
+    // handler from code always replaces the old one, and so does the same
+    // method on another object (which must not be left to the old one).
+    if (AHandler.Method() && AHandler.Method() == OnTimer.Method()) return;
+    OnTimer = std::move(AHandler);
+    UpdateTimer();
+}
+
 void TzfTimer::Loaded()
 {
     TComponent::Loaded();
     UpdateTimer();
 }
 
+void TzfTimer::KillTimer()
+{
+    if (!FSystemTimer) return;
+    zfStopSystemTimer(FSystemTimer);
+    FSystemTimer = 0;
+}
+
 void TzfTimer::UpdateTimer()
 {
-    if (FSystemTimer) {
-        zfStopSystemTimer(FSystemTimer);
-        FSystemTimer = 0;
-    }
-    if (!FEnabled || FInterval <= 0) return;
+    KillTimer();
+    if (!FEnabled || FInterval <= 0 || !OnTimer) return;
     if (HasState(csLoading) || HasState(csDestroying) || HasState(csDesigning)) return;
     FSystemTimer = zfStartSystemTimer(this, static_cast<std::uint32_t>(FInterval));
 }
 
 void TzfTimer::Timer()
+{
+    if (FEnabled && FInterval > 0) DoOnTimer();
+}
+
+void TzfTimer::DoOnTimer()
 {
     // A copy: the handler may free the timer, and with it OnTimer.
     const TNotifyEvent handler = OnTimer;

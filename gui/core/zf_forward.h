@@ -5,6 +5,13 @@
 class IzfScene;
 class TzfObject;
 class TzfObjectList;
+class TzfWideStrings;
+class TzfWideStringList;
+class THashedStringList;
+class TzfStringHash;
+class TzfTimer;
+class TzfStorage;
+class TzfStorageItem;
 class TzfVisualObject;
 class TzfControl;
 class TzfContent;

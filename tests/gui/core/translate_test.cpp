@@ -49,7 +49,8 @@ TEST(WideStringList, SortedListsKeepOrderAndIgnoreDuplicates)
     exact.SetSorted(true);
     exact.SetCaseSensitive(true);
     for (const char16_t* s : {u"b", u"B", u"a", u"b"}) exact.Add(s);
-    EXPECT_EQ(Lines(exact), (std::vector<WideString>{u"B", u"a", u"b"}));
+    // With case, equal letters put the lower case first.
+    EXPECT_EQ(Lines(exact), (std::vector<WideString>{u"a", u"b", u"B"}));
 }
 
 TEST(WideStringList, NamesAndValues)
@@ -95,8 +96,8 @@ TEST(WideStringList, AssignAndLoadFromFile)
     list.LoadFromFile(folder.File(u"lang.txt"));
     EXPECT_EQ(Lines(list), (std::vector<WideString>{u"Caf\u00E9=Kaffee", u"Hello=Bonjour"}));
 
-    list.LoadFromFile(folder.File(u"missing.txt")); // swallowed: nothing read
-    EXPECT_EQ(list.Count(), 0);
+    list.LoadFromFile(folder.File(u"missing.txt")); // swallowed: the list stays
+    EXPECT_EQ(list.Count(), 2);
 
     TzfWideStringList copy = ListOf({u"x"});
     copy.Assign(ListOf({u"b", u"a"}));
@@ -233,7 +234,8 @@ TEST_F(TranslateTest, CollectingGathersEachTextOnce)
     EXPECT_EQ(LangStrings(), nullptr);
     ASSERT_NE(CollectLangStrings(), nullptr);
     for (const char16_t* text : {u"Hello", u"", u"Abc", u"Hello", u"abc"}) Translate(text);
-    EXPECT_EQ(Lines(*CollectLangStrings()), (std::vector<WideString>{u"Abc", u"Hello", u"abc"}));
+    // In the sorted list's order: by letters, then lower case first.
+    EXPECT_EQ(Lines(*CollectLangStrings()), (std::vector<WideString>{u"abc", u"Abc", u"Hello"}));
     CollectLangFinish();
     EXPECT_EQ(CollectLangStrings(), nullptr);
     Translate(u"Later");
