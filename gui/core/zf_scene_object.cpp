@@ -9,6 +9,7 @@
 
 #include "framework/exceptions.h"
 #include "gui/core/zf_scene_anim.h"
+#include "gui/core/zf_classes.h"
 #include "gui/core/zf_scene_bitmap.h"
 #include "gui/core/zf_scene_canvas.h"
 #include "gui/core/zf_scene_intf.h"
@@ -503,6 +504,8 @@ TMethod VariantToEvent(const Variant& AValue)
 
 void RegisterZfScene(TClassRegistry& ARegistry)
 {
+    // The scene stands on the library's lists: their classes come first.
+    RegisterZfClasses(ARegistry);
     auto c = ARegistry.AddClass<TzfObject, TComponent>(u"TzfObject", u"Objects");
     c.Property(u"Index", &TzfObject::GetIndex, &TzfObject::SetIndex).NotStored();
     c.Property(u"Parent", &TzfObject::Parent, &TzfObject::SetParent).NotStored();
