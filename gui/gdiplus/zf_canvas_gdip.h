@@ -1,4 +1,5 @@
-// zf_canvas_gdip.h - the GDI+ drawing back-end: loading and starting GDI+.
+// zf_canvas_gdip.h - the GDI+ drawing back-end: loading and starting GDI+,
+// and TzfCanvasGdiPlus, the library's concrete canvas.
 //
 // GDI+ is not linked at build time. InitGDIP loads "gdiplus.dll" by its full
 // path from the system folder (never from the program's folder, since the
@@ -7,12 +8,33 @@
 // that draws or codes images goes through the wrapper classes of
 // zf_canvas_gdip_internal.h, which keep GDI+'s statuses instead of raising.
 //
-// FIXME: the canvas and image filter classes do not exist yet, so the unit's
-// start does not set DefaultCanvasClass, DefaultPrinterCanvasClass or
-// DefaultFilterClass; they stay empty and the core's requests on them fail.
+// FIXME: text is not drawn yet: FillText draws nothing, MeasureText gives an
+// empty box at the rectangle's top-left, TextToPath answers false, and
+// FontChanged and LoadFontFromStream leave the font family at "Arial".
+// FIXME: the image codec class does not exist yet, so the unit's start leaves
+// DefaultFilterClass empty and the core's loads and saves of pictures fail.
+// FIXME: the framework canvas has no device context, so a printer canvas has
+// no drawing surface and draws nothing.
+//
+// Sections: loading and starting - the canvas - the unit's start
 #pragma once
 
+#include "gui/core/zf_scene_canvas.h"
+
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+class TGPGraphics;
+class TGPPen;
+class TGPBrush;
+class TGPGraphicsPath;
+class TGPFontFamily;
+class TGPPrivateFontCollection;
+struct TGpRectF;
+enum class TGpStatus : std::int32_t;
+
+// ---------------------------------------------------------------- loading and starting
 
 enum class TGdipStartResult : std::uint8_t {
     zfGdipStarted,          // loaded and started by this call
@@ -40,3 +62,110 @@ void FreeGDIP();
 
 bool GDIPLoaded();
 bool GDIPStarted();
+
+// ---------------------------------------------------------------- the canvas
+
+// Draws through GDI+ into its own back buffer, into a TzfBitmap's pixels or
+// on a framework canvas. Every operation turns the paint state into GDI+
+// pens, brushes and paths, rebuilt for each call.
+//
+// A canvas without a drawing surface (GDI+ not running when it was made,
+// after FreeBuffer, a printer canvas) draws nothing, SaveCanvas gives -1
+// and restoring does nothing. GDI+'s failures never raise: the first one
+// is kept in FirstStatus, for tests and diagnostics.
+class TzfCanvasGdiPlus : public TzfCanvas {
+public:
+    // With its own back buffer.
+    TzfCanvasGdiPlus(std::int32_t AWidth, std::int32_t AHeight);
+    // Into the bitmap's pixels, through the bitmap's cached GDI+ bitmap.
+    explicit TzfCanvasGdiPlus(TzfBitmap& ABitmap);
+    // On a framework canvas (see the FIXME above).
+    TzfCanvasGdiPlus(TCanvas* ACanvas, std::int32_t AWidth, std::int32_t AHeight);
+    ~TzfCanvasGdiPlus() override;
+
+    // A new drawing surface whenever the buffer is made again, also for the
+    // same size: fresh quality settings, no clip, the identity transform.
+    void ResizeBuffer(std::int32_t AWidth, std::int32_t AHeight) override;
+    void FreeBuffer() override;
+    // The row's first pixel; nullptr outside 0..Height-1 or without pixels.
+    static TzfColor* GetBitmapScanline(TzfBitmap& ABitmap, std::int32_t ARow);
+
+    void SetMatrix(const TzfMatrix& M) override;
+    // Prepends M to the surface's transform; Matrix() stays as it was.
+    void MultyMatrix(const TzfMatrix& M) override;
+    // The index of the saved-state slot used (the first free one); -1
+    // without a drawing surface. Restoring a free slot or an index past the
+    // slots does nothing.
+    std::uint32_t SaveCanvas() override;
+    void RestoreCanvas(std::uint32_t AState) override;
+    void SetClipRects(const std::vector<TzfRect>& ARects) override;
+    void IntersectClipRect(const TzfRect& R) override;
+    void ExcludeClipRect(const TzfRect& R) override;
+    void ResetClipRect() override;
+
+    void DrawLine(const TzfPoint& P1, const TzfPoint& P2, float AOpacity) override;
+    void FillRect(const TzfRect& R, float AXRadius, float AYRadius, TzfCorners ACorners, float AOpacity,
+                  TzfCornerType ACornerType) override;
+    void DrawRect(const TzfRect& R, float AXRadius, float AYRadius, TzfCorners ACorners, float AOpacity,
+                  TzfCornerType ACornerType) override;
+    void FillEllipse(const TzfRect& R, float AOpacity) override;
+    void DrawEllipse(const TzfRect& R, float AOpacity) override;
+    bool PtInPath(const TzfPoint& P, const TzfRect& R, TzfPathData& APath) override;
+    void FillPath(TzfPathData& APath, const TzfRect& R, float AOpacity) override;
+    void DrawPath(TzfPathData& APath, const TzfRect& R, float AOpacity) override;
+    void DrawBitmap(TzfBitmap& ABitmap, const TzfRect& ASrc, const TzfRect& ADst, float AOpacity,
+                    bool AHighSpeed) override;
+    // Leaves the scale in the surface's transform; only a canvas drawing
+    // into a bitmap draws.
+    void DrawThumbnail(TzfBitmap& ABitmap, float AWidth, float AHeight) override;
+
+    void FillText(const TzfRect& R, const TzfRect& AClip, const WideString& AText, bool AWordWrap, float AOpacity,
+                  TzfTextAlign AHAlign, TzfTextAlign AVAlign) override;
+    void MeasureText(TzfRect& R, const TzfRect& AClip, const WideString& AText, bool AWordWrap,
+                     TzfTextAlign AHAlign, TzfTextAlign AVAlign) override;
+    bool TextToPath(TzfPathData& APath, const TzfRect& R, const WideString& AText, bool AWordWrap,
+                    TzfTextAlign AHAlign, TzfTextAlign AVAlign) override;
+
+    // Whether there is a drawing surface.
+    bool HasGraphics() const { return FGraphics != nullptr; }
+    // The first failure GDI+ reported to this canvas since it was made or
+    // since ClearStatus; Ok when none.
+    TGpStatus FirstStatus() const { return FFirstStatus; }
+    void ClearStatus() { FFirstStatus = TGpStatus{}; }
+
+    // Frees the bitmap's cached GDI+ bitmap, first taking away the drawing
+    // surface of every canvas that draws into it; the bitmap's
+    // handle-release notification.
+    static void FreeBitmapHandle(TzfBitmap& ABitmap);
+
+private:
+    void CreateTools();
+    void SetUpGraphics(std::unique_ptr<TGPGraphics> AGraphics, bool AOwnBuffer);
+    void Check(TGpStatus AStatus);
+    void PrepareFillBrush(const TGpRectF& ABox, float AOpacity);
+    void PrepareStrokePen(const TGpRectF& ABox, float AOpacity);
+    void ApplyFillToRect(const TzfRect& R, float AOpacity);
+    void ApplyFillToPath(const TGPGraphicsPath& APath, const TzfRect& ABox, float AOpacity);
+    void PaintVisualFill(const TGPGraphicsPath* APath, const TzfRect& R, float AOpacity);
+
+    std::unique_ptr<TGPGraphics> FGraphics;
+    std::unique_ptr<TGPPen> FPen;
+    std::unique_ptr<TGPBrush> FStrokeBrush;
+    std::unique_ptr<TGPBrush> FFillBrush;
+    std::unique_ptr<TGPFontFamily> FFontFamily;
+    std::unique_ptr<TGPPrivateFontCollection> FFontCollection;
+    TGpStatus FFirstStatus{}; // Ok
+    // GDI+'s state token of each saved-state slot, by slot index.
+    std::vector<std::uint32_t> FStateTokens;
+};
+
+// ---------------------------------------------------------------- the unit's start
+
+// Runs once (later calls answer zfGdipAlreadyStarted and change nothing):
+// DefaultCanvasClass becomes TzfCanvasGdiPlus unless another unit or a test
+// set it already, DefaultPrinterCanvasClass becomes TzfCanvasGdiPlus, then
+// GDI+ is started (InitGDIP), whose result it answers.
+TGdipStartResult InitializeZfCanvasGdip();
+// Stops GDI+ (FreeGDIP) and lets InitializeZfCanvasGdip run again; the
+// class references stay.
+void FinalizeZfCanvasGdip();

@@ -323,6 +323,7 @@ using TGpAbortProc = BOOL(WINAPI*)(void* AData);
     X(GdipCreateSolidFill, TGpStatus, (TGpARGB, GpSolidFill**)) \
     X(GdipCreateTexture, TGpStatus, (GpImage*, TGpWrapMode, GpTexture**)) \
     X(GdipScaleTextureTransform, TGpStatus, (GpTexture*, float, float, TGpMatrixOrder)) \
+    X(GdipTranslateTextureTransform, TGpStatus, (GpTexture*, float, float, TGpMatrixOrder)) \
     X(GdipCreateLineBrush, TGpStatus, (const TGpPointF*, const TGpPointF*, TGpARGB, TGpARGB, TGpWrapMode, \
                                        GpLineGradient**)) \
     X(GdipSetLinePresetBlend, TGpStatus, (GpLineGradient*, const TGpARGB*, const float*, INT)) \
@@ -332,6 +333,8 @@ using TGpAbortProc = BOOL(WINAPI*)(void* AData);
     X(GdipSetPathGradientPresetBlend, TGpStatus, (GpPathGradient*, const TGpARGB*, const float*, INT)) \
     X(GdipSetPathGradientWrapMode, TGpStatus, (GpPathGradient*, TGpWrapMode)) \
     X(GdipSetPathGradientTransform, TGpStatus, (GpPathGradient*, GpMatrix*)) \
+    X(GdipSetPathGradientCenterColor, TGpStatus, (GpPathGradient*, TGpARGB)) \
+    X(GdipSetPathGradientSurroundColorsWithCount, TGpStatus, (GpPathGradient*, const TGpARGB*, INT*)) \
     /* pens */ \
     X(GdipCreatePen1, TGpStatus, (TGpARGB, float, TGpUnit, GpPen**)) \
     X(GdipCreatePen2, TGpStatus, (GpBrush*, float, TGpUnit, GpPen**)) \

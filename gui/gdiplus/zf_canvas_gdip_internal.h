@@ -84,6 +84,9 @@ inline TGpRectF ToGPRectF(const TzfRect& R) { return TGpRectF{R.left, R.top, R.r
 class TGdiplusBase : public TObject {
 public:
     TGpStatus LastStatus() const { return FLastStatus; }
+    // Whether the wrapper was made in the GDI+ run still going, so that its
+    // object may be used; a cached object made before a restart may not.
+    bool MadeInThisRun() const { return OwnObjectAlive(); }
 
 protected:
     TGdiplusBase() = default;
@@ -281,6 +284,7 @@ public:
     TGPTextureBrush(const TGPImage& AImage, TGpWrapMode AWrapMode);
 
     TGpStatus ScaleTransform(float SX, float SY, TGpMatrixOrder AOrder = TGpMatrixOrder::MatrixOrderPrepend);
+    TGpStatus TranslateTransform(float DX, float DY, TGpMatrixOrder AOrder = TGpMatrixOrder::MatrixOrderPrepend);
 };
 
 // The stop lists of both gradient brushes: ACount colours and positions.
@@ -303,6 +307,11 @@ public:
     TGpStatus SetInterpolationColors(const TGpARGB* AColors, const float* APositions, std::int32_t ACount);
     TGpStatus SetWrapMode(TGpWrapMode AMode);
     TGpStatus SetTransform(const TGPMatrix& AMatrix);
+    // The colours at the centre and all round the outline. A preset blend
+    // takes their place; Wine's GDI+ paints only these, so the canvas sets
+    // both as well.
+    TGpStatus SetCenterColor(TGpARGB AColor);
+    TGpStatus SetSurroundColor(TGpARGB AColor);
 };
 
 class TGPPen : public TGdiplusBase {

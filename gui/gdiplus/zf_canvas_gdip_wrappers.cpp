@@ -286,6 +286,11 @@ TGpStatus TGPTextureBrush::ScaleTransform(float SX, float SY, TGpMatrixOrder AOr
     return SetStatus(GdipCall(&E::GdipScaleTextureTransform, FHandle, SX, SY, AOrder));
 }
 
+TGpStatus TGPTextureBrush::TranslateTransform(float DX, float DY, TGpMatrixOrder AOrder)
+{
+    return SetStatus(GdipCall(&E::GdipTranslateTextureTransform, FHandle, DX, DY, AOrder));
+}
+
 TGPLinearGradientBrush::TGPLinearGradientBrush(const TGpPointF& APoint1, const TGpPointF& APoint2, TGpARGB AColor1,
                                                TGpARGB AColor2)
 {
@@ -328,6 +333,17 @@ TGpStatus TGPPathGradientBrush::SetWrapMode(TGpWrapMode AMode)
 TGpStatus TGPPathGradientBrush::SetTransform(const TGPMatrix& AMatrix)
 {
     return SetStatus(GdipCall(&E::GdipSetPathGradientTransform, FHandle, AMatrix.Handle()));
+}
+
+TGpStatus TGPPathGradientBrush::SetCenterColor(TGpARGB AColor)
+{
+    return SetStatus(GdipCall(&E::GdipSetPathGradientCenterColor, FHandle, AColor));
+}
+
+TGpStatus TGPPathGradientBrush::SetSurroundColor(TGpARGB AColor)
+{
+    INT count = 1;
+    return SetStatus(GdipCall(&E::GdipSetPathGradientSurroundColorsWithCount, FHandle, &AColor, &count));
 }
 
 TGPPen::TGPPen(TGpARGB AColor, float AWidth, TGpUnit AUnit)

@@ -24,6 +24,7 @@ public:
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
     std::uint8_t* Bits() { return reinterpret_cast<std::uint8_t*>(FPixels.data()); }
+    const std::uint32_t* Pixels() const { return FPixels.data(); }
     // 0xAARRGGBB.
     std::uint32_t At(int X, int Y) const { return FPixels[size_t(Y) * FWidth + X]; }
 
@@ -38,3 +39,7 @@ private:
 // from shape edges: Wine's GDI+ anti-aliases differently from Windows.
 int PixelsOff(const TPixelBlock& APixels, int ALeft, int ATop, int ARight, int ABottom, std::uint32_t AColor,
               int ATolerance = 0);
+// The same over rows of AWidth pixels at ABits (a canvas's back buffer, a
+// bitmap's pixels).
+int PixelsOff(const std::uint32_t* ABits, int AWidth, int ALeft, int ATop, int ARight, int ABottom,
+              std::uint32_t AColor, int ATolerance = 0);

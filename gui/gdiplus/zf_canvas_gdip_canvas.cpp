@@ -1,0 +1,797 @@
+// zf_canvas_gdip_canvas.cpp - TzfCanvasGdiPlus: drawing surfaces and their
+// quality, the world transform, saved states, clipping, brushes and pens
+// built from the paint state, shapes, paths, bitmaps, and the unit's start.
+//
+// Sections: [SECTION] Unit state, [SECTION] Construction,
+// [SECTION] Transform and states, [SECTION] Clipping, [SECTION] Brushes
+// and pens, [SECTION] Shapes, [SECTION] Paths, [SECTION] Bitmaps,
+// [SECTION] Text, [SECTION] Unit start
+
+#include "gui/gdiplus/zf_canvas_gdip.h"
+#include "gui/gdiplus/zf_canvas_gdip_internal.h"
+
+#include "gui/core/zf_scene_path.h"
+#include "gui/core/zf_scene_visual.h"
+
+#include "framework/win.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// ---------------------------------------------------------------- [SECTION] Unit state
+
+// Every stop a gradient hands GDI+ goes through these two arrays, shared by
+// all canvases on the GUI thread: 101 entries are there from the start, so
+// a gradient allocates nothing; a larger one grows them once.
+constexpr std::size_t kGradientStops = 101;
+
+std::vector<TGpARGB>& StopColors()
+{
+    static std::vector<TGpARGB> colors(kGradientStops);
+    return colors;
+}
+
+std::vector<float>& StopPositions()
+{
+    static std::vector<float> positions(kGradientStops);
+    return positions;
+}
+
+// The canvases that draw into a bitmap's cached GDI+ bitmap; their surfaces
+// must go before that bitmap does.
+std::vector<TzfCanvasGdiPlus*>& BitmapCanvases()
+{
+    static std::vector<TzfCanvasGdiPlus*> canvases;
+    return canvases;
+}
+
+bool UnitStarted = false;
+
+// GDI+'s matrix of ours: rows are (m11 m12), (m21 m22), translation (m31 m32);
+// m13 and m23 go in as a shear, which for the library's matrices is none.
+std::unique_ptr<TGPMatrix> ToGPMatrix(const TzfMatrix& M)
+{
+    auto matrix = std::make_unique<TGPMatrix>(M.m11, M.m12, M.m21, M.m22, M.m31, M.m32);
+    if (M.m13 != 0 || M.m23 != 0) matrix->Shear(M.m13, M.m23);
+    return matrix;
+}
+
+// The cached GDI+ bitmap over the bitmap's own pixels, made when missing,
+// made again when its size no longer matches or it belongs to an earlier
+// GDI+ run; nullptr when there are no pixels or GDI+ made none. The bitmap
+// frees it through its handle-release notification, which names no canvas:
+// the canvas that made the handle may be gone long before the bitmap.
+TGPBitmap* BitmapHandle(TzfBitmap& ABitmap)
+{
+    auto handle = static_cast<TGPBitmap*>(ABitmap.Handle());
+    if (handle
+        && (!handle->MadeInThisRun() || handle->Width() != static_cast<std::uint32_t>(ABitmap.Width())
+            || handle->Height() != static_cast<std::uint32_t>(ABitmap.Height()))) {
+        TzfCanvasGdiPlus::FreeBitmapHandle(ABitmap);
+        handle = nullptr;
+    }
+    if (!handle && ABitmap.Bits()) {
+        auto made = std::make_unique<TGPBitmap>(ABitmap.Width(), ABitmap.Height(), ABitmap.Width() * 4,
+                                                kPixelFormat32bppPARGB,
+                                                reinterpret_cast<std::uint8_t*>(ABitmap.Bits()));
+        // A wrapper without an object is not kept: the next draw tries again.
+        if (made->Handle()) {
+            handle = made.release();
+            ABitmap.SetHandle(handle);
+        }
+    }
+    ABitmap.SetNeedUpdate(false);
+    ABitmap.OnHandleFree = TNotifyEvent([](TObject* ASender) {
+        if (auto bitmap = dynamic_cast<TzfBitmap*>(ASender)) TzfCanvasGdiPlus::FreeBitmapHandle(*bitmap);
+    });
+    return handle;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- [SECTION] Construction
+
+TzfCanvasGdiPlus::TzfCanvasGdiPlus(std::int32_t AWidth, std::int32_t AHeight)
+    : TzfCanvas(AWidth, AHeight, TzfBuffering::zfBuffered)
+{
+    // The base made the buffer without our override; the surface comes now.
+    if (BufferDC()) SetUpGraphics(std::make_unique<TGPGraphics>(static_cast<HDC>(BufferDC())), true);
+    CreateTools();
+}
+
+TzfCanvasGdiPlus::TzfCanvasGdiPlus(TzfBitmap& ABitmap)
+    : TzfCanvas(ABitmap)
+{
+    BitmapCanvases().push_back(this);
+    if (TGPBitmap* handle = BitmapHandle(ABitmap)) SetUpGraphics(std::make_unique<TGPGraphics>(*handle), false);
+    CreateTools();
+}
+
+TzfCanvasGdiPlus::TzfCanvasGdiPlus(TCanvas* ACanvas, std::int32_t AWidth, std::int32_t AHeight)
+    : TzfCanvas(ACanvas, AWidth, AHeight)
+{
+    CreateTools();
+}
+
+TzfCanvasGdiPlus::~TzfCanvasGdiPlus()
+{
+    auto& canvases = BitmapCanvases();
+    canvases.erase(std::remove(canvases.begin(), canvases.end(), this), canvases.end());
+    FFontCollection.reset();
+    FGraphics.reset();
+    FFontFamily.reset();
+    FFillBrush.reset();
+    FStrokeBrush.reset();
+    FPen.reset();
+}
+
+void TzfCanvasGdiPlus::CreateTools()
+{
+    FStrokeBrush = std::make_unique<TGPSolidBrush>(0xFF000000u);
+    FPen = std::make_unique<TGPPen>(0xFF000000u, 1.0f, TGpUnit::UnitWorld);
+    FFillBrush = std::make_unique<TGPSolidBrush>(0xFFFFFFFFu);
+    FFontFamily = std::make_unique<TGPFontFamily>(u"Arial");
+}
+
+// Keeps the surface only when GDI+ made one, so "no surface" is one test.
+void TzfCanvasGdiPlus::SetUpGraphics(std::unique_ptr<TGPGraphics> AGraphics, bool AOwnBuffer)
+{
+    Check(AGraphics->LastStatus());
+    if (!AGraphics->Handle()) return;
+    Check(AGraphics->SetSmoothingMode(TGpSmoothingMode::SmoothingModeHighQuality));
+    Check(AGraphics->SetPixelOffsetMode(TGpPixelOffsetMode::PixelOffsetModeHalf));
+    if (AOwnBuffer) {
+        Check(AGraphics->SetInterpolationMode(TGpInterpolationMode::InterpolationModeHighQuality));
+        Check(AGraphics->SetCompositingMode(TGpCompositingMode::CompositingModeSourceOver));
+    }
+    Check(AGraphics->SetTextContrast(2));
+    FGraphics = std::move(AGraphics);
+}
+
+void TzfCanvasGdiPlus::Check(TGpStatus AStatus)
+{
+    if (FFirstStatus == TGpStatus::Ok) FFirstStatus = AStatus;
+}
+
+void TzfCanvasGdiPlus::ResizeBuffer(std::int32_t AWidth, std::int32_t AHeight)
+{
+    // The surface draws into the memory device context the base is about
+    // to delete, so it goes first.
+    if (AWidth != Width() || AHeight != Height()) FGraphics.reset();
+    TzfCanvas::ResizeBuffer(AWidth, AHeight);
+    if (!BufferDC()) return;
+    FGraphics.reset();
+    SetUpGraphics(std::make_unique<TGPGraphics>(static_cast<HDC>(BufferDC())), true);
+}
+
+void TzfCanvasGdiPlus::FreeBuffer()
+{
+    FGraphics.reset();
+    TzfCanvas::FreeBuffer();
+}
+
+TzfColor* TzfCanvasGdiPlus::GetBitmapScanline(TzfBitmap& ABitmap, std::int32_t ARow)
+{
+    return BitmapRow(ABitmap, ARow);
+}
+
+// ---------------------------------------------------------------- [SECTION] Transform and states
+
+void TzfCanvasGdiPlus::SetMatrix(const TzfMatrix& M)
+{
+    TzfCanvas::SetMatrix(M);
+    if (!FGraphics) return;
+    const auto matrix = ToGPMatrix(M);
+    Check(matrix->LastStatus());
+    Check(FGraphics->SetTransform(*matrix));
+}
+
+void TzfCanvasGdiPlus::MultyMatrix(const TzfMatrix& M)
+{
+    TzfCanvas::MultyMatrix(M);
+    if (!FGraphics) return;
+    const auto matrix = ToGPMatrix(M);
+    Check(matrix->LastStatus());
+    Check(FGraphics->MultiplyTransform(*matrix, TGpMatrixOrder::MatrixOrderPrepend));
+}
+
+std::uint32_t TzfCanvasGdiPlus::SaveCanvas()
+{
+    if (!FGraphics) return 0xFFFFFFFFu;
+    const auto& slots = SaveData();
+    const auto freeSlot =
+        std::find_if(slots.begin(), slots.end(), [](const TzfSaveData& ASlot) { return ASlot.Index == -1; });
+    const auto slot = static_cast<std::size_t>(freeSlot - slots.begin());
+    // The base keeps the slot under its own index, which is unique among the
+    // taken slots; GDI+'s token, which a new surface numbers afresh, is ours.
+    SaveState(static_cast<std::int32_t>(slot));
+    FStateTokens.resize(SaveData().size());
+    FStateTokens[slot] = FGraphics->Save();
+    return static_cast<std::uint32_t>(slot);
+}
+
+void TzfCanvasGdiPlus::RestoreCanvas(std::uint32_t AState)
+{
+    if (!FGraphics || AState >= SaveData().size() || SaveData()[AState].Index == -1) return;
+    Check(FGraphics->Restore(FStateTokens[AState]));
+    RestoreState(static_cast<std::int32_t>(AState));
+}
+
+// ---------------------------------------------------------------- [SECTION] Clipping
+//
+// Clip rectangles pass through the world transform like any drawing.
+
+void TzfCanvasGdiPlus::SetClipRects(const std::vector<TzfRect>& ARects)
+{
+    if (!FGraphics) return;
+    TGPRegion region;
+    Check(region.MakeEmpty());
+    for (const TzfRect& r : ARects) Check(region.Union(ToGPRectF(r)));
+    Check(FGraphics->SetClip(region, TGpCombineMode::CombineModeReplace));
+}
+
+void TzfCanvasGdiPlus::IntersectClipRect(const TzfRect& R)
+{
+    if (FGraphics) Check(FGraphics->SetClip(ToGPRectF(R), TGpCombineMode::CombineModeIntersect));
+}
+
+void TzfCanvasGdiPlus::ExcludeClipRect(const TzfRect& R)
+{
+    if (FGraphics) Check(FGraphics->SetClip(ToGPRectF(R), TGpCombineMode::CombineModeExclude));
+}
+
+void TzfCanvasGdiPlus::ResetClipRect()
+{
+    if (FGraphics) Check(FGraphics->ResetClip());
+}
+
+// ---------------------------------------------------------------- [SECTION] Brushes and pens
+//
+// The box a brush is fitted to is always read as origin and size, whatever
+// form the caller had it in, so a gradient, a texture stretch or a radial
+// ellipse lands on the shape wherever the shape lies.
+
+namespace {
+
+enum class TBrushUse : std::uint8_t { zfBrushForFill, zfBrushForStroke };
+
+// Fills the stop arrays; a fill gets the first and last colours carried to
+// 0 and 1 when its stops do not reach them. Answers the entry count.
+std::int32_t FillStops(const TzfGradient& AGradient, float AOpacity, TBrushUse AUse)
+{
+    const TzfGradientPoints& points = *AGradient.Points();
+    const int n = points.Count();
+    const TzfGradientPoint& first = *points.GetPoint(0);
+    const TzfGradientPoint& last = *points.GetPoint(n - 1);
+    const bool addFirst = AUse == TBrushUse::zfBrushForFill && first.Offset() > 0;
+    const bool addLast = AUse == TBrushUse::zfBrushForFill && last.Offset() < 1;
+    const std::size_t count = std::size_t(n) + addFirst + addLast;
+    auto& colors = StopColors();
+    auto& positions = StopPositions();
+    if (colors.size() < count) {
+        colors.resize(count);
+        positions.resize(count);
+    }
+    std::size_t k = 0;
+    if (addFirst) {
+        colors[0] = zfOpacity(first.ColorValue(), AOpacity);
+        positions[0] = 0;
+        k = 1;
+    }
+    for (int i = 0; i < n; ++i) {
+        const TzfGradientPoint& stop = *points.GetPoint(i);
+        colors[k + i] = zfOpacity(stop.ColorValue(), AOpacity);
+        positions[k + i] = stop.Offset();
+    }
+    if (addLast) {
+        colors[count - 1] = zfOpacity(last.ColorValue(), AOpacity);
+        positions[count - 1] = 1.0f;
+    }
+    return static_cast<std::int32_t>(count);
+}
+
+std::unique_ptr<TGPBrush> GradientBrush(TzfBrush& ABrush, const TGpRectF& ABox, float AOpacity, TBrushUse AUse)
+{
+    const TzfGradient& gradient = *ABrush.Gradient();
+    const std::int32_t count = FillStops(gradient, AOpacity, AUse);
+    if (gradient.Style() == TzfGradientStyle::zfLinearGradient) {
+        const TzfPoint s = gradient.StartPosition()->GetPoint();
+        const TzfPoint e = gradient.StopPosition()->GetPoint();
+        auto brush = std::make_unique<TGPLinearGradientBrush>(
+            MakePoint(ABox.X + s.x * ABox.Width, ABox.Y + s.y * ABox.Height),
+            MakePoint(ABox.X + e.x * ABox.Width, ABox.Y + e.y * ABox.Height), ABrush.Color(), ABrush.Color());
+        if (AUse == TBrushUse::zfBrushForFill) brush->SetWrapMode(TGpWrapMode::WrapModeTileFlipX);
+        brush->SetInterpolationColors(StopColors().data(), StopPositions().data(), count);
+        return brush;
+    }
+    // GDI+ puts blend position 0 on the ellipse's outline and 1 at its
+    // centre, so the first stop is painted at the outline.
+    TGPGraphicsPath ellipse;
+    ellipse.AddEllipse(ABox.X, ABox.Y, ABox.Width, ABox.Height);
+    auto brush = std::make_unique<TGPPathGradientBrush>(ellipse);
+    const TzfMatrix& m = gradient.RadialTransform()->Matrix();
+    brush->SetTransform(TGPMatrix(m.m11, m.m12, m.m21, m.m22, m.m31, m.m32));
+    if (AUse == TBrushUse::zfBrushForFill) brush->SetWrapMode(TGpWrapMode::WrapModeTileFlipXY);
+    brush->SetSurroundColor(StopColors()[0]);
+    brush->SetCenterColor(StopColors()[count - 1]);
+    brush->SetInterpolationColors(StopColors().data(), StopPositions().data(), count);
+    return brush;
+}
+
+std::unique_ptr<TGPBrush> TextureBrush(TzfBrushBitmap& APart, const TGpRectF& ABox, float AStrokeThickness,
+                                       TBrushUse AUse)
+{
+    TzfBitmap* bitmap = APart.Bitmap();
+    if (!bitmap || bitmap->Width() <= 0 || bitmap->Height() <= 0) return nullptr;
+    TGPBitmap* handle = BitmapHandle(*bitmap);
+    if (!handle) return nullptr;
+    if (APart.WrapMode() != TzfWrapMode::zfWrapTileStretch)
+        return std::make_unique<TGPTextureBrush>(*handle, static_cast<TGpWrapMode>(APart.WrapMode()));
+    auto brush = std::make_unique<TGPTextureBrush>(*handle, TGpWrapMode::WrapModeClamp);
+    // A fill stretches over half a stroke more, so an outline drawn over it
+    // has the picture under its inner half too. The picture starts at the
+    // box's corner; tiles stay anchored at the origin, so neighbouring
+    // shapes continue one pattern.
+    const float extra = AUse == TBrushUse::zfBrushForFill ? AStrokeThickness / 2 : 0;
+    brush->TranslateTransform(ABox.X, ABox.Y);
+    brush->ScaleTransform((ABox.Width + extra) / bitmap->Width(), (ABox.Height + extra) / bitmap->Height());
+    return brush;
+}
+
+// A brush of the paint in ABrush; a resource brush that resolves is first
+// taken into ABrush itself. Paints without a GDI+ form are transparent.
+std::unique_ptr<TGPBrush> BuildBrush(TzfBrush& ABrush, const TGpRectF& ABox, float AOpacity, float AStrokeThickness,
+                                     TBrushUse AUse)
+{
+    if (ABrush.Style() == TzfBrushStyle::zfBrushResource) {
+        TzfBrush* resolved = ABrush.Resource()->GetBrush();
+        if (resolved && resolved != &ABrush) ABrush.Assign(resolved);
+    }
+    std::unique_ptr<TGPBrush> brush;
+    switch (ABrush.Style()) {
+    case TzfBrushStyle::zfBrushSolid:
+        brush = std::make_unique<TGPSolidBrush>(zfOpacity(ABrush.Color(), AOpacity));
+        break;
+    case TzfBrushStyle::zfBrushGradient:
+        if (ABrush.Gradient()->Points()->Count() >= 2)
+            brush = GradientBrush(ABrush, ABox, AOpacity, AUse);
+        else
+            brush = std::make_unique<TGPSolidBrush>(zfOpacity(ABrush.Color(), AOpacity));
+        break;
+    case TzfBrushStyle::zfBrushBitmap:
+        brush = TextureBrush(*ABrush.Bitmap(), ABox, AStrokeThickness, AUse);
+        break;
+    default:
+        break;
+    }
+    if (!brush) brush = std::make_unique<TGPSolidBrush>(0u);
+    return brush;
+}
+
+} // namespace
+
+void TzfCanvasGdiPlus::PrepareFillBrush(const TGpRectF& ABox, float AOpacity)
+{
+    FFillBrush.reset();
+    FFillBrush = BuildBrush(*Fill(), ABox, AOpacity, StrokeThickness(), TBrushUse::zfBrushForFill);
+    Check(FFillBrush->LastStatus());
+}
+
+void TzfCanvasGdiPlus::PrepareStrokePen(const TGpRectF& ABox, float AOpacity)
+{
+    FPen.reset();
+    FStrokeBrush.reset();
+    FStrokeBrush = BuildBrush(*Stroke(), ABox, AOpacity, StrokeThickness(), TBrushUse::zfBrushForStroke);
+    Check(FStrokeBrush->LastStatus());
+    FPen = std::make_unique<TGPPen>(*FStrokeBrush, 1.0f, TGpUnit::UnitWorld);
+    Check(FPen->LastStatus());
+    if (StrokeCap() == TzfStrokeCap::zfCapRound)
+        FPen->SetLineCap(TGpLineCap::LineCapRound, TGpLineCap::LineCapRound, TGpDashCap::DashCapRound);
+    else
+        FPen->SetLineCap(TGpLineCap::LineCapFlat, TGpLineCap::LineCapFlat, TGpDashCap::DashCapFlat);
+    // Dash lengths are in units of the pen's width, as the canvas keeps them.
+    if (!Dash().empty()) {
+        FPen->SetDashOffset(DashOffset());
+        FPen->SetDashPattern(Dash().data(), static_cast<std::int32_t>(Dash().size()));
+    } else {
+        FPen->SetDashStyle(TGpDashStyle::DashStyleSolid);
+    }
+    switch (StrokeJoin()) {
+    case TzfStrokeJoin::zfJoinRound:
+        FPen->SetLineJoin(TGpLineJoin::LineJoinRound);
+        break;
+    case TzfStrokeJoin::zfJoinBevel:
+        FPen->SetLineJoin(TGpLineJoin::LineJoinBevel);
+        break;
+    default:
+        FPen->SetLineJoin(TGpLineJoin::LineJoinMiter);
+        break;
+    }
+    FPen->SetWidth(StrokeThickness());
+}
+
+void TzfCanvasGdiPlus::ApplyFillToRect(const TzfRect& R, float AOpacity)
+{
+    if (Fill()->Style() == TzfBrushStyle::zfBrushNone) return;
+    if (Fill()->Style() == TzfBrushStyle::zfBrushVisual) return PaintVisualFill(nullptr, R, AOpacity);
+    PrepareFillBrush(ToGPRectF(R), AOpacity);
+    Check(FGraphics->FillRectangle(*FFillBrush, ToGPRectF(R)));
+}
+
+void TzfCanvasGdiPlus::ApplyFillToPath(const TGPGraphicsPath& APath, const TzfRect& ABox, float AOpacity)
+{
+    if (Fill()->Style() == TzfBrushStyle::zfBrushNone) return;
+    if (Fill()->Style() == TzfBrushStyle::zfBrushVisual) return PaintVisualFill(&APath, ABox, AOpacity);
+    PrepareFillBrush(ToGPRectF(ABox), AOpacity);
+    Check(FGraphics->FillPath(*FFillBrush, APath));
+}
+
+// A visual brush paints its object, clipped to the area, at the box. The
+// object's opacity and this canvas's stroke come back on every way out;
+// the object's opacity only when its painting did not free it.
+void TzfCanvasGdiPlus::PaintVisualFill(const TGPGraphicsPath* APath, const TzfRect& R, float AOpacity)
+{
+    TzfCanvasStateSaver saved(*this);
+    if (APath) {
+        TGPRegion region(*APath);
+        Check(FGraphics->SetClip(region, TGpCombineMode::CombineModeIntersect));
+    } else {
+        Check(FGraphics->SetClip(ToGPRectF(R), TGpCombineMode::CombineModeIntersect));
+    }
+    TzfVisualObject* object = Fill()->Visual()->VisualObject();
+    if (!object) return;
+
+    struct TKept {
+        TzfCanvasGdiPlus& Canvas;
+        TzfVisualObject* Object;
+        TLiveness Alive;
+        float Opacity;
+        TzfBrush Stroke{TzfBrushStyle::zfBrushSolid, 0xFF000000u};
+        float Thickness;
+        TKept(TzfCanvasGdiPlus& ACanvas, TzfVisualObject* AObject)
+            : Canvas(ACanvas), Object(AObject), Alive(AObject), Opacity(AObject->Opacity()),
+              Thickness(ACanvas.StrokeThickness())
+        {
+            Stroke.Assign(ACanvas.Stroke());
+        }
+        ~TKept()
+        {
+            if (Alive.Alive()) Object->SetOpacity(Opacity);
+            Canvas.Stroke()->Assign(&Stroke);
+            Canvas.SetStrokeThickness(Thickness);
+        }
+    } kept(*this, object);
+    object->SetOpacity(AOpacity);
+    object->PaintTo(*this, R, nullptr);
+}
+
+// ---------------------------------------------------------------- [SECTION] Shapes
+
+namespace {
+
+// 1 minus the circle constant: how far a quarter circle's Bezier control
+// points lie from the corner.
+constexpr float kCornerControl = 0.4477152502f;
+
+// The corners clockwise from the top-left, each as its corner point and the
+// signs that point from it into the rectangle.
+struct TCornerPlace {
+    TzfCorner Corner;
+    bool AtRight;
+    bool AtBottom;
+};
+constexpr TCornerPlace kCornerPlaces[] = {
+    {TzfCorner::zfCornerTopLeft, false, false},
+    {TzfCorner::zfCornerTopRight, true, false},
+    {TzfCorner::zfCornerBottomRight, true, true},
+    {TzfCorner::zfCornerBottomLeft, false, true},
+};
+
+// One closed figure of the rectangle with the corners in ACorners shaped by
+// AType; the radii are at most half the sides.
+void AddCorneredRect(TGPGraphicsPath& APath, const TzfRect& R, float ARx, float ARy, TzfCorners ACorners,
+                     TzfCornerType AType)
+{
+    float rx = ARx, ry = ARy;
+    if (R.right - R.left - 2 * rx < 0) rx = (R.right - R.left) / 2;
+    if (R.bottom - R.top - 2 * ry < 0) ry = (R.bottom - R.top) / 2;
+    const float kx = rx * kCornerControl, ky = ry * kCornerControl;
+    for (const TCornerPlace& place : kCornerPlaces) {
+        const float cx = place.AtRight ? R.right : R.left, cy = place.AtBottom ? R.bottom : R.top;
+        const float sx = place.AtRight ? -1.0f : 1.0f, sy = place.AtBottom ? -1.0f : 1.0f;
+        // The top-left figure in offsets from the corner into the
+        // rectangle, from its vertical side to its horizontal one; the
+        // corners that run from a horizontal side take it backwards.
+        TGpPointF figure[4];
+        int count = 0;
+        auto add = [&](float AX, float AY) { figure[count++] = MakePoint(AX, AY); };
+        const bool shaped = ACorners.Contains(place.Corner);
+        bool curve = false;
+        add(0, ry);
+        if (!shaped) {
+            add(0, 0);
+        } else if (AType == TzfCornerType::zfCornerRound) {
+            add(0, ky);
+            add(kx, 0);
+            curve = true;
+        } else if (AType == TzfCornerType::zfCornerInnerRound) {
+            add(kx, ry);
+            add(rx, ky);
+            curve = true;
+        } else if (AType == TzfCornerType::zfCornerInnerLine) {
+            add(kx, ry);
+            add(rx, ky);
+        }
+        add(rx, 0);
+        if (place.AtRight != place.AtBottom) std::reverse(figure, figure + count);
+        for (int i = 0; i < count; ++i) figure[i] = MakePoint(cx + sx * figure[i].X, cy + sy * figure[i].Y);
+        if (curve) {
+            APath.AddBezier(figure[0].X, figure[0].Y, figure[1].X, figure[1].Y, figure[2].X, figure[2].Y,
+                            figure[3].X, figure[3].Y);
+        } else {
+            for (int i = 0; i + 1 < count; ++i)
+                APath.AddLine(figure[i].X, figure[i].Y, figure[i + 1].X, figure[i + 1].Y);
+        }
+    }
+    APath.CloseFigure();
+}
+
+} // namespace
+
+// Radii below zero are taken as none in both operations: a negative radius
+// would put corner points outside the rectangle.
+void TzfCanvasGdiPlus::FillRect(const TzfRect& R, float AXRadius, float AYRadius, TzfCorners ACorners,
+                                float AOpacity, TzfCornerType ACornerType)
+{
+    if (!FGraphics || Fill()->Style() == TzfBrushStyle::zfBrushNone) return;
+    const float rx = std::max(AXRadius, 0.0f), ry = std::max(AYRadius, 0.0f);
+    if ((rx == 0 && ry == 0) || ACorners.Bits() == 0) return ApplyFillToRect(R, AOpacity);
+    TGPGraphicsPath path;
+    AddCorneredRect(path, R, rx, ry, ACorners, ACornerType);
+    ApplyFillToPath(path, R, AOpacity);
+}
+
+void TzfCanvasGdiPlus::DrawRect(const TzfRect& R, float AXRadius, float AYRadius, TzfCorners ACorners,
+                                float AOpacity, TzfCornerType ACornerType)
+{
+    if (!FGraphics || Stroke()->Style() == TzfBrushStyle::zfBrushNone) return;
+    PrepareStrokePen(ToGPRectF(R), AOpacity);
+    if (AXRadius < Epsilon && AYRadius < Epsilon) {
+        Check(FGraphics->DrawRectangle(*FPen, ToGPRectF(R)));
+        return;
+    }
+    TGPGraphicsPath path;
+    AddCorneredRect(path, R, std::max(AXRadius, 0.0f), std::max(AYRadius, 0.0f), ACorners, ACornerType);
+    Check(FGraphics->DrawPath(*FPen, path));
+}
+
+void TzfCanvasGdiPlus::FillEllipse(const TzfRect& R, float AOpacity)
+{
+    if (!FGraphics || Fill()->Style() == TzfBrushStyle::zfBrushNone) return;
+    TGPGraphicsPath path;
+    const TGpRectF box = ToGPRectF(R);
+    path.AddEllipse(box.X, box.Y, box.Width, box.Height);
+    ApplyFillToPath(path, R, AOpacity);
+}
+
+void TzfCanvasGdiPlus::DrawEllipse(const TzfRect& R, float AOpacity)
+{
+    if (!FGraphics || Stroke()->Style() == TzfBrushStyle::zfBrushNone) return;
+    PrepareStrokePen(ToGPRectF(R), AOpacity);
+    Check(FGraphics->DrawEllipse(*FPen, ToGPRectF(R)));
+}
+
+void TzfCanvasGdiPlus::DrawLine(const TzfPoint& P1, const TzfPoint& P2, float AOpacity)
+{
+    if (!FGraphics || Stroke()->Style() == TzfBrushStyle::zfBrushNone) return;
+    PrepareStrokePen(ToGPRectF(zfRect(P1.x, P1.y, P2.x, P2.y)), AOpacity);
+    Check(FGraphics->DrawLine(*FPen, P1.x, P1.y, P2.x, P2.y));
+}
+
+// ---------------------------------------------------------------- [SECTION] Paths
+
+namespace {
+
+// Maps a path from its bounds onto a rectangle; not usable (Fits false)
+// for an empty path or bounds without area.
+class TPathFit {
+public:
+    TPathFit(const TzfPathData& APath, const TzfRect& R) : FRect(R)
+    {
+        if (APath.Count() == 0) return;
+        FBounds = APath.GetBounds();
+        const float area = (FBounds.right - FBounds.left) * (FBounds.bottom - FBounds.top);
+        FFits = std::isfinite(area) && area != 0;
+    }
+    bool Fits() const { return FFits; }
+    TGpPointF Map(const TzfPoint& P) const
+    {
+        return MakePoint(
+            FRect.left + (P.x - FBounds.left) / (FBounds.right - FBounds.left) * (FRect.right - FRect.left),
+            FRect.top + (P.y - FBounds.top) / (FBounds.bottom - FBounds.top) * (FRect.bottom - FRect.top));
+    }
+
+private:
+    TzfRect FRect;
+    TzfRect FBounds;
+    bool FFits = false;
+};
+
+// Walks the entries with a current point, handing each piece on mapped:
+// ALine (from, to), ABezier (from, c1, c2, to), AClose (from, figure
+// start), AMove (to). A curve short of its two following entries ends the
+// walk.
+template <class TLine, class TBezier, class TClose, class TMove>
+void WalkPath(const TzfPathData& APath, const TPathFit& AFit, TLine ALine, TBezier ABezier, TClose AClose,
+              TMove AMove)
+{
+    const auto& points = APath.Points();
+    TGpPointF current = AFit.Map(points.front().Point);
+    TGpPointF start = current;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const TGpPointF p = AFit.Map(points[i].Point);
+        switch (points[i].Kind) {
+        case TzfPathPointKind::zfPathPointMoveTo:
+            AMove(p);
+            current = start = p;
+            break;
+        case TzfPathPointKind::zfPathPointLineTo:
+            ALine(current, p);
+            current = p;
+            break;
+        case TzfPathPointKind::zfPathPointCurveTo: {
+            if (i + 2 >= points.size()) return;
+            const TGpPointF c2 = AFit.Map(points[i + 1].Point);
+            const TGpPointF end = AFit.Map(points[i + 2].Point);
+            ABezier(current, p, c2, end);
+            current = end;
+            i += 2;
+            break;
+        }
+        case TzfPathPointKind::zfPathPointClose:
+            AClose(current, start);
+            current = start;
+            break;
+        }
+    }
+}
+
+// The fitted path as one GDI+ path, alternate fill.
+void BuildFittedPath(TGPGraphicsPath& APath, const TzfPathData& AData, const TPathFit& AFit)
+{
+    WalkPath(
+        AData, AFit, [&](TGpPointF A, TGpPointF B) { APath.AddLine(A.X, A.Y, B.X, B.Y); },
+        [&](TGpPointF A, TGpPointF C1, TGpPointF C2, TGpPointF B) {
+            APath.AddBezier(A.X, A.Y, C1.X, C1.Y, C2.X, C2.Y, B.X, B.Y);
+        },
+        [&](TGpPointF, TGpPointF) { APath.CloseFigure(); }, [&](TGpPointF) { APath.StartFigure(); });
+}
+
+} // namespace
+
+bool TzfCanvasGdiPlus::PtInPath(const TzfPoint& P, const TzfRect& R, TzfPathData& APath)
+{
+    const TPathFit fit(APath, R);
+    if (!fit.Fits()) return false;
+    if (P.x < R.left || P.x > R.right || P.y < R.top || P.y > R.bottom) return false;
+    TGPGraphicsPath path(TGpFillMode::FillModeAlternate);
+    BuildFittedPath(path, APath, fit);
+    return path.IsVisible(P.x, P.y);
+}
+
+void TzfCanvasGdiPlus::FillPath(TzfPathData& APath, const TzfRect& R, float AOpacity)
+{
+    if (!FGraphics || Fill()->Style() == TzfBrushStyle::zfBrushNone) return;
+    const TPathFit fit(APath, R);
+    if (!fit.Fits()) return;
+    TGPGraphicsPath path(TGpFillMode::FillModeAlternate);
+    BuildFittedPath(path, APath, fit);
+    Check(path.LastStatus());
+    ApplyFillToPath(path, R, AOpacity);
+}
+
+// Each piece is stroked on its own, so dashes restart and caps, not joins,
+// show where pieces meet.
+void TzfCanvasGdiPlus::DrawPath(TzfPathData& APath, const TzfRect& R, float AOpacity)
+{
+    if (!FGraphics || Stroke()->Style() == TzfBrushStyle::zfBrushNone) return;
+    const TPathFit fit(APath, R);
+    if (!fit.Fits()) return;
+    PrepareStrokePen(ToGPRectF(APath.GetBounds()), AOpacity);
+    TGPGraphics& g = *FGraphics;
+    const TGPPen& pen = *FPen;
+    WalkPath(
+        APath, fit, [&](TGpPointF A, TGpPointF B) { Check(g.DrawLine(pen, A.X, A.Y, B.X, B.Y)); },
+        [&](TGpPointF A, TGpPointF C1, TGpPointF C2, TGpPointF B) {
+            Check(g.DrawBezier(pen, A.X, A.Y, C1.X, C1.Y, C2.X, C2.Y, B.X, B.Y));
+        },
+        [&](TGpPointF A, TGpPointF B) { Check(g.DrawLine(pen, A.X, A.Y, B.X, B.Y)); }, [](TGpPointF) {});
+}
+
+// ---------------------------------------------------------------- [SECTION] Bitmaps
+
+void TzfCanvasGdiPlus::FreeBitmapHandle(TzfBitmap& ABitmap)
+{
+    // A surface drawing into the GDI+ bitmap must not outlive it.
+    for (TzfCanvasGdiPlus* canvas : BitmapCanvases())
+        if (canvas->Bitmap() == &ABitmap) canvas->FGraphics.reset();
+    delete static_cast<TGPBitmap*>(ABitmap.Handle());
+    ABitmap.SetHandle(nullptr);
+}
+
+void TzfCanvasGdiPlus::DrawBitmap(TzfBitmap& ABitmap, const TzfRect& ASrc, const TzfRect& ADst, float AOpacity,
+                                  bool AHighSpeed)
+{
+    if (!FGraphics) return;
+    Check(FGraphics->SetInterpolationMode(AHighSpeed ? TGpInterpolationMode::InterpolationModeNearestNeighbor
+                                                     : TGpInterpolationMode::InterpolationModeHighQuality));
+    // Nothing shows at no opacity or below; NaN counts as none.
+    if (!(AOpacity > 0)) return;
+    TGPBitmap* handle = BitmapHandle(ABitmap);
+    if (!handle) return;
+    const TGpRectF src = ToGPRectF(ASrc);
+    if (AOpacity >= 1) {
+        Check(FGraphics->DrawImage(*handle, ToGPRectF(ADst), src.X, src.Y, src.Width, src.Height,
+                                   TGpUnit::UnitPixel));
+        return;
+    }
+    TGpColorMatrix matrix{};
+    for (int i = 0; i < 5; ++i) matrix.m[i][i] = 1;
+    matrix.m[3][3] = AOpacity;
+    TGPImageAttributes attributes;
+    Check(attributes.SetColorMatrix(matrix, TGpColorMatrixFlags::ColorMatrixFlagsDefault,
+                                    TGpColorAdjustType::ColorAdjustTypeBitmap));
+    Check(FGraphics->DrawImage(*handle, ToGPRectF(ADst), src.X, src.Y, src.Width, src.Height, TGpUnit::UnitPixel,
+                               &attributes));
+}
+
+void TzfCanvasGdiPlus::DrawThumbnail(TzfBitmap& ABitmap, float AWidth, float)
+{
+    if (!FGraphics || !Bitmap()) return;
+    TGPBitmap* handle = BitmapHandle(ABitmap);
+    if (!handle) return;
+    const float scale = AWidth / ABitmap.Width();
+    Check(FGraphics->ScaleTransform(scale, scale, TGpMatrixOrder::MatrixOrderPrepend));
+    Check(FGraphics->DrawImage(*handle, MakeRect(0, 0, ABitmap.Width(), ABitmap.Height())));
+}
+
+// ---------------------------------------------------------------- [SECTION] Text
+//
+// FIXME: text is not drawn yet (see the unit's header).
+
+void TzfCanvasGdiPlus::FillText(const TzfRect&, const TzfRect&, const WideString&, bool, float, TzfTextAlign,
+                                TzfTextAlign)
+{
+}
+
+void TzfCanvasGdiPlus::MeasureText(TzfRect& R, const TzfRect&, const WideString&, bool, TzfTextAlign, TzfTextAlign)
+{
+    R = zfRect(R.left, R.top, R.left, R.top);
+}
+
+bool TzfCanvasGdiPlus::TextToPath(TzfPathData&, const TzfRect&, const WideString&, bool, TzfTextAlign,
+                                  TzfTextAlign)
+{
+    return false;
+}
+
+// ---------------------------------------------------------------- [SECTION] Unit start
+
+TGdipStartResult InitializeZfCanvasGdip()
+{
+    if (UnitStarted) return TGdipStartResult::zfGdipAlreadyStarted;
+    UnitStarted = true;
+    // A canvas class set before us (a test's recording canvas) stays.
+    if (!DefaultCanvasClass) DefaultCanvasClass = zfCanvasClassOf<TzfCanvasGdiPlus>();
+    DefaultPrinterCanvasClass = zfCanvasClassOf<TzfCanvasGdiPlus>();
+    return InitGDIP();
+}
+
+void FinalizeZfCanvasGdip()
+{
+    if (!UnitStarted) return;
+    UnitStarted = false;
+    FreeGDIP();
+}
