@@ -1,0 +1,538 @@
+// zf_scene_host.cpp - the scene host's roots, update rectangles and
+// drawing; the window itself is in zf_scene_host_win.cpp.
+//
+// Sections: rectangle helpers - construction - roots - update rectangles -
+// drawing - properties - IzfScene - registration
+
+#include "gui/core/zf_scene_host.h"
+
+#include "framework/class_registry.h"
+#include "framework/filer.h"
+#include "gui/core/zf_classes.h"
+#include "gui/core/zf_scene_anim.h"
+#include "gui/core/zf_scene_object.h"
+
+#include <algorithm>
+#include <cmath>
+
+std::int32_t zfSceneCount = 0;
+
+// ---------------------------------------------------------------- rectangle helpers
+
+TzfRect zfRoundUpdateRect(const TzfRect& R)
+{
+    return zfRect(std::trunc(R.left), std::trunc(R.top), std::trunc(R.right) + 1, std::trunc(R.bottom) + 1);
+}
+
+bool zfUpdateRectMeetsClient(const TzfRect& R, float AWidth, float AHeight)
+{
+    return R.left <= AWidth && R.right >= 0 && R.top <= AHeight && R.bottom >= 0;
+}
+
+void zfMergeUpdateRects(std::vector<TzfRect>& ARects)
+{
+    if (static_cast<int>(ARects.size()) <= kzfMaxSeparateUpdateRects) return;
+    TzfRect box = ARects.front();
+    for (const TzfRect& r : ARects) {
+        box.left = std::min(box.left, r.left);
+        box.top = std::min(box.top, r.top);
+        box.right = std::max(box.right, r.right);
+        box.bottom = std::max(box.bottom, r.bottom);
+    }
+    ARects.assign(1, box);
+}
+
+// ---------------------------------------------------------------- construction
+
+TzfCustomScene::TzfCustomScene(TComponent* AOwner) : TComponent(AOwner)
+{
+    AddScene(this);
+    FDesignTime = HasState(csDesigning);
+    try {
+        FCanvas = zfCreateCanvas(FWidth, FHeight);
+    } catch (...) {
+        // Without a canvas there is no host: nothing may stay registered.
+        RemoveScene(this);
+        throw;
+    }
+    FFill = std::make_unique<TzfBrush>(TzfBrushStyle::zfBrushNone, 0xFF000000);
+    FFill->OnChanged = TNotifyEvent([this](TObject* S) { FillChanged(S); });
+    SetBounds(FLeft, FTop, 100, 100);
+    ++zfSceneCount;
+}
+
+TzfCustomScene::~TzfCustomScene()
+{
+    // From here on rectangles are ignored and added roots not painted.
+    SetState(csDestroying, true);
+    --zfSceneCount;
+    // The animation timer lives as long as some scene can show animations;
+    // the next animation started makes a new one.
+    if (zfSceneCount == 0) FreeAniThread();
+    DeleteChildren();
+    DestroyHandle();
+    FFill.reset();
+    FCanvas.reset();
+    RemoveScene(this);
+}
+
+// ---------------------------------------------------------------- roots
+
+TzfObject* TzfCustomScene::GetChildrenObject(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= GetCount()) return nullptr;
+    return FChildren[static_cast<size_t>(AIndex)];
+}
+
+void TzfCustomScene::AddObject(TzfObject* AObject)
+{
+    if (!AObject) return;
+    if (AObject->Parent()) AObject->SetParent(nullptr);
+    // A root added twice would be painted and freed twice.
+    if (std::find(FChildren.begin(), FChildren.end(), AObject) != FChildren.end()) return;
+    FChildren.push_back(AObject);
+    AObject->SetNewScene(this);
+    TzfVisualObject* visual = AObject->GetVisual();
+    if (!visual || Destroying()) return;
+    visual->RecalcUpdateRect();
+    visual->RecalcAbsolute();
+    visual->Repaint();
+    RealignRoot();
+}
+
+void TzfCustomScene::RemoveObject(TzfObject* AObject)
+{
+    const auto it = std::find(FChildren.begin(), FChildren.end(), AObject);
+    if (!AObject || it == FChildren.end()) return;
+    PlatformInvalidate(nullptr);
+    AObject->SetNewScene(nullptr);
+    Notification(AObject, TOperation::opRemove);
+    // The notification may have run code that changed the list.
+    const auto again = std::find(FChildren.begin(), FChildren.end(), AObject);
+    if (again != FChildren.end()) FChildren.erase(again);
+}
+
+void TzfCustomScene::DeleteChildren()
+{
+    while (!FChildren.empty()) {
+        TzfObject* root = FChildren.front();
+        FChildren.erase(FChildren.begin());
+        root->SetNewScene(nullptr);
+        Notification(root, TOperation::opRemove);
+        delete root;
+    }
+}
+
+TzfVisualObject* TzfCustomScene::ObjectByPoint(float X, float Y)
+{
+    for (auto it = FChildren.rbegin(); it != FChildren.rend(); ++it) {
+        TzfVisualObject* root = (*it)->GetVisual();
+        if (!root) break;
+        if (!root->Visible() && !FDesignTime) continue;
+        if (TzfVisualObject* hit = root->ObjectByPoint(X, Y)) return hit;
+    }
+    return nullptr;
+}
+
+void TzfCustomScene::RealignRoot()
+{
+    TzfObject* first = GetRoot();
+    TzfVisualObject* root = first ? first->GetVisual() : nullptr;
+    if (!root) return;
+    const float sx = root->Scale()->X(), sy = root->Scale()->Y();
+    // A scale of 0 has no size that fills the window; keep the root's.
+    if (sx == 0 || sy == 0) return;
+    root->SetBounds(0, 0, FWidth / sx, FHeight / sy);
+}
+
+void TzfCustomScene::EmptyObjects()
+{
+    FSelected = nullptr;
+    FCaptured = nullptr;
+    FHovered = nullptr;
+    FFocused = nullptr;
+    FDesignPlaceObject = nullptr;
+}
+
+void TzfCustomScene::GetChildren(const TGetChildProc& AProc, TComponent* ARoot)
+{
+    TComponent::GetChildren(AProc, ARoot);
+    const std::vector<TzfObject*> roots = FChildren;
+    for (TzfObject* root : roots)
+        if (root->Stored()) AProc(root);
+}
+
+// ---------------------------------------------------------------- update rectangles
+
+void TzfCustomScene::AddUpdateRect(const TzfRect& R)
+{
+    if (FDisableUpdate || Loading() || Destroying()) return;
+    if (!Embedded() && !HandleAllocated()) return;
+    if (FCanvas && FCanvas->Buffered() && !FCanvas->BufferBits()) return;
+    const TzfRect r = zfRoundUpdateRect(R);
+    if (!zfUpdateRectMeetsClient(r, static_cast<float>(FWidth), static_cast<float>(FHeight))) return;
+    if (Embedded() || (FTransparency && ParentIsForm() && !FDesignTime)) {
+        FUpdateRects.push_back(r);
+        PlatformPostAddUpdateRect();
+        return;
+    }
+    PlatformInvalidate(&r);
+}
+
+void TzfCustomScene::QueueWholeClient()
+{
+    FUpdateRects.clear();
+    AddUpdateRect(zfRect(0, 0, static_cast<float>(FWidth), static_cast<float>(FHeight)));
+}
+
+void TzfCustomScene::EndUpdate()
+{
+    FDisableUpdate = false;
+    PlatformInvalidate(nullptr);
+}
+
+void TzfCustomScene::UpdateBuffer()
+{
+    FUpdateRects.assign(1, zfRect(0, 0, static_cast<float>(FWidth), static_cast<float>(FHeight)));
+    Draw();
+}
+
+// ---------------------------------------------------------------- drawing
+
+namespace {
+// Empties the rectangles and ends the drawing on every way out, so that an
+// exception from a paint handler does not leave the host unable to draw.
+// A host freed by a paint handler is not touched again.
+class TDrawingGuard {
+public:
+    TDrawingGuard(const TLiveness& AHost, bool& ADrawing, std::vector<TzfRect>& ARects)
+        : FHost(AHost), FDrawing(ADrawing), FRects(ARects)
+    {
+        FDrawing = true;
+    }
+    ~TDrawingGuard()
+    {
+        if (!FHost.Alive()) return;
+        FRects.clear();
+        FDrawing = false;
+    }
+    TDrawingGuard(const TDrawingGuard&) = delete;
+    TDrawingGuard& operator=(const TDrawingGuard&) = delete;
+
+private:
+    const TLiveness& FHost;
+    bool& FDrawing;
+    std::vector<TzfRect>& FRects;
+};
+
+const TzfCorners kAllCorners{ TzfCorner::zfCornerTopLeft, TzfCorner::zfCornerTopRight,
+    TzfCorner::zfCornerBottomLeft, TzfCorner::zfCornerBottomRight };
+} // namespace
+
+void TzfCustomScene::Draw()
+{
+    if (FDrawing || FUpdateRects.empty() || !FCanvas) return;
+    TLiveness self(this);
+    {
+        TDrawingGuard guard(self, FDrawing, FUpdateRects);
+        zfMergeUpdateRects(FUpdateRects);
+        if (FCanvas->BeginScene()) {
+            FCanvas->ResetClipRect();
+            FCanvas->SetMatrix(IdentityMatrix);
+            FCanvas->SetClipRects(FUpdateRects);
+            DrawBackground();
+            FCanvas->SetStrokeThickness(1);
+            FCanvas->SetStrokeCap(TzfStrokeCap::zfCapFlat);
+            FCanvas->SetStrokeJoin(TzfStrokeJoin::zfJoinMiter);
+            FCanvas->SetStrokeDash(TzfStrokeDash::zfDashSolid);
+            FCanvas->Stroke()->SetStyle(TzfBrushStyle::zfBrushSolid);
+            FCanvas->Fill()->SetStyle(TzfBrushStyle::zfBrushSolid);
+            PaintRoots();
+            // A paint handler may free the host's form, and the host with it.
+            if (!self.Alive()) return;
+            FCanvas->EndScene();
+        }
+        FlushUpdateRects();
+    }
+}
+
+void TzfCustomScene::DrawBackground()
+{
+    const TzfRect whole = zfRect(-1, -1, FWidth + 1.0f, FHeight + 1.0f);
+    const bool hasFill = FFill->Style() != TzfBrushStyle::zfBrushNone;
+    if (FTransparency && !ParentIsForm()) {
+        if (hasFill) {
+            FCanvas->Fill()->Assign(FFill.get());
+            FCanvas->FillRect(whole, 0, 0, kAllCorners, 1, TzfCornerType::zfCornerRound);
+        } else {
+            PaintParentBackground(FCanvas->BufferDC());
+        }
+        return;
+    }
+    const bool clearOnly = !hasFill
+        || (FFill->Style() == TzfBrushStyle::zfBrushSolid && (FFill->GetSolidColor() >> 24) == 0);
+    if (clearOnly) {
+        // A plain memory clear: the common case costs no fill at all.
+        const TzfColor color = FTransparency ? 0 : (FFill->GetSolidColor() & 0x00FFFFFFu);
+        for (const TzfRect& r : FUpdateRects) FCanvas->ClearRect(r, color);
+        return;
+    }
+    FCanvas->Fill()->Assign(FFill.get());
+    FCanvas->FillRect(whole, 0, 0, kAllCorners, 1, TzfCornerType::zfCornerRound);
+}
+
+void TzfCustomScene::PaintParentBackground(TzfDC) {}
+
+void TzfCustomScene::PaintRoot(TzfVisualObject& ARoot)
+{
+    FCanvas->SetMatrix(ARoot.GetAbsoluteMatrix());
+    TLiveness root(&ARoot);
+    ARoot.BeforePaint();
+    if (root.Alive()) ARoot.Paint();
+    if (root.Alive()) ARoot.AfterPaint();
+    if (root.Alive()) ARoot.PaintChildren();
+    if (!root.Alive() || !ARoot.OnPaint) return;
+    FCanvas->SetMatrix(ARoot.GetAbsoluteMatrix());
+    ARoot.OnPaint(&ARoot, FCanvas.get(), ARoot.GetLocalRect());
+}
+
+void TzfCustomScene::PaintRoots()
+{
+    // A copy: painting may free roots (they leave the list as they go).
+    const std::vector<TzfObject*> roots = FChildren;
+    TLiveness self(this);
+    for (TzfObject* object : roots) {
+        if (!self.Alive()) return;
+        if (std::find(FChildren.begin(), FChildren.end(), object) == FChildren.end()) continue;
+        TzfVisualObject* root = object->GetVisual();
+        if (!root || !root->Visible()) continue;
+        const TzfRect bounds = root->GetUpdateRect();
+        const bool meets = std::any_of(FUpdateRects.begin(), FUpdateRects.end(),
+            [&](const TzfRect& r) { return zfIntersectRect(r, bounds); });
+        if (meets) PaintRoot(*root);
+    }
+}
+
+void TzfCustomScene::FlushUpdateRects()
+{
+    if (FEmbeddedCallback) {
+        FEmbeddedCallback(this);
+        return;
+    }
+    if (!FTransparency || !ParentIsForm() || FDesignTime) {
+        if (FTargetDC)
+            for (const TzfRect& r : FUpdateRects) FCanvas->FlushBufferRect(0, 0, FTargetDC, r);
+    }
+    if (FTransparency && ParentIsForm()) UpdateLayer();
+}
+
+// ---------------------------------------------------------------- properties
+
+void TzfCustomScene::SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth, std::int32_t AHeight)
+{
+    FLeft = ALeft;
+    FTop = ATop;
+    FWidth = AWidth;
+    FHeight = AHeight;
+    PlatformSetBounds();
+    if (FCanvas && (HandleAllocated() || Embedded())) {
+        FCanvas->ResizeBuffer(FWidth, FHeight);
+        RealignRoot();
+    }
+}
+
+void TzfCustomScene::SetEmbeddedCallback(TNotifyEvent ACallback)
+{
+    FEmbeddedCallback = std::move(ACallback);
+    if (FEmbeddedCallback && FCanvas) FCanvas->ResizeBuffer(FWidth, FHeight);
+}
+
+void TzfCustomScene::WindowResized(std::int32_t AWidth, std::int32_t AHeight)
+{
+    if (AWidth == FWidth && AHeight == FHeight) return;
+    FWidth = AWidth;
+    FHeight = AHeight;
+    if (!FCanvas) return;
+    FCanvas->ResizeBuffer(FWidth, FHeight);
+    RealignRoot();
+}
+
+void TzfCustomScene::SetVisible(bool AValue)
+{
+    if (AValue == FVisible) return;
+    FVisible = AValue;
+    if (AValue) HandleNeeded();
+    PlatformShow(AValue);
+    if (AValue) AddUpdateRect(zfRect(0, 0, static_cast<float>(FWidth), static_cast<float>(FHeight)));
+}
+
+void TzfCustomScene::HandleNeeded()
+{
+    if (!HandleAllocated()) CreateHandle();
+}
+
+void TzfCustomScene::CreateHandle()
+{
+    CreateWnd();
+    if (!HandleAllocated()) return;
+    if (FCanvas) FCanvas->ResizeBuffer(FWidth, FHeight);
+    RealignRoot();
+    AddUpdateRect(zfRect(0, 0, static_cast<float>(FWidth), static_cast<float>(FHeight)));
+    if (FTransparency && !FDesignTime && ParentIsForm()) {
+        UpdateLayer();
+        AddUpdateRect(zfRect(0, 0, 65535, 65535));
+    }
+}
+
+void TzfCustomScene::DestroyHandle()
+{
+    if (HandleAllocated()) DestroyWnd();
+}
+
+void TzfCustomScene::FillChanged(TObject*) { QueueWholeClient(); }
+
+void TzfCustomScene::SetFill(TzfBrush* ABrush)
+{
+    if (ABrush && ABrush != FFill.get()) FFill->Assign(ABrush);
+}
+
+void TzfCustomScene::SetTransparency(bool AValue)
+{
+    if (AValue == FTransparency) return;
+    FTransparency = AValue;
+    AddUpdateRect(zfRect(0, 0, 10000, 10000));
+}
+
+void TzfCustomScene::SetActiveControl(TzfControl* AValue)
+{
+    if (AValue == FActiveControl) return;
+    FActiveControl = AValue;
+    if (AValue && !Loading()) AValue->SetFocus();
+}
+
+void TzfCustomScene::SetSelected(TzfVisualObject* AValue)
+{
+    if (AValue == FSelected) return;
+    if (FSelected) FSelected->Repaint();
+    FSelected = AValue;
+    if (FSelected) FSelected->Repaint();
+    if (OnSelectedChange) OnSelectedChange(this);
+    AddUpdateRect(zfRect(0, 0, static_cast<float>(FWidth), static_cast<float>(FHeight)));
+    Draw();
+}
+
+void TzfCustomScene::SetSnapGridShow(bool AValue)
+{
+    if (AValue == FDesignSnapGridShow) return;
+    FDesignSnapGridShow = AValue;
+    QueueWholeClient();
+}
+
+void TzfCustomScene::SetSnapGridSize(float AValue)
+{
+    if (AValue == FSnapGridSize) return;
+    FSnapGridSize = std::max(AValue, 0.01f);
+    if (FDesignSnapGridShow) PlatformInvalidate(nullptr);
+}
+
+void TzfCustomScene::DefineProperties(TFiler& AFiler)
+{
+    TComponent::DefineProperties(AFiler);
+    AFiler.DefineProperty(
+        u"DesignSnapGridShow",
+        [this](TReader& R) {
+            const bool value = R.ReadBoolean();
+            // The grid shows only inside a designer.
+            FDesignSnapGridShow = FDesignTime && value;
+        },
+        [this](TWriter& W) { W.WriteBoolean(FDesignSnapGridShow); }, true);
+    AFiler.DefineProperty(
+        u"DesignSnapToGrid", [this](TReader& R) { FDesignSnapToGrid = R.ReadBoolean(); },
+        [this](TWriter& W) { W.WriteBoolean(FDesignSnapToGrid); }, true);
+    AFiler.DefineProperty(
+        u"DesignSnapToLines", [this](TReader& R) { FDesignSnapToLines = R.ReadBoolean(); },
+        [this](TWriter& W) { W.WriteBoolean(FDesignSnapToLines); }, true);
+}
+
+void TzfCustomScene::Loaded()
+{
+    TComponent::Loaded();
+    if (FDesignSnapToLines) FDesignSnapToGrid = false;
+    // Once everything is read and laid out, the whole scene is drawn once
+    // even when nothing asks for it.
+    FShowTimer = new TzfTimer(this);
+    FShowTimer->SetInterval(1);
+    FShowTimer->SetOnTimer(TNotifyEvent([this](TObject* S) { DoShowTimer(S); }));
+}
+
+void TzfCustomScene::DoShowTimer(TObject*)
+{
+    TzfTimer* timer = FShowTimer;
+    FShowTimer = nullptr;
+    if (timer) timer->SetEnabled(false);
+    AddUpdateRect(zfRect(0, 0, 65535, 65535));
+    delete timer;
+}
+
+// ---------------------------------------------------------------- IzfScene
+
+void TzfCustomScene::SetStyle(TzfResources* AValue)
+{
+    if (AValue == FStyle) return;
+    FStyle = AValue;
+    UpdateResource();
+}
+
+void TzfCustomScene::UpdateResource()
+{
+    if (TzfObject* root = GetRoot()) root->UpdateResource();
+}
+
+void TzfCustomScene::Notification(TComponent* AComponent, TOperation AOperation)
+{
+    TComponent::Notification(AComponent, AOperation);
+    if (AOperation != TOperation::opRemove) return;
+    // By address: the component may be half destroyed.
+    const auto same = [AComponent](TComponent* A) { return A == AComponent; };
+    if (same(FActiveControl)) FActiveControl = nullptr;
+    if (same(FCaptured)) FCaptured = nullptr;
+    if (same(FSelected)) FSelected = nullptr;
+    if (same(FHovered)) FHovered = nullptr;
+    if (same(FFocused)) FFocused = nullptr;
+    if (same(FDesignPlaceObject)) FDesignPlaceObject = nullptr;
+    if (same(FDesignRoot)) FDesignRoot = nullptr;
+    if (same(FShowTimer)) FShowTimer = nullptr;
+}
+
+void TzfCustomScene::SetCaptured(TzfVisualObject* AValue)
+{
+    FCaptured = AValue;
+    if (!Embedded() && HandleAllocated()) PlatformSetCapture(AValue != nullptr);
+}
+
+void TzfCustomScene::SetFocused(TzfVisualObject* AValue)
+{
+    if (AValue == FFocused) return;
+    TzfVisualObject* old = FFocused;
+    FFocused = AValue;
+    if (old) old->KillFocus();
+    if (AValue && FFocused == AValue) AValue->EnterFocus();
+}
+
+TzfPoint TzfCustomScene::LocalToScreen(const TzfPoint& P)
+{
+    return PlatformClientToScreen(static_cast<std::int32_t>(P.x), static_cast<std::int32_t>(P.y));
+}
+
+// ---------------------------------------------------------------- registration
+
+void RegisterZfSceneHost(TClassRegistry& ARegistry)
+{
+    if (ARegistry.Find<TzfScene>()) return;
+    using S = TzfCustomScene;
+    auto c = ARegistry.AddClass<TzfCustomScene, TComponent>(u"TzfCustomScene");
+    c.Property(u"AnimatedCaret", &S::AnimatedCaret, &S::SetAnimatedCaret).Default(true);
+    c.SubObject(u"Fill", &S::Fill);
+    c.Property(u"Transparency", &S::Transparency, &S::SetTransparency).Default(false);
+    ARegistry.AddClass<TzfScene, TzfCustomScene>(u"TzfScene");
+}

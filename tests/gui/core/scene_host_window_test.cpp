@@ -1,0 +1,228 @@
+// scene_host_window_test.cpp - the scene host in a real window, driven by
+// messages: which rectangles a WM_PAINT draws and copies to the window, the
+// posted queue message coalesced into one Draw, the show timer's full
+// paint after loading, resizing from either side, a child window of a
+// parent, and the erase message that never erases.
+
+#include "tests/gui/core/scene_host_fixture.h"
+
+#include "framework/win.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+HWND Wnd(TzfWindowHandle A) { return static_cast<HWND>(A); }
+
+class SceneWindow : public ::testing::Test {
+protected:
+    TSceneHostClasses Classes;
+    std::unique_ptr<TTestScene> Host;
+
+    void SetUp() override
+    {
+        Host = std::make_unique<TTestScene>(nullptr);
+        Host->SetBounds(30, 40, 200, 150);
+        Host->SetVisible(true);
+        ASSERT_TRUE(Host->HandleAllocated());
+        Paint();
+        Host->Recorder().Log.clear();
+    }
+    // Lets every pending paint happen now.
+    void Paint()
+    {
+        ProcessPendingMessages();
+        UpdateWindow(Wnd(Host->Handle()));
+    }
+    bool Pending() { return ::GetUpdateRect(Wnd(Host->Handle()), nullptr, FALSE) != FALSE; }
+    std::vector<std::string> Drawn() { return Host->Lines({ "SetClipRects", "FlushBufferRect" }); }
+};
+
+TEST_F(SceneWindow, ShowingTheWindowDrawsTheWholeClientArea)
+{
+    auto host = std::make_unique<TTestScene>(nullptr);
+    host->SetBounds(0, 0, 120, 90);
+    host->SetVisible(true);
+    ProcessPendingMessages();
+    UpdateWindow(Wnd(host->Handle()));
+    EXPECT_EQ(host->Lines({ "SetClipRects", "FlushBufferRect" }),
+        (std::vector<std::string> { "SetClipRects (0,0,120,90)", "FlushBufferRect (0,0,120,90)" }));
+    EXPECT_EQ(host->GetCanvas()->Width(), 120);
+}
+
+TEST_F(SceneWindow, APaintDrawsTheRoundedRectanglesOfTheUpdateRegion)
+{
+    Host->AddUpdateRect(zfRect(10.2f, 10.7f, 20.5f, 20.1f));
+    Host->AddUpdateRect(zfRect(100, 100, 110, 110));
+    EXPECT_TRUE(Pending());
+    Paint();
+    EXPECT_EQ(Drawn(), (std::vector<std::string> { "SetClipRects (10,10,21,21) (100,100,111,111)",
+                           "FlushBufferRect (10,10,21,21)", "FlushBufferRect (100,100,111,111)" }));
+    EXPECT_FALSE(Pending());
+    EXPECT_EQ(Host->GetUpdateRectsCount(), 0);
+}
+
+TEST_F(SceneWindow, RootsAreDrawnOnlyWhereTheirRectanglesLie)
+{
+    TPaintProbe* back = MakeProbe("Back", 0, 0, 10, 10);
+    TPaintProbe* badge = MakeProbe("Badge", 150, 100, 20, 20);
+    Host->AddObject(back);
+    Host->AddObject(badge);
+    Paint();
+    Host->Recorder().Log.clear();
+    badge->Repaint();
+    Paint();
+    // The back root fills the window, so it lies under the badge too.
+    EXPECT_EQ(Host->Lines({ "Paint " }), (std::vector<std::string> { "Paint Back 1", "Paint Badge 1" }));
+    Host->Recorder().Log.clear();
+    back->SetVisible(false);
+    Paint();
+    badge->Repaint();
+    Host->Recorder().Log.clear();
+    Paint();
+    EXPECT_EQ(Host->Lines({ "Paint " }), std::vector<std::string> { "Paint Badge 1" });
+}
+
+TEST_F(SceneWindow, RectanglesOutsideOrWhileUpdatesAreOffInvalidateNothing)
+{
+    Host->AddUpdateRect(zfRect(201, 0, 220, 10));
+    Host->AddUpdateRect(zfRect(0, -30, 10, -2));
+    EXPECT_FALSE(Pending());
+    Host->BeginUpdate();
+    Host->AddUpdateRect(zfRect(0, 0, 10, 10));
+    EXPECT_FALSE(Pending());
+    // Ending the update redraws everything.
+    Host->EndUpdate();
+    Paint();
+    EXPECT_EQ(Drawn(), (std::vector<std::string> { "SetClipRects (0,0,200,150)", "FlushBufferRect (0,0,200,150)" }));
+}
+
+TEST_F(SceneWindow, ABurstOfQueuedRectanglesEndsInOneDraw)
+{
+    int delivered = 0;
+    Host->SetEmbeddedCallback(TNotifyEvent([&](TObject*) { ++delivered; }));
+    Host->AddUpdateRect(zfRect(1, 1, 4, 4));
+    Host->AddUpdateRect(zfRect(6, 6, 9, 9));
+    Host->AddUpdateRect(zfRect(300, 6, 309, 9)); // dropped, posts nothing
+    EXPECT_EQ(Host->GetUpdateRectsCount(), 2);
+    EXPECT_FALSE(Pending()) << "queued rectangles do not invalidate";
+    ProcessPendingMessages();
+    EXPECT_EQ(delivered, 1);
+    EXPECT_EQ(Host->Lines({ "BeginScene", "SetClipRects", "FlushBufferRect" }),
+        (std::vector<std::string> { "BeginScene", "SetClipRects (1,1,5,5) (6,6,10,10)" }));
+    MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, Wnd(Host->Handle()), WM_ADDUPDATERECT, WM_ADDUPDATERECT, PM_NOREMOVE));
+}
+
+TEST_F(SceneWindow, AQuitRequestMetWhileCoalescingIsKept)
+{
+    Host->SetEmbeddedCallback(TNotifyEvent([](TObject*) {}));
+    Host->AddUpdateRect(zfRect(1, 1, 4, 4));
+    PostQuitMessage(7);
+    Host->AddUpdateRect(zfRect(6, 6, 9, 9));
+    // The first posted message, handled directly: the quit comes out of the
+    // queue on the way and goes back in.
+    MSG first;
+    ASSERT_TRUE(PeekMessageW(&first, Wnd(Host->Handle()), WM_ADDUPDATERECT, WM_ADDUPDATERECT, PM_REMOVE));
+    DispatchMessageW(&first);
+    MSG msg;
+    bool quit = false;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (msg.message == WM_QUIT) {
+            quit = true;
+            EXPECT_EQ(msg.wParam, 7u);
+        }
+    EXPECT_TRUE(quit);
+}
+
+TEST_F(SceneWindow, AboutAMillisecondAfterLoadingTheWholeSceneIsDrawn)
+{
+    Host->SetState(csLoading, true);
+    Host->Loaded();
+    const DWORD start = GetTickCount();
+    while (!Pending() && GetTickCount() - start < 2000) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        MSG msg;
+        // A pending paint stays in the queue until validated: it is read
+        // below, so the loop stops at it.
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) && msg.message != WM_PAINT) DispatchMessageW(&msg);
+    }
+    ASSERT_TRUE(Pending());
+    Paint();
+    EXPECT_EQ(Drawn(), (std::vector<std::string> { "SetClipRects (0,0,200,150)", "FlushBufferRect (0,0,200,150)" }));
+    // Once only: the timer is gone.
+    Host->Recorder().Log.clear();
+    Sleep(20);
+    Paint();
+    EXPECT_TRUE(Drawn().empty());
+}
+
+TEST_F(SceneWindow, ResizingFromEitherSideSizesTheBufferAndTheRoot)
+{
+    TPaintProbe* root = MakeProbe("Root", 0, 0, 10, 10);
+    Host->AddObject(root);
+    EXPECT_EQ(root->Width(), 200);
+    Host->SetBounds(30, 40, 260, 170);
+    EXPECT_EQ(Host->GetCanvas()->Width(), 260);
+    EXPECT_EQ(Host->GetCanvas()->Height(), 170);
+    EXPECT_EQ(root->Height(), 170);
+    RECT r;
+    GetClientRect(Wnd(Host->Handle()), &r);
+    EXPECT_EQ(r.right, 260);
+    // The window sized by someone else.
+    MoveWindow(Wnd(Host->Handle()), 30, 40, 180, 90, TRUE);
+    EXPECT_EQ(Host->Width(), 180);
+    EXPECT_EQ(Host->GetCanvas()->Width(), 180);
+    EXPECT_EQ(root->Width(), 180);
+    EXPECT_EQ(root->Height(), 90);
+}
+
+TEST_F(SceneWindow, TheHostIsAChildOfItsParentWindowAndConvertsPointsToTheScreen)
+{
+    const HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 50, 60, 300, 200, nullptr,
+        nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(parent, nullptr);
+    {
+        TTestScene child(nullptr);
+        child.SetParentWindow(parent);
+        child.SetBounds(10, 20, 100, 80);
+        child.SetVisible(true);
+        EXPECT_EQ(GetParent(Wnd(child.Handle())), parent);
+        EXPECT_EQ(GetWindowLongW(Wnd(child.Handle()), GWL_STYLE) & WS_CHILD, WS_CHILD);
+        POINT origin { 0, 0 };
+        ClientToScreen(Wnd(child.Handle()), &origin);
+        const TzfPoint p = child.LocalToScreen(zfPoint(5.7f, 6.2f));
+        EXPECT_EQ(p.x, origin.x + 5.0f);
+        EXPECT_EQ(p.y, origin.y + 6.0f);
+    }
+    DestroyWindow(parent);
+}
+
+TEST_F(SceneWindow, EraseNeverErasesAndShowsTheBufferWhenNothingIsPending)
+{
+    const HWND wnd = Wnd(Host->Handle());
+    const HDC dc = GetDC(wnd);
+    EXPECT_EQ(SendMessageW(wnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 1);
+    EXPECT_EQ(SendMessageW(wnd, WM_ERASEBKGND, 0, 0), 1);
+    ReleaseDC(wnd, dc);
+}
+
+TEST_F(SceneWindow, CaptureFollowsTheCapturedObject)
+{
+    TPaintProbe* root = MakeProbe("Root", 0, 0, 10, 10);
+    Host->AddObject(root);
+    Host->SetCaptured(root);
+    EXPECT_EQ(GetCapture(), Wnd(Host->Handle()));
+    Host->SetCaptured(nullptr);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(SceneWindow, DestroyingTheHostDestroysItsWindow)
+{
+    const HWND wnd = Wnd(Host->Handle());
+    ASSERT_TRUE(IsWindow(wnd));
+    Host.reset();
+    EXPECT_FALSE(IsWindow(wnd));
+}
+
+} // namespace
