@@ -11,6 +11,7 @@
 #include "gui/core/zf_scene_anim.h"
 #include "gui/core/zf_classes.h"
 #include "gui/core/zf_scene_bitmap.h"
+#include "gui/core/zf_scene_host.h"
 #include "gui/core/zf_scene_canvas.h"
 #include "gui/core/zf_scene_intf.h"
 #include "gui/core/zf_scene_paint.h"
@@ -519,4 +520,6 @@ void RegisterZfScene(TClassRegistry& ARegistry)
     RegisterZfSceneAnimation(ARegistry);
     // Visual objects own bounds and points of the paint values.
     RegisterZfSceneVisual(ARegistry);
+    // The host last: its Fill is a brush of the paint values.
+    RegisterZfSceneHost(ARegistry);
 }
