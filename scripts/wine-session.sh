@@ -50,7 +50,10 @@ wine_session_start() {
 }
 
 wine_session_stop() {
+    # Killing is asynchronous: wait until the server is gone, so that a
+    # session started right after does not take a dying server for its own.
     /usr/lib/wine/wineserver -k 2>/dev/null || true
+    /usr/lib/wine/wineserver -w 2>/dev/null || true
     if [ -n "$_ws_xvfb_pid" ]; then kill "$_ws_xvfb_pid" 2>/dev/null || true; fi
     _ws_xvfb_pid=
 }
