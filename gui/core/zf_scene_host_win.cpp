@@ -78,12 +78,15 @@ void TzfCustomScene::CreateWnd()
     const HWND parent = Wnd(FParentWindow);
     DWORD style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     style |= parent ? WS_CHILD : WS_POPUP;
-    if (FVisible) style |= WS_VISIBLE;
-    // The handle is known before the first message arrives.
+    // Messages sent while the window is made, before its handle is stored
+    // here, go to the default handler.
     HWND wnd = CreateWindowExW(0, kSceneWindowClass, L"", style, FLeft, FTop, FWidth, FHeight, parent, nullptr,
         GetModuleHandleW(nullptr), this);
     if (!wnd) throw Exception(u"Can't create the scene window: " + SysErrorMessage(GetLastError()));
     FHandle = wnd;
+    // Shown without taking the activation, as PlatformShow does: a scene
+    // window is no place for the keyboard focus of its own accord.
+    if (FVisible) ShowWindow(wnd, SW_SHOWNOACTIVATE);
 }
 
 void TzfCustomScene::DestroyWnd()

@@ -179,9 +179,10 @@ TEST_F(SceneWindow, ResizingFromEitherSideSizesTheBufferAndTheRoot)
 
 TEST_F(SceneWindow, TheHostIsAChildOfItsParentWindowAndConvertsPointsToTheScreen)
 {
-    const HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 50, 60, 300, 200, nullptr,
+    const HWND parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 50, 60, 300, 200, nullptr,
         nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(parent, nullptr);
+    ShowWindow(parent, SW_SHOWNOACTIVATE);
     {
         TTestScene child(nullptr);
         child.SetParentWindow(parent);
