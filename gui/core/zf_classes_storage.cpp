@@ -156,7 +156,7 @@ TzfStorageItem& TzfStorage::GetValues(WideStringView AName)
 
 void TzfStorage::SaveToStream(TStream& AStream) const
 {
-    // Written into memory first, then in one piece.
+    // Written into memory first, then in one write.
     TMemoryStream buffer;
     TWriter writer(buffer);
     buffer.WriteBuffer(kFormSignature, 4);

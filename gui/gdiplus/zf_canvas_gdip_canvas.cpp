@@ -619,7 +619,7 @@ private:
     bool FFits = false;
 };
 
-// Walks the entries with a current point, handing each piece on mapped:
+// Walks the entries with a current point, handing each segment on mapped:
 // ALine (from, to), ABezier (from, c1, c2, to), AClose (from, figure
 // start), AMove (to). A curve short of its two following entries ends the
 // walk.
@@ -692,8 +692,8 @@ void TzfCanvasGdiPlus::FillPath(TzfPathData& APath, const TzfRect& R, float AOpa
     ApplyFillToPath(path, R, AOpacity);
 }
 
-// Each piece is stroked on its own, so dashes restart and caps, not joins,
-// show where pieces meet.
+// Each segment is stroked on its own, so dashes restart and caps, not joins,
+// show where segments meet.
 void TzfCanvasGdiPlus::DrawPath(TzfPathData& APath, const TzfRect& R, float AOpacity)
 {
     if (!FGraphics || Stroke()->Style() == TzfBrushStyle::zfBrushNone) return;
