@@ -162,6 +162,13 @@ public:
     // Solid white at first.
     TBrush* Brush() const { return FBrush.get(); }
 
+    // The platform's device context of the device this canvas stands for,
+    // such as a printer's, set by whoever made that context and owns it;
+    // drawing back-ends that need a device context draw on it. A bitmap's
+    // canvas draws into memory and has none (nullptr).
+    void* Handle() const { return FHandle; }
+    void SetHandle(void* AValue) { FHandle = AValue; }
+
     // Fills R with the brush colour; in a 32-bit bitmap the pixels are
     // opaque. A colour without an RGB value (ColorToRGB gives a negative
     // value or one above 0xFFFFFF) fills nothing.
@@ -179,6 +186,7 @@ public:
 private:
     TBitmap& FBitmap;
     std::unique_ptr<TBrush> FBrush;
+    void* FHandle = nullptr;
 };
 
 // ---------------------------------------------------------------- the bitmap

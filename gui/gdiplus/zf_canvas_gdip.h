@@ -8,15 +8,12 @@
 // that draws or codes images goes through the wrapper classes of
 // zf_canvas_gdip_internal.h, which keep GDI+'s statuses instead of raising.
 //
-// FIXME: text is not drawn yet: FillText draws nothing, MeasureText gives an
-// empty box at the rectangle's top-left, TextToPath answers false, and
-// FontChanged and LoadFontFromStream leave the font family at "Arial".
-// FIXME: the image codec class does not exist yet, so the unit's start leaves
-// DefaultFilterClass empty and the core's loads and saves of pictures fail.
-// FIXME: the framework canvas has no device context, so a printer canvas has
-// no drawing surface and draws nothing.
+// TzfFilterGdiPlus is the image codec: it decodes every format GDI+ reads
+// from files and streams (through TMyStreamAdapter, a COM IStream over our
+// streams) and encodes JPEG, PNG, BMP, TIFF and GIF.
 //
-// Sections: loading and starting - the canvas - the unit's start
+// Sections: loading and starting - the canvas - the image codec - the
+// unit's start
 #pragma once
 
 #include "gui/core/zf_scene_canvas.h"
@@ -30,6 +27,7 @@ class TGPPen;
 class TGPBrush;
 class TGPGraphicsPath;
 class TGPFontFamily;
+class TGPFont;
 class TGPPrivateFontCollection;
 struct TGpRectF;
 enum class TGpStatus : std::int32_t;
@@ -79,7 +77,8 @@ public:
     TzfCanvasGdiPlus(std::int32_t AWidth, std::int32_t AHeight);
     // Into the bitmap's pixels, through the bitmap's cached GDI+ bitmap.
     explicit TzfCanvasGdiPlus(TzfBitmap& ABitmap);
-    // On a framework canvas (see the FIXME above).
+    // On the device context of a framework canvas (a printer's); a canvas
+    // that offers none gives no drawing surface, and nothing is drawn.
     TzfCanvasGdiPlus(TCanvas* ACanvas, std::int32_t AWidth, std::int32_t AHeight);
     ~TzfCanvasGdiPlus() override;
 
@@ -119,10 +118,29 @@ public:
     // into a bitmap draws.
     void DrawThumbnail(TzfBitmap& ABitmap, float AWidth, float AHeight) override;
 
+    // The font family follows Font: a font loaded from a stream first, then
+    // the installed fonts, then GDI+'s generic sans-serif family, so text
+    // never goes missing for want of a family. Also sets the text rendering
+    // hint (ClearType or plain anti-aliasing, by Font's ClearType).
+    void FontChanged(TObject* ASender) override;
+    // Adds the font file the stream holds, from its position to its end, to
+    // the canvas's own font collection; the next font change that names its
+    // family finds it. Bytes that are no font are refused by GDI+ and
+    // change nothing.
+    void LoadFontFromStream(TStream& AStream) override;
+    // Lays the text out in R (AClip is not used), wrapping at words when
+    // asked, and fills it with Fill; an opacity of 1 draws at 0.99.
     void FillText(const TzfRect& R, const TzfRect& AClip, const WideString& AText, bool AWordWrap, float AOpacity,
                   TzfTextAlign AHAlign, TzfTextAlign AVAlign) override;
+    // R becomes the box the laid-out text covers, trailing spaces included.
+    // Without word wrap the layout has no width: R's right side is set to
+    // its left side first, also for an empty text. Works without a drawing
+    // surface too, on a scratch one.
     void MeasureText(TzfRect& R, const TzfRect& AClip, const WideString& AText, bool AWordWrap,
                      TzfTextAlign AHAlign, TzfTextAlign AVAlign) override;
+    // The glyph outlines of the laid-out text, in canvas units without the
+    // matrix; false, the path untouched, for an empty text or a family
+    // without Font's style.
     bool TextToPath(TzfPathData& APath, const TzfRect& R, const WideString& AText, bool AWordWrap,
                     TzfTextAlign AHAlign, TzfTextAlign AVAlign) override;
 
@@ -147,6 +165,9 @@ private:
     void ApplyFillToRect(const TzfRect& R, float AOpacity);
     void ApplyFillToPath(const TGPGraphicsPath& APath, const TzfRect& ABox, float AOpacity);
     void PaintVisualFill(const TGPGraphicsPath* APath, const TzfRect& R, float AOpacity);
+    std::unique_ptr<TGPFontFamily> ChooseFontFamily(const WideString& AName);
+    std::unique_ptr<TGPFont> MakeFont();
+    void SetFontRenderingHint(TGPGraphics& AGraphics);
 
     std::unique_ptr<TGPGraphics> FGraphics;
     std::unique_ptr<TGPPen> FPen;
@@ -159,12 +180,52 @@ private:
     std::vector<std::uint32_t> FStateTokens;
 };
 
+// ---------------------------------------------------------------- the image codec
+
+// Loads and saves TzfBitmap pictures through GDI+. Files are opened for the
+// call only, read-only and shared; streams are read and written where they
+// stand and never freed.
+//
+// Before GDI+ sees a picture, its header is read here: a picture whose
+// header claims a side above kzfMaxBitmapSide or more than
+// kzfMaxBitmapPixels pixels is refused like an undecodable one, so a few
+// hostile bytes cannot make GDI+ or us allocate without bound. A refused or
+// undecodable picture loads nothing: the result is false, the bitmap is
+// untouched, GetImageSize gives (0, 0).
+class TzfFilterGdiPlus : public TzfFilter {
+public:
+    // "*.bmp;*.jpg;*.jpeg;*.png;*.tif;*.tiff;*.gif;*.ico;*.jps"
+    WideString GetFileTypes() override;
+    TzfPoint GetImageSize(const WideString& AFileName) override;
+    // An angle that is a whole multiple of 90 degrees turns the picture
+    // clockwise by 90, 180 or 270 (a mod 360, negative angles unturned);
+    // any other angle draws it turned about its centre into a bitmap of
+    // its turned bounds, with transparent corners.
+    bool LoadFromFile(const WideString& AFileName, float ARotate, TzfBitmap& ABitmap) override;
+    // The picture reduced to fit AFitWidth x AFitHeight, never enlarged;
+    // AUseEmbedded takes a thumbnail the file carries when there is one.
+    bool LoadThumbnailFromFile(const WideString& AFileName, float AFitWidth, float AFitHeight, bool AUseEmbedded,
+                               TzfBitmap& ABitmap) override;
+    // The format follows the extension (".jpg", ".jpeg", ".jps", ".png",
+    // ".bmp", ".tif", ".tiff", ".gif", any case); any other writes nothing.
+    // AParams "quality=N" sets the encoder quality; a quality that is no
+    // integer throws EConvertError before anything is written. True when
+    // GDI+ wrote the picture.
+    bool SaveToFile(const WideString& AFileName, TzfBitmap& ABitmap, const WideString& AParams) override;
+    bool LoadFromStream(TStream& AStream, TzfBitmap& ABitmap) override;
+    // AFormat "jpeg", "jpg", "jps", "png", "bmp", "tif", "tiff" or "gif",
+    // any case; any other writes PNG. Writes at the stream's position.
+    bool SaveToStream(TStream& AStream, TzfBitmap& ABitmap, const WideString& AFormat,
+                      const WideString& AParams) override;
+};
+
 // ---------------------------------------------------------------- the unit's start
 
 // Runs once (later calls answer zfGdipAlreadyStarted and change nothing):
 // DefaultCanvasClass becomes TzfCanvasGdiPlus unless another unit or a test
-// set it already, DefaultPrinterCanvasClass becomes TzfCanvasGdiPlus, then
-// GDI+ is started (InitGDIP), whose result it answers.
+// set it already, DefaultPrinterCanvasClass becomes TzfCanvasGdiPlus and
+// DefaultFilterClass TzfFilterGdiPlus, then GDI+ is started (InitGDIP),
+// whose result it answers.
 TGdipStartResult InitializeZfCanvasGdip();
 // Stops GDI+ (FreeGDIP) and lets InitializeZfCanvasGdip run again; the
 // class references stay.

@@ -5,7 +5,7 @@
 // Sections: [SECTION] Unit state, [SECTION] Construction,
 // [SECTION] Transform and states, [SECTION] Clipping, [SECTION] Brushes
 // and pens, [SECTION] Shapes, [SECTION] Paths, [SECTION] Bitmaps,
-// [SECTION] Text, [SECTION] Unit start
+// [SECTION] Unit start. Text is in zf_canvas_gdip_text.cpp.
 
 #include "gui/gdiplus/zf_canvas_gdip.h"
 #include "gui/gdiplus/zf_canvas_gdip_internal.h"
@@ -13,6 +13,7 @@
 #include "gui/core/zf_scene_path.h"
 #include "gui/core/zf_scene_visual.h"
 
+#include "framework/graphics.h"
 #include "framework/win.h"
 
 #include <algorithm>
@@ -112,6 +113,9 @@ TzfCanvasGdiPlus::TzfCanvasGdiPlus(TzfBitmap& ABitmap)
 TzfCanvasGdiPlus::TzfCanvasGdiPlus(TCanvas* ACanvas, std::int32_t AWidth, std::int32_t AHeight)
     : TzfCanvas(ACanvas, AWidth, AHeight)
 {
+    // The device context belongs to the framework canvas and outlives us.
+    if (ACanvas && ACanvas->Handle())
+        SetUpGraphics(std::make_unique<TGPGraphics>(static_cast<HDC>(ACanvas->Handle())), false);
     CreateTools();
 }
 
@@ -132,7 +136,9 @@ void TzfCanvasGdiPlus::CreateTools()
     FStrokeBrush = std::make_unique<TGPSolidBrush>(0xFF000000u);
     FPen = std::make_unique<TGPPen>(0xFF000000u, 1.0f, TGpUnit::UnitWorld);
     FFillBrush = std::make_unique<TGPSolidBrush>(0xFFFFFFFFu);
-    FFontFamily = std::make_unique<TGPFontFamily>(u"Arial");
+    // Until the font first changes the family is Arial, or the generic
+    // sans-serif family where Arial is missing.
+    FFontFamily = ChooseFontFamily(u"Arial");
 }
 
 // Keeps the surface only when GDI+ made one, so "no surface" is one test.
@@ -147,6 +153,9 @@ void TzfCanvasGdiPlus::SetUpGraphics(std::unique_ptr<TGPGraphics> AGraphics, boo
         Check(AGraphics->SetCompositingMode(TGpCompositingMode::CompositingModeSourceOver));
     }
     Check(AGraphics->SetTextContrast(2));
+    // A new surface draws text as the font asks from the start, not only
+    // after the next font change.
+    SetFontRenderingHint(*AGraphics);
     FGraphics = std::move(AGraphics);
 }
 
@@ -757,26 +766,6 @@ void TzfCanvasGdiPlus::DrawThumbnail(TzfBitmap& ABitmap, float AWidth, float)
     Check(FGraphics->DrawImage(*handle, MakeRect(0, 0, ABitmap.Width(), ABitmap.Height())));
 }
 
-// ---------------------------------------------------------------- [SECTION] Text
-//
-// FIXME: text is not drawn yet (see the unit's header).
-
-void TzfCanvasGdiPlus::FillText(const TzfRect&, const TzfRect&, const WideString&, bool, float, TzfTextAlign,
-                                TzfTextAlign)
-{
-}
-
-void TzfCanvasGdiPlus::MeasureText(TzfRect& R, const TzfRect&, const WideString&, bool, TzfTextAlign, TzfTextAlign)
-{
-    R = zfRect(R.left, R.top, R.left, R.top);
-}
-
-bool TzfCanvasGdiPlus::TextToPath(TzfPathData&, const TzfRect&, const WideString&, bool, TzfTextAlign,
-                                  TzfTextAlign)
-{
-    return false;
-}
-
 // ---------------------------------------------------------------- [SECTION] Unit start
 
 TGdipStartResult InitializeZfCanvasGdip()
@@ -786,6 +775,7 @@ TGdipStartResult InitializeZfCanvasGdip()
     // A canvas class set before us (a test's recording canvas) stays.
     if (!DefaultCanvasClass) DefaultCanvasClass = zfCanvasClassOf<TzfCanvasGdiPlus>();
     DefaultPrinterCanvasClass = zfCanvasClassOf<TzfCanvasGdiPlus>();
+    DefaultFilterClass = zfFilterClassOf<TzfFilterGdiPlus>();
     return InitGDIP();
 }
 

@@ -7,13 +7,18 @@
 // last failure, or the creation status when nothing failed since.
 //
 // Sections: [SECTION] Entry points, [SECTION] Record makers,
-// [SECTION] Wrapper base, [SECTION] Wrappers, [SECTION] Encoders.
+// [SECTION] Wrapper base, [SECTION] Wrappers, [SECTION] Encoders,
+// [SECTION] Streams and pictures.
 #pragma once
 
 #include "framework/components.h"
 #include "framework/text.h"
 #include "gui/core/zf_scene_types.h"
 #include "gui/gdiplus/zf_canvas_gdip_flat.h"
+
+#include "framework/streams.h"
+
+#include <objidl.h>
 
 #include <cstdint>
 #include <memory>
@@ -437,3 +442,74 @@ private:
 TGpStatus GetImageEncodersSize(std::uint32_t& ACount, std::uint32_t& ASize);
 // AEncoders must hold ASize bytes, as the size query gave.
 TGpStatus GetImageEncoders(std::uint32_t ACount, std::uint32_t ASize, TGpImageCodecInfo* AEncoders);
+
+// The index of the image encoder of that MIME type (compared exactly; the
+// last match wins) with its class id; -1 when there is none.
+std::int32_t GetEncoderClsid(const WideString& AMimeType, CLSID& AClsid);
+
+// ---------------------------------------------------------------- [SECTION] Streams and pictures
+
+// How an adapter holds its stream.
+enum class TStreamOwnership : std::uint8_t { soReference, soOwned };
+
+// A COM IStream over one of our streams, through which GDI+ reads and
+// writes pictures. Reference-counted: it is destroyed when its last
+// reference is released, and frees the stream then only when it owns it.
+// No exception leaves it: every stream failure becomes a status.
+class TMyStreamAdapter final : public IStream {
+public:
+    // Made with one reference, which the caller releases (or hands on).
+    static TMyStreamAdapter* Create(TStream& AStream, TStreamOwnership AOwnership = TStreamOwnership::soReference);
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID AIid, void** AObject) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+
+    HRESULT STDMETHODCALLTYPE Read(void* ABuffer, ULONG ACount, ULONG* ARead) override;
+    HRESULT STDMETHODCALLTYPE Write(const void* ABuffer, ULONG ACount, ULONG* AWritten) override;
+    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER AMove, DWORD AOrigin, ULARGE_INTEGER* APosition) override;
+    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER ASize) override;
+    HRESULT STDMETHODCALLTYPE CopyTo(IStream* ATarget, ULARGE_INTEGER ACount, ULARGE_INTEGER* ARead,
+                                     ULARGE_INTEGER* AWritten) override;
+    HRESULT STDMETHODCALLTYPE Commit(DWORD AFlags) override;
+    HRESULT STDMETHODCALLTYPE Revert() override;
+    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER AOffset, ULARGE_INTEGER ACount, DWORD AType) override;
+    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER AOffset, ULARGE_INTEGER ACount, DWORD AType) override;
+    HRESULT STDMETHODCALLTYPE Stat(STATSTG* AStat, DWORD AFlags) override;
+    HRESULT STDMETHODCALLTYPE Clone(IStream** AStream) override;
+
+private:
+    TMyStreamAdapter(TStream& AStream, TStreamOwnership AOwnership) : FStream(AStream), FOwnership(AOwnership) {}
+    ~TMyStreamAdapter();
+
+    TStream& FStream;
+    TStreamOwnership FOwnership;
+    ULONG FReferences = 1;
+};
+
+// Holds one reference of an adapter and releases it at the end of a scope.
+class TStreamAdapterRef {
+public:
+    explicit TStreamAdapterRef(TStream& AStream) : FAdapter(TMyStreamAdapter::Create(AStream)) {}
+    ~TStreamAdapterRef() { FAdapter->Release(); }
+    TStreamAdapterRef(const TStreamAdapterRef&) = delete;
+    TStreamAdapterRef& operator=(const TStreamAdapterRef&) = delete;
+    IStream* Get() const { return FAdapter; }
+
+private:
+    TMyStreamAdapter* FAdapter;
+};
+
+// What a picture's header says before any decoder sees it.
+enum class TImageHeaderVerdict : std::uint8_t {
+    zfHeaderUnknown,   // no format this reader knows: the decoder decides
+    zfHeaderFits,      // a known format whose size is within the limits
+    zfHeaderRefused,   // a known format claiming a size above the limits, or
+                       // cut short before its size
+};
+
+// Reads the size a BMP, PNG, GIF, JPEG, TIFF or ICO header claims from the
+// stream's position, which it restores. Refuses a side above
+// kzfMaxBitmapSide or more than kzfMaxBitmapPixels pixels (every frame an
+// icon or a TIFF lists counts), and a header cut short before the size.
+TImageHeaderVerdict CheckImageHeader(TStream& AStream);

@@ -1,0 +1,241 @@
+// zf_canvas_gdip_text.cpp - TzfCanvasGdiPlus's text: the font family that
+// follows the canvas font, fonts loaded from streams, drawing, measuring and
+// outlining text laid out in a rectangle.
+//
+// Sections: [SECTION] Fonts, [SECTION] Layout, [SECTION] Drawing and
+// measuring, [SECTION] Outlines
+#include "gui/gdiplus/zf_canvas_gdip.h"
+#include "gui/gdiplus/zf_canvas_gdip_internal.h"
+
+#include "gui/core/zf_scene_path.h"
+
+#include "framework/win.h"
+
+#include <cmath>
+#include <new>
+
+// ---------------------------------------------------------------- [SECTION] Fonts
+
+namespace {
+
+std::int32_t ToGPFontStyle(TzfFontStyle AStyle)
+{
+    switch (AStyle) {
+    case TzfFontStyle::zfFontBold: return kFontStyleBold;
+    case TzfFontStyle::zfFontItalic: return kFontStyleItalic;
+    case TzfFontStyle::zfFontBoldItalic: return kFontStyleBold | kFontStyleItalic;
+    case TzfFontStyle::zfFontUnderline: return kFontStyleUnderline;
+    case TzfFontStyle::zfFontStrikeout: return kFontStyleStrikeout;
+    default: return kFontStyleRegular;
+    }
+}
+
+constexpr TzfFontStyle kStylesInOrder[] = {
+    TzfFontStyle::zfFontRegular,   TzfFontStyle::zfFontBold,      TzfFontStyle::zfFontItalic,
+    TzfFontStyle::zfFontBoldItalic, TzfFontStyle::zfFontUnderline, TzfFontStyle::zfFontStrikeout,
+};
+
+TGpStringAlignment ToGPAlignment(TzfTextAlign AAlign)
+{
+    switch (AAlign) {
+    case TzfTextAlign::zfTextAlignNear: return TGpStringAlignment::StringAlignmentNear;
+    case TzfTextAlign::zfTextAlignFar: return TGpStringAlignment::StringAlignmentFar;
+    default: return TGpStringAlignment::StringAlignmentCenter;
+    }
+}
+
+// A scale with a fractional part cannot keep glyphs on the pixel grid, so
+// ClearType's grid fitting is given up for plain anti-aliasing there.
+bool FractionalScale(const TzfMatrix& M)
+{
+    return M.m11 - std::trunc(M.m11) != 0 || M.m22 - std::trunc(M.m22) != 0;
+}
+
+TGpTextRenderingHint FontHint(const TzfFont& AFont)
+{
+    return AFont.ClearType() ? TGpTextRenderingHint::TextRenderingHintClearTypeGridFit
+                             : TGpTextRenderingHint::TextRenderingHintAntiAlias;
+}
+
+} // namespace
+
+// A loaded font of that name first, then an installed one, then GDI+'s
+// generic sans-serif family: a family nobody has never makes text vanish.
+std::unique_ptr<TGPFontFamily> TzfCanvasGdiPlus::ChooseFontFamily(const WideString& AName)
+{
+    auto family = std::make_unique<TGPFontFamily>(AName, FFontCollection.get());
+    if (!family->IsAvailable() && FFontCollection) family = std::make_unique<TGPFontFamily>(AName);
+    if (!family->IsAvailable()) family = TGPFontFamily::GenericSansSerif()->Clone();
+    Check(family->LastStatus());
+    return family;
+}
+
+void TzfCanvasGdiPlus::SetFontRenderingHint(TGPGraphics& AGraphics)
+{
+    Check(AGraphics.SetTextRenderingHint(FontHint(*Font())));
+}
+
+void TzfCanvasGdiPlus::FontChanged(TObject*)
+{
+    FFontFamily.reset();
+    FFontFamily = ChooseFontFamily(Font()->Family());
+    if (FGraphics) SetFontRenderingHint(*FGraphics);
+}
+
+void TzfCanvasGdiPlus::LoadFontFromStream(TStream& AStream)
+{
+    if (!FFontCollection) FFontCollection = std::make_unique<TGPPrivateFontCollection>();
+    // ReadBytes checks the count against what the stream holds before it
+    // allocates; GDI+ takes its own copy of the bytes.
+    const std::int64_t remaining = AStream.Size() - AStream.Position();
+    if (remaining <= 0 || remaining > INT32_MAX) return;
+    const std::vector<std::uint8_t> bytes = AStream.ReadBytes(remaining);
+    Check(FFontCollection->AddMemoryFont(bytes.data(), static_cast<std::int32_t>(bytes.size())));
+}
+
+// The font at an em of Font.Size pixels (0.75 of it in points at 96 dots
+// per inch), in Font's style, or the first style the family has when it
+// lacks that one.
+std::unique_ptr<TGPFont> TzfCanvasGdiPlus::MakeFont()
+{
+    std::int32_t style = ToGPFontStyle(Font()->Style());
+    if (!FFontFamily->IsStyleAvailable(style)) {
+        for (TzfFontStyle candidate : kStylesInOrder)
+            if (FFontFamily->IsStyleAvailable(ToGPFontStyle(candidate))) {
+                style = ToGPFontStyle(candidate);
+                break;
+            }
+    }
+    auto font = std::make_unique<TGPFont>(*FFontFamily, Font()->Size() * 0.75f, style, TGpUnit::UnitPoint);
+    Check(font->LastStatus());
+    return font;
+}
+
+// ---------------------------------------------------------------- [SECTION] Layout
+
+namespace {
+
+std::unique_ptr<TGPStringFormat> MakeFormat(std::int32_t AFlags, TzfTextAlign AHAlign, TzfTextAlign AVAlign)
+{
+    auto format = std::make_unique<TGPStringFormat>(AFlags, 0);
+    format->SetAlignment(ToGPAlignment(AHAlign));
+    format->SetLineAlignment(ToGPAlignment(AVAlign));
+    return format;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- [SECTION] Drawing and measuring
+
+void TzfCanvasGdiPlus::FillText(const TzfRect& R, const TzfRect&, const WideString& AText, bool AWordWrap,
+                                float AOpacity, TzfTextAlign AHAlign, TzfTextAlign AVAlign)
+{
+    if (!FGraphics || Fill()->Style() == TzfBrushStyle::zfBrushNone || AText.empty()) return;
+    const auto format = MakeFormat(kStringFormatFlagsNoClip | (AWordWrap ? 0 : kStringFormatFlagsNoWrap), AHAlign,
+                                   AVAlign);
+    Check(format->LastStatus());
+    const auto font = MakeFont();
+    // Fully opaque text would be drawn with ClearType's coloured fringes,
+    // which look wrong once the buffer is composed over other pixels.
+    PrepareFillBrush(ToGPRectF(R), AOpacity == 1 ? 0.99f : AOpacity);
+    const bool fractional = FractionalScale(Matrix());
+    if (fractional) Check(FGraphics->SetTextRenderingHint(TGpTextRenderingHint::TextRenderingHintAntiAlias));
+    Check(FGraphics->DrawString(AText, *font, ToGPRectF(R), *format, *FFillBrush));
+    if (fractional) SetFontRenderingHint(*FGraphics);
+}
+
+void TzfCanvasGdiPlus::MeasureText(TzfRect& R, const TzfRect&, const WideString& AText, bool AWordWrap,
+                                   TzfTextAlign AHAlign, TzfTextAlign AVAlign)
+{
+    if (!AWordWrap) R.right = R.left;
+    if (AText.empty()) return;
+
+    // Without a surface of its own the canvas measures on a scratch one, so
+    // a canvas that never drew can still lay text out.
+    std::unique_ptr<TGPBitmap> scratchBitmap;
+    std::unique_ptr<TGPGraphics> scratch;
+    TGPGraphics* graphics = FGraphics.get();
+    if (!graphics) {
+        scratchBitmap = std::make_unique<TGPBitmap>(1, 1, kPixelFormat32bppARGB);
+        scratch = std::make_unique<TGPGraphics>(*scratchBitmap);
+        Check(scratch->LastStatus());
+        if (!scratch->Handle()) return;
+        scratch->SetSmoothingMode(TGpSmoothingMode::SmoothingModeHighQuality);
+        scratch->SetInterpolationMode(TGpInterpolationMode::InterpolationModeHighQuality);
+        scratch->SetPixelOffsetMode(TGpPixelOffsetMode::PixelOffsetModeHalf);
+        SetFontRenderingHint(*scratch);
+        graphics = scratch.get();
+    }
+    const bool fractional = FractionalScale(Matrix());
+    if (fractional) Check(graphics->SetTextRenderingHint(TGpTextRenderingHint::TextRenderingHintAntiAlias));
+
+    // The lines are measured from the top and then moved down by the
+    // vertical alignment here: Wine's GDI+ measures ranges as if every line
+    // alignment were near while it draws them aligned, and moving the
+    // block gives the box GDI+ gives on Windows.
+    const auto format = MakeFormat(kStringFormatFlagsNoClip | kStringFormatFlagsMeasureTrailingSpaces |
+                                       (AWordWrap ? 0 : kStringFormatFlagsNoWrap),
+                                   AHAlign, TzfTextAlign::zfTextAlignNear);
+    const float layoutHeight = R.bottom - R.top;
+    const auto font = MakeFont();
+    const TGpCharacterRange range = MakeCharacterRange(0, static_cast<std::int32_t>(AText.size()));
+    Check(format->SetMeasurableCharacterRanges(1, &range));
+    const std::int32_t count = format->MeasurableCharacterRangeCount();
+    std::vector<std::unique_ptr<TGPRegion>> regions;
+    std::vector<TGPRegion*> handles;
+    for (std::int32_t i = 0; i < count; ++i) {
+        regions.push_back(std::make_unique<TGPRegion>());
+        handles.push_back(regions.back().get());
+    }
+    const TGpStatus measured = graphics->MeasureCharacterRanges(AText, *font, ToGPRectF(R), *format, handles);
+    Check(measured);
+    if (measured == TGpStatus::Ok) {
+        for (std::size_t i = 0; i < regions.size(); ++i) {
+            TGpRectF bounds{};
+            if (regions[i]->GetBounds(bounds, *graphics) != TGpStatus::Ok) continue;
+            const TzfRect box = zfRect(bounds.X, bounds.Y, bounds.X + bounds.Width, bounds.Y + bounds.Height);
+            R = i == 0 ? box : zfUnionRect(R, box);
+        }
+        if (!regions.empty() && AVAlign != TzfTextAlign::zfTextAlignNear) {
+            const float room = layoutHeight - (R.bottom - R.top);
+            const float dy = AVAlign == TzfTextAlign::zfTextAlignCenter ? room / 2 : room;
+            R.top += dy;
+            R.bottom += dy;
+        }
+    }
+    if (fractional && !scratch) SetFontRenderingHint(*graphics);
+}
+
+// ---------------------------------------------------------------- [SECTION] Outlines
+
+bool TzfCanvasGdiPlus::TextToPath(TzfPathData& APath, const TzfRect& R, const WideString& AText, bool AWordWrap,
+                                  TzfTextAlign AHAlign, TzfTextAlign AVAlign)
+{
+    const std::int32_t style = ToGPFontStyle(Font()->Style());
+    if (AText.empty() || !FFontFamily->IsStyleAvailable(style)) return false;
+    APath.Clear();
+    const auto format = MakeFormat(
+        AWordWrap ? 0 : kStringFormatFlagsNoWrap | kStringFormatFlagsMeasureTrailingSpaces, AHAlign, AVAlign);
+    TGPGraphicsPath path(TGpFillMode::FillModeAlternate);
+    Check(path.AddString(AText, *FFontFamily, style, Font()->Size(), ToGPRectF(R), *format));
+    TPathData data;
+    Check(path.GetPathData(data));
+
+    constexpr std::uint8_t kTypeMask = 0x07, kTypeStart = 0, kTypeBezier = 3, kCloseSubpath = 0x80;
+    const auto point = [&](std::int32_t I) { return zfPoint(data.Points[I].X, data.Points[I].Y); };
+    for (std::int32_t i = 0; i < data.Count; ++i) {
+        const std::uint8_t type = data.Types[i] & kTypeMask;
+        std::int32_t last = i;
+        if (type == kTypeStart) {
+            APath.MoveTo(point(i));
+        } else if (type == kTypeBezier && i + 2 < data.Count) {
+            APath.CurveTo(point(i), point(i + 1), point(i + 2));
+            last = i + 2;
+        } else {
+            APath.LineTo(point(i));
+        }
+        if (data.Types[last] & kCloseSubpath) APath.ClosePath();
+        i = last;
+    }
+    return true;
+}
