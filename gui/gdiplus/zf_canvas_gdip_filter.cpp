@@ -652,8 +652,23 @@ bool TzfFilterGdiPlus::SaveToStream(TStream& AStream, TzfBitmap& ABitmap, const 
 {
     WideString mime = MimeTypeOf(AFormat);
     if (mime.empty()) mime = u"image/png";
+    // Each picture is encoded into a stream of its own and then written at
+    // the target's position: an encoder may seek to the start of the stream
+    // it is given (Wine's BMP encoder does), which would overwrite what the
+    // target holds before its position.
     return Encode(ABitmap, mime, AParams, [&](TGPImage& AImage, const CLSID& AEncoder, const TGpEncoderParameters* ABlock) {
-        TStreamAdapterRef adapter(AStream);
-        return AImage.Save(adapter.Get(), AEncoder, ABlock);
+        TMemoryStream encoded;
+        TGpStatus status;
+        {
+            TStreamAdapterRef adapter(encoded);
+            status = AImage.Save(adapter.Get(), AEncoder, ABlock);
+        }
+        if (status != TGpStatus::Ok) return status;
+        try {
+            AStream.WriteBuffer(encoded.Memory(), encoded.Size());
+        } catch (const EStreamError&) {
+            return TGpStatus::Win32Error;
+        }
+        return TGpStatus::Ok;
     });
 }

@@ -2,6 +2,8 @@
 
 #include "gui/gdiplus/zf_canvas_gdip.h"
 
+#include "framework/win.h"
+
 #include <cstdlib>
 
 void GdipRunningTest::SetUp()
@@ -34,4 +36,10 @@ int PixelsOff(const std::uint32_t* ABits, int AWidth, int ALeft, int ATop, int A
             }
         }
     return off;
+}
+
+bool RunningOnWine()
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }

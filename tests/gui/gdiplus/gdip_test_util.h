@@ -43,3 +43,7 @@ int PixelsOff(const TPixelBlock& APixels, int ALeft, int ATop, int ARight, int A
 // bitmap's pixels).
 int PixelsOff(const std::uint32_t* ABits, int AWidth, int ALeft, int ATop, int ARight, int ABottom,
               std::uint32_t AColor, int ATolerance = 0);
+
+// Whether the program runs under Wine, whose GDI+ has known gaps that tests
+// skip by name (GIF saving, JPEG quality); the product never asks.
+bool RunningOnWine();
