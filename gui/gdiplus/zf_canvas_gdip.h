@@ -166,6 +166,7 @@ private:
     void ApplyFillToPath(const TGPGraphicsPath& APath, const TzfRect& ABox, float AOpacity);
     void PaintVisualFill(const TGPGraphicsPath* APath, const TzfRect& R, float AOpacity);
     std::unique_ptr<TGPFontFamily> ChooseFontFamily(const WideString& AName);
+    bool HasFaceFor(std::int32_t AStyle);
     std::unique_ptr<TGPFont> MakeFont();
     void SetFontRenderingHint(TGPGraphics& AGraphics);
 

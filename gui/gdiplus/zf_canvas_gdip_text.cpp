@@ -93,15 +93,24 @@ void TzfCanvasGdiPlus::LoadFontFromStream(TStream& AStream)
     Check(FFontCollection->AddMemoryFont(bytes.data(), static_cast<std::int32_t>(bytes.size())));
 }
 
+// Whether the family has a face for the style. Underline and strikeout are
+// lines GDI+ draws over any face, so only the face part is asked: Windows
+// answers the same for them as for the plain face, Wine's GDI+ looks for a
+// face that is itself underlined and finds none.
+bool TzfCanvasGdiPlus::HasFaceFor(std::int32_t AStyle)
+{
+    return FFontFamily->IsStyleAvailable(AStyle & (kFontStyleBold | kFontStyleItalic));
+}
+
 // The font at an em of Font.Size pixels (0.75 of it in points at 96 dots
 // per inch), in Font's style, or the first style the family has when it
 // lacks that one.
 std::unique_ptr<TGPFont> TzfCanvasGdiPlus::MakeFont()
 {
     std::int32_t style = ToGPFontStyle(Font()->Style());
-    if (!FFontFamily->IsStyleAvailable(style)) {
+    if (!HasFaceFor(style)) {
         for (TzfFontStyle candidate : kStylesInOrder)
-            if (FFontFamily->IsStyleAvailable(ToGPFontStyle(candidate))) {
+            if (HasFaceFor(ToGPFontStyle(candidate))) {
                 style = ToGPFontStyle(candidate);
                 break;
             }
@@ -212,7 +221,7 @@ bool TzfCanvasGdiPlus::TextToPath(TzfPathData& APath, const TzfRect& R, const Wi
                                   TzfTextAlign AHAlign, TzfTextAlign AVAlign)
 {
     const std::int32_t style = ToGPFontStyle(Font()->Style());
-    if (AText.empty() || !FFontFamily->IsStyleAvailable(style)) return false;
+    if (AText.empty() || !HasFaceFor(style)) return false;
     APath.Clear();
     const auto format = MakeFormat(
         AWordWrap ? 0 : kStringFormatFlagsNoWrap | kStringFormatFlagsMeasureTrailingSpaces, AHAlign, AVAlign);

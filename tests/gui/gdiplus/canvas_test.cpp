@@ -79,8 +79,8 @@ std::unique_ptr<TzfPathData> Triangle()
 
 } // namespace
 
-// The unit's start sets the printer class always, the canvas class only when
-// nobody set it, and a second start changes nothing.
+// The unit's start sets the printer canvas and codec classes always, the
+// canvas class only when nobody set it, and a second start changes nothing.
 TEST(GdipCanvasStart, ClassReferences)
 {
     const TzfCanvasClassRef other{};
@@ -98,9 +98,13 @@ TEST(GdipCanvasStart, ClassReferences)
         FinalizeZfCanvasGdip();
         DefaultCanvasClass = c.before;
         DefaultPrinterCanvasClass = nullptr;
+        const TzfFilterClassRef otherFilter{};
+        DefaultFilterClass = &otherFilter;
         EXPECT_EQ(InitializeZfCanvasGdip(), TGdipStartResult::zfGdipStarted);
         EXPECT_EQ(DefaultCanvasClass, c.after);
         EXPECT_EQ(DefaultPrinterCanvasClass, zfCanvasClassOf<TzfCanvasGdiPlus>());
+        EXPECT_EQ(DefaultFilterClass, zfFilterClassOf<TzfFilterGdiPlus>());
+        DefaultFilterClass = nullptr;
         DefaultPrinterCanvasClass = nullptr;
         EXPECT_EQ(InitializeZfCanvasGdip(), TGdipStartResult::zfGdipAlreadyStarted);
         EXPECT_EQ(DefaultPrinterCanvasClass, nullptr);
