@@ -245,17 +245,20 @@ V SizeVerdict(std::uint64_t AWidth, std::uint64_t AHeight)
     return AWidth * AHeight > std::uint64_t(kzfMaxBitmapPixels) ? V::zfHeaderRefused : V::zfHeaderFits;
 }
 
-V PngVerdict(THeaderReader& R, std::int64_t AAt)
+V PngVerdict(THeaderReader& R, std::int64_t AAt, std::uint64_t* AWidth = nullptr, std::uint64_t* AHeight = nullptr)
 {
     std::uint32_t w = 0, h = 0;
     if (!R.Starts(AAt + 12, "IHDR", 4) || !R.U32(AAt + 16, true, w) || !R.U32(AAt + 20, true, h))
         return V::zfHeaderRefused;
+    if (AWidth) *AWidth = w;
+    if (AHeight) *AHeight = h;
     return SizeVerdict(w, h);
 }
 
 // A device-independent bitmap's header (a BMP file's after its 14 bytes,
 // an icon's image): the old 12-byte form has 16-bit sides.
-V DibVerdict(THeaderReader& R, std::int64_t AAt, bool AIconHeight)
+V DibVerdict(THeaderReader& R, std::int64_t AAt, bool AIconHeight, std::uint64_t* AWidth = nullptr,
+             std::uint64_t* AHeight = nullptr)
 {
     std::uint32_t size = 0, w = 0, h = 0;
     if (!R.U32(AAt, false, size)) return V::zfHeaderRefused;
@@ -271,14 +274,55 @@ V DibVerdict(THeaderReader& R, std::int64_t AAt, bool AIconHeight)
         h = static_cast<std::uint32_t>(std::abs(sh));
     }
     // An icon's image stacks its mask under its colours.
-    return SizeVerdict(w, AIconHeight ? h / 2 : h);
+    if (AIconHeight) h /= 2;
+    if (AWidth) *AWidth = w;
+    if (AHeight) *AHeight = h;
+    return SizeVerdict(w, h);
 }
 
+// Adds a frame's pixels to the file's total; false once a frame or the
+// total passes the limits, since decoders keep every frame.
+bool CountFrame(std::uint64_t AWidth, std::uint64_t AHeight, std::uint64_t& ATotal)
+{
+    if (SizeVerdict(AWidth, AHeight) != V::zfHeaderFits) return false;
+    ATotal += AWidth * AHeight;
+    return ATotal <= std::uint64_t(kzfMaxBitmapPixels);
+}
+
+// The logical screen and every image of the file, walking its blocks.
 V GifVerdict(THeaderReader& R)
 {
-    std::uint32_t w = 0, h = 0;
-    if (!R.U16(6, false, w) || !R.U16(8, false, h)) return V::zfHeaderRefused;
-    return SizeVerdict(w, h);
+    std::uint32_t w = 0, h = 0, packed = 0;
+    if (!R.U16(6, false, w) || !R.U16(8, false, h) || !R.U8(10, packed)) return V::zfHeaderRefused;
+    if (SizeVerdict(w, h) != V::zfHeaderFits) return V::zfHeaderRefused;
+    std::int64_t at = 13 + ((packed & 0x80) ? 3 * (2 << (packed & 7)) : 0);
+    // Sub-blocks: a length byte, that many bytes, up to a zero length.
+    const auto skipBlocks = [&R](std::int64_t& AAt) {
+        for (std::uint32_t length = 0;; AAt += length) {
+            if (!R.U8(AAt++, length)) return false;
+            if (length == 0) return true;
+        }
+    };
+    std::uint64_t total = 0;
+    for (;;) {
+        std::uint32_t kind = 0, label = 0;
+        // A file that ends without its trailer is the decoder's to judge.
+        if (!R.U8(at, kind) || kind == 0x3B) return V::zfHeaderFits;
+        if (kind == 0x21) {
+            if (!R.U8(at + 1, label)) return V::zfHeaderFits;
+            at += 2;
+            if (!skipBlocks(at)) return V::zfHeaderFits;
+        } else if (kind == 0x2C) {
+            std::uint32_t fw = 0, fh = 0, local = 0;
+            if (!R.U16(at + 5, false, fw) || !R.U16(at + 7, false, fh) || !R.U8(at + 9, local))
+                return V::zfHeaderRefused;
+            if (!CountFrame(fw, fh, total)) return V::zfHeaderRefused;
+            at += 10 + ((local & 0x80) ? 3 * (2 << (local & 7)) : 0) + 1;   // and the code size
+            if (!skipBlocks(at)) return V::zfHeaderFits;
+        } else {
+            return V::zfHeaderFits;
+        }
+    }
 }
 
 // Walks the marker segments up to the first frame header.
@@ -316,6 +360,7 @@ V TiffVerdict(THeaderReader& R, bool ABigEndian)
     std::uint32_t offset = 0;
     if (!R.U32(4, ABigEndian, offset)) return V::zfHeaderRefused;
     bool any = false;
+    std::uint64_t total = 0;
     for (int directories = 0; directories < 64 && offset != 0; ++directories) {
         std::uint32_t count = 0;
         if (!R.U16(offset, ABigEndian, count)) return V::zfHeaderRefused;
@@ -329,7 +374,7 @@ V TiffVerdict(THeaderReader& R, bool ABigEndian)
             if (!ok) return V::zfHeaderRefused;
             (tag == 256 ? w : h) = value;
         }
-        if (SizeVerdict(w, h) == V::zfHeaderRefused) return V::zfHeaderRefused;
+        if (!CountFrame(w, h, total)) return V::zfHeaderRefused;
         any = true;
         if (!R.U32(std::int64_t(offset) + 2 + std::int64_t(count) * 12, ABigEndian, offset)) break;
     }
@@ -341,11 +386,14 @@ V IconVerdict(THeaderReader& R)
 {
     std::uint32_t count = 0;
     if (!R.U16(4, false, count) || count == 0) return V::zfHeaderRefused;
+    std::uint64_t total = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t offset = 0;
         if (!R.U32(6 + std::int64_t(i) * 16 + 12, false, offset)) return V::zfHeaderRefused;
-        const V verdict = R.Starts(offset, "\x89PNG\r\n\x1a\n", 8) ? PngVerdict(R, offset) : DibVerdict(R, offset, true);
-        if (verdict == V::zfHeaderRefused) return verdict;
+        std::uint64_t w = 0, h = 0;
+        const V verdict = R.Starts(offset, "\x89PNG\r\n\x1a\n", 8) ? PngVerdict(R, offset, &w, &h)
+                                                                     : DibVerdict(R, offset, true, &w, &h);
+        if (verdict == V::zfHeaderRefused || !CountFrame(w, h, total)) return V::zfHeaderRefused;
     }
     return V::zfHeaderFits;
 }

@@ -32,8 +32,6 @@ protected:
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes ToBytes(const std::string& AText) { return Bytes(AText.begin(), AText.end()); }
-
 void Put16(Bytes& B, std::size_t At, std::uint32_t V, bool ABig)
 {
     B[At] = std::uint8_t(ABig ? V >> 8 : V);
@@ -43,6 +41,22 @@ void Put16(Bytes& B, std::size_t At, std::uint32_t V, bool ABig)
 void Put32(Bytes& B, std::size_t At, std::uint32_t V, bool ABig)
 {
     for (int i = 0; i < 4; ++i) B[At + i] = std::uint8_t(V >> (ABig ? 24 - 8 * i : 8 * i));
+}
+
+// A GIF of AFrames images of AWidth x AHeight on a 2 x 2 screen with a
+// palette of two colours; every image has the same four pixels of LZW data.
+Bytes Gif(int AFrames, std::uint32_t AWidth, std::uint32_t AHeight)
+{
+    Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0x80, 0, 0, 0xFF, 0, 0, 0, 0, 0xFF};
+    const Bytes image = {',', 0, 0, 0, 0, 2, 0, 2, 0, 0, 2, 3, 0x44, 0x34, 5, 0};
+    for (int i = 0; i < AFrames; ++i) {
+        const std::size_t at = gif.size();
+        gif.insert(gif.end(), image.begin(), image.end());
+        Put16(gif, at + 5, AWidth, false);
+        Put16(gif, at + 7, AHeight, false);
+    }
+    gif.push_back(';');
+    return gif;
 }
 
 // A valid picture of each format: the codec's own for what GDI+ writes, by
@@ -63,12 +77,7 @@ std::vector<TSample> Samples()
         TzfFilterGdiPlus().SaveToStream(stream, bitmap, Utf8ToWide(format), u"");
         samples.push_back({format, stream.Bytes()});
     }
-    // A 2 x 2 GIF: global palette of two colours, one image, LZW data.
-    samples.push_back({"gif", ToBytes(std::string("GIF89a\x02\x00\x02\x00\x80\x00\x00"
-                                                  "\xFF\x00\x00\x00\x00\xFF"
-                                                  ",\x00\x00\x00\x00\x02\x00\x02\x00\x00"
-                                                  "\x02\x03\x44\x34\x05\x00;",
-                                                  38))});
+    samples.push_back({"gif", Gif(1, 2, 2)});
     // A 2 x 2 icon with a 32-bit image and its mask.
     Bytes icon(6 + 16 + 40 + 16 + 8, 0);
     Put16(icon, 2, 1, false);
@@ -206,6 +215,14 @@ TEST_F(GdipBadPictures, AbsurdSizesAreRefusedByTheHeader)
             EXPECT_FALSE(LoadChecked(bytes));
         }
     }
+    // Frames that fit one by one but not all together: decoders keep them all.
+    for (const Bytes& frames : {Gif(20, 30000, 1000), Gif(1, 65535, 2)}) {
+        TMemoryStream stream;
+        stream.WriteBuffer(frames.data(), std::int64_t(frames.size()));
+        stream.SetPosition(0);
+        EXPECT_EQ(CheckImageHeader(stream), TImageHeaderVerdict::zfHeaderRefused);
+        EXPECT_FALSE(LoadChecked(frames));
+    }
     // Within the limits: one side at the limit, the other small.
     Bytes tall = sample("png");
     Put32(tall, 16, 1, true);
@@ -228,7 +245,7 @@ TEST_F(GdipBadPictures, AbsurdSizesAreRefusedByTheHeader)
 TEST_F(GdipBadPictures, ReplayOfHostileFiles)
 {
     const std::vector<std::string> names = FixtureNames();
-    ASSERT_GE(names.size(), 19u) << "every picture of bad/ was copied beside the program";
+    ASSERT_GE(names.size(), 20u) << "every picture of bad/ was copied beside the program";
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         TFileStream file(FixturePath(name), TFileMode::fmOpenRead);
