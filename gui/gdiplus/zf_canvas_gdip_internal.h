@@ -15,6 +15,7 @@
 #include "framework/text.h"
 #include "gui/core/zf_scene_types.h"
 #include "gui/gdiplus/zf_canvas_gdip_flat.h"
+#include "gui/gdiplus/zf_canvas_gdip_header.h"
 
 #include "framework/streams.h"
 
@@ -499,17 +500,3 @@ public:
 private:
     TMyStreamAdapter* FAdapter;
 };
-
-// What a picture's header says before any decoder sees it.
-enum class TImageHeaderVerdict : std::uint8_t {
-    zfHeaderUnknown,   // no format this reader knows: the decoder decides
-    zfHeaderFits,      // a known format whose size is within the limits
-    zfHeaderRefused,   // a known format claiming a size above the limits, or
-                       // cut short before its size
-};
-
-// Reads the size a BMP, PNG, GIF, JPEG, TIFF or ICO header claims from the
-// stream's position, which it restores. Refuses a side above
-// kzfMaxBitmapSide or more than kzfMaxBitmapPixels pixels (every frame an
-// icon or a TIFF lists counts), and a header cut short before the size.
-TImageHeaderVerdict CheckImageHeader(TStream& AStream);
