@@ -4,6 +4,7 @@
 // colour away from shape edges only: Wine anti-aliases differently from
 // Windows.
 #include "tests/gui/gdiplus/gdip_test_util.h"
+#include "tests/gui/gdiplus/memory_dc.h"
 
 #include "gui/core/zf_scene_path.h"
 #include "gui/gdiplus/zf_canvas_gdip.h"
@@ -445,18 +446,10 @@ TEST_F(GdipCanvas, CanvasOnABitmap)
 // resize to the same size gives a fresh surface without the old clip.
 TEST_F(GdipCanvas, BackBufferToADeviceContext)
 {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = 50;
-    info.bmiHeader.biHeight = -30;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    ASSERT_NE(dib, nullptr);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, dib);
-    auto target = static_cast<const std::uint32_t*>(bits);
+    TMemoryDC memory(50, 30);
+    ASSERT_TRUE(memory.Valid());
+    HDC dc = memory.DC();
+    auto target = memory.Pixels();
 
     auto canvas = MakeCanvas(20, 20);
     canvas->IntersectClipRect(zfRect(0, 0, 1, 1));
@@ -474,10 +467,6 @@ TEST_F(GdipCanvas, BackBufferToADeviceContext)
     GdiFlush();
     EXPECT_EQ(PixelsOff(target, 50, 30, 0, 35, 10, kRed, 0), 0) << "partly touched pixels go too";
     EXPECT_EQ(PixelsOff(target, 50, 35, 0, 50, 30, 0, 0) + PixelsOff(target, 50, 30, 10, 35, 30, 0, 0), 0);
-
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(dib);
 }
 
 // While GDI+ is not running a canvas has no surface: drawing leaves its

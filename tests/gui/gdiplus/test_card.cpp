@@ -9,6 +9,7 @@
 #include "gui/core/zf_scene_bitmap.h"
 #include "gui/core/zf_scene_path.h"
 #include "gui/gdiplus/zf_canvas_gdip.h"
+#include "tests/gui/gdiplus/memory_dc.h"
 
 #include "framework/paths.h"
 #include "framework/streams.h"
@@ -329,18 +330,9 @@ std::vector<std::pair<const char16_t*, TCell>> Cells()
     add(u"Printer canvas", [](TzfCanvas& C, const TzfRect& R) {
         // A device context standing in for a printer's: what the printer
         // canvas draws reaches it, and is copied into the card.
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = 180;
-        info.bmiHeader.biHeight = -100;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HDC dc = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(dc, dib);
+        TMemoryDC memory(180, 100);
         TBitmap frameworkBitmap;
-        frameworkBitmap.Canvas()->SetHandle(dc);
+        frameworkBitmap.Canvas()->SetHandle(memory.DC());
         {
             TzfCanvasGdiPlus printer(frameworkBitmap.Canvas(), 180, 100);
             Solid(printer.Fill(), 0xFFFFFFFFu);
@@ -355,13 +347,10 @@ std::vector<std::pair<const char16_t*, TCell>> Cells()
         }
         GdiFlush();
         TzfBitmap page(180, 100);
-        const auto* source = static_cast<const std::uint32_t*>(bits);
-        for (int i = 0; i < 180 * 100; ++i) page.Bits()[i] = source[i] | 0xFF000000u;
+        if (!memory.Valid()) return;
+        for (int i = 0; i < 180 * 100; ++i) page.Bits()[i] = memory.Pixels()[i] | 0xFF000000u;
         C.DrawBitmap(page, zfRect(0, 0, 180, 100), zfRect(R.left + 10, R.top + 10, R.left + 190, R.top + 110), 1,
                      true);
-        SelectObject(dc, old);
-        DeleteDC(dc);
-        DeleteObject(dib);
     });
     return cells;
 }

@@ -5,6 +5,7 @@
 // glyphs. Positions are compared with a tolerance of a few pixels: Wine lays
 // text out and anti-aliases it differently from Windows.
 #include "tests/gui/gdiplus/gdip_test_util.h"
+#include "tests/gui/gdiplus/memory_dc.h"
 
 #include "gui/core/zf_scene_path.h"
 #include "gui/gdiplus/zf_canvas_gdip.h"
@@ -364,18 +365,10 @@ TEST_F(GdipText, FontsFromStreams)
 // draws nothing, yet still measures text on a scratch surface.
 TEST_F(GdipText, PrinterCanvasOnADeviceContext)
 {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = 120;
-    info.bmiHeader.biHeight = -40;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    ASSERT_NE(dib, nullptr);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, dib);
-    const auto pixels = static_cast<const std::uint32_t*>(bits);
+    TMemoryDC memory(120, 40);
+    ASSERT_TRUE(memory.Valid());
+    HDC dc = memory.DC();
+    const auto pixels = memory.Pixels();
 
     TBitmap frameworkBitmap;
     TCanvas* frameworkCanvas = frameworkBitmap.Canvas();
@@ -403,8 +396,4 @@ TEST_F(GdipText, PrinterCanvasOnADeviceContext)
     EXPECT_FALSE(without.HasGraphics());
     without.Font()->SetSize(16);
     EXPECT_GT(without.TextWidth(u"Measured"), 30);
-
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(dib);
 }
