@@ -4,6 +4,8 @@
 #include "framework/class_registry.h"
 #include "framework/graphics.h"
 
+#include <algorithm>
+
 // ---------------------------------------------------------------- enumerations
 
 TEnumInfo::TEnumInfo(WideString ATypeName, std::vector<WideString> ANames)
@@ -88,6 +90,13 @@ bool TPropInfo::IsStored(TObject& AInstance) const
     return true;
 }
 
+const TClassInfo* TPropInfo::ObjectClass() const
+{
+    // Only a class found is kept: until it registers, every use looks again.
+    if (!FObjectClass && FObjectRegistry && FObjectType) FObjectClass = FObjectRegistry->FindType(*FObjectType);
+    return FObjectClass;
+}
+
 // ---------------------------------------------------------------- class entries
 
 bool TClassInfo::InheritsFrom(const TClassInfo* AClass) const
@@ -100,15 +109,30 @@ bool TClassInfo::InheritsFrom(const TClassInfo* AClass) const
 std::vector<const TPropInfo*> TClassInfo::Properties() const
 {
     std::vector<const TPropInfo*> result = FParent ? FParent->Properties() : std::vector<const TPropInfo*>();
-    for (const auto& p : FProperties) result.push_back(p.get());
+    for (const auto& p : FProperties) {
+        if (!p->Overrides) {
+            result.push_back(p.get());
+            continue;
+        }
+        // The override takes the place of the entry it overrides.
+        const auto it = std::find(result.begin(), result.end(), p->Overrides);
+        FW_ASSERT(it != result.end());
+        *it = p.get();
+    }
     return result;
+}
+
+const TPropInfo* TClassInfo::FindOwnProperty(WideStringView AName) const
+{
+    for (const auto& p : FProperties)
+        if (SameText(p->Name, AName)) return p.get();
+    return nullptr;
 }
 
 const TPropInfo* TClassInfo::FindProperty(WideStringView AName) const
 {
     for (const TClassInfo* c = this; c; c = c->FParent)
-        for (const auto& p : c->FProperties)
-            if (SameText(p->Name, AName)) return p.get();
+        if (const TPropInfo* p = c->FindOwnProperty(AName)) return p;
     return nullptr;
 }
 
@@ -122,6 +146,16 @@ const TMethodInfo* TClassInfo::FindMethod(WideStringView AName) const
 
 // ---------------------------------------------------------------- the registry
 
+// Class names compare ignoring ASCII case only, as every name lookup of the
+// streams does.
+static WideString NameKey(WideStringView AName)
+{
+    WideString key(AName);
+    for (WideChar& c : key)
+        if (c >= u'a' && c <= u'z') c = static_cast<WideChar>(c - u'a' + u'A');
+    return key;
+}
+
 TClassInfo& TClassRegistry::Add(WideStringView AName, const TClassInfo* AParent, WideStringView ACategory,
                                 std::type_index AType)
 {
@@ -131,14 +165,14 @@ TClassInfo& TClassRegistry::Add(WideStringView AName, const TClassInfo* AParent,
     FClasses.push_back(std::unique_ptr<TClassInfo>(
         new TClassInfo(WideString(AName), AParent, WideString(ACategory), AType)));
     FByType.emplace(AType, FClasses.back().get());
+    FByName.emplace(NameKey(AName), FClasses.back().get());
     return *FClasses.back();
 }
 
 const TClassInfo* TClassRegistry::FindClass(WideStringView AName) const
 {
-    for (const auto& c : FClasses)
-        if (SameText(c->Name(), AName)) return c.get();
-    return nullptr;
+    const auto it = FByName.find(NameKey(AName));
+    return it == FByName.end() ? nullptr : it->second;
 }
 
 const TClassInfo* TClassRegistry::FindType(std::type_index AType) const

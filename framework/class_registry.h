@@ -76,14 +76,42 @@ enum class TSetPropResult : std::uint8_t {
 
 // ---------------------------------------------------------------- enumerations and sets
 
+// One name of an enumeration table with the value it stands for.
+struct TEnumEntry {
+    WideString Name;
+    std::int64_t Value = 0;
+};
+
+// An entry made from the enumerator itself, so a table's name can never
+// drift from the enumerator it names: FW_ENUM_ENTRY(TzfAlign, vaNone).
+#define FW_ENUM_ENTRY(E, V) ::TEnumEntry{u"" #V, static_cast<std::int64_t>(E::V)}
+
 // Names and values in ordinal order. Enumerations use their ordinal as the
 // value; identifier maps of integer properties (cursor names) give values.
 class TEnumInfo {
 public:
     TEnumInfo(WideString ATypeName, std::vector<WideString> ANames);
     TEnumInfo(WideString ATypeName, std::vector<std::pair<WideString, std::int64_t>> ANamedValues);
+    // The table of the enumeration E, each entry made by FW_ENUM_ENTRY. The
+    // registry test checks that the values run 0, 1, 2, ... in table order
+    // (streams write ordinals) and that properties of type E use it.
+    template <class E>
+    static TEnumInfo Of(WideString ATypeName, std::initializer_list<TEnumEntry> AEntries)
+    {
+        static_assert(std::is_enum_v<E>, "an enumeration table is made for an enumeration");
+        TEnumInfo info(std::move(ATypeName), std::vector<std::pair<WideString, std::int64_t>>());
+        for (const TEnumEntry& e : AEntries) {
+            info.FNames.push_back(e.Name);
+            info.FValues.push_back(e.Value);
+        }
+        info.FType = std::type_index(typeid(E));
+        return info;
+    }
 
     const WideString& TypeName() const { return FTypeName; }
+    // The enumeration the table was made for; empty for tables made from
+    // names alone and for identifier maps.
+    const std::optional<std::type_index>& EnumType() const { return FType; }
     int Count() const { return static_cast<int>(FNames.size()); }
     const WideString& Name(int AOrdinal) const { return FNames[static_cast<size_t>(AOrdinal)]; }
     std::int64_t Value(int AOrdinal) const { return FValues[static_cast<size_t>(AOrdinal)]; }
@@ -95,6 +123,7 @@ private:
     WideString FTypeName;
     std::vector<WideString> FNames;
     std::vector<std::int64_t> FValues;
+    std::optional<std::type_index> FType;
 };
 
 // "False", "True".
@@ -150,9 +179,12 @@ public:
     WideString Name;
     TPropKind Kind = TPropKind::pkInteger;
     const TEnumInfo* Enum = nullptr;      // enumerations, sets, identifier maps of integers
-    const TClassInfo* ObjectClass = nullptr; // objects: the expected class
+    // The C++ enumeration of an enumeration or set property (the element of
+    // a set), for the check that its table was made for it.
+    std::optional<std::type_index> EnumType;
     // A sub-object the instance owns (a brush, a font, a collection): streams
-    // write and read its own properties under dotted names.
+    // write and read its own properties under dotted names. Setting it (when
+    // the class gives a setter) copies the value into the owned object.
     bool SubObject = false;
     bool ReadOnly = false;
     std::optional<TPropValue> Default;
@@ -160,11 +192,32 @@ public:
     TPredicate StoredPredicate;
     TGetter Getter;
     TSetter Setter;
+    // The inherited entry this one overrides for its class and the classes
+    // below it (a new default or stored rule); nullptr for a new property.
+    const TPropInfo* Overrides = nullptr;
 
     TPropValue Get(TObject& AInstance) const { return Getter(AInstance); }
     TSetPropResult Set(TObject& AInstance, const TPropValue& AValue) const;
     // Whether a form stream writes the property of this instance.
     bool IsStored(TObject& AInstance) const;
+
+    // Object properties: the class of the objects they hold. It is looked
+    // up on first use rather than at registration, so it does not matter
+    // whether that class registers before or after this property; nullptr
+    // while it is not registered (or for other kinds).
+    const TClassInfo* ObjectClass() const;
+    void SetObjectClass(const TClassInfo* AClass) { FObjectClass = AClass; }
+    void SetObjectType(const TClassRegistry& ARegistry, std::type_index AType)
+    {
+        FObjectRegistry = &ARegistry;
+        FObjectType = AType;
+        FObjectClass = nullptr;
+    }
+
+private:
+    const TClassRegistry* FObjectRegistry = nullptr;
+    std::optional<std::type_index> FObjectType;
+    mutable const TClassInfo* FObjectClass = nullptr;
 };
 
 // A published method: an event of a matching signature can be bound to it.
@@ -194,11 +247,18 @@ public:
     bool IsComponent() const { return static_cast<bool>(FComponentFactory); }
     TComponent* Create(TComponent* AOwner) const { return FComponentFactory ? FComponentFactory(AOwner) : nullptr; }
 
+    // The class's own entries in declaration order: new properties and
+    // overrides of inherited ones.
     const std::vector<std::unique_ptr<TPropInfo>>& OwnProperties() const { return FProperties; }
-    // Base classes' properties first, then each class's in declaration order.
+    // Base classes' properties first, then each class's in declaration order;
+    // an inherited property a class overrides keeps its base's place and
+    // shows the class's entry.
     std::vector<const TPropInfo*> Properties() const;
-    // ASCII case ignored; the class's own first, then its bases'.
+    // ASCII case ignored; the class's own first, then its bases', so an
+    // override hides the entry it overrides.
     const TPropInfo* FindProperty(WideStringView AName) const;
+    // Only the class's own entries.
+    const TPropInfo* FindOwnProperty(WideStringView AName) const;
     const TMethodInfo* FindMethod(WideStringView AName) const;
 
 private:
@@ -258,6 +318,9 @@ private:
 
     std::vector<std::unique_ptr<TClassInfo>> FClasses;
     std::unordered_map<std::type_index, const TClassInfo*> FByType;
+    // Keyed by the ASCII upper-case name: streams and forms look classes up
+    // by name for every object they read.
+    std::unordered_map<WideString, const TClassInfo*> FByName;
     bool FFrozen = false;
 };
 
@@ -379,6 +442,13 @@ struct Traits<P*, std::enable_if_t<std::is_base_of_v<TObject, P>>> {
     }
 };
 
+template <class V>
+struct IsSet : std::false_type {};
+template <class E>
+struct IsSet<TSet<E>> : std::true_type {
+    using Element = E;
+};
+
 template <class T, class G>
 using GetterValue = std::decay_t<decltype((std::declval<T&>().*std::declval<G>())())>;
 
@@ -390,18 +460,39 @@ class TPropBuilder {
 public:
     TPropBuilder(TPropInfo& AInfo) : FInfo(AInfo) {}
 
-    // The declared default: streams skip a value equal to it (for integer,
-    // enumeration and set properties; floats and texts skip 0 and "").
+    // The declared default of an integer, enumeration or set property:
+    // streams skip a value equal to it. Floats and texts have no declared
+    // default in the stream format (the writer skips 0 and ""): asking for
+    // one does not compile, so it cannot be silently ignored; such a
+    // property says when it is written with StoredUnlessDefault or
+    // StoredWhen.
     TPropBuilder& Default(const V& AValue)
     {
+        static_assert(!std::is_floating_point_v<V> && !std::is_same_v<V, WideString>,
+                      "floats and texts take StoredUnlessDefault or StoredWhen, not Default");
         FInfo.Default = class_registry_detail::Traits<V>::To(AValue, FInfo.Enum);
         return *this;
     }
-    // A float or text default: written only when the value differs from it.
+    // A float or text default: written only when the value differs from it
+    // (and, as every float and text, not when it is 0 or "").
     TPropBuilder& StoredUnlessDefault(const V& AValue)
     {
-        Default(AValue);
+        FInfo.Default = class_registry_detail::Traits<V>::To(AValue, FInfo.Enum);
         FInfo.Stored = TStoredRule::srNotDefault;
+        return *this;
+    }
+    // No declared default: an override's way to write every value again.
+    TPropBuilder& NoDefault()
+    {
+        FInfo.Default.reset();
+        if (FInfo.Stored == TStoredRule::srNotDefault) FInfo.Stored = TStoredRule::srAlways;
+        return *this;
+    }
+    // The standard rules only (undoes NotStored or StoredWhen of a base).
+    TPropBuilder& Stored()
+    {
+        FInfo.Stored = TStoredRule::srAlways;
+        FInfo.StoredPredicate = nullptr;
         return *this;
     }
     TPropBuilder& NotStored()
@@ -419,7 +510,7 @@ public:
     }
     TPropBuilder& Class(const TClassInfo* AClass)
     {
-        FInfo.ObjectClass = AClass;
+        FInfo.SetObjectClass(AClass);
         return *this;
     }
 
@@ -436,7 +527,9 @@ public:
 
     // A property read through AGet and written through ASet (a member
     // function taking the value; one returning bool refuses with false).
-    // Enumerations and sets name their TEnumInfo.
+    // Enumerations and sets name their TEnumInfo. Declaring a property a
+    // base class has already published overrides it for this class and the
+    // classes below it (same kind and table; the base keeps its own entry).
     template <class G, class S>
     auto Property(WideStringView AName, G AGet, S ASet, const TEnumInfo* AEnum = nullptr)
     {
@@ -473,8 +566,25 @@ public:
         return TPropBuilder<T, V>(p);
     }
 
+    // Overrides an inherited property for this class and the classes below
+    // it, keeping its getter, setter and place: the builder then gives the
+    // class's own default or stored rule. V is the property's value type.
+    //     c.Override<bool>(u"HitTest").Default(false);
+    template <class V>
+    TPropBuilder<T, V> Override(WideStringView AName)
+    {
+        const TPropInfo* inherited = FInfo.Parent() ? FInfo.Parent()->FindProperty(AName) : nullptr;
+        FW_ASSERT(inherited != nullptr); // only an inherited property can be overridden
+        FW_ASSERT(inherited->Kind == class_registry_detail::Traits<V>::Kind);
+        auto p = std::make_unique<TPropInfo>(*inherited);
+        p->Overrides = nullptr;
+        return TPropBuilder<T, V>(AddProperty(std::move(p)));
+    }
+
     // An owned sub-object (brush, font, collection) streamed as its own
-    // properties under dotted names ("Fill.Color").
+    // properties under dotted names ("Fill.Color"). With ASet (a member
+    // taking the object, which copies it into the owned one), the
+    // sub-object itself can also be set by name or path ("Fill").
     template <class G>
     auto SubObject(WideStringView AName, G AGet)
     {
@@ -482,38 +592,30 @@ public:
         FInfo.FProperties.back()->SubObject = true;
         return b;
     }
+    template <class G, class S>
+    auto SubObject(WideStringView AName, G AGet, S ASet)
+    {
+        auto b = Property(AName, AGet, ASet);
+        FInfo.FProperties.back()->SubObject = true;
+        return b;
+    }
 
+    // An event bound straight to its field.
     template <class... Args>
     void Event(WideStringView AName, TEvent<Args...> T::*AField)
     {
-        auto p = std::make_unique<TPropInfo>();
-        p->Name = WideString(AName);
-        p->Kind = TPropKind::pkEvent;
-        p->Getter = [AField](TObject& AObject) -> TPropValue {
-            const TMethod& m = (dynamic_cast<T&>(AObject).*AField).Method();
-            if (!m) return std::monostate();
-            return m;
-        };
-        p->Setter = [AField](TObject& AObject, const TPropValue& AValue) {
-            auto& event = dynamic_cast<T&>(AObject).*AField;
-            if (std::holds_alternative<std::monostate>(AValue)) {
-                event.Clear();
-                return TSetPropResult::spSet;
-            }
-            auto m = std::get_if<TMethod>(&AValue);
-            if (!m) return TSetPropResult::spWrongKind;
-            if (!*m) {
-                event.Clear();
-                return TSetPropResult::spSet;
-            }
-            using H = typename TEvent<Args...>::THandler;
-            if (m->Code->Signature != std::type_index(typeid(void(Args...)))) return TSetPropResult::spRefused;
-            std::any handler = m->Code->Bind(m->Data);
-            if (!handler.has_value()) return TSetPropResult::spRefused;
-            event.Bind(*m, std::any_cast<H>(handler));
-            return TSetPropResult::spSet;
-        };
-        AddProperty(std::move(p));
+        AddEvent<Args...>(AName, AField, [AField](T& ASelf, TEvent<Args...> AEvent) {
+            ASelf.*AField = std::move(AEvent);
+        });
+    }
+    // An event whose class reacts to a new handler (a timer starts): every
+    // binding, from streams included, goes through ASet.
+    template <class... Args, class S>
+    void Event(WideStringView AName, TEvent<Args...> T::*AField, S ASet)
+    {
+        AddEvent<Args...>(AName, AField, [ASet](T& ASelf, TEvent<Args...> AEvent) {
+            (ASelf.*ASet)(std::move(AEvent));
+        });
     }
 
     // A published method that events of the same signature can be bound to
@@ -534,6 +636,37 @@ public:
     }
 
 private:
+    template <class... Args, class F>
+    void AddEvent(WideStringView AName, TEvent<Args...> T::*AField, F AAssign)
+    {
+        using TEv = TEvent<Args...>;
+        auto p = std::make_unique<TPropInfo>();
+        p->Name = WideString(AName);
+        p->Kind = TPropKind::pkEvent;
+        p->Getter = [AField](TObject& AObject) -> TPropValue {
+            const TMethod& m = (dynamic_cast<T&>(AObject).*AField).Method();
+            if (!m) return std::monostate();
+            return m;
+        };
+        p->Setter = [AAssign](TObject& AObject, const TPropValue& AValue) {
+            T& self = dynamic_cast<T&>(AObject);
+            auto m = std::get_if<TMethod>(&AValue);
+            if (!m && !std::holds_alternative<std::monostate>(AValue)) return TSetPropResult::spWrongKind;
+            if (!m || !*m) {
+                AAssign(self, TEv());
+                return TSetPropResult::spSet;
+            }
+            if (m->Code->Signature != std::type_index(typeid(void(Args...)))) return TSetPropResult::spRefused;
+            std::any handler = m->Code->Bind(m->Data);
+            if (!handler.has_value()) return TSetPropResult::spRefused;
+            TEv event;
+            event.Bind(*m, std::any_cast<typename TEv::THandler>(handler));
+            AAssign(self, std::move(event));
+            return TSetPropResult::spSet;
+        };
+        AddProperty(std::move(p));
+    }
+
     template <class V, class G>
     TPropInfo& NewProperty(WideStringView AName, G AGet, const TEnumInfo* AEnum)
     {
@@ -542,9 +675,16 @@ private:
         p->Name = WideString(AName);
         p->Kind = Tr::Kind;
         if constexpr (std::is_same_v<V, bool>) AEnum = &BooleanInfo();
-        if constexpr (std::is_enum_v<V>) FW_ASSERT(AEnum != nullptr); // every enumeration has its table
+        if constexpr (std::is_enum_v<V>) {
+            FW_ASSERT(AEnum != nullptr); // every enumeration has its table
+            p->EnumType = std::type_index(typeid(V));
+        }
+        if constexpr (class_registry_detail::IsSet<V>::value) {
+            FW_ASSERT(AEnum != nullptr);
+            p->EnumType = std::type_index(typeid(typename class_registry_detail::IsSet<V>::Element));
+        }
         p->Enum = AEnum;
-        if constexpr (std::is_pointer_v<V>) p->ObjectClass = FRegistry.template Find<std::remove_pointer_t<V>>();
+        if constexpr (std::is_pointer_v<V>) p->SetObjectType(FRegistry, typeid(std::remove_pointer_t<V>));
         p->Getter = [AGet, AEnum](TObject& AObject) -> TPropValue {
             return Tr::To((dynamic_cast<T&>(AObject).*AGet)(), AEnum);
         };
@@ -553,8 +693,16 @@ private:
 
     TPropInfo& AddProperty(std::unique_ptr<TPropInfo> AProp)
     {
-        // Names are unique across a class and its bases.
-        FW_ASSERT(!FInfo.FindProperty(AProp->Name));
+        // A class publishes a name once; a name its bases publish is an
+        // override of theirs, of the same kind and table.
+        FW_ASSERT(!FInfo.FindOwnProperty(AProp->Name));
+        if (const TPropInfo* inherited = FInfo.Parent() ? FInfo.Parent()->FindProperty(AProp->Name) : nullptr) {
+            FW_ASSERT(inherited->Kind == AProp->Kind);
+            FW_ASSERT(inherited->Enum == AProp->Enum);
+            FW_ASSERT(inherited->SubObject == AProp->SubObject);
+            AProp->Name = inherited->Name;
+            AProp->Overrides = inherited;
+        }
         FInfo.FProperties.push_back(std::move(AProp));
         return *FInfo.FProperties.back();
     }

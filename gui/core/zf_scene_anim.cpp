@@ -496,7 +496,7 @@ void RegisterZfSceneAnimation(TClassRegistry& ARegistry)
     auto t = ARegistry.AddClass<TzfTimer, TComponent>(u"TzfTimer", u"Objects");
     t.Property(u"Enabled", &TzfTimer::Enabled, &TzfTimer::SetEnabled).Default(true);
     t.Property(u"Interval", &TzfTimer::Interval, &TzfTimer::SetInterval).Default(1000);
-    t.Event(u"OnTimer", &TzfTimer::OnTimer);
+    t.Event(u"OnTimer", &TzfTimer::OnTimer, &TzfTimer::SetOnTimer);
 
     using A = TzfAnimation;
     auto a = ARegistry.AddClass<A, TzfObject>(u"TzfAnimation", u"Animations");

@@ -207,7 +207,7 @@ TEST(Registry, ClassesWalkBaseFirstAndFindNamesIgnoringCase)
     EXPECT_EQ(props[2]->Name, u"Count");
     EXPECT_EQ(g->FindProperty(u"CAPTION")->Kind, TPropKind::pkText);
     EXPECT_EQ(g->FindProperty(u"Visible")->Enum, &BooleanInfo());
-    EXPECT_EQ(g->FindProperty(u"Buddy")->ObjectClass, g);
+    EXPECT_EQ(g->FindProperty(u"Buddy")->ObjectClass(), g);
     EXPECT_EQ(g->FindProperty(u"nothing"), nullptr);
 
     TGadget gadget(nullptr);
