@@ -596,7 +596,14 @@ public:
     auto SubObject(WideStringView AName, G AGet, S ASet)
     {
         auto b = Property(AName, AGet, ASet);
-        FInfo.FProperties.back()->SubObject = true;
+        TPropInfo& p = *FInfo.FProperties.back();
+        p.SubObject = true;
+        // The owned object stays: there is nothing to copy from nil.
+        p.Setter = [copy = std::move(p.Setter)](TObject& AObject, const TPropValue& AValue) {
+            auto object = std::get_if<TObject*>(&AValue);
+            if (std::holds_alternative<std::monostate>(AValue) || (object && !*object)) return TSetPropResult::spRefused;
+            return copy(AObject, AValue);
+        };
         return b;
     }
 

@@ -147,25 +147,23 @@ void TzfRectangle::Paint()
 
 // ---------------------------------------------------------------- registration
 
-template <class T>
-static void ShapeProperties(TClassBuilder<T>& c)
-{
-    c.SubObject(u"Fill", &T::Fill);
-    c.SubObject(u"Stroke", &T::Stroke);
-    c.Property(u"StrokeCap", &T::StrokeCap, &T::SetStrokeCap, TzfStrokeCapInfo()).Default(TzfStrokeCap::zfCapFlat);
-    c.Property(u"StrokeDash", &T::StrokeDash, &T::SetStrokeDash, TzfStrokeDashInfo())
-        .Default(TzfStrokeDash::zfDashSolid);
-    c.Property(u"StrokeJoin", &T::StrokeJoin, &T::SetStrokeJoin, TzfStrokeJoinInfo())
-        .Default(TzfStrokeJoin::zfJoinMiter);
-    c.Property(u"StrokeThickness", &T::StrokeThickness, &T::SetStrokeThickness)
-        .StoredWhen([](const T& A) { return A.isStrokeThicknessStored(); });
-}
-
 void RegisterZfShapes(TClassRegistry& ARegistry)
 {
-    ARegistry.AddClass<TzfShape, TzfVisualObject>(u"TzfShape", u"Shapes");
+    // Every shape publishes its brushes and stroke; registered once here,
+    // a concrete shape overrides what it paints differently.
+    using S = TzfShape;
+    auto c = ARegistry.AddClass<S, TzfVisualObject>(u"TzfShape", u"Shapes");
+    c.SubObject(u"Fill", &S::Fill, &S::SetFill);
+    c.SubObject(u"Stroke", &S::Stroke, &S::SetStroke);
+    c.Property(u"StrokeCap", &S::StrokeCap, &S::SetStrokeCap, TzfStrokeCapInfo()).Default(TzfStrokeCap::zfCapFlat);
+    c.Property(u"StrokeDash", &S::StrokeDash, &S::SetStrokeDash, TzfStrokeDashInfo())
+        .Default(TzfStrokeDash::zfDashSolid);
+    c.Property(u"StrokeJoin", &S::StrokeJoin, &S::SetStrokeJoin, TzfStrokeJoinInfo())
+        .Default(TzfStrokeJoin::zfJoinMiter);
+    c.Property(u"StrokeThickness", &S::StrokeThickness, &S::SetStrokeThickness)
+        .StoredWhen([](const S& A) { return A.isStrokeThicknessStored(); });
+
     auto r = ARegistry.AddClass<TzfRectangle, TzfShape>(u"TzfRectangle", u"Shapes");
-    ShapeProperties(r);
     r.Property(u"xRadius", &TzfRectangle::xRadius, &TzfRectangle::SetxRadius);
     r.Property(u"yRadius", &TzfRectangle::yRadius, &TzfRectangle::SetyRadius);
     r.Property(u"Corners", &TzfRectangle::Corners, &TzfRectangle::SetCorners, TzfCornerInfo())

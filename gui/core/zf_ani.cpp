@@ -615,9 +615,9 @@ void RegisterZfAni(TClassRegistry& ARegistry)
 
     using GA = TzfGradientAnimation;
     auto gradient = ARegistry.AddClass<GA, TzfAnimation>(u"TzfGradientAnimation", u"Animations");
-    gradient.SubObject(u"StartValue", &GA::StartValue);
+    gradient.SubObject(u"StartValue", &GA::StartValue, &GA::SetStartValue);
     gradient.Property(u"StartFromCurrent", &GA::StartFromCurrent, &GA::SetStartFromCurrent).Default(false);
-    gradient.SubObject(u"StopValue", &GA::StopValue);
+    gradient.SubObject(u"StopValue", &GA::StopValue, &GA::SetStopValue);
     gradient.Property(u"PropertyName", &GA::PropertyName, &GA::SetPropertyName);
 
     using FA = TzfFloatAnimation;
@@ -629,15 +629,15 @@ void RegisterZfAni(TClassRegistry& ARegistry)
 
     using RA = TzfRectAnimation;
     auto rect = ARegistry.AddClass<RA, TzfAnimation>(u"TzfRectAnimation", u"Animations");
-    rect.SubObject(u"StartValue", &RA::StartValue);
+    rect.SubObject(u"StartValue", &RA::StartValue, &RA::SetStartValue);
     rect.Property(u"StartFromCurrent", &RA::StartFromCurrent, &RA::SetStartFromCurrent).Default(false);
-    rect.SubObject(u"StopValue", &RA::StopValue);
+    rect.SubObject(u"StopValue", &RA::StopValue, &RA::SetStopValue);
     rect.Property(u"PropertyName", &RA::PropertyName, &RA::SetPropertyName);
 
     using BA = TzfBitmapAnimation;
     auto bitmap = ARegistry.AddClass<BA, TzfAnimation>(u"TzfBitmapAnimation", u"Animations");
-    bitmap.SubObject(u"StartValue", &BA::StartValue);
-    bitmap.SubObject(u"StopValue", &BA::StopValue);
+    bitmap.SubObject(u"StartValue", &BA::StartValue, &BA::SetStartValue);
+    bitmap.SubObject(u"StopValue", &BA::StopValue, &BA::SetStopValue);
     bitmap.Property(u"PropertyName", &BA::PropertyName, &BA::SetPropertyName);
 
     // StartFromCurrent has no declared default: streams always write it.
@@ -655,7 +655,7 @@ void RegisterZfAni(TClassRegistry& ARegistry)
 
     using PA = TzfPathAnimation;
     auto path = ARegistry.AddClass<PA, TzfAnimation>(u"TzfPathAnimation", u"Animations");
-    path.SubObject(u"Path", &PA::Path);
+    path.SubObject(u"Path", &PA::Path, &PA::SetPath);
     path.Property(u"Rotate", &PA::Rotate, &PA::SetRotate).Default(false);
 
     using PS = TzfPathSwitcher;

@@ -14,6 +14,7 @@
 
 #include "framework/fw_assert.h"
 #include "gui/core/zf_scene_intf.h"
+#include "gui/core/zf_scene_visual.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,25 +24,18 @@
 
 namespace {
 
-// Visual objects are reached through their published properties, so this
-// unit needs no visual class.
-bool BoolProp(TzfObject& AObject, WideStringView AName, bool ADefault)
-{
-    const auto v = GetPropValue(AObject, AName);
-    const TEnumValue* e = v ? std::get_if<TEnumValue>(&*v) : nullptr;
-    return e ? e->Ordinal != 0 : ADefault;
-}
-
 bool IsHiddenVisual(TzfObject* AObject)
 {
-    return AObject && AObject->IsVisual() && !BoolProp(*AObject, u"Visible", true);
+    const TzfVisualObject* visual = AObject ? AObject->GetVisual() : nullptr;
+    return visual && !visual->Visible();
 }
 
 // A part of a control's picture (locked, not hit by the mouse): triggers of
 // the control reach its children.
 bool PassesTriggers(TzfObject* AChild)
 {
-    return AChild->IsVisual() && BoolProp(*AChild, u"Locked", false) && !BoolProp(*AChild, u"HitTest", true);
+    const TzfVisualObject* visual = AChild->GetVisual();
+    return visual && visual->Locked() && !visual->HitTest();
 }
 
 bool InDesignedScene(TzfObject& AObject)

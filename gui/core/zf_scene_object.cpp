@@ -23,15 +23,9 @@
 
 // ---------------------------------------------------------------- class tests
 
-// Classes of later units (content containers, combo lists, controls) are
-// recognised by their registered class, so this unit needs none of them.
-static bool IsOfClass(const TObject* AObject, WideStringView AClassName)
-{
-    if (!AObject) return false;
-    const TClassInfo* wanted = ClassRegistry().FindClass(AClassName);
-    const TClassInfo* info = AObject->ClassInfo();
-    return wanted && info && info->InheritsFrom(wanted);
-}
+// The content container inside styles and scroll boxes: the stream writer
+// looks through it.
+static bool IsContent(const TzfObject* AObject) { return dynamic_cast<const TzfContent*>(AObject) != nullptr; }
 
 // Appends an entry unless it is listed already; the entry's index.
 template <class T>
@@ -211,7 +205,7 @@ void TzfObject::AddObjectsToList(std::vector<TzfObject*>& AList)
 
 void TzfObject::AddControlsToList(std::vector<TzfObject*>& AList)
 {
-    if (IsOfClass(this, u"TzfControl")) AList.push_back(this);
+    if (dynamic_cast<TzfControl*>(this)) AList.push_back(this);
     for (int i = 0; i < GetChildrenCount(); ++i) GetChild(i)->AddControlsToList(AList);
 }
 
@@ -328,9 +322,8 @@ TzfVisualObject* TzfObject::HasClipParent()
 {
     for (int i = 0; i < GetChildrenCount(); ++i) {
         TzfObject* child = GetChild(i);
-        if (!child->IsVisual()) continue;
-        const auto clip = GetPropValue(*child, u"ClipParent");
-        if (clip && *clip == TPropValue(TEnumValue{1})) return child->GetVisual();
+        TzfVisualObject* visual = child->GetVisual();
+        if (visual && visual->ClipParent()) return visual;
     }
     return nullptr;
 }
@@ -339,12 +332,12 @@ TzfVisualObject* TzfObject::HasClipParent()
 
 void TzfObject::GetChildren(const TGetChildProc& AProc, TComponent*)
 {
-    if (IsOfClass(this, u"TzfContent")) return;
+    if (IsContent(this)) return;
     for (int i = 0; i < GetChildrenCount(); ++i) {
         TzfObject* child = GetChild(i);
         // The children of a content container are written as children of
         // the container's parent, ahead of the container.
-        if (IsOfClass(child, u"TzfContent"))
+        if (IsContent(child))
             for (int k = 0; k < child->GetChildrenCount(); ++k)
                 if (child->GetChild(k)->FStored) AProc(child->GetChild(k));
         if (child->FStored) AProc(child);
@@ -354,7 +347,7 @@ void TzfObject::GetChildren(const TGetChildProc& AProc, TComponent*)
 TComponent* TzfObject::GetParentComponent() const
 {
     TComponent* result = FParent;
-    if (IsOfClass(FParent, u"TzfContent") || IsOfClass(FParent, u"TzfComboListBox")) result = FParent->FParent;
+    if (FParent && FParent->IsInnerPart()) result = FParent->FParent;
     if (!result && FScene) result = FScene->GetComponent();
     return result;
 }

@@ -197,6 +197,11 @@ protected:
     // Effects react to a trigger of AInstance (ApplyTriggerEffect); other
     // objects ignore it.
     virtual void ApplyTrigger(TzfObject* /*AInstance*/, std::string_view /*ATrigger*/) {}
+    // An inner part of a control (a content container, the list inside a
+    // combo box): the stream writer and designers take its parent as the
+    // parent of its children. A class answers for itself, so no lookup by
+    // class name is needed and a renamed class cannot slip through.
+    virtual bool IsInnerPart() const { return false; }
 
 private:
     bool FStored = true;

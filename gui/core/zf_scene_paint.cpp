@@ -717,13 +717,13 @@ void RegisterZfScenePaint(TClassRegistry& ARegistry)
     auto gradient = ARegistry.AddClass<TzfGradient, TPersistent>(u"TzfGradient");
     gradient.SubObject(u"Points", &TzfGradient::Points);
     gradient.Property(u"Style", &TzfGradient::Style, &TzfGradient::SetStyle, TzfGradientStyleInfo());
-    gradient.SubObject(u"StartPosition", &TzfGradient::StartPosition).StoredWhen([](const TzfGradient& AGradient) {
+    gradient.SubObject(u"StartPosition", &TzfGradient::StartPosition, &TzfGradient::SetStartPosition).StoredWhen([](const TzfGradient& AGradient) {
         return AGradient.isLinearStored();
     });
-    gradient.SubObject(u"StopPosition", &TzfGradient::StopPosition).StoredWhen([](const TzfGradient& AGradient) {
+    gradient.SubObject(u"StopPosition", &TzfGradient::StopPosition, &TzfGradient::SetStopPosition).StoredWhen([](const TzfGradient& AGradient) {
         return AGradient.isLinearStored();
     });
-    gradient.SubObject(u"RadialTransform", &TzfGradient::RadialTransform)
+    gradient.SubObject(u"RadialTransform", &TzfGradient::RadialTransform, &TzfGradient::SetRadialTransform)
         .StoredWhen([](const TzfGradient& AGradient) { return AGradient.isRadialStored(); });
 
     auto visual = ARegistry.AddClass<TzfVisual, TPersistent>(u"TzfVisual");
@@ -734,25 +734,25 @@ void RegisterZfScenePaint(TClassRegistry& ARegistry)
     resource.Property(u"ResourceName", &TzfBrushResource::GetResourceName, &TzfBrushResource::SetResourceName);
 
     auto bitmap = ARegistry.AddClass<TzfBrushBitmap, TPersistent>(u"TzfBrushBitmap");
-    bitmap.SubObject(u"Bitmap", &TzfBrushBitmap::Bitmap);
+    bitmap.SubObject(u"Bitmap", &TzfBrushBitmap::Bitmap, &TzfBrushBitmap::SetBitmap);
     bitmap.Property(u"WrapMode", &TzfBrushBitmap::WrapMode, &TzfBrushBitmap::SetWrapMode, TzfWrapModeInfo());
 
     auto brush = ARegistry.AddClass<TzfBrush, TPersistent>(u"TzfBrush");
     brush.Property(u"Color", &TzfBrush::GetColor, &TzfBrush::SetColor).StoredWhen([](const TzfBrush& ABrush) {
         return ABrush.isColorStored();
     });
-    brush.SubObject(u"Bitmap", &TzfBrush::Bitmap).StoredWhen([](const TzfBrush& ABrush) {
+    brush.SubObject(u"Bitmap", &TzfBrush::Bitmap, &TzfBrush::SetBitmap).StoredWhen([](const TzfBrush& ABrush) {
         return ABrush.isBitmapStored();
     });
     brush.Property(u"Style", &TzfBrush::Style, &TzfBrush::SetStyle, TzfBrushStyleInfo())
         .StoredWhen([](const TzfBrush& ABrush) { return ABrush.isStyleStored(); });
-    brush.SubObject(u"Gradient", &TzfBrush::Gradient).StoredWhen([](const TzfBrush& ABrush) {
+    brush.SubObject(u"Gradient", &TzfBrush::Gradient, &TzfBrush::SetGradient).StoredWhen([](const TzfBrush& ABrush) {
         return ABrush.isGradientStored();
     });
-    brush.SubObject(u"Resource", &TzfBrush::Resource).StoredWhen([](const TzfBrush& ABrush) {
+    brush.SubObject(u"Resource", &TzfBrush::Resource, &TzfBrush::SetResource).StoredWhen([](const TzfBrush& ABrush) {
         return ABrush.isResourceStored();
     });
-    brush.SubObject(u"Visual", &TzfBrush::Visual).StoredWhen([](const TzfBrush& ABrush) {
+    brush.SubObject(u"Visual", &TzfBrush::Visual, &TzfBrush::SetVisual).StoredWhen([](const TzfBrush& ABrush) {
         return ABrush.isVisualStored();
     });
 

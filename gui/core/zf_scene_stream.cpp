@@ -194,7 +194,7 @@ void TzfObject::CloneChildFromStream(TStream& AStream)
         TzfObject* child = loaded->GetChild(0);
         // A visual child is locked: it is a part of this object now, not
         // something to pick on its own.
-        if (child->IsVisual()) (void)SetPropValue(*child, u"Locked", TEnumValue{1});
+        if (TzfVisualObject* visual = child->GetVisual()) visual->SetLocked(true);
         child->SetStored(false);
         child->SetParent(this);
     }

@@ -245,15 +245,6 @@ void TzfVisualObject::StoreHeight(float AValue)
     }
 }
 
-// The content of a scroll box follows the size of every child, aligned or
-// not. It is a later unit's class, known here by its registered name.
-static bool IsScrollContent(const TzfObject* AObject)
-{
-    const TClassInfo* scroll = ClassRegistry().FindClass(u"TzfScrollContent");
-    const TClassInfo* info = AObject ? AObject->ClassInfo() : nullptr;
-    return scroll && info && info->InheritsFrom(scroll);
-}
-
 // The matrix is not rebuilt: a rotated object keeps its rotation centre
 // until the next MatrixChanged.
 void TzfVisualObject::SetWidth(float AValue)
@@ -277,7 +268,7 @@ void TzfVisualObject::SizeChanged()
     if (IsLoading() || !GetScene()) return;
     RecalcUpdateRect();
     if (TzfVisualObject* parent = VisualParent())
-        if (FAlign != TzfAlign::vaNone || IsScrollContent(parent)) parent->Realign();
+        if (FAlign != TzfAlign::vaNone || parent->RealignsOnEveryChildSize()) parent->Realign();
     if (GetChildrenCount() > 0) Realign();
     // The old area was asked for before the change; a grown object needs
     // its new one too.

@@ -277,6 +277,9 @@ public:
     virtual bool CheckParentVisible();
     // Lays the children out by their Align.
     virtual void Realign();
+    // Whether a change of any child's size, aligned or not, realigns this
+    // object (the content of a scroll box follows every child).
+    virtual bool RealignsOnEveryChildSize() const { return false; }
     // Marks the absolute opacity of the object and its visual subtree stale.
     virtual void RecalcOpacity();
 
@@ -581,6 +584,9 @@ public:
 class TzfContent : public TzfVisualObject {
 public:
     explicit TzfContent(TComponent* AOwner);
+
+protected:
+    bool IsInnerPart() const override { return true; }
 };
 
 // ---------------------------------------------------------------- registration

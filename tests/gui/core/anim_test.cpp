@@ -46,18 +46,12 @@ protected:
     }
 };
 
-// Stands in for a visual object: the flags triggers name, and what the
-// animation code reads of visual parents and children.
-class TTestVisual : public TzfObject {
+// A visual object with the flags triggers name settable, and a few
+// properties of other kinds.
+class TTestVisual : public TzfVisualObject {
 public:
-    explicit TTestVisual(TComponent* AOwner) : TzfObject(AOwner, TVisualTag{}) {}
+    using TzfVisualObject::TzfVisualObject;
 
-    bool Visible() const { return FVisible; }
-    void SetVisible(bool AValue) { FVisible = AValue; }
-    bool Locked() const { return FLocked; }
-    void SetLocked(bool AValue) { FLocked = AValue; }
-    bool HitTest() const { return FHitTest; }
-    void SetHitTest(bool AValue) { FHitTest = AValue; }
     bool IsMouseOver() const { return FIsMouseOver; }
     void SetIsMouseOver(bool AValue) { FIsMouseOver = AValue; }
     bool IsPressed() const { return FIsPressed; }
@@ -70,9 +64,6 @@ public:
     void SetCaption(const WideString& AValue) { FCaption = AValue; }
 
 private:
-    bool FVisible = true;
-    bool FLocked = false;
-    bool FHitTest = true;
     bool FIsMouseOver = false;
     bool FIsPressed = false;
     bool FIsFocused = false;
@@ -106,10 +97,9 @@ void EnsureAnimTestClasses()
 {
     EnsureRegisteredOnce([](TClassRegistry& r) {
         r.AddClass<TRecordingAnimation, TzfAnimation>(u"TRecordingAnimation");
-        auto v = r.AddClass<TTestVisual, TzfObject>(u"TTestVisual");
-        v.Property(u"Visible", &TTestVisual::Visible, &TTestVisual::SetVisible).Default(true);
-        v.Property(u"Locked", &TTestVisual::Locked, &TTestVisual::SetLocked).Default(false);
-        v.Property(u"HitTest", &TTestVisual::HitTest, &TTestVisual::SetHitTest).Default(true);
+        // The trigger flags a visual object reads from its state are made
+        // settable here, overriding the base's read-only entries.
+        auto v = r.AddClass<TTestVisual, TzfVisualObject>(u"TTestVisual");
         v.Property(u"IsMouseOver", &TTestVisual::IsMouseOver, &TTestVisual::SetIsMouseOver);
         v.Property(u"IsPressed", &TTestVisual::IsPressed, &TTestVisual::SetIsPressed);
         v.Property(u"IsFocused", &TTestVisual::IsFocused, &TTestVisual::SetIsFocused);
