@@ -78,11 +78,16 @@ private:
         NewLine();
     }
 
+    // Fixed point with 18 digits after the point, rounded to 16 significant
+    // digits (or at the 18th decimal, when that comes first: small values
+    // keep fewer digits rather than turning scientific); scientific only
+    // when more than 16 digits would stand before the point.
     static std::string Extended(double AValue)
     {
         if (!std::isfinite(AValue)) throw EReadError(u"Invalid property value");
+        if (AValue == 0) return std::signbit(AValue) ? "-0.000000000000000000" : "0.000000000000000000";
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%.15e", AValue); // 16 significant digits
+        std::snprintf(buf, sizeof buf, "%.15e", AValue); // 16 significant digits, rounded
         const char* p = buf;
         std::string sign;
         if (*p == '-') {
@@ -93,11 +98,14 @@ private:
         digits += p[0];
         digits.append(p + 2, 15);
         const int exponent = std::atoi(std::strchr(p, 'e') + 1);
-        if (AValue == 0) return sign + "0.000000000000000000";
-        // More than 16 digits before the point, or so small that 18
-        // decimals would drop significant digits: scientific notation.
-        if (exponent >= 16 || exponent < -3) {
+        if (exponent >= 16) {
             std::snprintf(buf, sizeof buf, "%.15E", AValue);
+            return buf;
+        }
+        // Below 0.001 the 16th significant digit lies past the 18th
+        // decimal: the value is rounded there instead, once.
+        if (exponent < -3) {
+            std::snprintf(buf, sizeof buf, "%.18f", AValue);
             return buf;
         }
         std::string fixed;

@@ -17,24 +17,6 @@
 #include <cstdio>
 #include <cstring>
 
-// The check reads the form into real objects, and a stored picture goes
-// through the image codec there. The tool decodes nothing: the form's
-// stream has already framed the picture's bytes, and the tool writes the
-// form's own bytes, never the objects. So this codec only steps over the
-// picture and says nothing was loaded, which leaves the bitmap as it was.
-class TCheckingFilter : public TzfFilter {
-public:
-    bool LoadFromFile(const WideString&, float, TzfBitmap&) override { return false; }
-    bool LoadThumbnailFromFile(const WideString&, float, float, bool, TzfBitmap&) override { return false; }
-    bool SaveToFile(const WideString&, TzfBitmap&, const WideString&) override { return false; }
-    bool LoadFromStream(TStream& AStream, TzfBitmap&) override
-    {
-        AStream.SetPosition(AStream.Size());
-        return false;
-    }
-    bool SaveToStream(TStream&, TzfBitmap&, const WideString&, const WideString&) override { return false; }
-};
-
 // The same start-up registrations as the program's, in the same order.
 static void RegisterClasses(TClassRegistry& ARegistry)
 {
@@ -52,7 +34,6 @@ int main(int argc, char** argv)
         return 2;
     }
     RegisterClasses(ClassRegistry());
-    DefaultFilterClass = zfFilterClassOf<TCheckingFilter>();
     const TFormDirection direction =
         std::strcmp(argv[1], "text2bin") == 0 ? TFormDirection::fdTextToBinary : TFormDirection::fdBinaryToText;
     TMemoryStream input, output;

@@ -87,19 +87,29 @@ void WaitWhileRunning(TzfAnimation* AAnimation)
 
 const TEnumInfo& AnimationTypeNames()
 {
-    static const TEnumInfo info(u"TzfAnimationType",
-                                std::vector<WideString>{u"zfAnimationIn", u"zfAnimationOut", u"zfAnimationInOut"});
+    static const TEnumInfo info = TEnumInfo::Of<TzfAnimationType>(u"TzfAnimationType", {
+        FW_ENUM_ENTRY(TzfAnimationType, zfAnimationIn),
+        FW_ENUM_ENTRY(TzfAnimationType, zfAnimationOut),
+        FW_ENUM_ENTRY(TzfAnimationType, zfAnimationInOut),
+    });
     return info;
 }
 
 const TEnumInfo& InterpolationTypeNames()
 {
-    static const TEnumInfo info(
-        u"TzfInterpolationType",
-        std::vector<WideString>{u"zfInterpolationLinear", u"zfInterpolationQuadratic", u"zfInterpolationCubic",
-                                u"zfInterpolationQuartic", u"zfInterpolationQuintic", u"zfInterpolationSinusoidal",
-                                u"zfInterpolationExponential", u"zfInterpolationCircular", u"zfInterpolationElastic",
-                                u"zfInterpolationBack", u"zfInterpolationBounce"});
+    static const TEnumInfo info = TEnumInfo::Of<TzfInterpolationType>(u"TzfInterpolationType", {
+        FW_ENUM_ENTRY(TzfInterpolationType, zfInterpolationLinear),
+        FW_ENUM_ENTRY(TzfInterpolationType, zfInterpolationQuadratic),
+        FW_ENUM_ENTRY(TzfInterpolationType, zfInterpolationCubic),
+        FW_ENUM_ENTRY(TzfInterpolationType, zfInterpolationQuartic),
+        FW_ENUM_ENTRY(TzfInterpolationType, zfInterpolationQuintic),
+        FW_ENUM_ENTRY(TzfInterpolationType, zfInterpolationSinusoidal),
+        FW_ENUM_ENTRY(TzfInterpolationType, zfInterpolationExponential),
+        FW_ENUM_ENTRY(TzfInterpolationType, zfInterpolationCircular),
+        FW_ENUM_ENTRY(TzfInterpolationType, zfInterpolationElastic),
+        FW_ENUM_ENTRY(TzfInterpolationType, zfInterpolationBack),
+        FW_ENUM_ENTRY(TzfInterpolationType, zfInterpolationBounce),
+    });
     return info;
 }
 

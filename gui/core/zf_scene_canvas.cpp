@@ -20,29 +20,43 @@ TzfCanvasClass DefaultPrinterCanvasClass = nullptr;
 
 const TEnumInfo& TzfStrokeCapInfo()
 {
-    static const TEnumInfo info(u"TzfStrokeCap", std::vector<WideString> { u"zfCapFlat", u"zfCapRound" });
+    static const TEnumInfo info = TEnumInfo::Of<TzfStrokeCap>(u"TzfStrokeCap", {
+        FW_ENUM_ENTRY(TzfStrokeCap, zfCapFlat),
+        FW_ENUM_ENTRY(TzfStrokeCap, zfCapRound),
+    });
     return info;
 }
 
 const TEnumInfo& TzfStrokeJoinInfo()
 {
-    static const TEnumInfo info(
-        u"TzfStrokeJoin", std::vector<WideString> { u"zfJoinMiter", u"zfJoinRound", u"zfJoinBevel" });
+    static const TEnumInfo info = TEnumInfo::Of<TzfStrokeJoin>(u"TzfStrokeJoin", {
+        FW_ENUM_ENTRY(TzfStrokeJoin, zfJoinMiter),
+        FW_ENUM_ENTRY(TzfStrokeJoin, zfJoinRound),
+        FW_ENUM_ENTRY(TzfStrokeJoin, zfJoinBevel),
+    });
     return info;
 }
 
 const TEnumInfo& TzfStrokeDashInfo()
 {
-    static const TEnumInfo info(u"TzfStrokeDash",
-        std::vector<WideString> {
-            u"zfDashSolid", u"zfDashDash", u"zfDashDot", u"zfDashDashDot", u"zfDashDashDotDot", u"zfDashCustom" });
+    static const TEnumInfo info = TEnumInfo::Of<TzfStrokeDash>(u"TzfStrokeDash", {
+        FW_ENUM_ENTRY(TzfStrokeDash, zfDashSolid),
+        FW_ENUM_ENTRY(TzfStrokeDash, zfDashDash),
+        FW_ENUM_ENTRY(TzfStrokeDash, zfDashDot),
+        FW_ENUM_ENTRY(TzfStrokeDash, zfDashDashDot),
+        FW_ENUM_ENTRY(TzfStrokeDash, zfDashDashDotDot),
+        FW_ENUM_ENTRY(TzfStrokeDash, zfDashCustom),
+    });
     return info;
 }
 
 const TEnumInfo& TzfTextAlignInfo()
 {
-    static const TEnumInfo info(
-        u"TzfTextAlign", std::vector<WideString> { u"zfTextAlignCenter", u"zfTextAlignNear", u"zfTextAlignFar" });
+    static const TEnumInfo info = TEnumInfo::Of<TzfTextAlign>(u"TzfTextAlign", {
+        FW_ENUM_ENTRY(TzfTextAlign, zfTextAlignCenter),
+        FW_ENUM_ENTRY(TzfTextAlign, zfTextAlignNear),
+        FW_ENUM_ENTRY(TzfTextAlign, zfTextAlignFar),
+    });
     return info;
 }
 

@@ -21,51 +21,79 @@
 
 const TEnumInfo& TzfBrushStyleInfo()
 {
-    static const TEnumInfo info(u"TzfBrushStyle",
-                                std::vector<WideString>{u"zfBrushNone", u"zfBrushSolid", u"zfBrushGradient",
-                                                        u"zfBrushBitmap", u"zfBrushResource", u"zfBrushVisual"});
+    static const TEnumInfo info = TEnumInfo::Of<TzfBrushStyle>(u"TzfBrushStyle", {
+        FW_ENUM_ENTRY(TzfBrushStyle, zfBrushNone),
+        FW_ENUM_ENTRY(TzfBrushStyle, zfBrushSolid),
+        FW_ENUM_ENTRY(TzfBrushStyle, zfBrushGradient),
+        FW_ENUM_ENTRY(TzfBrushStyle, zfBrushBitmap),
+        FW_ENUM_ENTRY(TzfBrushStyle, zfBrushResource),
+        FW_ENUM_ENTRY(TzfBrushStyle, zfBrushVisual),
+    });
     return info;
 }
 
 const TEnumInfo& TzfGradientStyleInfo()
 {
-    static const TEnumInfo info(u"TzfGradientStyle", std::vector<WideString>{u"zfLinearGradient", u"zfRadialGradient"});
+    static const TEnumInfo info = TEnumInfo::Of<TzfGradientStyle>(u"TzfGradientStyle", {
+        FW_ENUM_ENTRY(TzfGradientStyle, zfLinearGradient),
+        FW_ENUM_ENTRY(TzfGradientStyle, zfRadialGradient),
+    });
     return info;
 }
 
 const TEnumInfo& TzfWrapModeInfo()
 {
-    static const TEnumInfo info(u"TzfWrapMode",
-                                std::vector<WideString>{u"zfWrapTile", u"zfWrapTileOriginal", u"zfWrapTileStretch"});
+    static const TEnumInfo info = TEnumInfo::Of<TzfWrapMode>(u"TzfWrapMode", {
+        FW_ENUM_ENTRY(TzfWrapMode, zfWrapTile),
+        FW_ENUM_ENTRY(TzfWrapMode, zfWrapTileOriginal),
+        FW_ENUM_ENTRY(TzfWrapMode, zfWrapTileStretch),
+    });
     return info;
 }
 
 const TEnumInfo& TzfFontStyleInfo()
 {
-    static const TEnumInfo info(u"TzfFontStyle",
-                                std::vector<WideString>{u"zfFontRegular", u"zfFontBold", u"zfFontItalic",
-                                                        u"zfFontBoldItalic", u"zfFontUnderline", u"zfFontStrikeout"});
+    static const TEnumInfo info = TEnumInfo::Of<TzfFontStyle>(u"TzfFontStyle", {
+        FW_ENUM_ENTRY(TzfFontStyle, zfFontRegular),
+        FW_ENUM_ENTRY(TzfFontStyle, zfFontBold),
+        FW_ENUM_ENTRY(TzfFontStyle, zfFontItalic),
+        FW_ENUM_ENTRY(TzfFontStyle, zfFontBoldItalic),
+        FW_ENUM_ENTRY(TzfFontStyle, zfFontUnderline),
+        FW_ENUM_ENTRY(TzfFontStyle, zfFontStrikeout),
+    });
     return info;
 }
 
 const TEnumInfo& TzfCornerInfo()
 {
-    static const TEnumInfo info(u"TzfCorner", std::vector<WideString>{u"zfCornerTopLeft", u"zfCornerTopRight",
-                                                                      u"zfCornerBottomLeft", u"zfCornerBottomRight"});
+    static const TEnumInfo info = TEnumInfo::Of<TzfCorner>(u"TzfCorner", {
+        FW_ENUM_ENTRY(TzfCorner, zfCornerTopLeft),
+        FW_ENUM_ENTRY(TzfCorner, zfCornerTopRight),
+        FW_ENUM_ENTRY(TzfCorner, zfCornerBottomLeft),
+        FW_ENUM_ENTRY(TzfCorner, zfCornerBottomRight),
+    });
     return info;
 }
 
 const TEnumInfo& TzfSideInfo()
 {
-    static const TEnumInfo info(u"TzfSide",
-                                std::vector<WideString>{u"zfSideTop", u"zfSideLeft", u"zfSideBottom", u"zfSideRight"});
+    static const TEnumInfo info = TEnumInfo::Of<TzfSide>(u"TzfSide", {
+        FW_ENUM_ENTRY(TzfSide, zfSideTop),
+        FW_ENUM_ENTRY(TzfSide, zfSideLeft),
+        FW_ENUM_ENTRY(TzfSide, zfSideBottom),
+        FW_ENUM_ENTRY(TzfSide, zfSideRight),
+    });
     return info;
 }
 
 const TEnumInfo& TzfCornerTypeInfo()
 {
-    static const TEnumInfo info(u"TzfCornerType", std::vector<WideString>{u"zfCornerRound", u"zfCornerBevel",
-                                                                          u"zfCornerInnerRound", u"zfCornerInnerLine"});
+    static const TEnumInfo info = TEnumInfo::Of<TzfCornerType>(u"TzfCornerType", {
+        FW_ENUM_ENTRY(TzfCornerType, zfCornerRound),
+        FW_ENUM_ENTRY(TzfCornerType, zfCornerBevel),
+        FW_ENUM_ENTRY(TzfCornerType, zfCornerInnerRound),
+        FW_ENUM_ENTRY(TzfCornerType, zfCornerInnerLine),
+    });
     return info;
 }
 

@@ -12,6 +12,7 @@
 
 #include "gui/core/zf_scene_visual.h"
 
+#include "framework/ident_maps.h"
 #include "gui/core/zf_scene_anim.h"
 #include "gui/core/zf_scene_bitmap.h"
 #include "gui/core/zf_scene_canvas.h"
@@ -28,20 +29,42 @@ TzfDesigner* zfDesigner = nullptr;
 
 const TEnumInfo& TzfAlignInfo()
 {
-    static const TEnumInfo info(
-        u"TzfAlign",
-        std::vector<WideString>{u"vaNone",       u"vaTopLeft",    u"vaTopRight",    u"vaBottomLeft", u"vaBottomRight",
-                                u"vaTop",        u"vaLeft",       u"vaRight",       u"vaBottom",     u"vaMostTop",
-                                u"vaMostBottom", u"vaMostLeft",   u"vaMostRight",   u"vaClient",     u"vaContents",
-                                u"vaCenter",     u"vaVertCenter", u"vaHorzCenter",  u"vaHorizontal", u"vaVertical",
-                                u"vaScale",      u"vaFit",        u"vaFitLeft",     u"vaFitRight"});
+    static const TEnumInfo info = TEnumInfo::Of<TzfAlign>(u"TzfAlign", {
+        FW_ENUM_ENTRY(TzfAlign, vaNone),
+        FW_ENUM_ENTRY(TzfAlign, vaTopLeft),
+        FW_ENUM_ENTRY(TzfAlign, vaTopRight),
+        FW_ENUM_ENTRY(TzfAlign, vaBottomLeft),
+        FW_ENUM_ENTRY(TzfAlign, vaBottomRight),
+        FW_ENUM_ENTRY(TzfAlign, vaTop),
+        FW_ENUM_ENTRY(TzfAlign, vaLeft),
+        FW_ENUM_ENTRY(TzfAlign, vaRight),
+        FW_ENUM_ENTRY(TzfAlign, vaBottom),
+        FW_ENUM_ENTRY(TzfAlign, vaMostTop),
+        FW_ENUM_ENTRY(TzfAlign, vaMostBottom),
+        FW_ENUM_ENTRY(TzfAlign, vaMostLeft),
+        FW_ENUM_ENTRY(TzfAlign, vaMostRight),
+        FW_ENUM_ENTRY(TzfAlign, vaClient),
+        FW_ENUM_ENTRY(TzfAlign, vaContents),
+        FW_ENUM_ENTRY(TzfAlign, vaCenter),
+        FW_ENUM_ENTRY(TzfAlign, vaVertCenter),
+        FW_ENUM_ENTRY(TzfAlign, vaHorzCenter),
+        FW_ENUM_ENTRY(TzfAlign, vaHorizontal),
+        FW_ENUM_ENTRY(TzfAlign, vaVertical),
+        FW_ENUM_ENTRY(TzfAlign, vaScale),
+        FW_ENUM_ENTRY(TzfAlign, vaFit),
+        FW_ENUM_ENTRY(TzfAlign, vaFitLeft),
+        FW_ENUM_ENTRY(TzfAlign, vaFitRight),
+    });
     return info;
 }
 
 const TEnumInfo& TzfDragModeInfo()
 {
-    static const TEnumInfo info(u"TzfDragMode",
-                                std::vector<WideString>{u"zfDragManual", u"zfDragAutomatic", u"zfDragLeftAutomatic"});
+    static const TEnumInfo info = TEnumInfo::Of<TzfDragMode>(u"TzfDragMode", {
+        FW_ENUM_ENTRY(TzfDragMode, zfDragManual),
+        FW_ENUM_ENTRY(TzfDragMode, zfDragAutomatic),
+        FW_ENUM_ENTRY(TzfDragMode, zfDragLeftAutomatic),
+    });
     return info;
 }
 
@@ -703,7 +726,8 @@ void RegisterZfSceneVisual(TClassRegistry& ARegistry)
     c.ReadOnlyProperty(u"IsFocused", &V::IsFocused);
     c.ReadOnlyProperty(u"IsVisible", &V::Visible);
     c.Property(u"Align", &V::Align, &V::SetAlign, TzfAlignInfo()).Default(TzfAlign::vaNone);
-    c.Property(u"Cursor", &V::CursorValue, &V::SetCursorValue).Default(0);
+    // Written by name through the cursor map ("crHandPoint").
+    c.Property(u"Cursor", &V::CursorValue, &V::SetCursorValue, CursorIdents()).Default(crDefault);
     c.Property(u"DragMode", &V::DragMode, &V::SetDragMode, TzfDragModeInfo()).Default(TzfDragMode::zfDragManual);
     c.Property(u"DragDisableHighlight", &V::DragDisableHighlight, &V::SetDragDisableHighlight).Default(false);
     c.Property(u"Enabled", &V::Enabled, &V::SetEnabled).Default(true);

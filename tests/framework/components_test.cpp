@@ -4,6 +4,8 @@
 
 #include "framework/class_registry.h"
 #include "framework/filer.h"
+#include "framework/form_text.h"
+#include "framework/ident_maps.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,13 @@ const TEnumInfo& ShadeNames()
 
 class TPen : public TPersistent {
 public:
+    void Assign(TPersistent* ASource) override
+    {
+        auto pen = dynamic_cast<TPen*>(ASource);
+        if (!pen) return TPersistent::Assign(ASource);
+        FWidth = pen->FWidth;
+        FShade = pen->FShade;
+    }
     float Width() const { return FWidth; }
     void SetWidth(float AValue) { FWidth = AValue; }
     TShade Shade() const { return FShade; }
@@ -68,6 +77,11 @@ public:
         return true;
     }
     TPen* Pen() const { return FPen.get(); }
+    void SetPen(TPen* AValue) { FPen->Assign(AValue); }
+    TColor Color() const { return FColor; }
+    void SetColor(TColor AValue) { FColor = AValue; }
+    std::int32_t Cursor() const { return FCursor; }
+    void SetCursor(std::int32_t AValue) { FCursor = AValue; }
     TCollection* Stops() const { return FStops.get(); }
     TGadget* Buddy() const { return FBuddy; }
     void SetBuddy(TGadget* AValue) { FBuddy = AValue; }
@@ -106,6 +120,48 @@ private:
         std::make_unique<TCollection>(this, [](TCollection* c) -> TCollectionItem* { return new TStop(c); });
     TGadget* FBuddy = nullptr;
     std::int32_t FReadings = 0;
+    TColor FColor = SystemColorWindow;
+    std::int32_t FCursor = crDefault;
+
+public:
+    static constexpr TColor SystemColorWindow = static_cast<TColor>(0x80000005);
+};
+
+// Publishes TGadget's properties with other defaults and stored rules.
+class TSpecialGadget : public TGadget {
+public:
+    explicit TSpecialGadget(TComponent* AOwner) : TGadget(AOwner)
+    {
+        SetVisible(false);
+        SetCount(3);
+        SetShade(TShade::shDeep);
+    }
+};
+
+// A component that reacts to a new handler, as a timer starts.
+class TTicker : public TComponent {
+public:
+    using TComponent::TComponent;
+    void SetOnTick(TNotifyEvent AHandler)
+    {
+        OnTick = std::move(AHandler);
+        Running = static_cast<bool>(OnTick);
+    }
+    TNotifyEvent OnTick;
+    bool Running = false;
+    void Beat(TObject*) { ++Beats; }
+    int Beats = 0;
+};
+
+// Its property names a class that may register before or after it.
+class TTarget : public TObject {};
+class THolder : public TObject {
+public:
+    TTarget* Target() const { return FTarget; }
+    void SetTarget(TTarget* AValue) { FTarget = AValue; }
+
+private:
+    TTarget* FTarget = nullptr;
 };
 
 class TNotified : public TComponent {
@@ -139,7 +195,9 @@ void EnsureClasses()
     g.Property(u"Visible", &TGadget::Visible, &TGadget::SetVisible).Default(true);
     g.Property(u"Shades", &TGadget::Shades, &TGadget::SetShades, ShadeNames()).Default({});
     g.Property(u"Limit", &TGadget::Limit, &TGadget::SetLimit).Default(10);
-    g.SubObject(u"Pen", &TGadget::Pen);
+    g.SubObject(u"Pen", &TGadget::Pen, &TGadget::SetPen);
+    g.Property(u"Color", &TGadget::Color, &TGadget::SetColor, ColorIdents()).Default(TGadget::SystemColorWindow);
+    g.Property(u"Cursor", &TGadget::Cursor, &TGadget::SetCursor, CursorIdents()).Default(crDefault);
     g.SubObject(u"Stops", &TGadget::Stops);
     g.Property(u"Buddy", &TGadget::Buddy, &TGadget::SetBuddy);
     g.ReadOnlyProperty(u"Readings", &TGadget::Readings);
@@ -147,6 +205,15 @@ void EnsureClasses()
     g.Method(u"Ping", &TGadget::Ping);
     g.Method(u"Pong", &TGadget::Pong);
     r.AddClass<TNotified, TComponent>(u"TNotified");
+    // Re-declared with its own getter and setter, and overridden in place.
+    auto special = r.AddClass<TSpecialGadget, TGadget>(u"TSpecialGadget");
+    special.Property(u"visible", &TGadget::Visible, &TGadget::SetVisible).Default(false);
+    special.Override<std::int32_t>(u"Count").Default(3);
+    special.Override<TShade>(u"Shade").Default(TShade::shDeep);
+    special.Override<WideString>(u"Caption").NotStored();
+    auto ticker = r.AddClass<TTicker, TComponent>(u"TTicker");
+    ticker.Event(u"OnTick", &TTicker::OnTick, &TTicker::SetOnTick);
+    ticker.Method(u"Beat", &TTicker::Beat);
 }
 
 } // namespace
@@ -309,6 +376,209 @@ TEST(Registry, EventsBindToPublishedMethodsOfAMatchingSignature)
     EXPECT_EQ(form.FPings, 11);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(*GetPropValue(button, u"OnPing")))
         << "a handler set in code is not a published method";
+}
+
+TEST(Registry, AnOverrideGivesTheClassItsOwnDefaultAndLeavesTheBaseAlone)
+{
+    EnsureClasses();
+    const TClassInfo* base = ClassRegistry().Find<TGadget>();
+    const TClassInfo* special = ClassRegistry().Find<TSpecialGadget>();
+    ASSERT_NE(special, nullptr);
+
+    // The same names in the same places, the class's own entries in them.
+    const auto baseProps = base->Properties();
+    const auto props = special->Properties();
+    ASSERT_EQ(props.size(), baseProps.size());
+    for (size_t i = 0; i < props.size(); ++i) EXPECT_EQ(props[i]->Name, baseProps[i]->Name) << i;
+    EXPECT_EQ(special->FindProperty(u"Visible")->Name, u"Visible") << "the base's spelling is kept";
+    EXPECT_EQ(special->FindProperty(u"Visible")->Overrides, base->FindProperty(u"Visible"));
+    EXPECT_TRUE(*special->FindProperty(u"Visible")->Default == TPropValue(TEnumValue{0}));
+    EXPECT_TRUE(*base->FindProperty(u"Visible")->Default == TPropValue(TEnumValue{1}));
+    EXPECT_TRUE(*special->FindProperty(u"Count")->Default == TPropValue(std::int32_t(3)));
+    EXPECT_TRUE(*base->FindProperty(u"Count")->Default == TPropValue(std::int32_t(0)));
+
+    // Streams follow each class's rules: the special gadget's defaults are
+    // not written, the base's values are, and the caption never is.
+    TSpecialGadget g(nullptr);
+    g.SetCaption(u"not stored here");
+    TMemoryStream s;
+    TWriter(s).WriteDescendent(g);
+    TMemoryStream text;
+    s.SetPosition(0);
+    ObjectBinaryToText(s, text);
+    const std::string written(reinterpret_cast<const char*>(text.Memory()), static_cast<size_t>(text.Size()));
+    EXPECT_EQ(written, "object TSpecialGadget\r\n  Stops = <>\r\nend\r\n");
+    ASSERT_EQ(SetPropValue(g, u"Visible", TEnumValue{1}), TSetPropResult::spSet);
+    g.SetCount(0);
+    TMemoryStream s2;
+    TWriter(s2).WriteDescendent(g);
+    TMemoryStream text2;
+    s2.SetPosition(0);
+    ObjectBinaryToText(s2, text2);
+    const std::string written2(reinterpret_cast<const char*>(text2.Memory()), static_cast<size_t>(text2.Size()));
+    EXPECT_NE(written2.find("Count = 0\r\n"), std::string::npos) << written2;
+    EXPECT_NE(written2.find("Visible = True\r\n"), std::string::npos) << written2;
+}
+
+TEST(Registry, EventsBindThroughTheClassSetterFromCodeAndFromStreams)
+{
+    EnsureClasses();
+    TGadget form(nullptr);
+    const TMethod ping{&form, form.ClassInfo()->FindMethod(u"Ping")};
+    TTicker ticker(nullptr);
+    ASSERT_EQ(SetPropValue(ticker, u"OnTick", ping), TSetPropResult::spSet);
+    EXPECT_TRUE(ticker.Running) << "the setter saw the handler";
+    ticker.OnTick(&ticker);
+    EXPECT_EQ(form.FPings, 1);
+    ASSERT_EQ(SetPropValue(ticker, u"OnTick", std::monostate()), TSetPropResult::spSet);
+    EXPECT_FALSE(ticker.Running) << "and its removal";
+
+    // A stream binding a handler (the root's own published method) goes
+    // through the setter too.
+    TTicker source(nullptr);
+    ASSERT_EQ(SetPropValue(source, u"OnTick", TMethod{&source, source.ClassInfo()->FindMethod(u"Beat")}),
+              TSetPropResult::spSet);
+    TMemoryStream s;
+    TWriter(s).WriteDescendent(source);
+    TTicker loaded(nullptr);
+    s.SetPosition(0);
+    TReader(s).ReadRootComponent(loaded);
+    EXPECT_TRUE(loaded.Running);
+    loaded.OnTick(&loaded);
+    EXPECT_EQ(loaded.Beats, 1);
+}
+
+TEST(Registry, ObjectClassesResolveWhateverTheRegistrationOrder)
+{
+    // The holder registers before the class its property names.
+    TClassRegistry registry;
+    registry.AddClass<TObject>(u"TObject");
+    auto holder = registry.AddClass<THolder, TObject>(u"THolder");
+    holder.Property(u"Target", &THolder::Target, &THolder::SetTarget);
+    const TPropInfo* target = holder.Info().FindProperty(u"Target");
+    EXPECT_EQ(target->ObjectClass(), nullptr) << "not registered yet";
+    registry.AddClass<TTarget, TObject>(u"TTarget");
+    EXPECT_EQ(target->ObjectClass(), registry.FindClass(u"ttarget"));
+
+    // And after it, as before.
+    TClassRegistry other;
+    other.AddClass<TObject>(u"TObject");
+    other.AddClass<TTarget, TObject>(u"TTarget");
+    auto holder2 = other.AddClass<THolder, TObject>(u"THolder");
+    holder2.Property(u"Target", &THolder::Target, &THolder::SetTarget);
+    EXPECT_EQ(holder2.Info().FindProperty(u"Target")->ObjectClass(), other.FindClass(u"TTarget"));
+}
+
+TEST(Registry, SubObjectsAreSetByNameAndPath)
+{
+    EnsureClasses();
+    TGadget g(nullptr);
+    TPen pen;
+    pen.SetWidth(4);
+    pen.SetShade(TShade::shDark);
+    EXPECT_EQ(SetPropValue(g, u"Pen", static_cast<TObject*>(&pen)), TSetPropResult::spSet);
+    EXPECT_EQ(g.Pen()->Width(), 4) << "copied into the owned pen";
+    EXPECT_EQ(g.Pen()->Shade(), TShade::shDark);
+    EXPECT_NE(g.Pen(), &pen);
+    EXPECT_EQ(SetPropValue(g, u"Pen", static_cast<TObject*>(nullptr)), TSetPropResult::spRefused)
+        << "the owned pen stays";
+    EXPECT_EQ(SetPropValue(g, u"Pen", static_cast<TObject*>(&g)), TSetPropResult::spRefused);
+    EXPECT_EQ(SetPropValue(g, u"Stops", static_cast<TObject*>(g.Stops())), TSetPropResult::spReadOnly)
+        << "a sub-object without a setter";
+}
+
+// ---------------------------------------------------------------- identifier maps and the text form
+
+static std::string TextOf(TComponent& ARoot)
+{
+    TMemoryStream binary, text;
+    TWriter(binary).WriteDescendent(ARoot);
+    binary.SetPosition(0);
+    ObjectBinaryToText(binary, text);
+    return std::string(reinterpret_cast<const char*>(text.Memory()), static_cast<size_t>(text.Size()));
+}
+
+static void LoadText(TComponent& ARoot, const std::string& AText)
+{
+    TMemoryStream text, binary;
+    text.WriteBuffer(AText.data(), static_cast<std::int64_t>(AText.size()));
+    text.SetPosition(0);
+    ObjectTextToBinary(text, binary);
+    binary.SetPosition(0);
+    TReader(binary).ReadRootComponent(ARoot);
+}
+
+TEST(FormText, CursorsAndColoursAreWrittenAndReadByName)
+{
+    EnsureClasses();
+    TGadget g(nullptr);
+    g.SetCursor(crHandPoint);
+    g.SetColor(static_cast<TColor>(0x8000000F));
+    const std::string text = TextOf(g);
+    EXPECT_NE(text.find("  Color = clBtnFace\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  Cursor = crHandPoint\r\n"), std::string::npos) << text;
+
+    const struct {
+        const char* name;
+        const char* line;
+        TColor color;
+        std::int32_t cursor;
+    } cases[] = {
+        {"names", "  Color = clRed\r\n  Cursor = crIBeam\r\n", 0x0000FF, crIBeam},
+        {"names in another case", "  Color = CLSKYBLUE\r\n  Cursor = crsizeall\r\n", 0xF0CAA6, crSizeAll},
+        {"numbers without a name", "  Color = 1193046\r\n  Cursor = 7\r\n", 0x123456, 7},
+        {"system colour and marker", "  Color = clNone\r\n  Cursor = crDefault\r\n", clNone, crDefault},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGadget read(nullptr);
+        LoadText(read, std::string("object X: TGadget\r\n") + c.line + "end\r\n");
+        EXPECT_EQ(read.Color(), c.color);
+        EXPECT_EQ(read.Cursor(), c.cursor);
+    }
+    // A value without a name is written as its number and reads back.
+    g.SetCursor(7);
+    g.SetColor(0x123456);
+    const std::string plain = TextOf(g);
+    EXPECT_NE(plain.find("  Color = 1193046\r\n"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("  Cursor = 7\r\n"), std::string::npos) << plain;
+    TGadget unknown(nullptr);
+    EXPECT_THROW(LoadText(unknown, "object X: TGadget\r\n  Cursor = crPointy\r\nend\r\n"), EReadError);
+
+    // The maps give each name and each value once.
+    for (const TEnumInfo* map : {&CursorIdents(), &ColorIdents()}) {
+        for (int i = 0; i < map->Count(); ++i) {
+            EXPECT_EQ(map->OrdinalOf(map->Name(i)), i) << WideToUtf8(map->Name(i));
+            EXPECT_EQ(map->OrdinalOfValue(map->Value(i)), i) << WideToUtf8(map->Name(i));
+        }
+    }
+}
+
+TEST(FormText, FloatsAreFixedPointWithEighteenDecimals)
+{
+    EnsureClasses();
+    const struct {
+        const char* name;
+        double value;
+        const char* text;
+    } cases[] = {
+        {"whole", 50, "50.000000000000000000"},
+        {"single nearest 0.3", double(0.3f), "0.300000011920929000"},
+        {"negative", -2.5, "-2.500000000000000000"},
+        {"a thousandth as a single", double(0.001f), "0.001000000047497451"},
+        {"small", 0.0001, "0.000100000000000000"},
+        {"small single, cut at the 18th decimal", double(1e-5f), "0.000009999999747379"},
+        {"below the last decimal", 1e-20, "0.000000000000000000"},
+        {"sixteen digits before the point", 1234567890123456.0, "1234567890123456.000000000000000000"},
+        {"seventeen: scientific", 12345678901234567.0, "1.234567890123457E+16"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGadget g(nullptr);
+        g.SetRatio(c.value);
+        const std::string text = TextOf(g);
+        EXPECT_NE(text.find(std::string("  Ratio = ") + c.text + "\r\n"), std::string::npos) << text;
+    }
 }
 
 // ---------------------------------------------------------------- binary form stream

@@ -1,5 +1,6 @@
-# Text -> binary -> text with the form converter; the text comes back as it
-# was, and a missing output is an error.
+# Text -> binary -> text -> binary with the form converter; the text comes
+# back as it was, the binary byte for byte, and a missing output is an
+# error.
 file(MAKE_DIRECTORY ${WORK})
 execute_process(COMMAND ${TOOL} text2bin ${SOURCE} ${WORK}/form.bin RESULT_VARIABLE r1)
 if(NOT r1 EQUAL 0)
@@ -12,4 +13,12 @@ endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${SOURCE} ${WORK}/form.txt RESULT_VARIABLE r3)
 if(NOT r3 EQUAL 0)
     message(FATAL_ERROR "the round trip changed the text")
+endif()
+execute_process(COMMAND ${TOOL} text2bin ${WORK}/form.txt ${WORK}/again.bin RESULT_VARIABLE r4)
+if(NOT r4 EQUAL 0)
+    message(FATAL_ERROR "text2bin of the written text failed: ${r4}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/form.bin ${WORK}/again.bin RESULT_VARIABLE r5)
+if(NOT r5 EQUAL 0)
+    message(FATAL_ERROR "the round trip changed the binary form")
 endif()
