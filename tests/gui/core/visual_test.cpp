@@ -142,7 +142,7 @@ TEST(VisualProperties, OnlyChangedValuesAreStoredAndTheyReadBack)
     changed.SetCursor(-21);
     const std::string text = ToText(changed);
     for (const char* present : {"Opacity", "Align = vaClient", "Position.Point", "Scale.Point", "Margins.Rect",
-                                "RotateAngle", "HitTest = False", "Cursor = -21"})
+                                "RotateAngle", "HitTest = False", "Cursor = crHandPoint"})
         EXPECT_NE(text.find(present), std::string::npos) << present << " missing in\n" << text;
 
     TzfVisualObject copy(nullptr);
