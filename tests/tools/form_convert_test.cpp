@@ -4,11 +4,23 @@
 // host tool loads.
 
 #include "framework/filer.h"
+#include "gui/controls/zf_objects.h"
+#include "gui/core/zf_ani.h"
+#include "tests/gui/core/recording_canvas.h"
 #include "tests/gui/core/test_classes.h"
 #include "tests/support/test_support.h"
 #include "tools/form_convert.h"
 
 #include <gtest/gtest.h>
+
+// The program's later units too, as the tool registers them.
+static void EnsureClasses()
+{
+    EnsureTestClasses([](TClassRegistry& r) {
+        RegisterZfAni(r);
+        RegisterZfShapes(r);
+    });
+}
 
 static std::vector<std::uint8_t> Convert(TFormDirection ADirection, const std::vector<std::uint8_t>& AInput)
 {
@@ -21,7 +33,7 @@ static std::vector<std::uint8_t> Convert(TFormDirection ADirection, const std::v
 
 TEST(FormConverter, EveryValueKindRoundTripsToTheSameTreeAndBytes)
 {
-    EnsureTestClasses();
+    EnsureClasses();
     auto tree = MakeRichTree();
     const auto binary = ToBinary(*tree);
     const auto text = Convert(TFormDirection::fdBinaryToText, binary);
@@ -42,7 +54,7 @@ TEST(FormConverter, EveryValueKindRoundTripsToTheSameTreeAndBytes)
 
 TEST(FormConverter, UnknownClassesAndPropertiesFailAndWriteNothing)
 {
-    EnsureTestClasses();
+    EnsureClasses();
     const struct {
         const char* name;
         std::string text;
@@ -69,7 +81,7 @@ TEST(FormConverter, UnknownClassesAndPropertiesFailAndWriteNothing)
 
 TEST(FormConverter, TheFormTheBuildConvertedLoads)
 {
-    EnsureTestClasses();
+    EnsureClasses();
     TFileStream file(TestProgramFolder() + u"sample_form.bin", TFileMode::fmOpenRead);
     std::unique_ptr<TzfObject> form(CreateObjectFromBinStream(nullptr, file));
     ASSERT_NE(form, nullptr);
@@ -78,4 +90,38 @@ TEST(FormConverter, TheFormTheBuildConvertedLoads)
     ASSERT_EQ(form->GetChildrenCount(), 1);
     EXPECT_EQ(form->GetChild(0)->ResourceName(), u"Zażółć");
     EXPECT_EQ(form->GetChild(0)->BindingName(), u"text");
+}
+
+TEST(FormConverter, AFormWithASceneConvertsWithoutACanvasBothWaysByteForByte)
+{
+    EnsureClasses();
+    // No drawing back-end and no codec, as in the host tool.
+    ASSERT_EQ(DefaultCanvasClass, nullptr);
+    TFileStream file(TestProgramFolder() + u"scene_form.txt", TFileMode::fmOpenRead);
+    const std::vector<std::uint8_t> text = file.ReadBytes(file.Size());
+    const auto binary = Convert(TFormDirection::fdTextToBinary, text);
+    ASSERT_FALSE(binary.empty());
+    EXPECT_EQ(Convert(TFormDirection::fdBinaryToText, binary), text) << "the text comes back as written";
+    EXPECT_EQ(Convert(TFormDirection::fdTextToBinary, Convert(TFormDirection::fdBinaryToText, binary)), binary)
+        << "and the binary byte for byte";
+    EXPECT_EQ(DefaultCanvasClass, nullptr) << "the check put back what it found";
+    EXPECT_EQ(DefaultFilterClass, nullptr);
+
+    // What the text says is what the objects hold.
+    TUseTestClasses useTestClasses;
+    auto in = StreamOf(binary);
+    TzfScene scene(nullptr);
+    TReader(*in).ReadRootComponent(scene);
+    auto* rectangle = dynamic_cast<TzfRectangle*>(scene.FindComponent(u"Panel"));
+    ASSERT_NE(rectangle, nullptr);
+    EXPECT_EQ(rectangle->CursorValue(), -21) << "crHandPoint";
+    EXPECT_EQ(rectangle->Opacity(), 0.001f);
+    EXPECT_EQ(rectangle->StrokeThickness(), 0.3f);
+    EXPECT_EQ(rectangle->xRadius(), 0.0001f);
+    auto* install = dynamic_cast<TzfControl*>(scene.FindComponent(u"Install"));
+    ASSERT_NE(install, nullptr);
+    EXPECT_EQ(install->CursorValue(), -22) << "crSizeAll";
+    EXPECT_EQ(install->ResourceName(), u"buttonstyle");
+    EXPECT_EQ(install->Hint(), u"Zainstaluj bazę");
+    EXPECT_EQ(dynamic_cast<TzfControl*>(scene.FindComponent(u"Grip"))->CursorValue(), -50) << "a cursor without a name";
 }

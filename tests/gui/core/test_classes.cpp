@@ -64,9 +64,9 @@ void TFakeScene::RemoveObject(TzfObject* AObject)
     Roots.erase(std::remove(Roots.begin(), Roots.end(), AObject), Roots.end());
 }
 
-void EnsureTestClasses()
+void EnsureTestClasses(const std::function<void(TClassRegistry&)>& AAddMore)
 {
-    EnsureRegisteredOnce([](TClassRegistry& r) {
+    EnsureRegisteredOnce([&AAddMore](TClassRegistry& r) {
         auto paint = r.AddClass<TTestPaint, TPersistent>(u"TTestPaint");
         paint.Property(u"Color", &TTestPaint::Color, &TTestPaint::SetColor);
         paint.Property(u"Opacity", &TTestPaint::Opacity, &TTestPaint::SetOpacity).StoredUnlessDefault(1);
@@ -94,6 +94,7 @@ void EnsureTestClasses()
         RegisterZFObjects(u"Shapes", {r.Find<TTestShape>()});
         RegisterZFObjects(u"Effects", {r.Find<TTestEffect>()});
         RegisterZFObjects(u"alpha", {r.Find<TTestShape>()});
+        if (AAddMore) AAddMore(r);
     });
 }
 

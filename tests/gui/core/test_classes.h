@@ -5,6 +5,7 @@
 #include "framework/class_registry.h"
 #include "gui/core/zf_scene.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,8 +161,11 @@ public:
     bool GetAnimatedCaret() override { return false; }
 };
 
-// Registers the framework's, this unit's and the test classes once.
-void EnsureTestClasses();
+// Registers the framework's, this unit's and the test classes once, then
+// what AAddMore adds (later units: the animations, the shapes). Only the
+// first call of a program registers, so every call of one program passes
+// the same AAddMore.
+void EnsureTestClasses(const std::function<void(TClassRegistry&)>& AAddMore = nullptr);
 
 // A tree with every value kind: root (named "Root") with a named child
 // holding a grandchild, collection keys, binary data and a reference.
