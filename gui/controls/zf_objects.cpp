@@ -149,8 +149,8 @@ void TzfRectangle::Paint()
 
 void RegisterZfShapes(TClassRegistry& ARegistry)
 {
-    // Every shape publishes its brushes and stroke; registered once here,
-    // a concrete shape overrides what it paints differently.
+    // Every shape publishes its brushes and stroke, registered once here; a
+    // concrete shape that needs another default overrides the entry.
     using S = TzfShape;
     auto c = ARegistry.AddClass<S, TzfVisualObject>(u"TzfShape", u"Shapes");
     c.SubObject(u"Fill", &S::Fill, &S::SetFill);

@@ -378,6 +378,15 @@ TEST(Registry, EventsBindToPublishedMethodsOfAMatchingSignature)
         << "a handler set in code is not a published method";
 }
 
+static std::string TextOf(TComponent& ARoot)
+{
+    TMemoryStream binary, text;
+    TWriter(binary).WriteDescendent(ARoot);
+    binary.SetPosition(0);
+    ObjectBinaryToText(binary, text);
+    return std::string(reinterpret_cast<const char*>(text.Memory()), static_cast<size_t>(text.Size()));
+}
+
 TEST(Registry, AnOverrideGivesTheClassItsOwnDefaultAndLeavesTheBaseAlone)
 {
     EnsureClasses();
@@ -401,23 +410,12 @@ TEST(Registry, AnOverrideGivesTheClassItsOwnDefaultAndLeavesTheBaseAlone)
     // not written, the base's values are, and the caption never is.
     TSpecialGadget g(nullptr);
     g.SetCaption(u"not stored here");
-    TMemoryStream s;
-    TWriter(s).WriteDescendent(g);
-    TMemoryStream text;
-    s.SetPosition(0);
-    ObjectBinaryToText(s, text);
-    const std::string written(reinterpret_cast<const char*>(text.Memory()), static_cast<size_t>(text.Size()));
-    EXPECT_EQ(written, "object TSpecialGadget\r\n  Stops = <>\r\nend\r\n");
+    EXPECT_EQ(TextOf(g), "object TSpecialGadget\r\n  Stops = <>\r\nend\r\n");
     ASSERT_EQ(SetPropValue(g, u"Visible", TEnumValue{1}), TSetPropResult::spSet);
     g.SetCount(0);
-    TMemoryStream s2;
-    TWriter(s2).WriteDescendent(g);
-    TMemoryStream text2;
-    s2.SetPosition(0);
-    ObjectBinaryToText(s2, text2);
-    const std::string written2(reinterpret_cast<const char*>(text2.Memory()), static_cast<size_t>(text2.Size()));
-    EXPECT_NE(written2.find("Count = 0\r\n"), std::string::npos) << written2;
-    EXPECT_NE(written2.find("Visible = True\r\n"), std::string::npos) << written2;
+    const std::string written = TextOf(g);
+    EXPECT_NE(written.find("Count = 0\r\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("Visible = True\r\n"), std::string::npos) << written;
 }
 
 TEST(Registry, EventsBindThroughTheClassSetterFromCodeAndFromStreams)
@@ -488,15 +486,6 @@ TEST(Registry, SubObjectsAreSetByNameAndPath)
 }
 
 // ---------------------------------------------------------------- identifier maps and the text form
-
-static std::string TextOf(TComponent& ARoot)
-{
-    TMemoryStream binary, text;
-    TWriter(binary).WriteDescendent(ARoot);
-    binary.SetPosition(0);
-    ObjectBinaryToText(binary, text);
-    return std::string(reinterpret_cast<const char*>(text.Memory()), static_cast<size_t>(text.Size()));
-}
 
 static void LoadText(TComponent& ARoot, const std::string& AText)
 {
