@@ -481,18 +481,11 @@ public:
         FInfo.Stored = TStoredRule::srNotDefault;
         return *this;
     }
-    // No declared default: an override's way to write every value again.
+    // No declared default: an override's way to have every value written.
     TPropBuilder& NoDefault()
     {
         FInfo.Default.reset();
         if (FInfo.Stored == TStoredRule::srNotDefault) FInfo.Stored = TStoredRule::srAlways;
-        return *this;
-    }
-    // The standard rules only (undoes NotStored or StoredWhen of a base).
-    TPropBuilder& Stored()
-    {
-        FInfo.Stored = TStoredRule::srAlways;
-        FInfo.StoredPredicate = nullptr;
         return *this;
     }
     TPropBuilder& NotStored()

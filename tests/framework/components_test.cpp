@@ -211,6 +211,7 @@ void EnsureClasses()
     special.Override<std::int32_t>(u"Count").Default(3);
     special.Override<TShade>(u"Shade").Default(TShade::shDeep);
     special.Override<WideString>(u"Caption").NotStored();
+    special.Override<TSet<TShade>>(u"Shades").NoDefault();
     auto ticker = r.AddClass<TTicker, TComponent>(u"TTicker");
     ticker.Event(u"OnTick", &TTicker::OnTick, &TTicker::SetOnTick);
     ticker.Method(u"Beat", &TTicker::Beat);
@@ -410,7 +411,8 @@ TEST(Registry, AnOverrideGivesTheClassItsOwnDefaultAndLeavesTheBaseAlone)
     // not written, the base's values are, and the caption never is.
     TSpecialGadget g(nullptr);
     g.SetCaption(u"not stored here");
-    EXPECT_EQ(TextOf(g), "object TSpecialGadget\r\n  Stops = <>\r\nend\r\n");
+    EXPECT_EQ(TextOf(g), "object TSpecialGadget\r\n  Shades = []\r\n  Stops = <>\r\nend\r\n")
+        << "an empty set is written once it has no default";
     ASSERT_EQ(SetPropValue(g, u"Visible", TEnumValue{1}), TSetPropResult::spSet);
     g.SetCount(0);
     const std::string written = TextOf(g);
