@@ -2,6 +2,7 @@
 // registry and access to properties by dotted path.
 
 #include "framework/class_registry.h"
+#include "framework/forms.h"
 #include "framework/graphics.h"
 
 #include <algorithm>
@@ -144,6 +145,21 @@ const TMethodInfo* TClassInfo::FindMethod(WideStringView AName) const
     return nullptr;
 }
 
+const TFieldInfo* TClassInfo::FindField(WideStringView AName) const
+{
+    for (const TClassInfo* c = this; c; c = c->FParent)
+        for (const auto& f : c->FFields)
+            if (SameText(f->Name, AName)) return f.get();
+    return nullptr;
+}
+
+std::vector<const TFieldInfo*> TClassInfo::Fields() const
+{
+    std::vector<const TFieldInfo*> result = FParent ? FParent->Fields() : std::vector<const TFieldInfo*>();
+    for (const auto& f : FFields) result.push_back(f.get());
+    return result;
+}
+
 // ---------------------------------------------------------------- the registry
 
 // Class names compare ignoring ASCII case only, as every name lookup of the
@@ -244,4 +260,6 @@ void RegisterFrameworkClasses(TClassRegistry& ARegistry)
     ARegistry.AddClass<TGraphic, TPersistent>(u"TGraphic");
     ARegistry.AddClass<TBitmap, TGraphic>(u"TBitmap");
     ARegistry.AddClass<TPicture, TPersistent>(u"TPicture");
+    RegisterFrameworkControls(ARegistry);
+    RegisterFrameworkForms(ARegistry);
 }

@@ -230,6 +230,17 @@ public:
     std::function<std::any(TObject*)> Bind;
 };
 
+// A published field: a pointer member of a form or data module that the
+// form stream fills with the component of the field's name.
+class TFieldInfo {
+public:
+    WideString Name;
+    const TClassInfo* FieldClass = nullptr; // nullptr when unregistered
+    // Stores AComponent (or nullptr) in AInstance's field; false when the
+    // component is not of the field's type.
+    std::function<bool(TObject& AInstance, TComponent* AComponent)> Set;
+};
+
 // ---------------------------------------------------------------- class entries
 
 class TClassInfo {
@@ -260,6 +271,10 @@ public:
     // Only the class's own entries.
     const TPropInfo* FindOwnProperty(WideStringView AName) const;
     const TMethodInfo* FindMethod(WideStringView AName) const;
+    // ASCII case ignored; the class's own first, then its bases'.
+    const TFieldInfo* FindField(WideStringView AName) const;
+    // Base classes' fields first.
+    std::vector<const TFieldInfo*> Fields() const;
 
 private:
     friend class TClassRegistry;
@@ -278,6 +293,7 @@ private:
     TComponentFactory FComponentFactory;
     std::vector<std::unique_ptr<TPropInfo>> FProperties;
     std::vector<std::unique_ptr<TMethodInfo>> FMethods;
+    std::vector<std::unique_ptr<TFieldInfo>> FFields;
 };
 
 template <class T>
@@ -633,6 +649,24 @@ public:
         };
         FW_ASSERT(!FInfo.FindMethod(AName));
         FInfo.FMethods.push_back(std::move(m));
+    }
+
+    // A published field the form stream binds to the component of its name.
+    template <class F>
+    void Field(WideStringView AName, F* T::*AField)
+    {
+        static_assert(std::is_base_of_v<TComponent, F>, "published fields hold components");
+        auto f = std::make_unique<TFieldInfo>();
+        f->Name = WideString(AName);
+        f->FieldClass = FRegistry.template Find<F>();
+        f->Set = [AField](TObject& AInstance, TComponent* AComponent) {
+            F* value = AComponent ? dynamic_cast<F*>(AComponent) : nullptr;
+            if (AComponent && !value) return false;
+            dynamic_cast<T&>(AInstance).*AField = value;
+            return true;
+        };
+        FW_ASSERT(!FInfo.FindField(AName));
+        FInfo.FFields.push_back(std::move(f));
     }
 
 private:

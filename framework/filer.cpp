@@ -658,7 +658,7 @@ void TReader::ReadPropValue(TPersistent& AInstance, const TPropInfo& AProp, int 
         const WideString name = ReadStr();
         const TClassInfo* rootClass = FRoot ? FRoot->ClassInfo() : nullptr;
         const TMethodInfo* method = rootClass ? rootClass->FindMethod(name) : nullptr;
-        if (!method) PropValueError();
+        if (!method) throw EReadError(u"Method " + name + u" of " + AProp.Name + u" does not exist");
         value = TMethod{FRoot, method};
         break;
     }
@@ -737,7 +737,10 @@ void TReader::ReadChild(TComponent& AParent, int ADepth)
     const WideString className = ReadStr();
     WideString name = ReadStr();
     const TClassInfo* info = FRegistry.FindClass(className);
-    if (!info || !info->IsComponent()) throw EClassNotFound(u"Class " + className + u" not found");
+    if (!info || !info->IsComponent()) {
+        FErrorComponent = name.empty() ? className : name;
+        throw EClassNotFound(u"Class " + className + u" not found");
+    }
     TComponent* child = info->Create(FRoot);
     const size_t mark = FLoaded.size();
     try {
@@ -748,6 +751,7 @@ void TReader::ReadChild(TComponent& AParent, int ADepth)
         child->SetParentComponent(&AParent);
         ReadComponentData(*child, ADepth);
     } catch (...) {
+        if (FErrorComponent.empty()) FErrorComponent = name.empty() ? className : name;
         // The child and everything read inside it go with it.
         FLoaded.resize(mark);
         FFixups.clear();
@@ -773,6 +777,21 @@ void TReader::ResolveFixups()
     FFixups.clear();
 }
 
+void TReader::BindFields()
+{
+    const TClassInfo* rootClass = FRoot->ClassInfo();
+    if (!rootClass) return;
+    for (const TFieldInfo* field : rootClass->Fields()) {
+        TComponent* component = FRoot->FindComponent(field->Name);
+        // A field of another type than its component would be a lie that
+        // the form's code trusts, so the form does not load.
+        if (component && !field->Set(*FRoot, component)) {
+            FErrorComponent = component->Name();
+            throw EReadError(u"Field " + field->Name + u" cannot hold a " + component->ClassName());
+        }
+    }
+}
+
 WideString TReader::ReadRootClassName()
 {
     ReadSignature();
@@ -787,6 +806,7 @@ void TReader::ReadRootComponent(TComponent& ARoot)
     FRoot = &ARoot;
     FLoaded.clear();
     FFixups.clear();
+    FErrorComponent.clear();
     ReadRootClassName(); // the root's class is not checked
     WideString name = ReadStr();
     ARoot.SetState(csLoading, true);
@@ -801,7 +821,9 @@ void TReader::ReadRootComponent(TComponent& ARoot)
         ARoot.SetName(name);
         ReadComponentData(ARoot, 0);
         ResolveFixups();
+        BindFields();
     } catch (...) {
+        if (FErrorComponent.empty()) FErrorComponent = name.empty() ? ARoot.ClassName() : name;
         for (TComponent* c : FLoaded) {
             c->SetState(csLoading, false);
             c->SetState(csReading, false);

@@ -137,12 +137,16 @@ public:
 
     // Reads the signature and a record into ARoot (its class name is not
     // checked), with every child created by class name and owned by ARoot.
-    // When the whole stream is read, each object read is told Loaded, root
-    // first.
+    // When the whole stream is read, ARoot's published fields are bound to
+    // the components of their names, then each object read is told Loaded,
+    // root first.
     void ReadRootComponent(TComponent& ARoot);
     // Peeks the class name of the stream's root record, leaving the
     // position after it.
     WideString ReadRootClassName();
+    // After a failed read: the name of the innermost component whose record
+    // failed (its class name when it has no name); empty before any failure.
+    const WideString& ErrorComponent() const { return FErrorComponent; }
 
     void DefineProperty(WideStringView AName, const TReaderProc& AReadData, const TWriterProc& AWriteData,
                         bool AHasData) override;
@@ -188,6 +192,7 @@ private:
     void SkipValue(int ADepth);
     void SkipBytes(std::int64_t ACount);
     void ResolveFixups();
+    void BindFields();
     [[noreturn]] void PropValueError();
 
     struct TFixup {
@@ -199,6 +204,7 @@ private:
     const TClassRegistry& FRegistry;
     std::vector<TComponent*> FLoaded;
     std::vector<TFixup> FFixups;
+    WideString FErrorComponent;
     WideString FPropName; // the custom property being looked for
     bool FPropFound = false;
 };

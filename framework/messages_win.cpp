@@ -1,22 +1,8 @@
 // messages_win.cpp - the pending-message pump that waiting loops run while
-// the program has no message loop of its own turning.
+// the program has no message loop of its own turning: the application
+// object's ProcessMessages, under the name the installer's steps call.
 
+#include "framework/forms.h"
 #include "framework/win.h"
 
-void ProcessPendingMessages()
-{
-    MSG msg;
-    bool quit = false;
-    WPARAM quitCode = 0;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            quit = true;
-            quitCode = msg.wParam;
-            continue;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    // The message loop owns the quit request: put it back for it.
-    if (quit) PostQuitMessage(static_cast<int>(quitCode));
-}
+void ProcessPendingMessages() { Application->ProcessMessages(); }

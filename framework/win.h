@@ -34,6 +34,7 @@
 #undef LoadImage
 #undef CreateFont
 #undef GetTextMetrics
+#undef MessageBox
 
 #include "framework/text.h"
 

@@ -44,7 +44,7 @@ void zfMergeUpdateRects(std::vector<TzfRect>& ARects)
 
 // ---------------------------------------------------------------- construction
 
-TzfCustomScene::TzfCustomScene(TComponent* AOwner) : TComponent(AOwner)
+TzfCustomScene::TzfCustomScene(TComponent* AOwner) : TCustomControl(AOwner)
 {
     AddScene(this);
     FDesignTime = HasState(csDesigning);
@@ -359,16 +359,14 @@ void TzfCustomScene::WindowResized(std::int32_t AWidth, std::int32_t AHeight)
 
 void TzfCustomScene::SetVisible(bool AValue)
 {
-    if (AValue == FVisible) return;
+    // Visible from the start, as every control is: showing one without a
+    // window yet makes it.
+    if (AValue == FVisible && (!AValue || HandleAllocated() || Loading())) return;
     FVisible = AValue;
+    if (Loading()) return;
     if (AValue) HandleNeeded();
     PlatformShow(AValue);
     if (AValue) AddUpdateRect(zfRect(0, 0, static_cast<float>(FWidth), static_cast<float>(FHeight)));
-}
-
-void TzfCustomScene::HandleNeeded()
-{
-    if (!HandleAllocated()) CreateHandle();
 }
 
 void TzfCustomScene::CreateHandle()
@@ -382,11 +380,6 @@ void TzfCustomScene::CreateHandle()
         UpdateLayer();
         AddUpdateRect(zfRect(0, 0, 65535, 65535));
     }
-}
-
-void TzfCustomScene::DestroyHandle()
-{
-    if (HandleAllocated()) DestroyWnd();
 }
 
 void TzfCustomScene::FillChanged(TObject*) { QueueWholeClient(); }
@@ -530,7 +523,7 @@ void RegisterZfSceneHost(TClassRegistry& ARegistry)
 {
     if (ARegistry.Find<TzfScene>()) return;
     using S = TzfCustomScene;
-    auto c = ARegistry.AddClass<TzfCustomScene, TComponent>(u"TzfCustomScene");
+    auto c = ARegistry.AddClass<TzfCustomScene, TCustomControl>(u"TzfCustomScene");
     c.Property(u"AnimatedCaret", &S::AnimatedCaret, &S::SetAnimatedCaret).Default(true);
     c.SubObject(u"Fill", &S::Fill);
     c.Property(u"Transparency", &S::Transparency, &S::SetTransparency).Default(false);

@@ -20,6 +20,7 @@
 // Sections: rectangle helpers - the host - registration
 #pragma once
 
+#include "framework/controls.h"
 #include "gui/core/zf_scene_canvas.h"
 #include "gui/core/zf_scene_intf.h"
 #include "gui/core/zf_scene_paint.h"
@@ -55,9 +56,12 @@ void zfMergeUpdateRects(std::vector<TzfRect>& ARects);
 // ---------------------------------------------------------------- the host
 
 // A native window handle (an HWND on Windows).
-using TzfWindowHandle = void*;
+using TzfWindowHandle = TWindowHandle;
 
-class TzfCustomScene : public TComponent, public IzfScene {
+// A window control of the framework: it takes its parent window, bounds,
+// alignment and visibility from there (a scene on a form is the form's
+// child window), and makes its window itself.
+class TzfCustomScene : public TCustomControl, public IzfScene {
 public:
     // Registers in the scene list, creates the canvas of DefaultCanvasClass
     // (throws EzfNoClass, leaving nothing registered, when no canvas class
@@ -66,29 +70,19 @@ public:
     ~TzfCustomScene() override;
 
     // ---- the native window
-    // The window the host's window is a child of; nullptr makes a top-level
-    // popup window (tools and tests). Set it before the handle is made.
-    TzfWindowHandle ParentWindow() const { return FParentWindow; }
-    void SetParentWindow(TzfWindowHandle AValue) { FParentWindow = AValue; }
-    TzfWindowHandle Handle() const { return FHandle; }
-    bool HandleAllocated() const { return FHandle != nullptr; }
-    // Makes the window when it does not exist yet (nothing natively).
-    void HandleNeeded();
-    void DestroyHandle();
-    std::int32_t Left() const { return FLeft; }
-    std::int32_t Top() const { return FTop; }
-    std::int32_t Width() const { return FWidth; }
-    std::int32_t Height() const { return FHeight; }
+    // The parent window (ParentWindow, or the parent control's), the
+    // handle made on first need and its destruction are the framework
+    // control's; without a parent the window is a top-level popup (tools
+    // and tests).
     // Moves and sizes the window; with a window, the back buffer follows
     // the size and the first root is laid out again. Adds no rectangle.
-    virtual void SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth, std::int32_t AHeight);
-    bool Visible() const { return FVisible; }
-    // Shows or hides the window; once shown, the whole client area is
-    // queued for drawing.
-    void SetVisible(bool AValue);
+    void SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth, std::int32_t AHeight) override;
+    // Shows or hides the window, making it when needed; once shown, the
+    // whole client area is queued for drawing.
+    void SetVisible(bool AValue) override;
     // The window's procedure; messages the host does not handle go to the
     // platform's default handling.
-    virtual std::intptr_t WndProc(std::uint32_t AMsg, std::uintptr_t AWParam, std::intptr_t ALParam);
+    std::intptr_t WndProc(std::uint32_t AMsg, std::uintptr_t AWParam, std::intptr_t ALParam) override;
 
     // ---- roots
     int GetCount() const { return static_cast<int>(FChildren.size()); }
@@ -213,8 +207,8 @@ protected:
 
 private:
     // ---- platform side (zf_scene_host_win.cpp, zf_scene_host_posix.cpp)
-    void CreateWnd();
-    void DestroyWnd();
+    void CreateWnd() override;
+    void DestroyWnd() override;
     void PlatformSetBounds();
     void PlatformShow(bool AValue);
     // Without erasing; nullptr invalidates the whole window.
@@ -226,9 +220,9 @@ private:
     void WMPaint();
     void WMAddUpdateRect();
     // Follows a size the window took from outside (its parent's layout).
-    void WindowResized(std::int32_t AWidth, std::int32_t AHeight);
+    void WindowResized(std::int32_t AWidth, std::int32_t AHeight) override;
 
-    void CreateHandle();
+    void CreateHandle() override;
     void FillChanged(TObject* ASender);
     void DoShowTimer(TObject* ASender);
     bool Destroying() const { return HasState(csDestroying); }
@@ -264,14 +258,7 @@ private:
     bool FAnimatedCaret = true;
     std::vector<TzfRect> FUpdateRects;
 
-    TzfWindowHandle FParentWindow = nullptr;
-    TzfWindowHandle FHandle = nullptr;
     TzfDC FTargetDC = nullptr;
-    std::int32_t FLeft = 0;
-    std::int32_t FTop = 0;
-    std::int32_t FWidth = 0;
-    std::int32_t FHeight = 0;
-    bool FVisible = false;
 };
 
 // The class that forms place: the host with its properties published.

@@ -9,6 +9,7 @@
 
 #include "gui/core/zf_scene_host.h"
 
+#include "framework/forms.h"
 #include "framework/win.h"
 
 #include <vector>
@@ -27,12 +28,14 @@ LRESULT CALLBACK SceneWindowProc(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM AL
     }
     auto* host = reinterpret_cast<TzfCustomScene*>(GetWindowLongPtrW(AWnd, GWLP_USERDATA));
     if (!host || host->Handle() != AWnd) return DefWindowProcW(AWnd, AMsg, AWParam, ALParam);
-    // No exception may cross into the system's code: a failed paint is
-    // lost, the host draws again at the next rectangle.
+    // No exception may cross into the system's code: it goes to the
+    // exception display; a failed paint is lost, the host draws again at
+    // the next rectangle.
     try {
         return host->WndProc(AMsg, AWParam, ALParam);
     } catch (...) {
         if (AMsg == WM_PAINT) ValidateRect(AWnd, nullptr);
+        HandleCallbackException(host);
         return 0;
     }
 }
@@ -137,7 +140,7 @@ void TzfCustomScene::PlatformSetCapture(bool AValue)
 TzfPoint TzfCustomScene::PlatformClientToScreen(std::int32_t X, std::int32_t Y)
 {
     POINT p { X, Y };
-    if (HandleAllocated()) ClientToScreen(Wnd(FHandle), &p);
+    if (HandleAllocated()) ::ClientToScreen(Wnd(FHandle), &p);
     return zfPoint(static_cast<float>(p.x), static_cast<float>(p.y));
 }
 
