@@ -182,6 +182,14 @@ void HandleCallbackException(TObject* ASender) noexcept
 
 // ---------------------------------------------------------------- loading
 
+static int BareFormsDepth = 0;
+
+TBareForms::TBareForms() { ++BareFormsDepth; }
+
+TBareForms::~TBareForms() { --BareFormsDepth; }
+
+bool TBareForms::Active() { return BareFormsDepth > 0; }
+
 void ReadFormStream(TComponent& AInstance, TStream& AStream)
 {
     const int before = AInstance.ComponentCount();
@@ -196,7 +204,7 @@ void ReadFormStream(TComponent& AInstance, TStream& AStream)
             for (const TFieldInfo* field : info->Fields()) (void)field->Set(AInstance, nullptr);
         const WideString form = AInstance.ClassName();
         WideString where = reader.ErrorComponent();
-        if (where.empty() || where == form) where = form;
+        if (where.empty() || where == form || where == AInstance.Name()) where = form;
         else where = form + u"." + where;
         throw EFormError(u"Error reading " + where + u": " + e.Message());
     }

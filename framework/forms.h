@@ -256,6 +256,17 @@ void HandleCallbackException(TObject* ASender) noexcept;
 // Reads AInstance's form resource ("TFORMMESSAGE" for TFormMessage) into
 // it; see the top of this file. Throws EFormError.
 void InitInheritedComponent(TComponent& AInstance);
+// While one lives, InitInheritedComponent reads nothing: a tool that makes
+// an instance of a form class only to read another stream into it (the
+// form converter's check) gets a bare instance.
+class TBareForms {
+public:
+    TBareForms();
+    ~TBareForms();
+    TBareForms(const TBareForms&) = delete;
+    TBareForms& operator=(const TBareForms&) = delete;
+    static bool Active();
+};
 // The same from a binary form stream. On failure the components read so
 // far are freed again and EFormError names the failing component.
 void ReadFormStream(TComponent& AInstance, TStream& AStream);

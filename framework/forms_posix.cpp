@@ -77,6 +77,7 @@ TWindowHandle TApplication::FormOwnerWindow() { return nullptr; }
 
 void InitInheritedComponent(TComponent& AInstance)
 {
+    if (TBareForms::Active()) return;
     throw EFormError(u"Error reading " + AInstance.ClassName() + u": there are no program resources here");
 }
 

@@ -378,6 +378,7 @@ TWindowHandle TApplication::FormOwnerWindow()
 
 void InitInheritedComponent(TComponent& AInstance)
 {
+    if (TBareForms::Active()) return;
     const WideString className = AInstance.ClassName();
     if (className.empty()) throw EFormError(u"A class without registration has no form resource");
     const WideString resource = UpperCase(className);

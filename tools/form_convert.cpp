@@ -4,6 +4,7 @@
 #include "tools/form_convert.h"
 
 #include "framework/filer.h"
+#include "framework/forms.h"
 #include "framework/form_text.h"
 #include "gui/core/zf_scene.h"
 
@@ -113,7 +114,12 @@ static void CheckAgainstRegistry(TMemoryStream& ABinary, const TClassRegistry& A
     const TClassInfo* info = ARegistry.FindClass(className);
     if (!info || !info->IsComponent()) throw EClassNotFound(u"Class " + className + u" not found");
     const TCheckingClasses checking;
-    std::unique_ptr<TComponent> root(info->Create(nullptr));
+    // A form class reads its own resource when made; here it must not.
+    std::unique_ptr<TComponent> root;
+    {
+        TBareForms bare;
+        root.reset(info->Create(nullptr));
+    }
     ABinary.SetPosition(0);
     TReader reader(ABinary, ARegistry);
     reader.ReadRootComponent(*root);

@@ -5,10 +5,10 @@
 #include "gui/core/zf_classes.h"
 #include "gui/core/zf_classes_internal.h"
 
+#include "framework/forms.h"
 #include "framework/win.h"
 
 #include <algorithm>
-#include <exception>
 #include <vector>
 
 namespace {
@@ -33,12 +33,12 @@ void CALLBACK TimerProc(HWND, UINT, UINT_PTR AId, DWORD)
     // An expiry already queued when its timer was stopped finds nothing.
     if (it == timers.end()) return;
     TzfTimer* timer = it->Timer;
+    // No exception crosses into the system's code: it goes to the
+    // exception display, and the timer keeps running.
     try {
         timer->Timer();
-    } catch (const std::exception& e) {
-        OutputDebugStringW(WinStr(u"Timer handler failed: " + Utf8ToWide(e.what())));
     } catch (...) {
-        OutputDebugStringW(L"Timer handler failed");
+        HandleCallbackException(timer);
     }
 }
 
