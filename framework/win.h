@@ -35,6 +35,7 @@
 #undef CreateFont
 #undef GetTextMetrics
 #undef MessageBox
+#undef UpdateResource
 
 #include "framework/text.h"
 

@@ -3,10 +3,11 @@
 // from inside the test. Each test is a process of its own: the last ones
 // end the application.
 
-#include "framework/win.h"
 #include "gui/core/zf_classes.h"
 #include "gui/gdiplus/zf_canvas_gdip.h"
 #include "tests/framework/test_forms.h"
+
+#include "framework/win.h"
 
 #include <gtest/gtest.h>
 
