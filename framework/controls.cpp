@@ -221,6 +221,24 @@ void TWinControl::Loaded()
     Realign();
 }
 
+void TWinControl::MouseDown(TMouseButton AButton, TShiftState AShift, std::int32_t X, std::int32_t Y)
+{
+    OnMouseDown(this, AButton, AShift, X, Y);
+}
+
+void TWinControl::MouseUp(TMouseButton AButton, TShiftState AShift, std::int32_t X, std::int32_t Y)
+{
+    OnMouseUp(this, AButton, AShift, X, Y);
+}
+
+void TWinControl::MouseMove(TShiftState AShift, std::int32_t X, std::int32_t Y) { OnMouseMove(this, AShift, X, Y); }
+
+void TWinControl::KeyDown(TKeyCode& AKey, TShiftState AShift) { OnKeyDown(this, AKey, AShift); }
+
+void TWinControl::KeyUp(TKeyCode& AKey, TShiftState AShift) { OnKeyUp(this, AKey, AShift); }
+
+void TWinControl::KeyPress(WideChar& AKey) { OnKeyPress(this, AKey); }
+
 void TWinControl::SetCaption(const WideString& AValue)
 {
     if (AValue == FCaption) return;

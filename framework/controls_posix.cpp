@@ -22,24 +22,6 @@ std::intptr_t TWinControl::DefaultHandler(std::uint32_t, std::uintptr_t, std::in
 
 std::intptr_t TWinControl::WndProc(std::uint32_t, std::uintptr_t, std::intptr_t) { return 0; }
 
-void TWinControl::MouseDown(TMouseButton AButton, TShiftState AShift, std::int32_t X, std::int32_t Y)
-{
-    OnMouseDown(this, AButton, AShift, X, Y);
-}
-
-void TWinControl::MouseUp(TMouseButton AButton, TShiftState AShift, std::int32_t X, std::int32_t Y)
-{
-    OnMouseUp(this, AButton, AShift, X, Y);
-}
-
-void TWinControl::MouseMove(TShiftState AShift, std::int32_t X, std::int32_t Y) { OnMouseMove(this, AShift, X, Y); }
-
-void TWinControl::KeyDown(TKeyCode& AKey, TShiftState AShift) { OnKeyDown(this, AKey, AShift); }
-
-void TWinControl::KeyUp(TKeyCode& AKey, TShiftState AShift) { OnKeyUp(this, AKey, AShift); }
-
-void TWinControl::KeyPress(WideChar& AKey) { OnKeyPress(this, AKey); }
-
 void TWinControl::UpdateWindowBounds() {}
 
 void TWinControl::UpdateWindowVisible() {}

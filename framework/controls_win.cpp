@@ -234,24 +234,6 @@ std::intptr_t TWinControl::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam, s
     return DefaultHandler(AMsg, AWParam, ALParam);
 }
 
-void TWinControl::MouseDown(TMouseButton AButton, TShiftState AShift, std::int32_t X, std::int32_t Y)
-{
-    OnMouseDown(this, AButton, AShift, X, Y);
-}
-
-void TWinControl::MouseUp(TMouseButton AButton, TShiftState AShift, std::int32_t X, std::int32_t Y)
-{
-    OnMouseUp(this, AButton, AShift, X, Y);
-}
-
-void TWinControl::MouseMove(TShiftState AShift, std::int32_t X, std::int32_t Y) { OnMouseMove(this, AShift, X, Y); }
-
-void TWinControl::KeyDown(TKeyCode& AKey, TShiftState AShift) { OnKeyDown(this, AKey, AShift); }
-
-void TWinControl::KeyUp(TKeyCode& AKey, TShiftState AShift) { OnKeyUp(this, AKey, AShift); }
-
-void TWinControl::KeyPress(WideChar& AKey) { OnKeyPress(this, AKey); }
-
 void TWinControl::UpdateWindowBounds()
 {
     if (!FHandle) return;

@@ -5,6 +5,7 @@
 
 #include "gui/core/zf_classes.h"
 #include "gui/gdiplus/zf_canvas_gdip.h"
+#include "gui/gdiplus/zf_canvas_gdip_internal.h"
 #include "tests/framework/test_forms.h"
 
 #include "framework/win.h"
@@ -84,6 +85,42 @@ COLORREF PixelOf(HWND AWnd, int X, int Y)
     return c;
 }
 
+// Writes the window's picture as a PNG into the test's folder in the build
+// tree, for a person to look at.
+void SaveScreenshot(HWND AWnd, const WideString& AFileName)
+{
+    RECT r;
+    GetWindowRect(AWnd, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    BITMAPINFO info {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const HDC windowDC = GetWindowDC(AWnd);
+    const HDC memory = CreateCompatibleDC(windowDC);
+    const HBITMAP dib = CreateDIBSection(windowDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = SelectObject(memory, dib);
+    BitBlt(memory, 0, 0, w, h, windowDC, 0, 0, SRCCOPY);
+    std::uint32_t count = 0, size = 0;
+    if (bits && GetImageEncodersSize(count, size) == TGpStatus::Ok && size > 0) {
+        std::vector<std::uint8_t> buffer(size);
+        auto* encoders = reinterpret_cast<TGpImageCodecInfo*>(buffer.data());
+        if (GetImageEncoders(count, size, encoders) == TGpStatus::Ok)
+            for (std::uint32_t i = 0; i < count; ++i)
+                if (encoders[i].MimeType && std::wstring(encoders[i].MimeType) == L"image/png") {
+                    TGPBitmap picture(w, h, w * 4, kPixelFormat32bppRGB, static_cast<std::uint8_t*>(bits));
+                    EXPECT_EQ(picture.Save(AFileName, encoders[i].Clsid), TGpStatus::Ok);
+                }
+    }
+    SelectObject(memory, old);
+    DeleteObject(dib);
+    DeleteDC(memory);
+    ReleaseDC(AWnd, windowDC);
+}
+
 POINT Centre(HWND AWnd)
 {
     RECT r;
@@ -137,6 +174,7 @@ TEST(FormWindows, ASceneFormFromItsResourceShowsItsObjectsAndIsAWindowControl)
     EXPECT_EQ(PixelOf(sceneWnd, 50, 40), RGB(255, 0, 0)) << "inside the box";
     EXPECT_EQ(PixelOf(sceneWnd, 150, 90), RGB(0, 0, 255)) << "the root beside it";
     EXPECT_GT(form->Ticks, 0) << "the form's timer fires in the loop";
+    SaveScreenshot(wnd, u"scene_form.png");
 
     // A data module reads its resource the same way, and is no main form.
     TTestModule* module = nullptr;
@@ -146,6 +184,17 @@ TEST(FormWindows, ASceneFormFromItsResourceShowsItsObjectsAndIsAWindowControl)
     EXPECT_FALSE(module->Clock->Enabled());
     EXPECT_EQ(module->Clock->Interval(), 250);
     EXPECT_EQ(Application->MainForm(), form);
+
+    // A form class without a resource of its name does not load.
+    {
+        TForm bare(nullptr);
+        try {
+            InitInheritedComponent(bare);
+            ADD_FAILURE() << "no resource TFORM";
+        } catch (const EFormError& e) {
+            EXPECT_EQ(e.Message(), u"Error reading TForm: resource TFORM not found");
+        }
+    }
 
     // Client and screen coordinates.
     const TPoint origin = form->ClientToScreen(TPoint { 0, 0 });
@@ -190,10 +239,27 @@ TEST(FormWindows, ASceneFormFromItsResourceShowsItsObjectsAndIsAWindowControl)
     EXPECT_NE(GetWindowLongW(wnd, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
     form->SetLayered(false);
 
+    // The frame of a border style; shown windows here have none, since
+    // hiding a framed window costs seconds under Wine without a window
+    // manager.
+    {
+        std::unique_ptr<TForm> framed(new TForm(Application));
+        framed->SetBorderStyle(TFormBorderStyle::bsDialog);
+        framed->SetClientWidth(100);
+        framed->HandleNeeded();
+        const HWND framedWnd = Wnd(framed->Handle());
+        EXPECT_EQ(GetWindowLongW(framedWnd, GWL_STYLE) & WS_CAPTION, static_cast<LONG>(WS_CAPTION));
+        EXPECT_NE(GetWindowLongW(framedWnd, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME, 0);
+        RECT framedClient;
+        GetClientRect(framedWnd, &framedClient);
+        EXPECT_EQ(framedClient.right, 100) << "the client size asked for, inside the frame";
+        EXPECT_GT(framed->Width(), 100);
+    }
+
     // A second form: placed at the main form's centre, owned by it, its
     // activation events, its close query and close actions.
     auto* dialog = new TForm(Application);
-    dialog->SetBorderStyle(TFormBorderStyle::bsDialog);
+    dialog->SetBorderStyle(TFormBorderStyle::bsNone);
     dialog->SetPosition(TPosition::poMainFormCenter);
     dialog->SetClientWidth(100);
     dialog->SetClientHeight(60);
@@ -243,14 +309,17 @@ TEST(FormWindows, ASceneFormFromItsResourceShowsItsObjectsAndIsAWindowControl)
     EXPECT_EQ(Application->MainForm(), nullptr);
 }
 
+// Each modal run costs about two seconds under Wine and Xvfb: hiding an
+// active window there waits for the focus to move.
 TEST(FormWindows, AModalLoopReturnsItsResultWhileAWindowlessTimerFires)
 {
     SetUpProgram();
     TShownExceptions shown;
     std::unique_ptr<TForm> owner(new TForm(Application));
+    owner->SetBorderStyle(TFormBorderStyle::bsNone);
     owner->Show();
     std::unique_ptr<TForm> dialog(new TForm(Application));
-    dialog->SetBorderStyle(TFormBorderStyle::bsDialog);
+    dialog->SetBorderStyle(TFormBorderStyle::bsNone);
     dialog->SetPosition(TPosition::poScreenCenter);
     int queries = 0, closes = 0;
     dialog->OnCloseQuery = TCloseQueryEvent([&](TObject*, bool& ACanClose) { ACanClose = ++queries > 1; });
@@ -279,6 +348,11 @@ TEST(FormWindows, AModalLoopReturnsItsResultWhileAWindowlessTimerFires)
     EXPECT_FALSE(dialog->Visible());
     EXPECT_FALSE(IsWindowVisible(Wnd(dialog->Handle())));
     EXPECT_FALSE(dialog->Modal());
+    RECT area;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    const POINT centre = Centre(Wnd(dialog->Handle()));
+    EXPECT_LE(std::abs(centre.x - (area.left + area.right) / 2), 1) << "centred on the screen";
+    EXPECT_LE(std::abs(centre.y - (area.top + area.bottom) / 2), 1);
 
     // The window's close command ends the loop with mrCancel; the framework
     // timer (a window of its own) keeps firing meanwhile too.
@@ -312,6 +386,7 @@ TEST(FormWindows, ExceptionsAtWindowAndTimerProceduresGoToTheExceptionDisplay)
     TShownExceptions shown;
     Application->SetTitle(u"Forms test");
     std::unique_ptr<TForm> form(new TForm(Application));
+    form->SetBorderStyle(TFormBorderStyle::bsNone);
     form->SetBounds(30, 30, 160, 100);
     int ups = 0;
     form->OnMouseDown = TMouseEvent([](TObject*, TMouseButton, TShiftState, std::int32_t, std::int32_t) {

@@ -4,6 +4,7 @@
 
 #include "framework/class_registry.h"
 #include "gui/core/zf_ani.h"
+#include "tests/gui/core/test_registry.h"
 
 TFormSceneTest::TFormSceneTest(TComponent* AOwner) : TForm(AOwner) { InitInheritedComponent(*this); }
 
@@ -48,14 +49,9 @@ void RegisterTestForms(TClassRegistry& ARegistry)
 
 void EnsureTestForms()
 {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    TClassRegistry& r = ClassRegistry();
-    RegisterFrameworkClasses(r);
-    RegisterZfScene(r);
-    RegisterZfAni(r);
-    RegisterZfShapes(r);
-    RegisterTestForms(r);
-    r.Freeze();
+    EnsureRegisteredOnce([](TClassRegistry& ARegistry) {
+        RegisterZfAni(ARegistry);
+        RegisterZfShapes(ARegistry);
+        RegisterTestForms(ARegistry);
+    });
 }
