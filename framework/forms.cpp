@@ -132,7 +132,14 @@ static TShowExceptionFunction& ShowExceptionFunction()
 
 void SetShowExceptionFunction(TShowExceptionFunction AFunction) { ShowExceptionFunction() = std::move(AFunction); }
 
-TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) { FTitle = ModuleTitle(); }
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner)
+{
+    FTitle = ModuleTitle();
+    // The forms and data modules the application owns are the program's
+    // top-level components: a second form of a class is read under a name
+    // of its own, and streams may name components of other forms.
+    SetFindGlobalComponent([this](WideStringView AName) -> TComponent* { return FindComponent(AName); });
+}
 
 void TApplication::Notification(TComponent* AComponent, TOperation AOperation)
 {

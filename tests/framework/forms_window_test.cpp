@@ -176,6 +176,14 @@ TEST(FormWindows, ASceneFormFromItsResourceShowsItsObjectsAndIsAWindowControl)
     EXPECT_GT(form->Ticks, 0) << "the form's timer fires in the loop";
     SaveScreenshot(wnd, u"scene_form.png");
 
+    // A second form of the class takes a name no other form has.
+    {
+        std::unique_ptr<TFormSceneTest> second(new TFormSceneTest(Application));
+        EXPECT_EQ(form->Name(), u"FormSceneTest");
+        EXPECT_EQ(second->Name(), u"FormSceneTest_1");
+        EXPECT_FALSE(second->HandleAllocated());
+    }
+
     // A data module reads its resource the same way, and is no main form.
     TTestModule* module = nullptr;
     Application->CreateForm(module);
