@@ -250,20 +250,9 @@ void TWinControl::SetCaption(const WideString& AValue)
 
 static const TEnumInfo& AlignInfo()
 {
-    static const TEnumInfo info(u"TAlign",
-        std::vector<WideString> { u"alNone", u"alTop", u"alBottom", u"alLeft", u"alRight", u"alClient" });
-    return info;
-}
-
-static const TEnumInfo& CursorInfo()
-{
-    static const TEnumInfo info(u"TCursor",
-        std::vector<std::pair<WideString, std::int64_t>> { { u"crDefault", crDefault }, { u"crNone", crNone },
-            { u"crArrow", crArrow }, { u"crCross", crCross }, { u"crIBeam", crIBeam },
-            { u"crSizeNESW", crSizeNESW }, { u"crSizeNS", crSizeNS }, { u"crSizeNWSE", crSizeNWSE },
-            { u"crSizeWE", crSizeWE }, { u"crUpArrow", crUpArrow }, { u"crHourGlass", crHourGlass },
-            { u"crNo", crNo }, { u"crAppStart", crAppStart }, { u"crHelp", crHelp },
-            { u"crHandPoint", crHandPoint }, { u"crSizeAll", crSizeAll } });
+    static const TEnumInfo info = TEnumInfo::Of<TAlign>(u"TAlign",
+        { FW_ENUM_ENTRY(TAlign, alNone), FW_ENUM_ENTRY(TAlign, alTop), FW_ENUM_ENTRY(TAlign, alBottom),
+            FW_ENUM_ENTRY(TAlign, alLeft), FW_ENUM_ENTRY(TAlign, alRight), FW_ENUM_ENTRY(TAlign, alClient) });
     return info;
 }
 
@@ -275,9 +264,8 @@ void RegisterFrameworkControls(TClassRegistry& ARegistry)
     c.Property(u"Width", &TControl::Width, &TControl::SetWidth);
     c.Property(u"Height", &TControl::Height, &TControl::SetHeight);
     c.Property(u"Align", &TControl::Align, &TControl::SetAlign, AlignInfo()).Default(TAlign::alNone);
-    c.Property(u"Visible", &TControl::Visible, &TControl::SetVisible)
-        .StoredWhen([](const TControl& A) { return A.Visible() != A.DefaultVisible(); });
-    c.Property(u"Cursor", &TControl::Cursor, &TControl::SetCursor, CursorInfo()).Default(crDefault);
+    c.Property(u"Visible", &TControl::Visible, &TControl::SetVisible).Default(true);
+    c.Property(u"Cursor", &TControl::CursorValue, &TControl::SetCursorValue, CursorIdents()).Default(crDefault);
     c.Event(u"OnResize", &TControl::OnResize);
     auto w = ARegistry.AddClass<TWinControl, TControl>(u"TWinControl");
     w.Event(u"OnMouseDown", &TWinControl::OnMouseDown);

@@ -24,6 +24,7 @@
 
 #include "framework/components.h"
 #include "framework/graphics.h"
+#include "framework/ident_maps.h"
 #include "framework/input.h"
 #include "framework/text.h"
 
@@ -48,27 +49,6 @@ struct TPoint {
 // Where a control sits in its parent's client area: placed by its bounds
 // (alNone) or stacked against a side, or filling what the others left.
 enum class TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
-
-// A mouse cursor by the framework's numbers: 0 the control's parent's (or
-// the arrow), negative numbers the system cursors below. The numbers fit
-// 16 bits; they are held as the registry's integers.
-using TCursor = std::int32_t;
-constexpr TCursor crDefault = 0;
-constexpr TCursor crNone = -1;
-constexpr TCursor crArrow = -2;
-constexpr TCursor crCross = -3;
-constexpr TCursor crIBeam = -4;
-constexpr TCursor crSizeNESW = -6;
-constexpr TCursor crSizeNS = -7;
-constexpr TCursor crSizeNWSE = -8;
-constexpr TCursor crSizeWE = -9;
-constexpr TCursor crUpArrow = -10;
-constexpr TCursor crHourGlass = -11;
-constexpr TCursor crNo = -18;
-constexpr TCursor crAppStart = -19;
-constexpr TCursor crHelp = -20;
-constexpr TCursor crHandPoint = -21;
-constexpr TCursor crSizeAll = -22;
 
 using TMouseEvent = TEvent<TObject*, TMouseButton, TShiftState, std::int32_t, std::int32_t>;
 using TMouseMoveEvent = TEvent<TObject*, TShiftState, std::int32_t, std::int32_t>;
@@ -106,14 +86,15 @@ public:
     // Controls are visible unless told otherwise (forms are not).
     bool Visible() const { return FVisible; }
     virtual void SetVisible(bool AValue);
-    // What a fresh control of the class is; streams write Visible only
-    // when it differs.
-    virtual bool DefaultVisible() const { return true; }
     void Show() { SetVisible(true); }
     void Hide() { SetVisible(false); }
 
+    // The cursor shown over the control's window (crDefault: the class's).
     TCursor Cursor() const { return FCursor; }
     void SetCursor(TCursor AValue) { FCursor = AValue; }
+    // The cursor as the registry's integer, for streams.
+    std::int32_t CursorValue() const { return FCursor; }
+    void SetCursorValue(std::int32_t AValue) { FCursor = static_cast<TCursor>(AValue); }
 
     // Told after the size changed.
     TNotifyEvent OnResize;

@@ -223,22 +223,25 @@ void ReadFormStream(TComponent& AInstance, TStream& AStream)
 
 static const TEnumInfo& BorderStyleInfo()
 {
-    static const TEnumInfo info(u"TFormBorderStyle",
-        std::vector<WideString> { u"bsNone", u"bsSingle", u"bsSizeable", u"bsDialog", u"bsToolWindow",
-            u"bsSizeToolWin" });
+    using B = TFormBorderStyle;
+    static const TEnumInfo info = TEnumInfo::Of<B>(u"TFormBorderStyle",
+        { FW_ENUM_ENTRY(B, bsNone), FW_ENUM_ENTRY(B, bsSingle), FW_ENUM_ENTRY(B, bsSizeable),
+            FW_ENUM_ENTRY(B, bsDialog), FW_ENUM_ENTRY(B, bsToolWindow), FW_ENUM_ENTRY(B, bsSizeToolWin) });
     return info;
 }
 
 static const TEnumInfo& PositionInfo()
 {
-    static const TEnumInfo info(u"TPosition",
-        std::vector<WideString> { u"poDesigned", u"poScreenCenter", u"poMainFormCenter", u"poOwnerFormCenter" });
+    static const TEnumInfo info = TEnumInfo::Of<TPosition>(u"TPosition",
+        { FW_ENUM_ENTRY(TPosition, poDesigned), FW_ENUM_ENTRY(TPosition, poScreenCenter),
+            FW_ENUM_ENTRY(TPosition, poMainFormCenter), FW_ENUM_ENTRY(TPosition, poOwnerFormCenter) });
     return info;
 }
 
 static const TEnumInfo& FormStyleInfo()
 {
-    static const TEnumInfo info(u"TFormStyle", std::vector<WideString> { u"fsNormal", u"fsStayOnTop" });
+    static const TEnumInfo info = TEnumInfo::Of<TFormStyle>(u"TFormStyle",
+        { FW_ENUM_ENTRY(TFormStyle, fsNormal), FW_ENUM_ENTRY(TFormStyle, fsStayOnTop) });
     return info;
 }
 
@@ -246,6 +249,8 @@ void RegisterFrameworkForms(TClassRegistry& ARegistry)
 {
     using F = TCustomForm;
     auto f = ARegistry.AddClass<TCustomForm, TWinControl>(u"TCustomForm");
+    // Forms are hidden until shown.
+    f.Property(u"Visible", &TControl::Visible, &TControl::SetVisible).Default(false);
     f.Property(u"BorderStyle", &F::BorderStyle, &F::SetBorderStyle, BorderStyleInfo())
         .Default(TFormBorderStyle::bsSizeable);
     f.Property(u"Caption", &F::Caption, &F::SetCaption);

@@ -116,7 +116,6 @@ public:
 
     std::intptr_t WndProc(std::uint32_t AMsg, std::uintptr_t AWParam, std::intptr_t ALParam) override;
     void SetVisible(bool AValue) override;
-    bool DefaultVisible() const override { return false; }
     void Loaded() override;
     // Non-visual components without a parent are written after the
     // controls.
