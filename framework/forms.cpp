@@ -103,6 +103,10 @@ void TCustomForm::CloseModal()
 
 void TCustomForm::Loaded()
 {
+    // A form read as visible shows once it is whole (after OnCreate), not
+    // while its components are still being told they are loaded.
+    FShowWhenCreated = FVisible;
+    FVisible = false;
     TWinControl::Loaded();
 }
 
@@ -215,8 +219,14 @@ void ReadFormStream(TComponent& AInstance, TStream& AStream)
         else where = form + u"." + where;
         throw EFormError(u"Error reading " + where + u": " + e.Message());
     }
-    if (auto* form = dynamic_cast<TCustomForm*>(&AInstance)) form->OnCreate(form);
-    else if (auto* module = dynamic_cast<TDataModule*>(&AInstance)) module->OnCreate(module);
+    if (auto* form = dynamic_cast<TCustomForm*>(&AInstance)) {
+        TLiveness alive(form);
+        form->OnCreate(form);
+        if (alive.Alive() && form->FShowWhenCreated) {
+            form->FShowWhenCreated = false;
+            form->Show();
+        }
+    } else if (auto* module = dynamic_cast<TDataModule*>(&AInstance)) module->OnCreate(module);
 }
 
 // ---------------------------------------------------------------- registration

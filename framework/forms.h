@@ -131,6 +131,7 @@ protected:
 
 private:
     friend class TApplication;
+    friend void ReadFormStream(TComponent& AInstance, TStream& AStream);
     void PlaceOnFirstShow();
     void CloseModal();
     void WindowActivated(bool AActive);
@@ -145,6 +146,7 @@ private:
     bool FModal = false;
     bool FActive = false;
     bool FPlaced = false;
+    bool FShowWhenCreated = false; // read as visible: shown once created
 };
 
 class TForm : public TCustomForm {

@@ -94,6 +94,15 @@ TEST(FormLoading, AFormStreamMakesItsComponentsAndBindsFieldsAndEvents)
     EXPECT_EQ(form->zfSceneMainAndOnly->Height(), 120);
     EXPECT_FALSE(form->HasState(csLoading));
     EXPECT_FALSE(form->zfSceneMainAndOnly->HasState(csLoading));
+
+    // A form read as visible shows once it is created.
+    std::string text = kGoodForm;
+    text.insert(text.find("  BorderStyle"), "  Visible = True\r\n");
+    auto visible = Binary(text);
+    TFormFromStream::Source = visible.get();
+    std::unique_ptr<TFormFromStream> second(new TFormFromStream(Application));
+    TFormFromStream::Source = nullptr;
+    EXPECT_TRUE(second->Visible());
 }
 
 TEST(FormLoading, BadFormsFailNamingTheComponentAndLeaveNothing)
