@@ -239,6 +239,20 @@ void TWinControl::KeyUp(TKeyCode& AKey, TShiftState AShift) { OnKeyUp(this, AKey
 
 void TWinControl::KeyPress(WideChar& AKey) { OnKeyPress(this, AKey); }
 
+// The platform's styles of a control's window (controls_win.cpp).
+void SetControlWindowStyles(TCreateParams& AParams);
+
+void TWinControl::CreateParams(TCreateParams& AParams)
+{
+    AParams.Caption = FCaption;
+    AParams.X = FLeft;
+    AParams.Y = FTop;
+    AParams.Width = FWidth;
+    AParams.Height = FHeight;
+    AParams.WndParent = FParentWindow;
+    SetControlWindowStyles(AParams);
+}
+
 void TWinControl::SetCaption(const WideString& AValue)
 {
     if (AValue == FCaption) return;

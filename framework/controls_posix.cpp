@@ -4,15 +4,7 @@
 
 #include "framework/controls.h"
 
-void TWinControl::CreateParams(TCreateParams& AParams)
-{
-    AParams.Caption = FCaption;
-    AParams.X = FLeft;
-    AParams.Y = FTop;
-    AParams.Width = FWidth;
-    AParams.Height = FHeight;
-    AParams.WndParent = FParentWindow;
-}
+void SetControlWindowStyles(TCreateParams&) {}
 
 void TWinControl::CreateWnd() {}
 

@@ -113,16 +113,10 @@ std::int32_t HiY(LPARAM A) { return static_cast<std::int16_t>(HIWORD(A)); }
 
 // ---------------------------------------------------------------- TWinControl
 
-void TWinControl::CreateParams(TCreateParams& AParams)
+void SetControlWindowStyles(TCreateParams& AParams)
 {
-    AParams.Caption = FCaption;
-    AParams.Style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS | (FParentWindow ? WS_CHILD : WS_POPUP);
+    AParams.Style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS | (AParams.WndParent ? WS_CHILD : WS_POPUP);
     AParams.ExStyle = 0;
-    AParams.X = FLeft;
-    AParams.Y = FTop;
-    AParams.Width = FWidth;
-    AParams.Height = FHeight;
-    AParams.WndParent = FParentWindow;
     AParams.ClassStyle = CS_DBLCLKS;
 }
 
