@@ -25,8 +25,10 @@
 // ---------------------------------------------------------------- [Records]
 
 // The product lines of the family; plNone is a folder of no known line.
-// Values outside 0 to 6 may turn up (they are read as numbers) and every
-// lookup answers them as the Parts of the module say.
+// Values outside 0 to 6 may turn up (they are read as numbers); every
+// lookup answers them as a folder of no known line: the executable
+// "CadVoid.exe", the "CADVOID" registry keys, no code and the first
+// product's display name.
 enum class EProductLine : std::int32_t {
     plNone = 0,
     plCadOrnel = 1,
