@@ -48,28 +48,44 @@ std::filesystem::path FsPath(WideStringView APath) { return std::filesystem::pat
 
 // Writes ABytes to a temporary file beside AFileName and renames it over
 // AFileName, so that the file is either the old one or the complete new one.
+// The temporary file is always one this save has just created: a file the
+// user already keeps under any name is never written over or moved.
 bool WriteReplacing(KlasaDwx& ADwx, WideStringView AFileName, const std::vector<std::uint8_t>& ABytes,
                     bool ACallHook)
 {
-    // Not ending in "dwx": a folder walk that picks files by that ending
-    // while we write must not take the temporary file for a drawing.
-    const WideString temp = WideString(AFileName) + u".~save";
-    bool created = false;
-    try {
-        {
-            TFileStream file(temp, TFileMode::fmCreate);
-            created = true;
-            file.WriteBuffer(ABytes.data(), static_cast<std::int64_t>(ABytes.size()));
-            if (ACallHook) ADwx.OnDwxWritten(file);
+    // A short name of its own in the drawing's folder (so the rename stays on
+    // one volume and a name near the length limit still has room beside
+    // it), not ending in "dwx": a folder walk that picks files by that
+    // ending while we write must not take it for a drawing.
+    const std::filesystem::path folder = FsPath(AFileName).parent_path();
+    WideString temp;
+    std::unique_ptr<TFileStream> file;
+    for (int n = 0; n < 100 && !file; ++n) {
+        const std::filesystem::path candidate = folder / (u"~dwxsave" + IntToStr(n) + u".tmp");
+        temp = candidate.u16string();
+        try {
+            file = std::make_unique<TFileStream>(temp, TFileMode::fmCreateNew);
+        } catch (const Exception&) {
+            // Taken by another file: try the next name. Anything else (no
+            // such folder, no rights) fails the same way for every name.
+            std::error_code ec;
+            if (!std::filesystem::exists(candidate, ec)) return false;
         }
+    }
+    if (!file) return false;
+    try {
+        file->WriteBuffer(ABytes.data(), static_cast<std::int64_t>(ABytes.size()));
+        if (ACallHook) ADwx.OnDwxWritten(*file);
+        file.reset();
         std::error_code ec;
         std::filesystem::rename(FsPath(temp), FsPath(AFileName), ec);
         if (!ec) return true;
     } catch (const Exception&) {
     }
     // Only what this save created is removed.
+    file.reset();
     std::error_code ignored;
-    if (created) std::filesystem::remove(FsPath(temp), ignored);
+    std::filesystem::remove(FsPath(temp), ignored);
     return false;
 }
 

@@ -46,11 +46,12 @@ TFileStream::TFileStream(WideStringView AFileName, TFileMode AMode) : FFileName(
     case TFileMode::fmOpenWrite: flags = O_WRONLY; break;
     case TFileMode::fmOpenReadWrite: flags = O_RDWR; break;
     case TFileMode::fmCreate: flags = O_RDWR | O_CREAT | O_TRUNC; break;
+    case TFileMode::fmCreateNew: flags = O_RDWR | O_CREAT | O_EXCL; break;
     }
     const int fd = ::open(NativePath(AFileName).c_str(), flags | O_CLOEXEC, 0644);
     if (fd < 0) {
         const WideString why = AsciiToWide(std::strerror(errno));
-        if (AMode == TFileMode::fmCreate)
+        if (AMode == TFileMode::fmCreate || AMode == TFileMode::fmCreateNew)
             throw EFCreateError(u"Cannot create file \"" + FFileName + u"\". " + why);
         throw EFOpenError(u"Cannot open file \"" + FFileName + u"\". " + why);
     }

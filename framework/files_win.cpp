@@ -43,11 +43,12 @@ TFileStream::TFileStream(WideStringView AFileName, TFileMode AMode) : FFileName(
     case TFileMode::fmOpenWrite: access = GENERIC_WRITE; break;
     case TFileMode::fmOpenReadWrite: access = GENERIC_READ | GENERIC_WRITE; break;
     case TFileMode::fmCreate: access = GENERIC_READ | GENERIC_WRITE; disposition = CREATE_ALWAYS; break;
+    case TFileMode::fmCreateNew: access = GENERIC_READ | GENERIC_WRITE; disposition = CREATE_NEW; break;
     }
     HANDLE h = CreateFileW(WinStr(FFileName), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const WideString why = SysErrorMessage(GetLastError());
-        if (AMode == TFileMode::fmCreate)
+        if (AMode == TFileMode::fmCreate || AMode == TFileMode::fmCreateNew)
             throw EFCreateError(u"Cannot create file \"" + FFileName + u"\". " + why);
         throw EFOpenError(u"Cannot open file \"" + FFileName + u"\". " + why);
     }

@@ -96,10 +96,11 @@ enum class TFileMode : std::uint8_t {
     fmOpenWrite,     // an existing file, writing
     fmOpenReadWrite, // an existing file, both
     fmCreate,        // a new or emptied file, reading and writing
+    fmCreateNew,     // a new file only, reading and writing; an existing one is an error
 };
 
 // A stream over a file. The constructor throws EFOpenError (or EFCreateError
-// for fmCreate) when the file cannot be opened.
+// for fmCreate and fmCreateNew) when the file cannot be opened.
 class TFileStream : public TStream {
 public:
     TFileStream(WideStringView AFileName, TFileMode AMode);

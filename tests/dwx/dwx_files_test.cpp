@@ -173,6 +173,32 @@ TEST(DwxFiles, ConvertingInPlaceReplacesTheFile)
     EXPECT_EQ(FolderNames(t), std::vector<std::string> { "plytka.dwx" });
 }
 
+// A save goes through a temporary file of its own: whatever the user keeps
+// beside the drawing, under any name a save might pick, stays as it was,
+// and a drawing whose name is near the length limit is still saved.
+TEST(DwxFiles, SavingTouchesNoOtherFile)
+{
+    TTempFolder t;
+    t.WriteFile(u"plytka.dwx", MakeDwx(FxSample(204)));
+    const std::vector<std::pair<const char16_t*, std::string>> keep = {
+        {u"plytka.dwx.~save", "the user's own notes"},
+        {u"~dwxsave0.tmp", "another file of the user's"},
+    };
+    for (const auto& [name, content] : keep) t.WriteFile(name, content);
+    KlasaDwx d;
+    ASSERT_EQ(d.LoadDwx(t.File(u"plytka.dwx")), 204);
+    ASSERT_EQ(d.SaveDwx(203, t.File(u"plytka.dwx")), EDwxSaveResult::dsSaved);
+    EXPECT_EQ(t.ReadFile(u"plytka.dwx"), BuildBytes(d, 203));
+    for (const auto& [name, content] : keep) EXPECT_EQ(t.ReadFile(name), content) << WideToUtf8(name);
+    EXPECT_EQ(FolderNames(t), (std::vector<std::string> { "plytka.dwx", "plytka.dwx.~save", "~dwxsave0.tmp" }));
+
+    // 250 characters: legal, and room for no suffix after it.
+    const WideString longName = WideString(246, u'd') + u".dwx";
+    ASSERT_EQ(d.SaveDwx(204, t.File(longName)), EDwxSaveResult::dsSaved);
+    EXPECT_EQ(KlasaDwx().LoadDwx(t.File(longName)), 204);
+    EXPECT_EQ(FolderNames(t).size(), 4u) << "no temporary file stays";
+}
+
 TEST(DwxFiles, RefusedOrFailedSaveLeavesTheFileAlone)
 {
     TTempFolder t;
