@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 HWND Wnd(TzfWindowHandle A) { return static_cast<HWND>(A); }
@@ -201,11 +204,41 @@ TEST_F(SceneWindow, TheHostIsAChildOfItsParentWindowAndConvertsPointsToTheScreen
 
 TEST_F(SceneWindow, EraseNeverErasesAndShowsTheBufferWhenNothingIsPending)
 {
+    // The message's device context is a bitmap we can read: marked blue,
+    // with the back buffer green.
     const HWND wnd = Wnd(Host->Handle());
-    const HDC dc = GetDC(wnd);
-    EXPECT_EQ(SendMessageW(wnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 1);
-    EXPECT_EQ(SendMessageW(wnd, WM_ERASEBKGND, 0, 0), 1);
-    ReleaseDC(wnd, dc);
+    BITMAPINFO info {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = 200;
+    info.bmiHeader.biHeight = -150;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(dib, nullptr);
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, dib);
+    auto* pixels = static_cast<std::uint32_t*>(bits);
+    constexpr std::uint32_t kMark = 0xFF0000FFu, kBuffer = 0xFF00FF00u;
+    auto erase = [&](WPARAM ADC) {
+        std::fill(pixels, pixels + 200 * 150, kMark);
+        Host->Recorder().Clear(kBuffer);
+        const LRESULT result = SendMessageW(wnd, WM_ERASEBKGND, ADC, 0);
+        GdiFlush();
+        EXPECT_EQ(result, 1) << "erased as far as Windows knows";
+        return std::count(pixels, pixels + 200 * 150, kBuffer);
+    };
+    const WPARAM target = reinterpret_cast<WPARAM>(dc);
+    EXPECT_EQ(erase(target), 200 * 150) << "nothing pending: the buffer is shown as it is";
+    Host->AddUpdateRect(zfRect(10, 10, 20, 20));
+    ASSERT_TRUE(Pending());
+    EXPECT_EQ(erase(target), 0) << "a paint is coming: the context is left alone";
+    EXPECT_EQ(std::count(pixels, pixels + 200 * 150, kMark), 200 * 150) << "and never erased";
+    Paint();
+    EXPECT_EQ(erase(0), 0) << "no context: nothing to show";
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(dib);
 }
 
 TEST_F(SceneWindow, CaptureFollowsTheCapturedObject)

@@ -435,11 +435,17 @@ TEST_F(GdipCanvas, CanvasOnABitmap)
     auto thumbnail = big->CreateThumbnail(10, 10);
     EXPECT_EQ(PixelsOff(thumbnail->Bits(), 10, 1, 1, 9, 9, kBlue, 3), 0);
 
-    // A canvas left over from a bitmap that went.
+    // A canvas left over from a bitmap that went keeps no surface: a draw
+    // reaches nothing (not the freed pixels), and afterwards it still has no
+    // surface and no state to save, and GDI+ reported nothing.
     auto orphan = std::make_unique<TzfCanvasGdiPlus>(*big);
     big.reset();
     EXPECT_FALSE(orphan->HasGraphics());
+    orphan->Fill()->SetSolidColor(kGreen);
     orphan->FillRect(zfRect(0, 0, 5, 5), 0, 0, {}, 1, TzfCornerType::zfCornerRound);
+    EXPECT_FALSE(orphan->HasGraphics());
+    EXPECT_EQ(orphan->SaveCanvas(), 0xFFFFFFFFu);
+    EXPECT_EQ(orphan->FirstStatus(), TGpStatus::Ok);
 }
 
 // The back buffer reaches a device context whole or by a rectangle; a
@@ -493,6 +499,9 @@ TEST(GdipCanvasStopped, DrawsNothingAndSaysWhy)
 
     TzfCanvasGdiPlus onBitmap(bitmap);
     EXPECT_FALSE(onBitmap.HasGraphics());
+    // A printer canvas has no surface in this build either way; what GDI+
+    // being stopped changes is its hit test, which needs no surface and
+    // answers true for this point while GDI+ runs.
     TzfCanvasGdiPlus printer(nullptr, 10, 10);
-    EXPECT_FALSE(printer.HasGraphics());
+    EXPECT_FALSE(printer.PtInPath(zfPoint(20, 30), zfRect(0, 0, 40, 40), *triangle));
 }
