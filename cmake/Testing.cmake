@@ -1,10 +1,13 @@
 # Test helpers shared by every test folder.
 #
-# dbinst_add_test(<name> SOURCES ... [LIBS ...] [PROPERTIES ...])
+# dbinst_add_test(<name> SOURCES ... [LIBS ...] [LOCKS ...] [PROPERTIES ...])
 #   A GoogleTest program. Its tests are listed when CTest runs (not at build
 #   time), so listing a Windows program needs Wine only during the test run.
-#   PROPERTIES are further CTest properties of every test of the program, for
-#   example RESOURCE_LOCK for tests that share fixture registry keys.
+#   LOCKS are the RESOURCE_LOCK names every test of the program takes, for
+#   tests that share state outside their own folders (fixture registry keys,
+#   named shared memory). PROPERTIES are further CTest properties of every
+#   test of the program; a list value cannot go there (the discovery splits
+#   it), which is why the locks have their own argument.
 include(GoogleTest)
 
 if(DBINST_WINDOWS)
@@ -17,7 +20,7 @@ if(DBINST_WINDOWS)
 endif()
 
 function(dbinst_add_test name)
-    cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS;LOCKS;PROPERTIES" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -26,4 +29,14 @@ function(dbinst_add_test name)
         DISCOVERY_TIMEOUT 120
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         PROPERTIES TIMEOUT 300 ${T_PROPERTIES})
+    if(T_LOCKS)
+        # Runs in CTest after the discovery's own include file, which has
+        # listed the program's tests in ${name}_TESTS by then.
+        set(locks_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_locks.cmake)
+        file(WRITE ${locks_file}
+            "foreach(test IN LISTS ${name}_TESTS)\n"
+            "    set_tests_properties(\"\${test}\" PROPERTIES RESOURCE_LOCK \"${T_LOCKS}\")\n"
+            "endforeach()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${locks_file})
+    endif()
 endfunction()

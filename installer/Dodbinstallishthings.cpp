@@ -32,6 +32,7 @@ TDoDbInstallThings::TDoDbInstallThings(const TEngineEnvironment& AEnvironment)
     FileOp = std::make_unique<MyFileOp>(true);
     FileOp->ResourceModule = AEnvironment.ResourceModule;
     if (!AEnvironment.ArchiverFolder.empty()) FileOp->ArchiverFolder = AEnvironment.ArchiverFolder;
+    if (!AEnvironment.RuntimeLibraryFolder.empty()) FileOp->RuntimeLibraryFolder = AEnvironment.RuntimeLibraryFolder;
     if (!AEnvironment.TempFolder.empty()) FileOp->Shell->TempPath = IncludeTrailingPathDelimiter(AEnvironment.TempFolder);
     LoadDatabaseMap();
     ClassifyInstallations();

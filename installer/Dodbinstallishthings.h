@@ -74,8 +74,11 @@ using TDatabaseAndTargetDatePairVec = std::vector<TDatabaseAndTargetDatePair>;
 struct TEngineEnvironment {
     // Module whose resources are the payload (HMODULE); nullptr: the program.
     void* ResourceModule = nullptr;
-    // Where the archiver libraries live; "" means the system folder.
+    // Where the 7-Zip library lives; "" means the system folder.
     WideString ArchiverFolder;
+    // Where the family's run-time library goes; "" means the 32-bit system
+    // folder (the system folder on 32-bit Windows).
+    WideString RuntimeLibraryFolder;
     // The temporary folder the work folder goes into; "" means the system's.
     WideString TempFolder;
 };

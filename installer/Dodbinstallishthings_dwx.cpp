@@ -25,8 +25,26 @@ bool DwxDowngradeNeeded(const TVersion4& AVostraVersion)
     return true;
 }
 
+void TWrittenFiles::Add(WideStringView APath) { FPaths.insert(Key(APath)); }
+
+bool TWrittenFiles::Contains(WideStringView APath) const { return FPaths.count(Key(APath)) != 0; }
+
+WideString TWrittenFiles::Key(WideStringView APath)
+{
+    WideString key = UpperCase(APath);
+    for (auto& c : key)
+        if (c == u'/') c = u'\\';
+    // Doubled delimiters name the same file as single ones; a share's
+    // leading pair stays.
+    WideString out;
+    out.reserve(key.size());
+    for (size_t i = 0; i < key.size(); ++i)
+        if (!(key[i] == u'\\' && i > 1 && key[i - 1] == u'\\')) out += key[i];
+    return out;
+}
+
 TDwxPassResult DowngradeDwxFiles(WideStringView ATargetFolder, const std::vector<WideString>& AInstalledFolders,
-                                 ShellOps& AShell, TStringList& ALog)
+                                 const TWrittenFiles& AOurs, ShellOps& AShell, TStringList& ALog)
 {
     TDwxPassResult result;
     const WideString vostra = IncludeTrailingPathDelimiter(ATargetFolder) + u"vostra.dll";
@@ -34,7 +52,7 @@ TDwxPassResult DowngradeDwxFiles(WideStringView ATargetFolder, const std::vector
     TVersion4 version;
     AShell.GetFileVersion4(vostra, version);
     if (!DwxDowngradeNeeded(version)) return result;
-    for (const WideString& folder : AInstalledFolders) DowngradeDwxInFolder(folder, result, ALog);
+    for (const WideString& folder : AInstalledFolders) DowngradeDwxInFolder(folder, AOurs, result, ALog);
     return result;
 }
 
@@ -55,7 +73,7 @@ WideString Text(const bfs::path& APath)
     return WideString(w.begin(), w.end());
 }
 
-void Walk(const bfs::path& APath, int ADepth, TDwxPassResult& AResult, TStringList& ALog)
+void Walk(const bfs::path& APath, int ADepth, const TWrittenFiles& AOurs, TDwxPassResult& AResult, TStringList& ALog)
 {
     boost::system::error_code ec;
     if (bfs::is_directory(APath, ec)) {
@@ -69,48 +87,66 @@ void Walk(const bfs::path& APath, int ADepth, TDwxPassResult& AResult, TStringLi
             return;
         }
         for (; it != end; it.increment(ec)) {
-            Walk(it->path(), ADepth + 1, AResult, ALog);
+            Walk(it->path(), ADepth + 1, AOurs, AResult, ALog);
             if (ec) break;
         }
         if (ec) ALog.Add(u"Couldn't read the dir: " + Text(APath));
         return;
     }
-    if (boost::regex_search(APath.wstring(), DwxName())) DowngradeDwxFile(Text(APath), AResult, ALog);
+    if (boost::regex_search(APath.wstring(), DwxName())) DowngradeDwxFile(Text(APath), AOurs, AResult, ALog);
 }
 
 } // namespace
 
-void DowngradeDwxInFolder(WideStringView APath, TDwxPassResult& AResult, TStringList& ALog)
+void DowngradeDwxInFolder(WideStringView APath, const TWrittenFiles& AOurs, TDwxPassResult& AResult,
+                          TStringList& ALog)
 {
-    Walk(bfs::path(std::wstring(APath.begin(), APath.end())), 0, AResult, ALog);
+    Walk(bfs::path(std::wstring(APath.begin(), APath.end())), 0, AOurs, AResult, ALog);
 }
 
-void DowngradeDwxFile(WideStringView APath, TDwxPassResult& AResult, TStringList& ALog)
+void DowngradeDwxFile(WideStringView APath, const TWrittenFiles& AOurs, TDwxPassResult& AResult,
+                      TStringList& ALog)
 {
+    const WideString path(APath);
+    const bool ours = AOurs.Contains(path);
+    // A drawing that stays above 203 fails the pass when this installation
+    // put it there; one that was there before (kind folders are shared) is
+    // not ours to judge, so the run does not fail for it.
+    auto staysAbove203 = [&](const WideString& AWhy) {
+        if (ours) {
+            ++AResult.Failed;
+            ALog.Add(AWhy + path);
+        } else {
+            ALog.Add(AWhy + path + u" (it was there before this installation and is left as it was)");
+        }
+    };
     KlasaDwx dwx;
     dwx.OnFaceIndexWarning = [&](const WideString& AMessage) {
-        ALog.Add(u"DWX face index out of range in " + WideString(APath) + u": " + AMessage);
+        ALog.Add(u"DWX face index out of range in " + path + u": " + AMessage);
     };
-    if (dwx.LoadDwx(APath) == 0) {
-        // A drawing too new for the old library that does not even load
-        // stays as it is; it may not be ours (kind folders are shared), so
-        // the run does not fail for it, but the log says so.
-        if (KlasaDwx().ProbeDwxHeader(APath) > 203) ALog.Add(u"Couldn't read the DWX file: " + WideString(APath));
+    const std::uint8_t loaded = dwx.LoadDwx(path);
+    if (loaded == 0) {
+        // Not a DWX file at all, or one too old to matter: nothing to do.
+        if (KlasaDwx().ProbeDwxHeader(path) > 203) staysAbove203(u"Couldn't read the DWX file: ");
         return;
     }
     if (dwx.Version <= 203) return; // already old enough
-    switch (dwx.SaveDwx(203, APath)) {
+    if (dwx.Version > 204) {
+        staysAbove203(u"The DWX file is of version " + IntToStr(static_cast<int>(dwx.Version))
+                      + u", which this installer cannot read: ");
+        return;
+    }
+    switch (dwx.SaveDwx(203, path)) {
     case EDwxSaveResult::dsSaved:
         ++AResult.Converted;
         return;
     case EDwxSaveResult::dsNothingToSave:
         // No mesh group: the writer has nothing to put in a file.
-        ALog.Add(u"The DWX file holds no mesh to convert: " + WideString(APath));
+        staysAbove203(u"The DWX file holds no mesh to convert: ");
         return;
     case EDwxSaveResult::dsRefused:
     case EDwxSaveResult::dsFailed:
         break;
     }
-    ++AResult.Failed;
-    ALog.Add(u"Couldn't convert the DWX file: " + WideString(APath));
+    staysAbove203(u"Couldn't convert the DWX file: ");
 }

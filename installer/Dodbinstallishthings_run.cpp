@@ -285,9 +285,11 @@ void TDoDbInstallThings::DowngradeDwxFiles(WideStringView ATargetFolder)
     for (const auto& [type, databases] : DatabaseMap)
         for (const auto& db : databases)
             if (!db.InstalledFolder.empty()) folders.push_back(db.InstalledFolder);
+    TWrittenFiles ours;
+    for (const WideString& file : FileOp->ExtractedFiles) ours.Add(file);
     TStringList scratch;
     TStringList& log = GeneralMod ? GeneralMod->InstallationLog : scratch;
-    const TDwxPassResult result = ::DowngradeDwxFiles(ATargetFolder, folders, *FileOp->Shell, log);
+    const TDwxPassResult result = ::DowngradeDwxFiles(ATargetFolder, folders, ours, *FileOp->Shell, log);
     DwxFilesConverted = result.Converted;
     if (result.Failed > 0) FFailed = true;
 }

@@ -136,13 +136,15 @@ bool MyFileOp::ResourceToFile(WideStringView AName, WideStringView AFilePath, IP
 
 bool MyFileOp::PrepareArchiverLibraries()
 {
-    const WideString folder = IncludeTrailingPathDelimiter(ArchiverFolder);
-    static const struct {
+    const struct {
         const char16_t* Resource;
         const char16_t* File;
-    } kLibraries[] = {{u"LIB7Z", u"7z.dll"}, {u"LIBB1", u"cc3290mt.dll"}};
+        WideString Folder;
+    } libraries[] = {{u"LIB7Z", u"7z.dll", IncludeTrailingPathDelimiter(ArchiverFolder)},
+                     {u"LIBB1", u"cc3290mt.dll", IncludeTrailingPathDelimiter(RuntimeLibraryFolder)}};
     bool ok = true;
-    for (const auto& lib : kLibraries) {
+    for (const auto& lib : libraries) {
+        const WideString& folder = lib.Folder;
         const WideString path = folder + lib.File;
         // A library already there is never replaced: other programs use it.
         if (FileExists(path)) continue;
@@ -231,6 +233,7 @@ bool MyFileOp::ExtractArchive(WideStringView AArchivePath, WideStringView ATarge
     ProgressCallCount = 0;
 
     const bool ok = !CancelRequested && archive.ExtractAll(ATargetFolder);
+    ExtractedFiles.insert(ExtractedFiles.end(), archive.WrittenFiles().begin(), archive.WrittenFiles().end());
     if (!ok)
         GeneralLogLine(u"Extraction of " + archivePath + u" into " + WideString(ATargetFolder) + u" failed: "
                        + (CancelRequested ? WideString(u"cancelled") : archive.ErrorText()));
@@ -247,8 +250,11 @@ bool MyFileOp::OnExtractItem(int AIndex, const WideString& ATargetPath)
     CurrentItem = AIndex;
     ItemCallCount = ItemCallCount >= 6 ? 0 : ItemCallCount + 1;
     if (ItemCallCount == 0) ShowExtractProgress();
-    // A file that cannot be deleted is not overwritten.
-    return DeleteExistingFile(ATargetPath);
+    // An installed file is not removed here: the item is written beside it
+    // under a temporary name and renamed over it only once it is complete,
+    // so a damaged item or a cancel leaves the old copy in place. A file
+    // that could not be replaced refuses its item.
+    return CanReplaceExistingFile(ATargetPath);
 }
 
 void MyFileOp::OnExtractProgress(std::int64_t ABytesDone)

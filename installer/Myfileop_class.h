@@ -133,6 +133,10 @@ public:
     std::vector<WideString> ListFilesByMask(WideStringView AFolder, WideStringView AMask);
     // True when no file is there afterwards.
     bool DeleteExistingFile(WideStringView APath);
+    // True when no file is there, or the one there may be replaced (its
+    // read-only flag is cleared; nobody holds it open against deletion).
+    // The file itself stays.
+    bool CanReplaceExistingFile(WideStringView APath);
 
     // -- resources of ResourceModule (raw data)
     // Size of the resource: above 0, 0 when empty, -2 when it cannot be
@@ -158,9 +162,9 @@ public:
     void OnExtractProgress(std::int64_t ABytesDone);
     void ShowExtractProgress();
 
-    // Puts "7z.dll" (resource LIB7Z) and "cc3290mt.dll" (resource LIBB1)
-    // into ArchiverFolder when they are missing there; never replaces one.
-    // True when both are there afterwards.
+    // Puts "7z.dll" (resource LIB7Z) into ArchiverFolder and "cc3290mt.dll"
+    // (resource LIBB1) into RuntimeLibraryFolder, each when it is missing
+    // there; never replaces one. True when both are there afterwards.
     [[nodiscard]] bool PrepareArchiverLibraries();
 
     // Asks a running copy or extraction to stop at its next safe point
@@ -228,14 +232,21 @@ public:
     // Module whose resources are copied (HMODULE); nullptr is the running
     // program.
     void* ResourceModule = nullptr;
-    // Where the archiver libraries live and are loaded from, with a trailing
-    // delimiter: the system folder.
+    // Where the 7-Zip library lives and is loaded from, with a trailing
+    // delimiter: this 64-bit process's own system folder.
     WideString ArchiverFolder;
+    // Where the family's run-time library goes, with a trailing delimiter:
+    // the 32-bit system folder on 64-bit Windows, as the 32-bit products
+    // load it from there; else the system folder.
+    WideString RuntimeLibraryFolder;
     // Lets pending window messages through; empty means the configuration
     // module's pump.
     std::function<void()> ProcessMessages;
     TDriveProbe Drives;
     bool CancelRequested = false;
+    // Every file the extractions of this object have written completely,
+    // in order: what the installation itself put into the target.
+    std::vector<WideString> ExtractedFiles;
 
 private:
     // A line of the configuration module's general (English) log.

@@ -31,6 +31,19 @@ WideString SystemFolderOfProcess(const ShellOps& AShell)
     return AShell.SystemFolder;
 }
 
+// Where the family's run-time library goes, with a trailing delimiter. The
+// products are 32-bit programs: on 64-bit Windows they load it from the
+// 32-bit system folder, elsewhere from the system folder.
+WideString RuntimeLibraryFolderOf(const ShellOps& AShell)
+{
+    if (GeneralMod && GeneralMod->Is64BitWindows) {
+        wchar_t buf[MAX_PATH];
+        const UINT n = GetSystemWow64DirectoryW(buf, MAX_PATH);
+        if (n > 0 && n < MAX_PATH) return IncludeTrailingPathDelimiter(FromWin(buf, n));
+    }
+    return SystemFolderOfProcess(AShell);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- [SECTION] Construction and logging
@@ -41,6 +54,7 @@ MyFileOp::MyFileOp(bool ALoggingEnabled)
     CheckOsVersion();
     Shell = std::make_unique<ShellOps>();
     ArchiverFolder = SystemFolderOfProcess(*Shell);
+    RuntimeLibraryFolder = RuntimeLibraryFolderOf(*Shell);
     Drives = TDriveProbe::Platform();
     ResetExtractionFields();
 }
@@ -170,6 +184,24 @@ bool MyFileOp::DeleteExistingFile(WideStringView APath)
     const WideString path(APath);
     if (!FileExists(path)) return true;
     return DeleteFileW(WinStr(path)) != 0;
+}
+
+bool MyFileOp::CanReplaceExistingFile(WideStringView APath)
+{
+    const WideString path(APath);
+    if (!FileExists(path)) return true;
+    // A read-only file cannot be renamed over; the new copy replaces it.
+    const DWORD attributes = GetFileAttributesW(WinStr(path));
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        SetFileAttributesW(WinStr(path), attributes & ~FILE_ATTRIBUTE_READONLY);
+    // Whoever holds the file open without allowing its deletion keeps it from
+    // being replaced as well: asking for delete access finds that out without
+    // touching the file.
+    const HANDLE file = CreateFileW(WinStr(path), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    return true;
 }
 
 // ---------------------------------------------------------------- [SECTION] Drives

@@ -202,9 +202,11 @@ private:
 };
 
 // The temporary file of one item. The library may write from its threads.
+// A cancel stops the item at its next write, so a large item is not written
+// to its end first.
 class TOutFileStream final : public ISequentialOutStream, public TRefCounted {
 public:
-    explicit TOutFileStream(HANDLE AFile) : FFile(AFile) {}
+    TOutFileStream(HANDLE AFile, const T7zDecompressArchive& AOwner) : FFile(AFile), FOwner(AOwner) {}
     ~TOutFileStream() override { Close(); }
 
     STDMETHOD(QueryInterface)(REFIID AIid, void** AOut) override
@@ -219,6 +221,7 @@ public:
         std::lock_guard<std::mutex> lock(FMutex);
         if (AProcessed) *AProcessed = 0;
         if (FFile == INVALID_HANDLE_VALUE) return E_FAIL;
+        if (FOwner.Cancelled()) return E_ABORT;
         DWORD n = 0;
         if (!WriteFileFunction(FFile, AData, ASize, &n, nullptr) || n != ASize) {
             // A full disk, say. The library gives up on the whole extraction
@@ -259,6 +262,7 @@ public:
 private:
     std::mutex FMutex;
     HANDLE FFile;
+    const T7zDecompressArchive& FOwner;
     DWORD FWriteError = ERROR_SUCCESS;
 };
 
@@ -440,17 +444,23 @@ private:
             FError(u"cannot make the folder \"" + folder + u"\"");
             return S_OK;
         }
+        // The temporary name is short and its own, whatever the item's name:
+        // a name near the 255-character limit must still have room beside
+        // it. CREATE_NEW never takes over a file that is already there.
         HANDLE file = INVALID_HANDLE_VALUE;
+        DWORD error = ERROR_SUCCESS;
         for (int n = 0; n < 100 && file == INVALID_HANDLE_VALUE; ++n) {
-            FTempPath = target + u".~" + IntToStr(GetCurrentProcessId()) + u"_" + IntToStr(n) + u".tmp";
+            FTempPath = folder + u"~dbinst" + IntToStr(GetCurrentProcessId()) + u"_" + IntToStr(n) + u".tmp";
             file = CreateFileW(WinStr(FTempPath), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-            if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+            error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+            if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
         }
         if (file == INVALID_HANDLE_VALUE) {
-            FError(u"cannot write \"" + target + u"\": " + SysErrorMessage(GetLastError()));
+            FError(u"cannot write \"" + target + u"\": cannot create the file \"" + FTempPath + u"\": "
+                   + SysErrorMessage(error));
             return S_OK;
         }
-        FStream = new TOutFileStream(file);
+        FStream = new TOutFileStream(file, FOwner);
         FFinalPath = target;
         FCurrent = AIndex;
         FStream->AddRef(); // one reference for the library
@@ -492,8 +502,12 @@ private:
                        + (ARes != kOpOk ? OperationResultText(ARes) : WideString(u"write error")));
             return;
         }
+        // The one step that replaces an installed copy: until here it was
+        // untouched.
         if (!MoveFileExW(WinStr(FTempPath), WinStr(FFinalPath), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            FError(u"cannot put \"" + FFinalPath + u"\" in place: " + SysErrorMessage(GetLastError()));
+            const DWORD error = GetLastError();
+            FError(u"cannot write \"" + FFinalPath + u"\": the complete file could not take its name: "
+                   + SysErrorMessage(error));
             DeleteFileW(WinStr(FTempPath));
             return;
         }
@@ -633,6 +647,7 @@ bool T7zDecompressArchive::ListFiles()
 bool T7zDecompressArchive::ExtractAll(WideStringView ATargetFolder)
 {
     FErrorText.clear();
+    FWrittenFiles.clear();
     if (!FState || !FState->Archive) {
         AddError(u"the archive is not open");
         return false;
@@ -673,8 +688,13 @@ bool T7zDecompressArchive::ExtractAll(WideStringView ATargetFolder)
     // The library skips items silently in some failures: every file must
     // have been written, or the extraction failed.
     int missing = 0;
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (!FItems[i].IsDirectory && !callback->Written[i]) ++missing;
+    for (size_t i = 0; i < FItems.size(); ++i) {
+        if (FItems[i].IsDirectory) continue;
+        if (callback->Written[i])
+            FWrittenFiles.push_back(target + FItems[i].Path);
+        else
+            ++missing;
+    }
     callback->Release();
     if (missing > 0 && !FCancelled) {
         anyError = true;

@@ -10,9 +10,10 @@
 //
 // Safety: an item whose path is absolute, names a drive or a share, climbs
 // out with "..", holds ":" or names a device is refused and makes the
-// extraction fail. Each file is written under a temporary name beside its
-// target and renamed when it is complete; a failed or cancelled item leaves
-// no file behind.
+// extraction fail. Each file is written under a short temporary name of its
+// own in its target's folder and renamed over the target in one step when it
+// is complete; a failed or cancelled item leaves no file behind, and a file
+// it was to replace stays as it was.
 #pragma once
 
 #include "framework/text.h"
@@ -64,6 +65,10 @@ public:
     void Cancel() { FCancelled = true; }
     bool Cancelled() const { return FCancelled; }
 
+    // The full paths of the files the last ExtractAll wrote completely, in
+    // item order; also after a failure, for the items that were written.
+    const std::vector<WideString>& WrittenFiles() const { return FWrittenFiles; }
+
     // Why the last ListFiles or ExtractAll failed, in English, one problem
     // per line ("" after success).
     const WideString& ErrorText() const { return FErrorText; }
@@ -79,6 +84,7 @@ private:
     WideString FArchivePath;
     WideString FPassword;
     std::vector<T7zItem> FItems;
+    std::vector<WideString> FWrittenFiles;
     WideString FErrorText;
     std::atomic<bool> FCancelled{false};
     std::unique_ptr<TState> FState;

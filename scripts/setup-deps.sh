@@ -25,6 +25,7 @@ if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
 # ---------------------------------------------------------------- packages
 PACKAGES=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
+    gcc-mingw-w64-i686-win32 binutils-mingw-w64-i686
     wine64 wine xvfb xauth fonts-wine
     7zip
     libboost-dev libboost-filesystem-dev libboost-regex-dev

@@ -13,13 +13,14 @@
 
 namespace {
 
-// A small drawing: one mesh group, one face.
-void WriteDwx(const WideString& APath, std::uint8_t AVersion)
+// A small drawing: one mesh group, one face; a corner as far out as 40000
+// cannot be stored in version 203's 16-bit coordinates.
+void WriteDwx(const WideString& APath, std::uint8_t AVersion, float AFarCorner = 10)
 {
     KlasaDwx dwx;
     dwx.Geometry.MeshNames = {"plate"};
     dwx.Geometry.MeshAttributes = {0};
-    dwx.Geometry.Vertices = {{{0, 0, 0}, {10, 0, 0}, {10, 5, 0}, {0, 5, 0}}};
+    dwx.Geometry.Vertices = {{{0, 0, 0}, {AFarCorner, 0, 0}, {10, 5, 0}, {0, 5, 0}}};
     CfaceF face;
     face.Indices = {0, 1, 2, 3};
     dwx.Geometry.Faces = {{face}};
@@ -71,7 +72,7 @@ TEST(DwxPass, ConvertsEveryLowerCaseDwxFileAbove203)
 
     TDwxPassResult result;
     TStringList log;
-    DowngradeDwxInFolder(db, result, log);
+    DowngradeDwxInFolder(db, TWrittenFiles(), result, log);
     EXPECT_EQ(result.Converted, 2);
     EXPECT_EQ(result.Failed, 0);
     EXPECT_EQ(VersionOf(db + u"sub\\deeper\\a.dwx"), 203);
@@ -89,10 +90,11 @@ TEST(DwxPass, ConvertsEveryLowerCaseDwxFileAbove203)
     ASSERT_EQ(back.Geometry.Vertices.size(), 1u);
     EXPECT_EQ(back.Geometry.Vertices[0].size(), 4u) << "the drawing survives the conversion";
     ASSERT_EQ(log.Count(), 1) << "only the truncated drawing is reported";
-    EXPECT_EQ(log[0], u"Couldn't read the DWX file: " + db + u"f.dwx");
+    EXPECT_EQ(log[0], u"Couldn't read the DWX file: " + db + u"f.dwx"
+                          + u" (it was there before this installation and is left as it was)");
 
     TDwxPassResult missing;
-    DowngradeDwxInFolder(dir.Path() + u"no_such_folder", missing, log);
+    DowngradeDwxInFolder(dir.Path() + u"no_such_folder", TWrittenFiles(), missing, log);
     EXPECT_EQ(missing.Converted, 0);
 }
 
@@ -116,8 +118,62 @@ TEST(DwxPass, TheTargetsLibraryDecides)
         TStringList log;
         // The tiles folder is shared by two databases: it is walked twice,
         // and the second walk finds nothing left to convert.
-        const TDwxPassResult r = DowngradeDwxFiles(target, {target + u"Plytki\\", target + u"Plytki\\"}, shell, log);
+        const TDwxPassResult r = DowngradeDwxFiles(target, {target + u"Plytki\\", target + u"Plytki\\"}, TWrittenFiles(),
+                                                   shell, log);
         EXPECT_EQ(r.Converted, c.converted);
         EXPECT_EQ(VersionOf(target + u"Plytki\\tile.dwx"), c.converted ? 203 : 204);
+    }
+}
+
+// A drawing that stays above 203 fails the pass only when this installation
+// has just written it, whatever keeps it there; one that was there before is
+// logged and left alone. Each kind of drawing is judged both ways.
+TEST(DwxPass, WhoseFileItIsDecidesTheVerdict)
+{
+    struct Case {
+        const char* name;
+        const char16_t* file;
+        const char16_t* logged; // the start of its line
+    };
+    const Case cases[] = {
+        {"does not load", u"truncated.dwx", u"Couldn't read the DWX file: "},
+        {"a version no reader knows", u"future.dwx", u"The DWX file is of version 205, which this installer cannot read: "},
+        {"loads but does not fit 203", u"wide.dwx", u"Couldn't convert the DWX file: "},
+        {"no mesh to write", u"empty.dwx", u"The DWX file holds no mesh to convert: "},
+    };
+    for (const bool ours : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (ours ? ", written now" : ", there before"));
+            TTempFolder dir;
+            const WideString path = dir.Path() + c.file;
+            const WideString file(c.file);
+            if (file == u"truncated.dwx") {
+                WriteDwx(path, 204);
+                const std::string whole = dir.ReadFile(c.file);
+                dir.WriteFile(c.file, whole.substr(0, whole.size() / 2));
+            } else if (file == u"future.dwx") {
+                dir.WriteFile(c.file, std::string("DWX\xCD", 4) + std::string(64, '\0'));
+            } else if (file == u"wide.dwx") {
+                WriteDwx(path, 204, 40000);
+            } else {
+                // Version 204: three zero extents, then zero circles, lines,
+                // polylines, arcs and mesh groups.
+                dir.WriteFile(c.file, std::string("DWX\xCC", 4) + std::string(12 + 5 * 4, '\0'));
+            }
+            const std::string before = dir.ReadFile(c.file);
+            TWrittenFiles written;
+            // Written by the extraction in its own spelling of the path.
+            if (ours) written.Add(UpperCase(dir.Path()) + u"/" + c.file);
+            TDwxPassResult result;
+            TStringList log;
+            DowngradeDwxInFolder(dir.Path(), written, result, log);
+            EXPECT_EQ(result.Converted, 0);
+            EXPECT_EQ(result.Failed, ours ? 1 : 0);
+            ASSERT_EQ(log.Count(), 1);
+            const WideString line = WideString(c.logged) + path;
+            EXPECT_EQ(log[0], ours ? line : line + u" (it was there before this installation and is left as it was)")
+                << WideToUtf8(log[0]);
+            EXPECT_EQ(dir.ReadFile(c.file), before) << "left as it was";
+        }
     }
 }

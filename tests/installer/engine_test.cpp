@@ -11,7 +11,9 @@
 
 #include <gmock/gmock.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -95,8 +97,10 @@ protected:
         TEngineEnvironment engineEnv;
         engineEnv.ResourceModule = Payload->Handle();
         engineEnv.ArchiverFolder = Base + u"system32\\";
+        engineEnv.RuntimeLibraryFolder = Base + u"syswow64\\";
         engineEnv.TempFolder = Base + u"temp\\";
         ForceDirectories(engineEnv.ArchiverFolder);
+        ForceDirectories(engineEnv.RuntimeLibraryFolder);
         ForceDirectories(engineEnv.TempFolder);
         Engine = std::make_unique<TDoDbInstallThings>(engineEnv);
     }
@@ -142,6 +146,21 @@ protected:
     TRecordingText Status;
 };
 
+// The machine a PE file is built for (IMAGE_FILE_MACHINE_...), 0 when it is
+// no PE file.
+int PeMachine(const WideString& APath)
+{
+    std::ifstream in(fs::path(APath), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    if (bytes.size() < 0x40 || bytes.compare(0, 2, "MZ") != 0) return 0;
+    std::uint32_t pe = 0;
+    std::memcpy(&pe, bytes.data() + 0x3C, 4);
+    if (pe > bytes.size() - 6 || bytes.compare(pe, 4, std::string("PE\0\0", 4)) != 0) return 0;
+    std::uint16_t machine = 0;
+    std::memcpy(&machine, bytes.data() + pe + 4, 2);
+    return machine;
+}
+
 int DwxVersion(const WideString& APath)
 {
     KlasaDwx dwx;
@@ -174,7 +193,11 @@ TEST_F(EngineTest, InstallsTheDemoPayloadEndToEnd)
     ASSERT_NO_THROW(WizardStartChecks());
     EXPECT_EQ(Engine->GetDatabaseCount(), 2);
     EXPECT_TRUE(FileExists(Base + u"system32\\7z.dll"));
-    EXPECT_TRUE(FileExists(Base + u"system32\\cc3290mt.dll"));
+    EXPECT_FALSE(FileExists(Base + u"system32\\cc3290mt.dll"));
+    EXPECT_EQ(PeMachine(Base + u"system32\\7z.dll"), IMAGE_FILE_MACHINE_AMD64);
+    // The demo's stand-in for the family's run-time library is a 32-bit DLL,
+    // as the real one is, in the 32-bit system folder.
+    EXPECT_EQ(PeMachine(Base + u"syswow64\\cc3290mt.dll"), IMAGE_FILE_MACHINE_I386);
     ASSERT_FALSE(Engine->GetOfferedTargets().empty());
     EXPECT_EQ(Engine->GetOfferedTargets()[0].Path, Target) << "the command-line target comes first";
     WideString version;
@@ -218,6 +241,39 @@ TEST_F(EngineTest, InstallsTheDemoPayloadEndToEnd)
         "Installing the database: Demo kitchen", "The Demo kitchen database installed",
     }));
     EXPECT_THAT(Leftovers(Base), ::testing::IsEmpty());
+}
+
+// The DWX pass judges a drawing by whose it is. Drawings that stay above 203
+// (one that does not load, one of a version no reader knows) fail the run
+// when the installation has just written them, and are only logged when
+// they were in the shared tiles folder before.
+TEST_F(EngineTest, TheDwxPassJudgesByWhoseDrawingItIs)
+{
+    for (const bool ours : {false, true}) {
+        SCOPED_TRACE(ours ? "written by the installation" : "there before");
+        TearDown();
+        SetUp();
+        Start(ours ? u"payload_broken_dwx.dll" : u"demo_payload.dll");
+        ASSERT_NO_THROW(WizardStartChecks());
+        if (!ours) {
+            ForceDirectories(Target + u"Plytki");
+            Folder.WriteFile(u"run" + IntToStr(Runs) + u"\\Cad\\Plytki\\broken.dwx", std::string("DWX\xCC" "broken", 10));
+            Folder.WriteFile(u"run" + IntToStr(Runs) + u"\\Cad\\Plytki\\future.dwx", std::string("DWX\xCD" "future", 10));
+        }
+        ASSERT_TRUE(Engine->ExtractDatabaseArchives(&Main, &Sub, &Status));
+        ASSERT_TRUE(Engine->InstallDatabases(Target, &Main, &Sub, &Status)) << ::testing::PrintToString(Log());
+        Engine->DowngradeDwxFiles(Target);
+        EXPECT_EQ(Engine->Failed(), ours);
+        const std::string before = ours ? "" : " (it was there before this installation and is left as it was)";
+        EXPECT_THAT(Log(), ::testing::IsSupersetOf(
+            {"Couldn't read the DWX file: " + WideToUtf8(Target) + "Plytki\\broken.dwx" + before,
+             "The DWX file is of version 205, which this installer cannot read: " + WideToUtf8(Target)
+                 + "Plytki\\future.dwx" + before}));
+        EXPECT_EQ(DwxVersion(Target + u"Plytki\\broken.dwx"), 204) << "left as it was";
+        if (!ours) {
+            EXPECT_EQ(Engine->DwxFilesConverted, 6) << "the installation's own drawings are converted";
+        }
+    }
 }
 
 // Both tiles databases name "DemoTiles": each is copied to a file of its
@@ -516,8 +572,15 @@ TEST_F(TargetsTest, TheCommandLineTargetComesFirstAndOnce)
     const WideString folder = Base + u"Cad\\";
     Start(u"demo_payload.dll", {u"/path:" + ExcludeTrailingPathDelimiter(folder), u"/product:CO"});
     Catalogue({EDatabaseType::dtTiles});
-    // Found again by discovery, written otherwise, for another line.
-    Found(EProductLine::plCadOrnelSorvin, u"  " + UpperCase(folder));
+    // Found again by discovery, written otherwise (upper case, no trailing
+    // delimiter), for another line whose program file the folder holds too:
+    // it passes the checks and joins group 1, and only the removal of the
+    // command-line target's folder keeps it from being offered twice.
+    const WideString foundAgain = UpperCase(ExcludeTrailingPathDelimiter(folder));
+    Found(EProductLine::plCadOrnelDemo, foundAgain);
+    bool present = false, versions = false;
+    ASSERT_TRUE(Engine->CheckInstallation(foundAgain, EProductLine::plCadOrnelDemo, present, versions));
+    ASSERT_TRUE(present) << "the entry reaches the list";
     Found(EProductLine::plCadPelta, Installation(u"Pelta", u"CadPelta.exe", u"v6_0"));
     EXPECT_THAT(Offered(), ElementsAreArray({"1 Cad", "4 Pelta"}));
 

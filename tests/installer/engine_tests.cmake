@@ -13,6 +13,25 @@ payload_dll(payload_same_target
     DB01INI=${DEMO_PAYLOAD_DIR}/DemoTiles.ini DB01FULL=${DEMO_PAYLOAD_DIR}/DemoTiles.7z
     DB02INI=tiles_same_target.ini DB02FULL=${DEMO_PAYLOAD_DIR}/DemoKitchen.7z
     LIB7Z=${DBINST_7Z_DLL} LIBB1=libb1.bin)
+# A tiles database whose archive holds drawings that stay above version 203:
+# one that does not load (204, cut short) and one of a version no reader
+# knows (205).
+set(broken_dwx_src ${CMAKE_CURRENT_BINARY_DIR}/broken_dwx_src)
+string(ASCII 204 v204)
+string(ASCII 205 v205)
+file(WRITE ${broken_dwx_src}/broken.dwx "DWX${v204}broken")
+file(WRITE ${broken_dwx_src}/future.dwx "DWX${v205}future")
+add_custom_command(
+    OUTPUT ${arc_out}/arc_broken_dwx.7z
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${arc_out}/arc_broken_dwx.7z
+    COMMAND cd ${broken_dwx_src} && 7zz a -bd -bso0 -t7z ${arc_pw} ${arc_out}/arc_broken_dwx.7z .
+    DEPENDS ${broken_dwx_src}/broken.dwx ${broken_dwx_src}/future.dwx
+    WORKING_DIRECTORY ${arc_out})
+add_custom_target(broken_dwx_archive DEPENDS ${arc_out}/arc_broken_dwx.7z)
+payload_dll(payload_broken_dwx
+    DB01INI=${DEMO_PAYLOAD_DIR}/DemoTiles.ini DB01FULL=${arc_out}/arc_broken_dwx.7z
+    LIB7Z=${DBINST_7Z_DLL} LIBB1=libb1.bin)
+add_dependencies(payload_broken_dwx demo_payload_files broken_dwx_archive)
 add_dependencies(payload_wrong_password demo_payload_files archive_fixtures)
 add_dependencies(payload_same_target demo_payload_files)
 add_dependencies(payload_damaged demo_payload_files archive_fixtures)
@@ -20,8 +39,9 @@ add_dependencies(payload_damaged demo_payload_files archive_fixtures)
 dbinst_add_test(engine_test
     SOURCES engine_test.cpp file_services_fixture.cpp progress_observer_client.cpp ${translation_rc}
     LIBS installer test_support
-    PROPERTIES RESOURCE_LOCK progress_blocks)
+    LOCKS progress_blocks viredod_registry)
 add_dependencies(engine_test demo_payload demo_cad payload_wrong_password payload_damaged payload_same_target payload_nodb
+    payload_broken_dwx
     payload_no_libb1 progress_observer)
 # The demo payload and the demo installation's program files beside the test.
 add_custom_command(TARGET engine_test POST_BUILD

@@ -34,7 +34,27 @@ BOOL WINAPI WriteUntilFull(HANDLE AFile, LPCVOID AData, DWORD ASize, LPDWORD AWr
     return TRUE;
 }
 
+std::function<void(std::uint32_t)> WriteHook;
+
+BOOL WINAPI WriteAfterHook(HANDLE AFile, LPCVOID AData, DWORD ASize, LPDWORD AWritten, LPOVERLAPPED AOverlapped)
+{
+    if (WriteHook) WriteHook(ASize);
+    return WriteFile(AFile, AData, ASize, AWritten, AOverlapped);
+}
+
 } // namespace
+
+TWriteHook::TWriteHook(std::function<void(std::uint32_t ASize)> AHook)
+{
+    WriteHook = std::move(AHook);
+    WriteFileFunction = &WriteAfterHook;
+}
+
+TWriteHook::~TWriteHook()
+{
+    WriteFileFunction = &::WriteFile;
+    WriteHook = nullptr;
+}
 
 TDiskSpaceLimit::TDiskSpaceLimit(std::int64_t ABytes)
 {
@@ -73,6 +93,7 @@ void FileServicesFixture::SetUp()
     Files->Shell->TempPath = Folder.Path() + u"temp\\";
     ForceDirectories(Files->Shell->TempPath);
     Files->ArchiverFolder = TestProgramFolder();
+    Files->RuntimeLibraryFolder = Folder.Path() + u"syswow64\\";
 }
 
 void FileServicesFixture::TearDown()

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,6 +73,17 @@ public:
     ~TDiskSpaceLimit();
     TDiskSpaceLimit(const TDiskSpaceLimit&) = delete;
     TDiskSpaceLimit& operator=(const TDiskSpaceLimit&) = delete;
+};
+
+// Every file write of the program first calls the hook with its size, on
+// the thread that writes, then writes. The platform's write comes back when
+// the object goes.
+class TWriteHook {
+public:
+    explicit TWriteHook(std::function<void(std::uint32_t ASize)> AHook);
+    ~TWriteHook();
+    TWriteHook(const TWriteHook&) = delete;
+    TWriteHook& operator=(const TWriteHook&) = delete;
 };
 
 // A payload fixture library (beside the test program) loaded for its

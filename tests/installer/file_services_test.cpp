@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -292,6 +293,73 @@ TEST_F(FileServices, BadArchivesFailWithALogLineAndLeaveNoPartialFile)
     EXPECT_FALSE(DirectoryExists(Folder.File(u"n")));
 }
 
+// An update that fails part way leaves the installed copy as it was: the new
+// copy replaces it only once it is complete. The largest item of the archive
+// is damaged in one case and cancelled while it is being written in the
+// other.
+TEST_F(FileServices, AFailedUpdateKeepsTheInstalledCopy)
+{
+    enum class TFault { DamagedItem, CancelInTheItem };
+    for (const TFault fault : {TFault::DamagedItem, TFault::CancelInTheItem}) {
+        const bool damaged = fault == TFault::DamagedItem;
+        SCOPED_TRACE(damaged ? "a damaged item" : "a cancel in the middle of the item");
+        Config->GeneralLog.Clear();
+        const WideString folder = damaged ? u"damaged" : u"cancelled";
+        Put(folder + u"\\big.bin", "the installed copy");
+        std::optional<TWriteHook> hook;
+        std::atomic<bool> inTheItem{false};
+        if (!damaged) {
+            // The first large write is the big item's; it waits there long
+            // enough for the window messages to be let through, which is
+            // where the user's cancel arrives.
+            hook.emplace([&](std::uint32_t ASize) {
+                if (ASize > 4096 && !inTheItem.exchange(true)) Sleep(400);
+            });
+            Files->ProcessMessages = [&] {
+                if (inTheItem) Files->RequestCancel();
+            };
+        }
+        EXPECT_FALSE(Files->ExtractArchive(Fixture(damaged ? u"arc_damaged.7z" : u"arc_hidden.7z"),
+                                           Folder.File(folder), nullptr, nullptr));
+        hook.reset();
+        const WideString installed = Folder.File(folder + u"\\big.bin");
+        ASSERT_TRUE(FileExists(installed)) << "the installed copy is gone";
+        EXPECT_TRUE(ReadAll(installed) == "the installed copy") << "the installed copy was replaced";
+        ExpectNoTemporaryFiles(Tree(Folder.File(folder)));
+        ASSERT_EQ(Config->GeneralLog.Count(), 1);
+        EXPECT_THAT(U8(GeneralLogLines()[0]), HasSubstr(damaged ? "big.bin" : "cancelled"));
+        if (!damaged) {
+            EXPECT_TRUE(inTheItem) << "the cancel came while the item was written";
+        }
+        Files->ProcessMessages = nullptr;
+        Files->CancelRequested = false;
+    }
+}
+
+// A legal 250-character name extracts, also over an existing copy, and no
+// temporary file is left beside it. The same length in two-byte characters
+// is more than a Linux file system takes for a name (255 bytes), which is
+// what Wine runs on here: that write fails, and the log says so.
+TEST_F(FileServices, LongItemNames)
+{
+    const WideString name = WideString(246, u'a') + u".txt";
+    ASSERT_TRUE(Files->ExtractArchive(Fixture(u"arc_long.7z"), Folder.File(u"long"), nullptr, nullptr))
+        << ::testing::PrintToString(GeneralLogLines());
+    EXPECT_EQ(Folder.ReadFile(u"long\\" + name), "a long name\r\n");
+    Put(u"long\\" + name, "an older copy");
+    ASSERT_TRUE(Files->ExtractArchive(Fixture(u"arc_long.7z"), Folder.File(u"long"), nullptr, nullptr));
+    EXPECT_EQ(Folder.ReadFile(u"long\\" + name), "a long name\r\n");
+    EXPECT_EQ(Tree(Folder.File(u"long")).size(), 1u) << "nothing else beside it";
+
+    Config->GeneralLog.Clear();
+    const WideString wide = Folder.File(u"wide\\") + WideString(246, u'\u0142') + u".txt";
+    EXPECT_FALSE(Files->ExtractArchive(Fixture(u"arc_long_wide.7z"), Folder.File(u"wide"), nullptr, nullptr));
+    ASSERT_EQ(Config->GeneralLog.Count(), 1);
+    EXPECT_THAT(U8(GeneralLogLines()[0]), HasSubstr("cannot write \"" + U8(wide) + "\""));
+    EXPECT_THAT(U8(GeneralLogLines()[0]), HasSubstr("name"));
+    EXPECT_THAT(Tree(Folder.File(u"wide")), ::testing::IsEmpty());
+}
+
 TEST_F(FileServices, CancelStopsTheExtraction)
 {
     Files->ProcessMessages = [this] { Files->RequestCancel(); };
@@ -302,27 +370,58 @@ TEST_F(FileServices, CancelStopsTheExtraction)
 
 // ---------------------------------------------------------------- archiver libraries
 
+// The 7-Zip library is this 64-bit program's own and goes into its system
+// folder; the family's run-time library serves the 32-bit products and goes
+// into the 32-bit system folder, where its presence is checked too.
 TEST_F(FileServices, ArchiverLibrariesAreWrittenOnceAndThenUsed)
 {
     UsePayload(u"payload_nodb.dll");
     const WideString sys = Folder.File(u"system32\\");
+    const WideString wow = Folder.File(u"syswow64\\");
     ForceDirectories(sys);
+    ForceDirectories(wow);
     Files->ArchiverFolder = sys;
+    Files->RuntimeLibraryFolder = wow;
+    // One in the 64-bit folder is not where the products look.
+    Put(u"system32\\cc3290mt.dll", "a 64-bit folder's copy");
     ASSERT_TRUE(Files->PrepareArchiverLibraries());
     EXPECT_EQ(ReadAll(sys + u"7z.dll"), ReadAll(Fixture(u"7z.dll")));
-    EXPECT_EQ(ReadAll(sys + u"cc3290mt.dll"), ReadAll(Fixture(u"payload_src\\libb1.bin")));
-    EXPECT_EQ(Config->GeneralLog.Count(), 2);
+    EXPECT_EQ(ReadAll(wow + u"cc3290mt.dll"), ReadAll(Fixture(u"payload_src\\libb1.bin")));
+    EXPECT_FALSE(FileExists(wow + u"7z.dll"));
+    EXPECT_EQ(Folder.ReadFile(u"system32\\cc3290mt.dll"), "a 64-bit folder's copy");
+    EXPECT_EQ(GeneralLogLines(), (std::vector<WideString>{u"Library 7z.dll written to " + sys,
+                                                           u"Library cc3290mt.dll written to " + wow}));
 
     // A second run finds both and writes nothing.
-    Put(u"system32\\cc3290mt.dll", "already there");
+    Put(u"syswow64\\cc3290mt.dll", "already there");
     Config->GeneralLog.Clear();
     EXPECT_TRUE(Files->PrepareArchiverLibraries());
-    EXPECT_EQ(Folder.ReadFile(u"system32\\cc3290mt.dll"), "already there");
+    EXPECT_EQ(Folder.ReadFile(u"syswow64\\cc3290mt.dll"), "already there");
     EXPECT_EQ(Config->GeneralLog.Count(), 0);
 
     // The library written is the one extraction loads.
     EXPECT_EQ(Files->ArchiveLibraryPath(), sys + u"7z.dll");
     EXPECT_TRUE(Files->ExtractArchive(Fixture(u"arc_hidden.7z"), Folder.File(u"x"), nullptr, nullptr));
+}
+
+TEST_F(FileServices, LibraryFoldersAreTheSystemsOwn)
+{
+    // Wine here is 64-bit Windows, as the machine probe finds.
+    ASSERT_TRUE(Config->Is64BitWindows);
+    wchar_t buf[MAX_PATH];
+    MyFileOp fresh(false);
+    UINT n = GetSystemDirectoryW(buf, MAX_PATH);
+    ASSERT_GT(n, 0u);
+    EXPECT_EQ(fresh.ArchiverFolder, IncludeTrailingPathDelimiter(FromWin(buf, n)));
+    n = GetSystemWow64DirectoryW(buf, MAX_PATH);
+    ASSERT_GT(n, 0u);
+    EXPECT_EQ(fresh.RuntimeLibraryFolder, IncludeTrailingPathDelimiter(FromWin(buf, n)));
+    EXPECT_NE(fresh.RuntimeLibraryFolder, fresh.ArchiverFolder);
+
+    // 32-bit Windows has one system folder for both.
+    Config->Is64BitWindows = false;
+    MyFileOp on32(false);
+    EXPECT_EQ(on32.RuntimeLibraryFolder, on32.ArchiverFolder);
 }
 
 TEST_F(FileServices, ArchiverLibrariesThatCannotBeWrittenFail)
@@ -331,6 +430,7 @@ TEST_F(FileServices, ArchiverLibrariesThatCannotBeWrittenFail)
     UsePayload(u"payload_nodb.dll");
     Put(u"locked_system", "x");
     Files->ArchiverFolder = Folder.File(u"locked_system\\system32\\");
+    Files->RuntimeLibraryFolder = Folder.File(u"locked_system\\syswow64\\");
     EXPECT_FALSE(Files->PrepareArchiverLibraries());
     const auto lines = GeneralLogLines();
     ASSERT_EQ(lines.size(), 2u);
@@ -343,6 +443,7 @@ TEST_F(FileServices, ArchiverLibrariesThatCannotBeWrittenFail)
     const WideString sys = Folder.File(u"sys2\\");
     ForceDirectories(sys);
     Files->ArchiverFolder = sys;
+    Files->RuntimeLibraryFolder = sys;
     EXPECT_FALSE(Files->PrepareArchiverLibraries());
     EXPECT_TRUE(FileExists(sys + u"7z.dll"));
     EXPECT_FALSE(FileExists(sys + u"cc3290mt.dll"));
