@@ -288,9 +288,12 @@ bool TTestFilter::LoadFromStream(TStream& AStream, TzfBitmap& ABitmap)
     if (!ReadHeader(AStream, w, h) || w < 1 || h < 1) return false;
     // The pixels must be there before the block is made: a few bytes that
     // claim a huge size must not cost a huge allocation.
-    if (AStream.Remaining() < std::int64_t(w) * h * 4) return false;
+    // Two 31-bit sides make at most 62 bits of pixels, which fit; four bytes
+    // each might not, so the bytes there are counted in pixels instead.
+    const std::int64_t pixels = std::int64_t(w) * h;
+    if (AStream.Remaining() / 4 < pixels) return false;
     ABitmap.SetSize(w, h); // a size beyond the bitmap's limits throws here
-    AStream.ReadBuffer(ABitmap.Bits(), std::int64_t(w) * h * 4);
+    AStream.ReadBuffer(ABitmap.Bits(), pixels * 4);
     return true;
 }
 
