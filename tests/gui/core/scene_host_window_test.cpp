@@ -7,6 +7,7 @@
 #include "tests/gui/core/scene_host_fixture.h"
 
 #include "framework/win.h"
+#include "tests/gui/gdiplus/memory_dc.h"
 
 #include <gtest/gtest.h>
 
@@ -207,38 +208,33 @@ TEST_F(SceneWindow, EraseNeverErasesAndShowsTheBufferWhenNothingIsPending)
     // The message's device context is a bitmap we can read: marked blue,
     // with the back buffer green.
     const HWND wnd = Wnd(Host->Handle());
-    BITMAPINFO info {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = 200;
-    info.bmiHeader.biHeight = -150;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    const HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    ASSERT_NE(dib, nullptr);
-    const HDC dc = CreateCompatibleDC(nullptr);
-    const HGDIOBJ old = SelectObject(dc, dib);
-    auto* pixels = static_cast<std::uint32_t*>(bits);
-    constexpr std::uint32_t kMark = 0xFF0000FFu, kBuffer = 0xFF00FF00u;
+    TMemoryDC memory(200, 150);
+    ASSERT_TRUE(memory.Valid());
+    constexpr std::uint32_t kMark = 0x0000FFu, kBuffer = 0x00FF00u;
+    auto count = [&](std::uint32_t AColor) {
+        const std::uint32_t* p = memory.Pixels();
+        return std::count_if(p, p + 200 * 150, [&](std::uint32_t APixel) { return (APixel & 0xFFFFFF) == AColor; });
+    };
     auto erase = [&](WPARAM ADC) {
-        std::fill(pixels, pixels + 200 * 150, kMark);
-        Host->Recorder().Clear(kBuffer);
+        RECT all { 0, 0, 200, 150 };
+        const HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+        FillRect(memory.DC(), &all, blue);
+        DeleteObject(blue);
+        Host->Recorder().Clear(0xFF000000u | kBuffer);
+        GdiFlush();
         const LRESULT result = SendMessageW(wnd, WM_ERASEBKGND, ADC, 0);
         GdiFlush();
         EXPECT_EQ(result, 1) << "erased as far as Windows knows";
-        return std::count(pixels, pixels + 200 * 150, kBuffer);
+        return count(kBuffer);
     };
-    const WPARAM target = reinterpret_cast<WPARAM>(dc);
+    const WPARAM target = reinterpret_cast<WPARAM>(memory.DC());
     EXPECT_EQ(erase(target), 200 * 150) << "nothing pending: the buffer is shown as it is";
     Host->AddUpdateRect(zfRect(10, 10, 20, 20));
     ASSERT_TRUE(Pending());
     EXPECT_EQ(erase(target), 0) << "a paint is coming: the context is left alone";
-    EXPECT_EQ(std::count(pixels, pixels + 200 * 150, kMark), 200 * 150) << "and never erased";
+    EXPECT_EQ(count(kMark), 200 * 150) << "and never erased";
     Paint();
     EXPECT_EQ(erase(0), 0) << "no context: nothing to show";
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(dib);
 }
 
 TEST_F(SceneWindow, CaptureFollowsTheCapturedObject)

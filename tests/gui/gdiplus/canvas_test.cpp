@@ -7,6 +7,7 @@
 #include "tests/gui/gdiplus/memory_dc.h"
 
 #include "gui/core/zf_scene_path.h"
+#include "framework/graphics.h"
 #include "gui/gdiplus/zf_canvas_gdip.h"
 
 #include "framework/win.h"
@@ -499,9 +500,19 @@ TEST(GdipCanvasStopped, DrawsNothingAndSaysWhy)
 
     TzfCanvasGdiPlus onBitmap(bitmap);
     EXPECT_FALSE(onBitmap.HasGraphics());
-    // A printer canvas has no surface in this build either way; what GDI+
-    // being stopped changes is its hit test, which needs no surface and
-    // answers true for this point while GDI+ runs.
-    TzfCanvasGdiPlus printer(nullptr, 10, 10);
+    // A printer canvas on a framework canvas that offers a device context
+    // (one GDI+ would draw on while it runs) gets no surface either, leaves
+    // the context's pixels alone and answers no hit.
+    TMemoryDC memory(20, 20);
+    ASSERT_TRUE(memory.Valid());
+    TBitmap frameworkBitmap;
+    frameworkBitmap.Canvas()->SetHandle(memory.DC());
+    TzfCanvasGdiPlus printer(frameworkBitmap.Canvas(), 20, 20);
+    EXPECT_FALSE(printer.HasGraphics());
+    printer.Fill()->SetSolidColor(kRed);
+    printer.FillRect(zfRect(0, 0, 20, 20), 0, 0, {}, 1, TzfCornerType::zfCornerRound);
+    GdiFlush();
+    EXPECT_EQ(PixelsOff(memory.Pixels(), 20, 0, 0, 20, 20, 0, 0), 0);
     EXPECT_FALSE(printer.PtInPath(zfPoint(20, 30), zfRect(0, 0, 40, 40), *triangle));
+    frameworkBitmap.Canvas()->SetHandle(nullptr);
 }
