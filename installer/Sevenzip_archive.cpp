@@ -506,8 +506,15 @@ private:
         // untouched.
         if (!MoveFileExW(WinStr(FTempPath), WinStr(FFinalPath), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             const DWORD error = GetLastError();
-            FError(u"cannot write \"" + FFinalPath + u"\": the complete file could not take its name: "
-                   + SysErrorMessage(error));
+            // The complete file and the folder are both there, so "not
+            // found" can only mean a name the file system does not take (as
+            // a name past its length limit comes back under Wine).
+            const bool nameRefused = (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+                && FileExists(FTempPath) && DirectoryExists(ExtractFilePath(FFinalPath));
+            FError(u"cannot write \"" + FFinalPath + u"\": "
+                   + (nameRefused ? WideString(u"the file system does not take this name")
+                                  : WideString(u"the complete file could not take its name"))
+                   + u" (" + SysErrorMessage(error) + u")");
             DeleteFileW(WinStr(FTempPath));
             return;
         }

@@ -356,7 +356,7 @@ TEST_F(FileServices, LongItemNames)
     EXPECT_FALSE(Files->ExtractArchive(Fixture(u"arc_long_wide.7z"), Folder.File(u"wide"), nullptr, nullptr));
     ASSERT_EQ(Config->GeneralLog.Count(), 1);
     EXPECT_THAT(U8(GeneralLogLines()[0]), HasSubstr("cannot write \"" + U8(wide) + "\""));
-    EXPECT_THAT(U8(GeneralLogLines()[0]), HasSubstr("name"));
+    EXPECT_THAT(U8(GeneralLogLines()[0]), HasSubstr("the file system does not take this name"));
     EXPECT_THAT(Tree(Folder.File(u"wide")), ::testing::IsEmpty());
 }
 
