@@ -84,8 +84,10 @@ void TzfShape::BeforePaint()
     TzfVisualObject::BeforePaint();
     TzfCanvas* canvas = GetCanvas();
     if (!canvas) return;
-    canvas->Fill()->Assign(FFill.get());
-    canvas->Stroke()->Assign(FStroke.get());
+    // A brush the canvas holds a copy of already, unchanged since, is not
+    // copied again: the back-end then draws with what it made for it.
+    if (!canvas->Fill()->SharesPaintCache(*FFill)) canvas->Fill()->Assign(FFill.get());
+    if (!canvas->Stroke()->SharesPaintCache(*FStroke)) canvas->Stroke()->Assign(FStroke.get());
     canvas->SetStrokeThickness(FStrokeThickness);
     canvas->SetStrokeCap(FStrokeCap);
     canvas->SetStrokeJoin(FStrokeJoin);

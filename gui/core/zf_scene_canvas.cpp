@@ -245,24 +245,44 @@ void TzfCanvas::LoadFontFromStream(TStream&) { }
 
 // ---------------------------------------------------------------- saved states
 
+namespace {
+
+// Copies a brush unless the copy still shares the source's cache, which
+// means the values are equal already.
+void CopyBrush(TzfBrush& ADest, TzfBrush& ASource)
+{
+    if (!ADest.SharesPaintCache(ASource)) ADest.Assign(&ASource);
+}
+
+bool SameFont(const TzfFont& A, const TzfFont& B)
+{
+    return A.ClearType() == B.ClearType() && A.Size() == B.Size() && A.Style() == B.Style()
+        && A.Family() == B.Family();
+}
+
+} // namespace
+
+// A slot keeps its brush and font objects when it is freed, and the next
+// save copies into them: saving and restoring in every frame allocates
+// nothing once the slots exist, and copies only what differs.
 std::uint32_t TzfCanvas::SaveState(std::int32_t AIndex)
 {
     auto slot = std::find_if(FSaveData.begin(), FSaveData.end(), [](const TzfSaveData& s) { return s.Index == -1; });
     if (slot == FSaveData.end()) slot = FSaveData.emplace(FSaveData.end());
     slot->Index = AIndex;
     slot->Matrix = FMatrix;
-    slot->Fill = std::make_unique<TzfBrush>(FFill->DefaultStyle(), FFill->DefaultColor());
-    slot->Fill->Assign(FFill.get());
-    slot->Stroke = std::make_unique<TzfBrush>(FStroke->DefaultStyle(), FStroke->DefaultColor());
-    slot->Stroke->Assign(FStroke.get());
+    if (!slot->Fill) slot->Fill = std::make_unique<TzfBrush>(FFill->DefaultStyle(), FFill->DefaultColor());
+    CopyBrush(*slot->Fill, *FFill);
+    if (!slot->Stroke) slot->Stroke = std::make_unique<TzfBrush>(FStroke->DefaultStyle(), FStroke->DefaultColor());
+    CopyBrush(*slot->Stroke, *FStroke);
     slot->StrokeThickness = FStrokeThickness;
     slot->StrokeCap = FStrokeCap;
     slot->StrokeJoin = FStrokeJoin;
     slot->StrokeDash = FStrokeDash;
     slot->Dash = FDash;
     slot->DashOffset = FDashOffset;
-    slot->Font = std::make_unique<TzfFont>();
-    slot->Font->Assign(FFont.get());
+    if (!slot->Font) slot->Font = std::make_unique<TzfFont>();
+    if (!SameFont(*slot->Font, *FFont)) slot->Font->Assign(FFont.get());
     return static_cast<std::uint32_t>(AIndex);
 }
 
@@ -273,17 +293,18 @@ bool TzfCanvas::RestoreState(std::int32_t AIndex)
         FSaveData.begin(), FSaveData.end(), [AIndex](const TzfSaveData& s) { return s.Index == AIndex; });
     if (slot == FSaveData.end()) return false;
     SetMatrix(slot->Matrix);
-    FFill->Assign(slot->Fill.get());
-    FStroke->Assign(slot->Stroke.get());
+    CopyBrush(*FFill, *slot->Fill);
+    CopyBrush(*FStroke, *slot->Stroke);
     FStrokeThickness = slot->StrokeThickness;
     FStrokeCap = slot->StrokeCap;
     FStrokeJoin = slot->StrokeJoin;
     FStrokeDash = slot->StrokeDash;
     FDash = slot->Dash;
     FDashOffset = slot->DashOffset;
-    FFont->Assign(slot->Font.get());
-    // The slot is free again; its copies go now rather than at destruction.
-    *slot = TzfSaveData();
+    // An unchanged font is not announced: its change makes the back-end
+    // look the family up again.
+    if (!SameFont(*FFont, *slot->Font)) FFont->Assign(slot->Font.get());
+    slot->Index = -1;
     return true;
 }
 

@@ -51,6 +51,9 @@ TzfObject::TzfObject(TComponent* AOwner, TVisualTag) : TzfObject(AOwner) { FIsVi
 
 TzfObject::~TzfObject()
 {
+    // Whoever watches us learns it before anything else goes.
+    for (TzfObjectWatch* w = FWatches; w; w = w->FNext) w->FObject = nullptr;
+    FWatches = nullptr;
     if (FScene) FScene->Notification(this, TOperation::opRemove);
     if (FFreeNotify) {
         // The list is taken first: an entry told may unregister itself.
@@ -98,6 +101,7 @@ void TzfObject::AddObject(TzfObject* AObject)
     if (!AObject) return;
     if (!FChildren) FChildren = std::make_unique<TzfObjectList>();
     FChildren->Add(AObject);
+    ClipParentsChanged();
     AObject->FParent = this;
     AObject->FScene = FScene;
     AObject->UpdateChildScene();
@@ -116,6 +120,7 @@ void TzfObject::RemoveObject(TzfObject* AObject)
     AObject->FParent = nullptr;
     AObject->FScene = nullptr; // its descendants keep theirs
     if (FChildren) FChildren->Remove(AObject);
+    ClipParentsChanged();
     FEffectListChanged = true;
     // Not while the object is being destroyed: it is no longer visual then.
     if (TzfVisualObject* visual = AObject->GetVisual()) ForgetPlace(*visual);
@@ -127,6 +132,7 @@ void TzfObject::DeleteChildren()
     while (FChildren->Count() > 0) {
         TzfObject* child = FChildren->Get(0);
         FChildren->Delete(0);
+        ClipParentsChanged();
         child->FParent = nullptr;
         delete child;
     }
@@ -149,6 +155,7 @@ void TzfObject::SetIndex(int AValue)
     if (current < 0) return;
     list.Delete(current);
     list.Insert(std::max(0, std::min(AValue, list.Count())), this);
+    ClipParentsChanged();
 }
 
 void TzfObject::BringToFront()
@@ -156,6 +163,7 @@ void TzfObject::BringToFront()
     if (!FParent || !FParent->FChildren) return;
     FParent->FChildren->Remove(this);
     FParent->FChildren->Add(this);
+    ClipParentsChanged();
     if (TzfVisualObject* visual = GetVisual()) visual->Repaint();
 }
 
@@ -164,12 +172,14 @@ void TzfObject::SendToBack()
     if (!FParent || !FParent->FChildren) return;
     FParent->FChildren->Remove(this);
     FParent->FChildren->Insert(0, this);
+    ClipParentsChanged();
     if (TzfVisualObject* parent = FParent->GetVisual()) parent->Realign();
 }
 
 void TzfObject::Sort(const TzfObjectList::TCompare& ACompare)
 {
     if (FChildren) FChildren->Sort(ACompare);
+    ClipParentsChanged();
 }
 
 void TzfObject::SetStored(bool AValue)
@@ -326,6 +336,38 @@ TzfVisualObject* TzfObject::HasClipParent()
         if (visual && visual->ClipParent()) return visual;
     }
     return nullptr;
+}
+
+namespace {
+// Changes whenever a child list or a ClipParent changes; 0 is never used,
+// so a fresh object's answer counts as stale.
+std::uint32_t ClipParentStamp = 1;
+} // namespace
+
+void TzfObject::ClipParentsChanged()
+{
+    if (++ClipParentStamp == 0) ClipParentStamp = 1;
+}
+
+TzfVisualObject* TzfObject::CachedClipParent()
+{
+    if (FClipParentStamp != ClipParentStamp) {
+        FClipParentChild = GetChildrenCount() == 0 ? nullptr : HasClipParent();
+        FClipParentStamp = ClipParentStamp;
+    }
+    return FClipParentChild;
+}
+
+TzfObjectWatch::~TzfObjectWatch()
+{
+    if (!FObject) return;
+    // Watches end in the reverse order of their start, so this one is
+    // nearly always first in the list.
+    for (TzfObjectWatch** link = &FObject->FWatches; *link; link = &(*link)->FNext)
+        if (*link == this) {
+            *link = FNext;
+            return;
+        }
 }
 
 // ---------------------------------------------------------------- streaming hooks

@@ -50,6 +50,8 @@ struct TzfEffectState {
 
 // ---------------------------------------------------------------- the node
 
+class TzfObjectWatch;
+
 class TzfObject : public TComponent {
 public:
     explicit TzfObject(TComponent* AOwner);
@@ -156,6 +158,12 @@ public:
     void Sort(const TzfObjectList::TCompare& ACompare);
     void BringToFront();
     void SendToBack();
+    // The first visual child with ClipParent set, as HasClipParent finds
+    // it, remembered until a child list or a ClipParent changes anywhere:
+    // the painting walk asks for it on every object of every frame.
+    TzfVisualObject* CachedClipParent();
+    // Marks every remembered answer of CachedClipParent as stale.
+    static void ClipParentsChanged();
 
     // Free for the object's users; the core never reads them.
     TObject* LinkObject = nullptr;
@@ -204,6 +212,8 @@ protected:
     virtual bool IsInnerPart() const { return false; }
 
 private:
+    friend class TzfObjectWatch;
+
     bool FStored = true;
     WideString FResourceName;
     bool FEffectListChanged = true;
@@ -214,6 +224,34 @@ private:
     std::unique_ptr<TzfObjectList> FChildren;
     TzfObject* FParent = nullptr;
     IzfScene* FScene = nullptr;
+    TzfObjectWatch* FWatches = nullptr;
+    TzfVisualObject* FClipParentChild = nullptr;
+    std::uint32_t FClipParentStamp = 0; // 0: never asked
+};
+
+// Tells whether an object was freed while code that may free it ran (a
+// paint handler may free the object painted, an ancestor or the host). It
+// costs two pointer writes and no allocation: the watch links itself into
+// the object's own list, and the object's destructor clears every watch
+// in it. Watches live on the stack, within one scope.
+class TzfObjectWatch {
+public:
+    explicit TzfObjectWatch(TzfObject* AObject) : FObject(AObject)
+    {
+        if (!FObject) return;
+        FNext = FObject->FWatches;
+        FObject->FWatches = this;
+    }
+    ~TzfObjectWatch();
+    TzfObjectWatch(const TzfObjectWatch&) = delete;
+    TzfObjectWatch& operator=(const TzfObjectWatch&) = delete;
+
+    bool Alive() const { return FObject != nullptr; }
+
+private:
+    friend class TzfObject;
+    TzfObject* FObject;
+    TzfObjectWatch* FNext = nullptr;
 };
 
 // ---------------------------------------------------------------- unit functions: classes, resources, scenes

@@ -296,6 +296,17 @@ TzfGradientPoints::TzfGradientPoints(TPersistent* AOwner)
 {
 }
 
+void TzfGradientPoints::Assign(TPersistent* ASource)
+{
+    auto source = dynamic_cast<TzfGradientPoints*>(ASource);
+    if (!source || source == this || source->Count() != Count()) {
+        TCollection::Assign(ASource);
+        return;
+    }
+    for (int i = 0; i < Count(); ++i) GetPoint(i)->Assign(source->GetPoint(i));
+    OnChange(this);
+}
+
 TzfGradientPoint* TzfGradientPoints::GetPoint(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= Count())
@@ -613,6 +624,23 @@ void TzfBrush::Assign(TPersistent* ASource)
     }
     OnChanged = std::move(onChanged);
     Changed();
+    if (source != this && Cacheable()) {
+        if (!source->FPaintCache) source->FPaintCache = std::make_shared<TzfPaintCache>();
+        FPaintCache = source->FPaintCache;
+    }
+}
+
+bool TzfBrush::Cacheable() const
+{
+    return FStyle == TzfBrushStyle::zfBrushNone || FStyle == TzfBrushStyle::zfBrushSolid
+        || FStyle == TzfBrushStyle::zfBrushGradient;
+}
+
+TzfPaintCache* TzfBrush::PaintCache()
+{
+    if (!Cacheable()) return nullptr;
+    if (!FPaintCache) FPaintCache = std::make_shared<TzfPaintCache>();
+    return FPaintCache.get();
 }
 
 // ---------------------------------------------------------------- font

@@ -201,6 +201,10 @@ public:
 
     // EListError for an index outside the list.
     TzfGradientPoint* GetPoint(int AIndex) const;
+    // From stops of the same count, stop by stop into the stops in place,
+    // so that copying a gradient in every frame allocates nothing;
+    // otherwise as a collection copies. OnChange is told once.
+    void Assign(TPersistent* ASource) override;
 };
 
 class TzfGradient : public TPersistent {
@@ -329,6 +333,23 @@ private:
 
 // ---------------------------------------------------------------- brush
 
+// What a drawing back-end keeps of a brush between drawing calls (its own
+// brush and pen objects), behind this opaque base.
+class TzfPaintCacheEntry {
+public:
+    virtual ~TzfPaintCacheEntry() = default;
+};
+
+// The back-end's objects made from one brush value, by use. A brush and
+// the copies made of it share one until either changes: the one that
+// changes lets go of it, and the others keep it, since it still matches
+// their value. So whatever is kept here matches every brush that holds it,
+// and an unchanged brush is drawn with what was made for it the first time.
+struct TzfPaintCache {
+    std::unique_ptr<TzfPaintCacheEntry> Fill;
+    std::unique_ptr<TzfPaintCacheEntry> Stroke;
+};
+
 // The fill or stroke of a shape. The parts belong to the brush for its
 // whole life; setting a part copies into it.
 class TzfBrush : public TPersistent {
@@ -374,13 +395,28 @@ public:
     bool isVisualStored() const { return FStyle == TzfBrushStyle::zfBrushVisual; }
 
     // From a TzfBrush: defaults, resolved colour, style and the part the
-    // style uses; announces once.
+    // style uses; announces once. The copy of a brush that can be cached
+    // (see PaintCache) shares the source's cache.
     void Assign(TPersistent* ASource) override;
+
+    // The back-end's objects for this value, made on the first request;
+    // nullptr for the styles whose look can change unannounced (a bitmap's
+    // pixels, a resource's brush, a visual's picture), which are built for
+    // every call.
+    TzfPaintCache* PaintCache();
+    // Whether both hold the same cache, which means equal values: neither
+    // changed since one was copied from the other.
+    bool SharesPaintCache(const TzfBrush& AOther) const { return FPaintCache && FPaintCache == AOther.FPaintCache; }
 
     TNotifyEvent OnChanged;
 
 private:
-    void Changed() { OnChanged(this); }
+    void Changed()
+    {
+        FPaintCache.reset();
+        OnChanged(this);
+    }
+    bool Cacheable() const;
 
     TzfColor FColor;
     TzfBrushStyle FStyle;
@@ -391,6 +427,7 @@ private:
     std::unique_ptr<TzfBrushResource> FResource;
     std::unique_ptr<TzfVisual> FVisual;
     bool FResolving = false; // GetSolidColor is following a resource chain through this brush
+    std::shared_ptr<TzfPaintCache> FPaintCache;
 };
 
 // ---------------------------------------------------------------- font

@@ -160,7 +160,11 @@ public:
     bool ClipChildren() const { return FClipChildren; }
     void SetClipChildren(bool AValue);
     bool ClipParent() const { return FClipParent; }
-    void SetClipParent(bool AValue) { FClipParent = AValue; }
+    void SetClipParent(bool AValue)
+    {
+        if (FClipParent != AValue) ClipParentsChanged();
+        FClipParent = AValue;
+    }
     bool HitTest() const { return FHitTest; }
     void SetHitTest(bool AValue) { FHitTest = AValue; }
     const WideString& Hint() const { return FHint; }

@@ -78,7 +78,7 @@ bool MustBeDrawn(IzfScene& AScene, TzfVisualObject& AChild, bool ADesign)
 // first object whose parent and itself still live.
 bool PaintChild(TzfVisualObject& AParent, TzfVisualObject& AChild, TzfCanvas& ACanvas, IzfScene& AScene)
 {
-    TLiveness parent(&AParent), child(&AChild);
+    TzfObjectWatch parent(&AParent), child(&AChild);
     std::optional<TzfCanvasStateSaver> clipToParent;
     if (AParent.ClipChildren() && AChild.CanClipped()) {
         clipToParent.emplace(ACanvas);
@@ -98,7 +98,7 @@ bool PaintChild(TzfVisualObject& AParent, TzfVisualObject& AChild, TzfCanvas& AC
         {
             // The cut-out holds for the child's own picture only.
             std::optional<TzfCanvasStateSaver> cutOut;
-            if (TzfVisualObject* clipParent = AChild.HasClipParent()) {
+            if (TzfVisualObject* clipParent = AChild.CachedClipParent()) {
                 cutOut.emplace(ACanvas);
                 ACanvas.SetMatrix(clipParent->GetAbsoluteMatrix());
                 ACanvas.ExcludeClipRect(clipParent->GetLocalRect());
@@ -194,7 +194,7 @@ private:
 
     // Asked for after the resize: a bitmap's canvas goes with its pixels.
     TzfCanvas& picture = *ABitmap->GetCanvas();
-    TLiveness object(&AObject), effect(&AEffect);
+    TzfObjectWatch object(&AObject), effect(&AEffect);
     {
         TzfCanvasStateSaver saver(picture);
         if (picture.BeginScene()) {
@@ -240,7 +240,7 @@ void TzfVisualObject::PaintChildren()
         // which may free the child or this object: the walk ends as after
         // PaintChild, and our caller sees the same of us.
         if (child->HasAfterPaintEffect()) {
-            TLiveness self(this), alive(child);
+            TzfObjectWatch self(this), alive(child);
             canvas->SetMatrix(child->GetAbsoluteMatrix());
             child->ApplyEffect();
             if (!self.Alive() || !alive.Alive()) return;
@@ -378,7 +378,7 @@ void TzfVisualObject::PaintTo(TzfCanvas& ACanvas, const TzfRect& ARect, TzfObjec
     SetTempCanvas(&ACanvas);
     const std::uint32_t state = ACanvas.SaveCanvas();
 
-    TLiveness self(this);
+    TzfObjectWatch self(this);
     // The host's updates stay off until the object's state is back, so
     // putting it back asks for no redraw.
     auto restore = [&]() {

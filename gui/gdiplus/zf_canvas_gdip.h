@@ -23,6 +23,7 @@
 #include <vector>
 
 class TGPGraphics;
+class TGPMatrix;
 class TGPPen;
 class TGPBrush;
 class TGPGraphicsPath;
@@ -65,7 +66,15 @@ bool GDIPStarted();
 
 // Draws through GDI+ into its own back buffer, into a TzfBitmap's pixels or
 // on a framework canvas. Every operation turns the paint state into GDI+
-// pens, brushes and paths, rebuilt for each call.
+// pens, brushes and paths. What it makes is kept while it still matches,
+// so that an unchanged scene is drawn with no GDI+ object made and about
+// the calls that draw alone: the brush and pen of a solid or gradient
+// brush value live in the brush's paint cache (shared by its copies, let
+// go when it changes), the outlines of shaped rectangles and ellipses in a
+// cache of the unit keyed by their geometry, and the world transform is
+// set through one matrix object, only when it differs from the surface's.
+// A clip of update rectangles of which one covers the whole surface is no
+// clip at all.
 //
 // A canvas without a drawing surface (GDI+ not running when it was made,
 // after FreeBuffer, a printer canvas) draws nothing, SaveCanvas gives -1
@@ -160,8 +169,11 @@ private:
     void CreateTools();
     void SetUpGraphics(std::unique_ptr<TGPGraphics> AGraphics, bool AOwnBuffer);
     void Check(TGpStatus AStatus);
-    void PrepareFillBrush(const TGpRectF& ABox, float AOpacity);
-    void PrepareStrokePen(const TGpRectF& ABox, float AOpacity);
+    // The brush or pen to draw with; valid until the paint state changes.
+    const TGPBrush& PrepareFillBrush(const TGpRectF& ABox, float AOpacity);
+    const TGPPen& PrepareStrokePen(const TGpRectF& ABox, float AOpacity);
+    void SurfaceChanged();
+    void ClipChanged() { FClipNone = false; }
     void ApplyFillToRect(const TzfRect& R, float AOpacity);
     void ApplyFillToPath(const TGPGraphicsPath& APath, const TzfRect& ABox, float AOpacity);
     void PaintVisualFill(const TGPGraphicsPath* APath, const TzfRect& R, float AOpacity);
@@ -177,8 +189,22 @@ private:
     std::unique_ptr<TGPFontFamily> FFontFamily;
     std::unique_ptr<TGPPrivateFontCollection> FFontCollection;
     TGpStatus FFirstStatus{}; // Ok
-    // GDI+'s state token of each saved-state slot, by slot index.
-    std::vector<std::uint32_t> FStateTokens;
+    // The one matrix object every transform goes through.
+    std::unique_ptr<TGPMatrix> FTransform;
+    // The surface's transform when FSurfaceMatrixKnown, and whether it has
+    // no clip: what lets SetMatrix and ResetClipRect skip their calls.
+    TzfMatrix FSurfaceMatrix{};
+    bool FSurfaceMatrixKnown = false;
+    bool FClipNone = true;
+    // Of each saved-state slot, by slot index: GDI+'s token and what the
+    // surface had then, which GDI+'s restore brings back.
+    struct TSurfaceState {
+        std::uint32_t Token = 0;
+        TzfMatrix Matrix{};
+        bool MatrixKnown = false;
+        bool ClipNone = true;
+    };
+    std::vector<TSurfaceState> FStateTokens;
 };
 
 // ---------------------------------------------------------------- the image codec

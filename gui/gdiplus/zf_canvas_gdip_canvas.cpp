@@ -18,6 +18,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <list>
+#include <unordered_map>
 
 namespace {
 
@@ -157,6 +161,15 @@ void TzfCanvasGdiPlus::SetUpGraphics(std::unique_ptr<TGPGraphics> AGraphics, boo
     // after the next font change.
     SetFontRenderingHint(*AGraphics);
     FGraphics = std::move(AGraphics);
+    SurfaceChanged();
+}
+
+// A new surface has the identity transform and no clip, but nothing is
+// taken for granted about it: the first SetMatrix sets its transform.
+void TzfCanvasGdiPlus::SurfaceChanged()
+{
+    FSurfaceMatrixKnown = false;
+    FClipNone = true;
 }
 
 void TzfCanvasGdiPlus::Check(TGpStatus AStatus)
@@ -188,19 +201,36 @@ TzfColor* TzfCanvasGdiPlus::GetBitmapScanline(TzfBitmap& ABitmap, std::int32_t A
 
 // ---------------------------------------------------------------- [SECTION] Transform and states
 
+// The painting walk sets each object's matrix several times in a row: only
+// a transform that differs from the surface's reaches GDI+, through the
+// canvas's one matrix object.
 void TzfCanvasGdiPlus::SetMatrix(const TzfMatrix& M)
 {
     TzfCanvas::SetMatrix(M);
     if (!FGraphics) return;
-    const auto matrix = ToGPMatrix(M);
-    Check(matrix->LastStatus());
-    Check(FGraphics->SetTransform(*matrix));
+    if (FSurfaceMatrixKnown && std::memcmp(&FSurfaceMatrix, &M, sizeof M) == 0) return;
+    if (M.m13 != 0 || M.m23 != 0) {
+        const auto matrix = ToGPMatrix(M);
+        Check(matrix->LastStatus());
+        Check(FGraphics->SetTransform(*matrix));
+    } else {
+        if (!FTransform || !FTransform->MadeInThisRun()) {
+            FTransform = std::make_unique<TGPMatrix>(M.m11, M.m12, M.m21, M.m22, M.m31, M.m32);
+            Check(FTransform->LastStatus());
+        } else {
+            Check(FTransform->SetElements(M.m11, M.m12, M.m21, M.m22, M.m31, M.m32));
+        }
+        Check(FGraphics->SetTransform(*FTransform));
+    }
+    FSurfaceMatrix = M;
+    FSurfaceMatrixKnown = true;
 }
 
 void TzfCanvasGdiPlus::MultyMatrix(const TzfMatrix& M)
 {
     TzfCanvas::MultyMatrix(M);
     if (!FGraphics) return;
+    FSurfaceMatrixKnown = false;
     const auto matrix = ToGPMatrix(M);
     Check(matrix->LastStatus());
     Check(FGraphics->MultiplyTransform(*matrix, TGpMatrixOrder::MatrixOrderPrepend));
@@ -217,14 +247,25 @@ std::uint32_t TzfCanvasGdiPlus::SaveCanvas()
     // taken slots; GDI+'s token, which a new surface numbers afresh, is ours.
     SaveState(static_cast<std::int32_t>(slot));
     FStateTokens.resize(SaveData().size());
-    FStateTokens[slot] = FGraphics->Save();
+    TSurfaceState& state = FStateTokens[slot];
+    state.Token = FGraphics->Save();
+    state.Matrix = FSurfaceMatrix;
+    state.MatrixKnown = FSurfaceMatrixKnown;
+    state.ClipNone = FClipNone;
     return static_cast<std::uint32_t>(slot);
 }
 
+// GDI+'s restore brings the surface's transform and clip back as they were
+// at the save, so the matrix set again afterwards costs nothing when it is
+// the one saved.
 void TzfCanvasGdiPlus::RestoreCanvas(std::uint32_t AState)
 {
     if (!FGraphics || AState >= SaveData().size() || SaveData()[AState].Index == -1) return;
-    Check(FGraphics->Restore(FStateTokens[AState]));
+    const TSurfaceState& state = FStateTokens[AState];
+    Check(FGraphics->Restore(state.Token));
+    FSurfaceMatrix = state.Matrix;
+    FSurfaceMatrixKnown = state.MatrixKnown;
+    FClipNone = state.ClipNone;
     RestoreState(static_cast<std::int32_t>(AState));
 }
 
@@ -232,9 +273,25 @@ void TzfCanvasGdiPlus::RestoreCanvas(std::uint32_t AState)
 //
 // Clip rectangles pass through the world transform like any drawing.
 
+// Whether the rectangles, drawn untransformed, leave nothing of the surface
+// out: then a clip to them is no clip. Only a surface of our own size (the
+// back buffer, a bitmap) is known whole; a printer's page may be larger.
+static bool CoversSurface(const std::vector<TzfRect>& ARects, const TzfMatrix& AMatrix, std::int32_t AWidth,
+                          std::int32_t AHeight)
+{
+    if (std::memcmp(&AMatrix, &IdentityMatrix, sizeof AMatrix) != 0) return false;
+    return std::any_of(ARects.begin(), ARects.end(), [&](const TzfRect& R) {
+        return R.left <= 0 && R.top <= 0 && R.right >= static_cast<float>(AWidth)
+            && R.bottom >= static_cast<float>(AHeight);
+    });
+}
+
 void TzfCanvasGdiPlus::SetClipRects(const std::vector<TzfRect>& ARects)
 {
     if (!FGraphics) return;
+    if ((Buffered() || Bitmap()) && FSurfaceMatrixKnown && CoversSurface(ARects, FSurfaceMatrix, Width(), Height()))
+        return ResetClipRect();
+    FClipNone = false;
     TGPRegion region;
     Check(region.MakeEmpty());
     for (const TzfRect& r : ARects) Check(region.Union(ToGPRectF(r)));
@@ -243,17 +300,23 @@ void TzfCanvasGdiPlus::SetClipRects(const std::vector<TzfRect>& ARects)
 
 void TzfCanvasGdiPlus::IntersectClipRect(const TzfRect& R)
 {
-    if (FGraphics) Check(FGraphics->SetClip(ToGPRectF(R), TGpCombineMode::CombineModeIntersect));
+    if (!FGraphics) return;
+    FClipNone = false;
+    Check(FGraphics->SetClip(ToGPRectF(R), TGpCombineMode::CombineModeIntersect));
 }
 
 void TzfCanvasGdiPlus::ExcludeClipRect(const TzfRect& R)
 {
-    if (FGraphics) Check(FGraphics->SetClip(ToGPRectF(R), TGpCombineMode::CombineModeExclude));
+    if (!FGraphics) return;
+    FClipNone = false;
+    Check(FGraphics->SetClip(ToGPRectF(R), TGpCombineMode::CombineModeExclude));
 }
 
 void TzfCanvasGdiPlus::ResetClipRect()
 {
-    if (FGraphics) Check(FGraphics->ResetClip());
+    if (!FGraphics || FClipNone) return;
+    Check(FGraphics->ResetClip());
+    FClipNone = true;
 }
 
 // ---------------------------------------------------------------- [SECTION] Brushes and pens
@@ -349,15 +412,11 @@ std::unique_ptr<TGPBrush> TextureBrush(TzfBrushBitmap& APart, const TGpRectF& AB
     return brush;
 }
 
-// A brush of the paint in ABrush; a resource brush that resolves is first
-// taken into ABrush itself. Paints without a GDI+ form are transparent.
+// A brush of the paint in ABrush. Paints without a GDI+ form are
+// transparent.
 std::unique_ptr<TGPBrush> BuildBrush(TzfBrush& ABrush, const TGpRectF& ABox, float AOpacity, float AStrokeThickness,
                                      TBrushUse AUse)
 {
-    if (ABrush.Style() == TzfBrushStyle::zfBrushResource) {
-        TzfBrush* resolved = ABrush.Resource()->GetBrush();
-        if (resolved && resolved != &ABrush) ABrush.Assign(resolved);
-    }
     std::unique_ptr<TGPBrush> brush;
     switch (ABrush.Style()) {
     case TzfBrushStyle::zfBrushSolid:
@@ -379,62 +438,201 @@ std::unique_ptr<TGPBrush> BuildBrush(TzfBrush& ABrush, const TGpRectF& ABox, flo
     return brush;
 }
 
-} // namespace
 
-void TzfCanvasGdiPlus::PrepareFillBrush(const TGpRectF& ABox, float AOpacity)
+// What one use of a brush value made: the GDI+ brush with everything it
+// was made from, and for a stroke the pen on it with the pen's settings.
+// Everything is compared on use, the gradient's stops too (a stop changes
+// without telling anybody), so a kept brush is used only for the value and
+// box it was made for; the cache being let go on every announced change
+// only frees it sooner.
+class TGdipPaintEntry final : public TzfPaintCacheEntry {
+public:
+    bool BrushMatches(const TzfBrush& ABrush, const TGpRectF& ABox, float AOpacity) const
+    {
+        if (!Brush || !Brush->MadeInThisRun()) return false;
+        if (ABrush.Style() != FStyle || ABrush.Color() != FColor || std::memcmp(&ABox, &FBox, sizeof ABox) != 0
+            || !SameBits(AOpacity, FOpacity))
+            return false;
+        if (FStyle != TzfBrushStyle::zfBrushGradient) return true;
+        const TzfGradient& gradient = *ABrush.Gradient();
+        const TzfGradientPoints& points = *gradient.Points();
+        if (gradient.Style() != FGradientStyle || static_cast<std::size_t>(points.Count()) != FStopColors.size())
+            return false;
+        for (int i = 0; i < points.Count(); ++i) {
+            const TzfGradientPoint& stop = *points.GetPoint(i);
+            if (stop.ColorValue() != FStopColors[i] || !SameBits(stop.Offset(), FStopOffsets[i])) return false;
+        }
+        const TzfPoint start = gradient.StartPosition()->GetPoint(), stop = gradient.StopPosition()->GetPoint();
+        const TzfMatrix& radial = gradient.RadialTransform()->Matrix();
+        return std::memcmp(&start, &FStart, sizeof start) == 0 && std::memcmp(&stop, &FStop, sizeof stop) == 0
+            && std::memcmp(&radial, &FRadial, sizeof radial) == 0;
+    }
+
+    void KeepBrush(const TzfBrush& ABrush, const TGpRectF& ABox, float AOpacity, std::unique_ptr<TGPBrush> ABuilt)
+    {
+        Pen.reset();
+        Brush = std::move(ABuilt);
+        FStyle = ABrush.Style();
+        FColor = ABrush.Color();
+        FBox = ABox;
+        FOpacity = AOpacity;
+        FStopColors.clear();
+        FStopOffsets.clear();
+        if (FStyle != TzfBrushStyle::zfBrushGradient) return;
+        const TzfGradient& gradient = *ABrush.Gradient();
+        FGradientStyle = gradient.Style();
+        for (int i = 0; i < gradient.Points()->Count(); ++i) {
+            FStopColors.push_back(gradient.Points()->GetPoint(i)->ColorValue());
+            FStopOffsets.push_back(gradient.Points()->GetPoint(i)->Offset());
+        }
+        FStart = gradient.StartPosition()->GetPoint();
+        FStop = gradient.StopPosition()->GetPoint();
+        FRadial = gradient.RadialTransform()->Matrix();
+    }
+
+    bool PenMatches(const TzfCanvas& ACanvas) const
+    {
+        return Pen && Pen->MadeInThisRun() && SameBits(ACanvas.StrokeThickness(), FThickness)
+            && ACanvas.StrokeCap() == FCap && ACanvas.StrokeJoin() == FJoin
+            && SameBits(ACanvas.DashOffset(), FDashOffset) && ACanvas.Dash().size() == FDash.size()
+            && std::equal(FDash.begin(), FDash.end(), ACanvas.Dash().begin(),
+                          [](float A, float B) { return SameBits(A, B); });
+    }
+
+    void KeepPen(const TzfCanvas& ACanvas, std::unique_ptr<TGPPen> ABuilt)
+    {
+        Pen = std::move(ABuilt);
+        FThickness = ACanvas.StrokeThickness();
+        FCap = ACanvas.StrokeCap();
+        FJoin = ACanvas.StrokeJoin();
+        FDash = ACanvas.Dash();
+        FDashOffset = ACanvas.DashOffset();
+    }
+
+    std::unique_ptr<TGPBrush> Brush;
+    std::unique_ptr<TGPPen> Pen;
+
+private:
+    static bool SameBits(float A, float B) { return std::memcmp(&A, &B, sizeof A) == 0; }
+
+    TzfBrushStyle FStyle = TzfBrushStyle::zfBrushNone;
+    TzfColor FColor = 0;
+    TGpRectF FBox{};
+    float FOpacity = 0;
+    TzfGradientStyle FGradientStyle = TzfGradientStyle::zfLinearGradient;
+    std::vector<TzfColor> FStopColors;
+    std::vector<float> FStopOffsets;
+    TzfPoint FStart{}, FStop{};
+    TzfMatrix FRadial{};
+    float FThickness = 0;
+    TzfStrokeCap FCap = TzfStrokeCap::zfCapFlat;
+    TzfStrokeJoin FJoin = TzfStrokeJoin::zfJoinMiter;
+    std::vector<float> FDash;
+    float FDashOffset = 0;
+};
+
+// The entry of one use in a brush's paint cache, made when missing; nullptr
+// for a brush that is built for every call.
+TGdipPaintEntry* PaintEntry(TzfBrush& ABrush, TBrushUse AUse)
 {
-    FFillBrush.reset();
-    FFillBrush = BuildBrush(*Fill(), ABox, AOpacity, StrokeThickness(), TBrushUse::zfBrushForFill);
-    Check(FFillBrush->LastStatus());
+    TzfPaintCache* cache = ABrush.PaintCache();
+    if (!cache) return nullptr;
+    std::unique_ptr<TzfPaintCacheEntry>& slot = AUse == TBrushUse::zfBrushForFill ? cache->Fill : cache->Stroke;
+    if (!slot) slot = std::make_unique<TGdipPaintEntry>();
+    return static_cast<TGdipPaintEntry*>(slot.get());
 }
 
-void TzfCanvasGdiPlus::PrepareStrokePen(const TGpRectF& ABox, float AOpacity)
+// A resource brush that resolves is taken into the canvas's brush first,
+// which then draws, and caches, as the resolved brush.
+void ResolveResource(TzfBrush& ABrush)
 {
-    FPen.reset();
-    FStrokeBrush.reset();
-    FStrokeBrush = BuildBrush(*Stroke(), ABox, AOpacity, StrokeThickness(), TBrushUse::zfBrushForStroke);
-    Check(FStrokeBrush->LastStatus());
-    FPen = std::make_unique<TGPPen>(*FStrokeBrush, 1.0f, TGpUnit::UnitWorld);
-    Check(FPen->LastStatus());
+    if (ABrush.Style() != TzfBrushStyle::zfBrushResource) return;
+    TzfBrush* resolved = ABrush.Resource()->GetBrush();
+    if (resolved && resolved != &ABrush) ABrush.Assign(resolved);
+}
+
+} // namespace
+
+const TGPBrush& TzfCanvasGdiPlus::PrepareFillBrush(const TGpRectF& ABox, float AOpacity)
+{
+    ResolveResource(*Fill());
+    TGdipPaintEntry* entry = PaintEntry(*Fill(), TBrushUse::zfBrushForFill);
+    if (entry && entry->BrushMatches(*Fill(), ABox, AOpacity)) return *entry->Brush;
+    auto brush = BuildBrush(*Fill(), ABox, AOpacity, StrokeThickness(), TBrushUse::zfBrushForFill);
+    Check(brush->LastStatus());
+    if (!entry) {
+        FFillBrush = std::move(brush);
+        return *FFillBrush;
+    }
+    entry->KeepBrush(*Fill(), ABox, AOpacity, std::move(brush));
+    return *entry->Brush;
+}
+
+const TGPPen& TzfCanvasGdiPlus::PrepareStrokePen(const TGpRectF& ABox, float AOpacity)
+{
+    ResolveResource(*Stroke());
+    TGdipPaintEntry* entry = PaintEntry(*Stroke(), TBrushUse::zfBrushForStroke);
+    if (entry && entry->BrushMatches(*Stroke(), ABox, AOpacity) && entry->PenMatches(*this)) return *entry->Pen;
+    const TGPBrush* brush = nullptr;
+    if (entry && entry->BrushMatches(*Stroke(), ABox, AOpacity)) {
+        brush = entry->Brush.get();
+    } else {
+        auto built = BuildBrush(*Stroke(), ABox, AOpacity, StrokeThickness(), TBrushUse::zfBrushForStroke);
+        Check(built->LastStatus());
+        if (entry) {
+            entry->KeepBrush(*Stroke(), ABox, AOpacity, std::move(built));
+            brush = entry->Brush.get();
+        } else {
+            FPen.reset();
+            FStrokeBrush = std::move(built);
+            brush = FStrokeBrush.get();
+        }
+    }
+    auto pen = std::make_unique<TGPPen>(*brush, 1.0f, TGpUnit::UnitWorld);
+    Check(pen->LastStatus());
     if (StrokeCap() == TzfStrokeCap::zfCapRound)
-        FPen->SetLineCap(TGpLineCap::LineCapRound, TGpLineCap::LineCapRound, TGpDashCap::DashCapRound);
+        pen->SetLineCap(TGpLineCap::LineCapRound, TGpLineCap::LineCapRound, TGpDashCap::DashCapRound);
     else
-        FPen->SetLineCap(TGpLineCap::LineCapFlat, TGpLineCap::LineCapFlat, TGpDashCap::DashCapFlat);
+        pen->SetLineCap(TGpLineCap::LineCapFlat, TGpLineCap::LineCapFlat, TGpDashCap::DashCapFlat);
     // Dash lengths are in units of the pen's width, as the canvas keeps them.
     if (!Dash().empty()) {
-        FPen->SetDashOffset(DashOffset());
-        FPen->SetDashPattern(Dash().data(), static_cast<std::int32_t>(Dash().size()));
+        pen->SetDashOffset(DashOffset());
+        pen->SetDashPattern(Dash().data(), static_cast<std::int32_t>(Dash().size()));
     } else {
-        FPen->SetDashStyle(TGpDashStyle::DashStyleSolid);
+        pen->SetDashStyle(TGpDashStyle::DashStyleSolid);
     }
     switch (StrokeJoin()) {
     case TzfStrokeJoin::zfJoinRound:
-        FPen->SetLineJoin(TGpLineJoin::LineJoinRound);
+        pen->SetLineJoin(TGpLineJoin::LineJoinRound);
         break;
     case TzfStrokeJoin::zfJoinBevel:
-        FPen->SetLineJoin(TGpLineJoin::LineJoinBevel);
+        pen->SetLineJoin(TGpLineJoin::LineJoinBevel);
         break;
     default:
-        FPen->SetLineJoin(TGpLineJoin::LineJoinMiter);
+        pen->SetLineJoin(TGpLineJoin::LineJoinMiter);
         break;
     }
-    FPen->SetWidth(StrokeThickness());
+    pen->SetWidth(StrokeThickness());
+    if (!entry) {
+        FPen = std::move(pen);
+        return *FPen;
+    }
+    entry->KeepPen(*this, std::move(pen));
+    return *entry->Pen;
 }
 
 void TzfCanvasGdiPlus::ApplyFillToRect(const TzfRect& R, float AOpacity)
 {
     if (Fill()->Style() == TzfBrushStyle::zfBrushNone) return;
     if (Fill()->Style() == TzfBrushStyle::zfBrushVisual) return PaintVisualFill(nullptr, R, AOpacity);
-    PrepareFillBrush(ToGPRectF(R), AOpacity);
-    Check(FGraphics->FillRectangle(*FFillBrush, ToGPRectF(R)));
+    Check(FGraphics->FillRectangle(PrepareFillBrush(ToGPRectF(R), AOpacity), ToGPRectF(R)));
 }
 
 void TzfCanvasGdiPlus::ApplyFillToPath(const TGPGraphicsPath& APath, const TzfRect& ABox, float AOpacity)
 {
     if (Fill()->Style() == TzfBrushStyle::zfBrushNone) return;
     if (Fill()->Style() == TzfBrushStyle::zfBrushVisual) return PaintVisualFill(&APath, ABox, AOpacity);
-    PrepareFillBrush(ToGPRectF(ABox), AOpacity);
-    Check(FGraphics->FillPath(*FFillBrush, APath));
+    Check(FGraphics->FillPath(PrepareFillBrush(ToGPRectF(ABox), AOpacity), APath));
 }
 
 // A visual brush paints its object, clipped to the area, at the box. The
@@ -443,6 +641,7 @@ void TzfCanvasGdiPlus::ApplyFillToPath(const TGPGraphicsPath& APath, const TzfRe
 void TzfCanvasGdiPlus::PaintVisualFill(const TGPGraphicsPath* APath, const TzfRect& R, float AOpacity)
 {
     TzfCanvasStateSaver saved(*this);
+    ClipChanged();
     if (APath) {
         TGPRegion region(*APath);
         Check(FGraphics->SetClip(region, TGpCombineMode::CombineModeIntersect));
@@ -455,7 +654,7 @@ void TzfCanvasGdiPlus::PaintVisualFill(const TGPGraphicsPath* APath, const TzfRe
     struct TKept {
         TzfCanvasGdiPlus& Canvas;
         TzfVisualObject* Object;
-        TLiveness Alive;
+        TzfObjectWatch Alive;
         float Opacity;
         TzfBrush Stroke{TzfBrushStyle::zfBrushSolid, 0xFF000000u};
         float Thickness;
@@ -547,6 +746,99 @@ void AddCorneredRect(TGPGraphicsPath& APath, const TzfRect& R, float ARx, float 
     APath.CloseFigure();
 }
 
+// The outlines of shaped rectangles and ellipses, by their geometry, shared
+// by every canvas (a GDI+ path belongs to no surface). The least recently
+// used goes when the cache is full; a hit allocates nothing. Keys compare
+// bit for bit, so that equal keys always hash alike.
+enum class TOutlineKind : std::uint8_t { zfOutlineRect, zfOutlineEllipse };
+
+struct TOutlineKey {
+    float Left, Top, Right, Bottom, Rx, Ry;
+    std::uint32_t Corners;
+    std::uint8_t Kind, Type;
+    bool operator==(const TOutlineKey& A) const
+    {
+        return std::memcmp(this, &A, offsetof(TOutlineKey, Type) + sizeof Type) == 0;
+    }
+};
+
+struct TOutlineKeyHash {
+    std::size_t operator()(const TOutlineKey& K) const
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&K);
+        std::size_t h = 14695981039346656037ull;
+        for (std::size_t i = 0; i < offsetof(TOutlineKey, Type) + sizeof K.Type; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+        return h;
+    }
+};
+
+class TOutlineCache {
+public:
+    // The path kept for the key, or one made by AMake and kept.
+    template <class TMake>
+    const TGPGraphicsPath& Get(const TOutlineKey& AKey, TMake AMake)
+    {
+        auto found = FIndex.find(AKey);
+        if (found != FIndex.end()) {
+            if (found->second->second->MadeInThisRun()) {
+                FOrder.splice(FOrder.begin(), FOrder, found->second);
+                return *found->second->second;
+            }
+            FOrder.erase(found->second);
+            FIndex.erase(found);
+        }
+        auto path = std::make_unique<TGPGraphicsPath>();
+        AMake(*path);
+        FOrder.emplace_front(AKey, std::move(path));
+        FIndex.emplace(AKey, FOrder.begin());
+        if (FOrder.size() > kOutlineCacheSize) {
+            FIndex.erase(FOrder.back().first);
+            FOrder.pop_back();
+        }
+        return *FOrder.front().second;
+    }
+    void Clear()
+    {
+        FIndex.clear();
+        FOrder.clear();
+    }
+
+private:
+    static constexpr std::size_t kOutlineCacheSize = 2048;
+    using TEntry = std::pair<TOutlineKey, std::unique_ptr<TGPGraphicsPath>>;
+    std::list<TEntry> FOrder;
+    std::unordered_map<TOutlineKey, std::list<TEntry>::iterator, TOutlineKeyHash> FIndex;
+};
+
+TOutlineCache& Outlines()
+{
+    static TOutlineCache cache;
+    return cache;
+}
+
+TOutlineKey OutlineKey(TOutlineKind AKind, const TzfRect& R, float ARx, float ARy, TzfCorners ACorners,
+                       TzfCornerType AType)
+{
+    TOutlineKey key;
+    std::memset(&key, 0, sizeof key); // padding too: keys compare as bytes
+    key.Left = R.left;
+    key.Top = R.top;
+    key.Right = R.right;
+    key.Bottom = R.bottom;
+    key.Rx = ARx;
+    key.Ry = ARy;
+    key.Corners = ACorners.Bits();
+    key.Kind = static_cast<std::uint8_t>(AKind);
+    key.Type = static_cast<std::uint8_t>(AType);
+    return key;
+}
+
+const TGPGraphicsPath& CorneredRect(const TzfRect& R, float ARx, float ARy, TzfCorners ACorners, TzfCornerType AType)
+{
+    return Outlines().Get(OutlineKey(TOutlineKind::zfOutlineRect, R, ARx, ARy, ACorners, AType),
+                          [&](TGPGraphicsPath& APath) { AddCorneredRect(APath, R, ARx, ARy, ACorners, AType); });
+}
+
 } // namespace
 
 // Radii below zero are taken as none in both operations: a negative radius
@@ -557,46 +849,43 @@ void TzfCanvasGdiPlus::FillRect(const TzfRect& R, float AXRadius, float AYRadius
     if (!FGraphics || Fill()->Style() == TzfBrushStyle::zfBrushNone) return;
     const float rx = std::max(AXRadius, 0.0f), ry = std::max(AYRadius, 0.0f);
     if ((rx == 0 && ry == 0) || ACorners.Bits() == 0) return ApplyFillToRect(R, AOpacity);
-    TGPGraphicsPath path;
-    AddCorneredRect(path, R, rx, ry, ACorners, ACornerType);
-    ApplyFillToPath(path, R, AOpacity);
+    ApplyFillToPath(CorneredRect(R, rx, ry, ACorners, ACornerType), R, AOpacity);
 }
 
 void TzfCanvasGdiPlus::DrawRect(const TzfRect& R, float AXRadius, float AYRadius, TzfCorners ACorners,
                                 float AOpacity, TzfCornerType ACornerType)
 {
     if (!FGraphics || Stroke()->Style() == TzfBrushStyle::zfBrushNone) return;
-    PrepareStrokePen(ToGPRectF(R), AOpacity);
+    const TGPPen& pen = PrepareStrokePen(ToGPRectF(R), AOpacity);
     if (AXRadius < Epsilon && AYRadius < Epsilon) {
-        Check(FGraphics->DrawRectangle(*FPen, ToGPRectF(R)));
+        Check(FGraphics->DrawRectangle(pen, ToGPRectF(R)));
         return;
     }
-    TGPGraphicsPath path;
-    AddCorneredRect(path, R, std::max(AXRadius, 0.0f), std::max(AYRadius, 0.0f), ACorners, ACornerType);
-    Check(FGraphics->DrawPath(*FPen, path));
+    Check(FGraphics->DrawPath(
+        pen, CorneredRect(R, std::max(AXRadius, 0.0f), std::max(AYRadius, 0.0f), ACorners, ACornerType)));
 }
 
 void TzfCanvasGdiPlus::FillEllipse(const TzfRect& R, float AOpacity)
 {
     if (!FGraphics || Fill()->Style() == TzfBrushStyle::zfBrushNone) return;
-    TGPGraphicsPath path;
     const TGpRectF box = ToGPRectF(R);
-    path.AddEllipse(box.X, box.Y, box.Width, box.Height);
+    const TGPGraphicsPath& path = Outlines().Get(
+        OutlineKey(TOutlineKind::zfOutlineEllipse, R, 0, 0, TzfCorners(), TzfCornerType::zfCornerRound),
+        [&](TGPGraphicsPath& APath) { APath.AddEllipse(box.X, box.Y, box.Width, box.Height); });
     ApplyFillToPath(path, R, AOpacity);
 }
 
 void TzfCanvasGdiPlus::DrawEllipse(const TzfRect& R, float AOpacity)
 {
     if (!FGraphics || Stroke()->Style() == TzfBrushStyle::zfBrushNone) return;
-    PrepareStrokePen(ToGPRectF(R), AOpacity);
-    Check(FGraphics->DrawEllipse(*FPen, ToGPRectF(R)));
+    Check(FGraphics->DrawEllipse(PrepareStrokePen(ToGPRectF(R), AOpacity), ToGPRectF(R)));
 }
 
 void TzfCanvasGdiPlus::DrawLine(const TzfPoint& P1, const TzfPoint& P2, float AOpacity)
 {
     if (!FGraphics || Stroke()->Style() == TzfBrushStyle::zfBrushNone) return;
-    PrepareStrokePen(ToGPRectF(zfRect(P1.x, P1.y, P2.x, P2.y)), AOpacity);
-    Check(FGraphics->DrawLine(*FPen, P1.x, P1.y, P2.x, P2.y));
+    const TGPPen& pen = PrepareStrokePen(ToGPRectF(zfRect(P1.x, P1.y, P2.x, P2.y)), AOpacity);
+    Check(FGraphics->DrawLine(pen, P1.x, P1.y, P2.x, P2.y));
 }
 
 // ---------------------------------------------------------------- [SECTION] Paths
@@ -708,9 +997,8 @@ void TzfCanvasGdiPlus::DrawPath(TzfPathData& APath, const TzfRect& R, float AOpa
     if (!FGraphics || Stroke()->Style() == TzfBrushStyle::zfBrushNone) return;
     const TPathFit fit(APath, R);
     if (!fit.Fits()) return;
-    PrepareStrokePen(ToGPRectF(APath.GetBounds()), AOpacity);
+    const TGPPen& pen = PrepareStrokePen(ToGPRectF(APath.GetBounds()), AOpacity);
     TGPGraphics& g = *FGraphics;
-    const TGPPen& pen = *FPen;
     WalkPath(
         APath, fit, [&](TGpPointF A, TGpPointF B) { Check(g.DrawLine(pen, A.X, A.Y, B.X, B.Y)); },
         [&](TGpPointF A, TGpPointF C1, TGpPointF C2, TGpPointF B) {
@@ -762,6 +1050,7 @@ void TzfCanvasGdiPlus::DrawThumbnail(TzfBitmap& ABitmap, float AWidth, float)
     TGPBitmap* handle = BitmapHandle(ABitmap);
     if (!handle) return;
     const float scale = AWidth / ABitmap.Width();
+    FSurfaceMatrixKnown = false;
     Check(FGraphics->ScaleTransform(scale, scale, TGpMatrixOrder::MatrixOrderPrepend));
     Check(FGraphics->DrawImage(*handle, MakeRect(0, 0, ABitmap.Width(), ABitmap.Height())));
 }
@@ -783,5 +1072,7 @@ void FinalizeZfCanvasGdip()
 {
     if (!UnitStarted) return;
     UnitStarted = false;
+    // The kept outlines go while GDI+ can still free them.
+    Outlines().Clear();
     FreeGDIP();
 }

@@ -311,6 +311,7 @@ using TGpAbortProc = BOOL(WINAPI*)(void* AData);
     X(GdipCreateMatrix2, TGpStatus, (float, float, float, float, float, float, GpMatrix**)) \
     X(GdipDeleteMatrix, TGpStatus, (GpMatrix*)) \
     X(GdipShearMatrix, TGpStatus, (GpMatrix*, float, float, TGpMatrixOrder)) \
+    X(GdipSetMatrixElements, TGpStatus, (GpMatrix*, float, float, float, float, float, float)) \
     X(GdipCreateRegion, TGpStatus, (GpRegion**)) \
     X(GdipCreateRegionPath, TGpStatus, (GpPath*, GpRegion**)) \
     X(GdipDeleteRegion, TGpStatus, (GpRegion*)) \

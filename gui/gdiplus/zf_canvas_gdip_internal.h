@@ -55,11 +55,21 @@ std::uint32_t GdipRunNumber();
 // the function.
 TGpStatus GdipMissingEntryStatus();
 
+// What went through this layer since the process started: calls of flat
+// functions (made or refused for a missing entry point) and wrapper
+// objects made. Read by tests and benchmarks as differences.
+struct TGdipCounters {
+    std::uint64_t Calls = 0;
+    std::uint64_t ObjectsMade = 0;
+};
+TGdipCounters& GdipCounters();
+
 // Calls one flat function through its entry point, or returns
 // GdipMissingEntryStatus() without calling when the pointer is none.
 template <typename TFunction, typename... TArgs>
 TGpStatus GdipCall(TFunction TGdipEntryPoints::*AEntry, TArgs... AArgs)
 {
+    ++GdipCounters().Calls;
     const TFunction function = GdipEntryPoints().*AEntry;
     if (!function) return GdipMissingEntryStatus();
     return function(AArgs...);
@@ -95,7 +105,7 @@ public:
     bool MadeInThisRun() const { return OwnObjectAlive(); }
 
 protected:
-    TGdiplusBase() = default;
+    TGdiplusBase() { ++GdipCounters().ObjectsMade; }
     // The creation status is kept whatever it is.
     void SetCreateStatus(TGpStatus AStatus) { FLastStatus = AStatus; }
     // Keeps a failure, passes Ok through without storing it; returns AStatus.
@@ -258,6 +268,7 @@ public:
     ~TGPMatrix() override;
 
     TGpStatus Shear(float AShearX, float AShearY, TGpMatrixOrder AOrder = TGpMatrixOrder::MatrixOrderPrepend);
+    TGpStatus SetElements(float M11, float M12, float M21, float M22, float DX, float DY);
 
     GpMatrix* Handle() const { return FHandle; }
 

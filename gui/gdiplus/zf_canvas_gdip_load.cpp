@@ -39,6 +39,12 @@ void ResolveEntryPoints(HMODULE AModule, TGdipEntryPoints& AEntries)
 
 TGdipEntryPoints& GdipEntryPoints() { return State().Entries; }
 
+TGdipCounters& GdipCounters()
+{
+    static TGdipCounters counters;
+    return counters;
+}
+
 WideString GdipSystemLibraryPath()
 {
     wchar_t buf[MAX_PATH];

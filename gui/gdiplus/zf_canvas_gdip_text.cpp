@@ -146,10 +146,10 @@ void TzfCanvasGdiPlus::FillText(const TzfRect& R, const TzfRect&, const WideStri
     const auto font = MakeFont();
     // Fully opaque text would be drawn with ClearType's coloured fringes,
     // which look wrong once the buffer is composed over other pixels.
-    PrepareFillBrush(ToGPRectF(R), AOpacity == 1 ? 0.99f : AOpacity);
+    const TGPBrush& brush = PrepareFillBrush(ToGPRectF(R), AOpacity == 1 ? 0.99f : AOpacity);
     const bool fractional = FractionalScale(Matrix());
     if (fractional) Check(FGraphics->SetTextRenderingHint(TGpTextRenderingHint::TextRenderingHintAntiAlias));
-    Check(FGraphics->DrawString(AText, *font, ToGPRectF(R), *format, *FFillBrush));
+    Check(FGraphics->DrawString(AText, *font, ToGPRectF(R), *format, brush));
     if (fractional) SetFontRenderingHint(*FGraphics);
 }
 

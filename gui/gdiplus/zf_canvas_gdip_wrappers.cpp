@@ -262,6 +262,11 @@ TGpStatus TGPMatrix::Shear(float AShearX, float AShearY, TGpMatrixOrder AOrder)
     return SetStatus(GdipCall(&E::GdipShearMatrix, FHandle, AShearX, AShearY, AOrder));
 }
 
+TGpStatus TGPMatrix::SetElements(float M11, float M12, float M21, float M22, float DX, float DY)
+{
+    return SetStatus(GdipCall(&E::GdipSetMatrixElements, FHandle, M11, M12, M21, M22, DX, DY));
+}
+
 TGPBrush::~TGPBrush()
 {
     if (FHandle && OwnObjectAlive()) GdipCall(&E::GdipDeleteBrush, FHandle);
