@@ -313,7 +313,8 @@ TzfPoint zfScalePoint(const TzfPoint& P, float SX, float SY)
 
 TzfRect zfRect(float ALeft, float ATop, float ARight, float ABottom) { return {ALeft, ATop, ARight, ABottom}; }
 
-TzfRect zfNormalizeRect(const std::vector<TzfPoint>& APoints)
+template <class TPoints>
+static TzfRect BoundsOf(const TPoints& APoints)
 {
     TzfRect r = {61440, 61440, -61440, -61440};
     for (const TzfPoint& p : APoints) {
@@ -324,6 +325,10 @@ TzfRect zfNormalizeRect(const std::vector<TzfPoint>& APoints)
     }
     return r;
 }
+
+TzfRect zfNormalizeRect(const std::vector<TzfPoint>& APoints) { return BoundsOf(APoints); }
+
+TzfRect zfNormalizeRect(std::initializer_list<TzfPoint> APoints) { return BoundsOf(APoints); }
 
 TzfRect zfNormalizeRect2(const TzfRect& R)
 {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <initializer_list>
 #include <vector>
 
 using TzfColor = std::uint32_t; // alpha in bits 24-31, then red, green, blue
@@ -124,6 +125,8 @@ TzfPoint zfScalePoint(const TzfPoint& P, float SX, float SY);
 TzfRect zfRect(float ALeft, float ATop, float ARight, float ABottom);
 // The bounding rectangle, bounds capped at +-61440.
 TzfRect zfNormalizeRect(const std::vector<TzfPoint>& APoints);
+// The same of a few points written in place, without a list made for them.
+TzfRect zfNormalizeRect(std::initializer_list<TzfPoint> APoints);
 TzfRect zfNormalizeRect2(const TzfRect& R);
 TzfRect zfOffsetRect(TzfRect& R, float DX, float DY);
 void zfMultiplyRect(TzfRect& R, float SX, float SY);

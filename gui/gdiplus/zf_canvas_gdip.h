@@ -24,6 +24,7 @@
 
 class TGPGraphics;
 class TGPMatrix;
+class TGPRegion;
 class TGPPen;
 class TGPBrush;
 class TGPGraphicsPath;
@@ -189,8 +190,10 @@ private:
     std::unique_ptr<TGPFontFamily> FFontFamily;
     std::unique_ptr<TGPPrivateFontCollection> FFontCollection;
     TGpStatus FFirstStatus{}; // Ok
-    // The one matrix object every transform goes through.
+    // The one matrix object every transform goes through, and the one
+    // region every clip of rectangles is made in.
     std::unique_ptr<TGPMatrix> FTransform;
+    std::unique_ptr<TGPRegion> FClipRegion;
     // The surface's transform when FSurfaceMatrixKnown, and whether it has
     // no clip: what lets SetMatrix and ResetClipRect skip their calls.
     TzfMatrix FSurfaceMatrix{};

@@ -292,7 +292,8 @@ void TzfCanvasGdiPlus::SetClipRects(const std::vector<TzfRect>& ARects)
     if ((Buffered() || Bitmap()) && FSurfaceMatrixKnown && CoversSurface(ARects, FSurfaceMatrix, Width(), Height()))
         return ResetClipRect();
     FClipNone = false;
-    TGPRegion region;
+    if (!FClipRegion || !FClipRegion->MadeInThisRun()) FClipRegion = std::make_unique<TGPRegion>();
+    TGPRegion& region = *FClipRegion;
     Check(region.MakeEmpty());
     for (const TzfRect& r : ARects) Check(region.Union(ToGPRectF(r)));
     Check(FGraphics->SetClip(region, TGpCombineMode::CombineModeReplace));
