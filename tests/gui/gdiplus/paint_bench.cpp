@@ -199,7 +199,11 @@ void RunScene(TPaintSceneKind AKind, const char* AName, int ARounds, int AFrames
         small.Stroke()->SetSolidColor(flip ? 0xFFC02020u : stroke);
         changed.push_back(Measure(setArea, draw));
     }
+    std::vector<TFrameCost> directArea;
+    for (int i = 0; i < ARounds * AFrames; ++i)
+        directArea.push_back(Measure(nullptr, [&] { direct.PaintArea(area.front()); }));
     Print("one shape repainted, unchanged", Summarize(unchanged), unchanged.size());
+    Print("the same area, direct GDI+", Summarize(directArea), directArea.size());
     Print("one shape repainted, stroke changed", Summarize(changed), changed.size());
     std::printf("\n");
 }

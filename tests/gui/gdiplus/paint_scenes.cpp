@@ -177,6 +177,7 @@ struct TDirectPainter::TItem {
     bool Clipped = false;
     TGpRectF Rect{};
     TGpRectF Clip{};
+    TzfRect Area{}; // the shape's area on the surface
 };
 
 namespace {
@@ -246,6 +247,7 @@ TDirectPainter::TDirectPainter(TBuiltScene& AScene) : FCanvas(*AScene.Host->GetC
     FGraphics->SetInterpolationMode(TGpInterpolationMode::InterpolationModeHighQuality);
     FGraphics->SetCompositingMode(TGpCompositingMode::CompositingModeSourceOver);
     FGraphics->SetTextContrast(2);
+    FIdentity = std::make_unique<TGPMatrix>(1, 0, 0, 1, 0, 0);
     Collect(*AScene.Root);
 }
 
@@ -260,6 +262,7 @@ void TDirectPainter::Collect(TzfVisualObject& AObject)
             auto item = std::make_unique<TItem>();
             const TzfRect r = shape->GetShapeRect();
             item->Matrix = MatrixOf(*shape);
+            item->Area = shape->GetUpdateRect();
             item->Plain = shape->xRadius() == 0 && shape->yRadius() == 0;
             item->Clipped = shape->ClipChildren();
             item->Clip = ToGPRectF(shape->GetClipRect());
@@ -289,10 +292,25 @@ void TDirectPainter::Collect(TzfVisualObject& AObject)
 void TDirectPainter::Paint()
 {
     FCanvas.ClearRect(zfRect(0, 0, static_cast<float>(FCanvas.Width()), static_cast<float>(FCanvas.Height())), 0);
+    PaintItems(nullptr);
+}
+
+void TDirectPainter::PaintArea(const TzfRect& AArea)
+{
+    FCanvas.ClearRect(AArea, 0);
+    FGraphics->SetTransform(*FIdentity);
+    FGraphics->SetClip(ToGPRectF(AArea));
+    PaintItems(&AArea);
+    FGraphics->ResetClip();
+}
+
+void TDirectPainter::PaintItems(const TzfRect* AArea)
+{
     TGpGraphicsState open = 0;
     for (const auto& item : FItems) {
         switch (item->Kind) {
         case TItem::TKind::Shape:
+            if (AArea && !zfIntersectRect(item->Area, *AArea)) break;
             FGraphics->SetTransform(*item->Matrix);
             if (item->Clipped) {
                 open = FGraphics->Save();

@@ -50,11 +50,15 @@ public:
     ~TDirectPainter();
     // Clears the host's back buffer as the host does and draws every shape.
     void Paint();
+    // Clears one area and draws, clipped to it, the shapes that meet it.
+    void PaintArea(const TzfRect& AArea);
 
 private:
     struct TItem;
     void Collect(TzfVisualObject& AObject);
+    void PaintItems(const TzfRect* AArea);
     TzfCanvas& FCanvas;
     std::unique_ptr<TGPGraphics> FGraphics;
+    std::unique_ptr<TGPMatrix> FIdentity;
     std::vector<std::unique_ptr<TItem>> FItems;
 };
