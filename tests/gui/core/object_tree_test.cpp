@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 TEST(ObjectTree, ReparentingMovesToTheEndAndRunsTheHookTwice)
 {
@@ -207,6 +208,57 @@ TEST(ObjectTree, EffectsAreCachedUntilTheChildrenChange)
     EXPECT_FALSE(owner.HasEffect()) << "removing a child recomputes";
     delete effect;
     EXPECT_EQ(owner.HasClipParent(), nullptr);
+}
+
+// Paint handlers may free what is being painted; the painting walk learns
+// it from watches that cost no allocation.
+TEST(ObjectTree, WatchesLearnThatTheirObjectWasFreed)
+{
+    EnsureTestClasses();
+    auto* doomed = new TTestShape(nullptr);
+    TTestShape kept(nullptr);
+    auto first = std::make_unique<TzfObjectWatch>(doomed);
+    auto second = std::make_unique<TzfObjectWatch>(doomed);
+    auto other = std::make_unique<TzfObjectWatch>(&kept);
+    TzfObjectWatch none(nullptr);
+    EXPECT_TRUE(first->Alive());
+    EXPECT_FALSE(none.Alive());
+    first.reset(); // out of order: the second is still linked
+    auto third = std::make_unique<TzfObjectWatch>(doomed);
+    delete doomed;
+    EXPECT_FALSE(second->Alive());
+    EXPECT_FALSE(third->Alive());
+    EXPECT_TRUE(other->Alive());
+    second.reset(); // after the object: nothing of it is touched
+    third.reset();
+    other.reset();
+    TzfObjectWatch again(&kept);
+    EXPECT_TRUE(again.Alive());
+}
+
+TEST(ObjectTree, TheClipParentChildIsRememberedUntilTheTreeChanges)
+{
+    EnsureTestClasses();
+    TzfVisualObject owner(nullptr);
+    auto* a = new TzfVisualObject(nullptr);
+    auto* b = new TzfVisualObject(nullptr);
+    a->SetParent(&owner);
+    b->SetParent(&owner);
+    EXPECT_EQ(owner.CachedClipParent(), nullptr);
+    b->SetClipParent(true);
+    EXPECT_EQ(owner.CachedClipParent(), b);
+    a->SetClipParent(true);
+    EXPECT_EQ(owner.CachedClipParent(), a) << "the first one";
+    a->BringToFront();
+    EXPECT_EQ(owner.CachedClipParent(), b) << "after reordering";
+    delete b;
+    EXPECT_EQ(owner.CachedClipParent(), a) << "after a child went";
+    a->SetClipParent(false);
+    EXPECT_EQ(owner.CachedClipParent(), nullptr);
+    a->SetClipParent(true);
+    a->SetParent(nullptr);
+    EXPECT_EQ(owner.CachedClipParent(), nullptr) << "after a child left";
+    delete a;
 }
 
 namespace {
