@@ -636,6 +636,21 @@ bool TzfBrush::Cacheable() const
         || FStyle == TzfBrushStyle::zfBrushGradient;
 }
 
+bool TzfBrush::SharesPaintCache(const TzfBrush& AOther) const
+{
+    if (!FPaintCache || FPaintCache != AOther.FPaintCache) return false;
+    if (FStyle != TzfBrushStyle::zfBrushGradient) return true;
+    const TzfGradientPoints& mine = *FGradient->Points();
+    const TzfGradientPoints& theirs = *AOther.FGradient->Points();
+    if (mine.Count() != theirs.Count()) return false;
+    for (int i = 0; i < mine.Count(); ++i) {
+        const TzfGradientPoint& a = *mine.GetPoint(i);
+        const TzfGradientPoint& b = *theirs.GetPoint(i);
+        if (a.ColorValue() != b.ColorValue() || !(a.Offset() == b.Offset())) return false;
+    }
+    return true;
+}
+
 TzfPaintCache* TzfBrush::PaintCache()
 {
     if (!Cacheable()) return nullptr;

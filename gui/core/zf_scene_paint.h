@@ -404,9 +404,11 @@ public:
     // pixels, a resource's brush, a visual's picture), which are built for
     // every call.
     TzfPaintCache* PaintCache();
-    // Whether both hold the same cache, which means equal values: neither
-    // changed since one was copied from the other.
-    bool SharesPaintCache(const TzfBrush& AOther) const { return FPaintCache && FPaintCache == AOther.FPaintCache; }
+    // Whether both hold the same cache and, for a gradient, equal stops,
+    // which means equal values: neither changed since one was copied from
+    // the other (a stop changes without telling anybody, so stops are
+    // compared).
+    bool SharesPaintCache(const TzfBrush& AOther) const;
 
     TNotifyEvent OnChanged;
 

@@ -83,22 +83,31 @@ TEST_F(PaintCost, AChangedBrushIsDrawnWithItsNewLook)
     TBuiltScene scene = BuildPaintScene(TPaintSceneKind::zfGridScene);
     const std::vector<TzfRect> whole = WholeArea(*scene.Host);
     TzfRectangle& announced = *scene.Shapes[0];
-    TzfRectangle& silent = *scene.Shapes[1];
-    TzfRectangle& untouched = *scene.Shapes[2];
+    TzfRectangle& untouched = *scene.Shapes[1];
+    TzfRectangle& silent = *scene.Shapes[2];
     Frame(scene, whole);
     const std::uint32_t before = CentreOf(scene, untouched);
 
     // A change the brush announces lets its kept objects go.
     announced.Fill()->SetStyle(TzfBrushStyle::zfBrushSolid);
     announced.Fill()->SetSolidColor(0xFFFF0000u);
-    // A stop changed without telling anybody is seen by the comparison on
-    // use: the middle stop is what the centre shows.
-    silent.Fill()->Gradient()->Points()->GetPoint(1)->SetColorValue(0xFF00FF00u);
     const std::uint64_t made = GdipCounters().ObjectsMade;
     Frame(scene, whole);
     EXPECT_GT(GdipCounters().ObjectsMade - made, 0u);
     EXPECT_EQ(CentreOf(scene, announced), 0xFFFF0000u);
+    EXPECT_EQ(CentreOf(scene, untouched), before);
+
+    // A stop changed without telling anybody is seen: the middle stop is
+    // what the centre shows. The next shape's fill is a copy of that brush
+    // made before the change, painted right after it: it keeps its look.
+    TzfRectangle& copy = *scene.Shapes[3];
+    copy.SetFill(silent.Fill());
+    Frame(scene, whole);
+    const std::uint32_t copied = CentreOf(scene, copy);
+    silent.Fill()->Gradient()->Points()->GetPoint(1)->SetColorValue(0xFF00FF00u);
+    Frame(scene, whole);
     EXPECT_TRUE(Near(CentreOf(scene, silent), 0xFF00FF00u));
+    EXPECT_EQ(CentreOf(scene, copy), copied);
     EXPECT_EQ(CentreOf(scene, untouched), before);
 
     // Back to a look drawn before: right again, and the other shapes keep
