@@ -65,7 +65,8 @@ struct TzfPixelSurface {
 // ---------------------------------------------------------------- saved states
 
 // One saved paint state. Index is the back-end's state number, -1 for a
-// free slot; the brushes, dash and font are copies the slot owns.
+// free slot; the brushes, dash and font are copies the slot owns, kept when
+// the slot is freed so that the next save copies into them.
 struct TzfSaveData {
     std::int32_t Index = -1;
     TzfMatrix Matrix;
