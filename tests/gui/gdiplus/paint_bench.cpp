@@ -138,7 +138,8 @@ std::size_t Differing(const std::vector<TzfColor>& A, const std::vector<TzfColor
     return n;
 }
 
-void RunScene(TPaintSceneKind AKind, const char* AName, int ARounds, int AFrames)
+void RunScene(TPaintSceneKind AKind, const char* AName, int ARounds, int AFrames,
+              const std::vector<std::size_t>& ASmallShapes)
 {
     TBuiltScene scene = BuildPaintScene(AKind);
     TPaintScene& host = *scene.Host;
@@ -185,26 +186,35 @@ void RunScene(TPaintSceneKind AKind, const char* AName, int ARounds, int AFrames
     std::printf("  pixels differing between the two pictures: %zu of %zu\n", Differing(scenePixels, directPixels),
                 scenePixels.size());
 
-    // One small shape: unchanged, then changed before every frame.
-    TzfRectangle& small = *scene.Shapes[scene.Shapes.size() / 2];
-    const std::vector<TzfRect> area = ShapeArea(small);
-    const auto setArea = [&] { host.SetUpdateRects(area); };
-    std::vector<TFrameCost> unchanged, changed;
-    Measure(setArea, draw);
-    for (int i = 0; i < ARounds * AFrames; ++i) unchanged.push_back(Measure(setArea, draw));
-    bool flip = false;
-    const TzfColor stroke = small.Stroke()->Color();
-    for (int i = 0; i < ARounds * AFrames; ++i) {
-        flip = !flip;
-        small.Stroke()->SetSolidColor(flip ? 0xFFC02020u : stroke);
-        changed.push_back(Measure(setArea, draw));
+    // Small shapes, one at a time: unchanged, then changed before every
+    // frame, and their area drawn straight through GDI+.
+    for (std::size_t index : ASmallShapes) {
+        TzfRectangle& small = *scene.Shapes[index];
+        const std::vector<TzfRect> area = ShapeArea(small);
+        const TzfRect& a = area.front();
+        std::printf("  shape %zu, area (%g,%g,%g,%g), %zu shapes drawn under and over it:\n", index, a.left, a.top,
+                    a.right, a.bottom,
+                    static_cast<std::size_t>(std::count_if(scene.Shapes.begin(), scene.Shapes.end(), [&](TzfRectangle* S) {
+                        return zfIntersectRect(S->GetUpdateRect(), a);
+                    })));
+        const auto setArea = [&] { host.SetUpdateRects(area); };
+        std::vector<TFrameCost> unchanged, changed, directArea;
+        Measure(setArea, draw);
+        for (int i = 0; i < ARounds * AFrames; ++i) unchanged.push_back(Measure(setArea, draw));
+        bool flip = false;
+        const TzfColor stroke = small.Stroke()->Color();
+        for (int i = 0; i < ARounds * AFrames; ++i) {
+            flip = !flip;
+            small.Stroke()->SetSolidColor(flip ? 0xFFC02020u : stroke);
+            changed.push_back(Measure(setArea, draw));
+        }
+        small.Stroke()->SetSolidColor(stroke);
+        for (int i = 0; i < ARounds * AFrames; ++i)
+            directArea.push_back(Measure(nullptr, [&] { direct.PaintArea(a); }));
+        Print("repainted, unchanged", Summarize(unchanged), unchanged.size());
+        Print("the same area, direct GDI+", Summarize(directArea), directArea.size());
+        Print("repainted, its stroke changed", Summarize(changed), changed.size());
     }
-    std::vector<TFrameCost> directArea;
-    for (int i = 0; i < ARounds * AFrames; ++i)
-        directArea.push_back(Measure(nullptr, [&] { direct.PaintArea(area.front()); }));
-    Print("one shape repainted, unchanged", Summarize(unchanged), unchanged.size());
-    Print("the same area, direct GDI+", Summarize(directArea), directArea.size());
-    Print("one shape repainted, stroke changed", Summarize(changed), changed.size());
     std::printf("\n");
 }
 
@@ -218,7 +228,9 @@ int main(int argc, char** argv)
         std::printf("GDI+ did not start\n");
         return 1;
     }
-    RunScene(TPaintSceneKind::zfGridScene, "grid", rounds, frames);
-    RunScene(TPaintSceneKind::zfWizardScene, "wizard", rounds, frames);
+    // The grid's middle shape; a step of the wizard's side list, and a
+    // check box of its clipping list, over a row and the large list.
+    RunScene(TPaintSceneKind::zfGridScene, "grid", rounds, frames, {100});
+    RunScene(TPaintSceneKind::zfWizardScene, "wizard", rounds, frames, {4, 22});
     return 0;
 }
