@@ -1,8 +1,9 @@
 // zf_scene_host.cpp - the scene host's roots, update rectangles and
 // drawing; the window itself is in zf_scene_host_win.cpp.
 //
-// Sections: rectangle helpers - construction - roots - update rectangles -
-// drawing - properties - IzfScene - registration
+// Sections: rectangle helpers - construction - roots - update
+// rectangles - drawing - properties - embedding - IzfScene - the frame -
+// registration
 
 #include "gui/core/zf_scene_host.h"
 
@@ -11,6 +12,7 @@
 #include "gui/core/zf_classes.h"
 #include "gui/core/zf_scene_anim.h"
 #include "gui/core/zf_scene_object.h"
+#include "gui/core/zf_scene_resources.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +59,7 @@ TzfCustomScene::TzfCustomScene(TComponent* AOwner) : TCustomControl(AOwner)
     }
     FFill = std::make_unique<TzfBrush>(TzfBrushStyle::zfBrushNone, 0xFF000000);
     FFill->OnChanged = TNotifyEvent([this](TObject* S) { FillChanged(S); });
+    FShowHint = true;
     SetBounds(FLeft, FTop, 100, 100);
     ++zfSceneCount;
 }
@@ -69,6 +72,15 @@ TzfCustomScene::~TzfCustomScene()
     // The animation timer lives as long as some scene can show animations;
     // the next animation started makes a new one.
     if (zfSceneCount == 0) FreeAniThread();
+    // A frame showing this scene gives the root back first.
+    if (TzfFrame* frame = FHostFrame) frame->SetSceneObject(nullptr);
+    if (RunsObjectDrag()) EndObjectDrag();
+    // Leaves the sheet's list without re-applying styles to a dying tree.
+    if (FStyle) {
+        FStyle->RemoveSceneUpdater(this);
+        FStyle->RemoveFreeNotification(this);
+        FStyle = nullptr;
+    }
     DeleteChildren();
     DestroyHandle();
     FFill.reset();
@@ -162,6 +174,30 @@ void TzfCustomScene::GetChildren(const TGetChildProc& AProc, TComponent* ARoot)
         if (root->Stored()) AProc(root);
 }
 
+namespace {
+// Depth first under AObject, skipping hidden subtrees: each visible control
+// with an action is asked to update.
+void InitiateActions(TzfVisualObject& AObject)
+{
+    if (!AObject.CheckParentVisible()) return;
+    TLiveness alive(&AObject);
+    for (int i = 0; i < AObject.GetChildrenCount(); ++i) {
+        TzfVisualObject* child = AObject.GetChild(i) ? AObject.GetChild(i)->GetVisual() : nullptr;
+        if (!child) continue;
+        if (auto* control = dynamic_cast<TzfControl*>(child); control && control->Visible() && control->GetAction())
+            control->InitiateAction();
+        // An action may change the tree: what is gone is not walked.
+        if (!alive.Alive()) return;
+        if (i < AObject.GetChildrenCount() && AObject.GetChild(i) == child) InitiateActions(*child);
+    }
+}
+} // namespace
+
+void TzfCustomScene::InitiateAction()
+{
+    if (TzfVisualObject* root = VisualRoot()) InitiateActions(*root);
+}
+
 // ---------------------------------------------------------------- update rectangles
 
 void TzfCustomScene::AddUpdateRect(const TzfRect& R)
@@ -191,6 +227,16 @@ void TzfCustomScene::EndUpdate()
     PlatformInvalidate(nullptr);
 }
 
+int TzfCustomScene::GetUpdateRectsCount()
+{
+    return static_cast<int>((FDrawing ? FDrawRects : FUpdateRects).size());
+}
+
+TzfRect TzfCustomScene::GetUpdateRect(int AIndex)
+{
+    return (FDrawing ? FDrawRects : FUpdateRects)[static_cast<size_t>(AIndex)];
+}
+
 void TzfCustomScene::UpdateBuffer()
 {
     FUpdateRects.assign(1, zfRect(0, 0, static_cast<float>(FWidth), static_cast<float>(FHeight)));
@@ -205,6 +251,7 @@ namespace {
 // A host freed by a paint handler is not touched again.
 class TDrawingGuard {
 public:
+    // ARects is the frame's own list: the queue was moved into it.
     TDrawingGuard(const TLiveness& AHost, bool& ADrawing, std::vector<TzfRect>& ARects)
         : FHost(AHost), FDrawing(ADrawing), FRects(ARects)
     {
@@ -231,15 +278,22 @@ const TzfCorners kAllCorners{ TzfCorner::zfCornerTopLeft, TzfCorner::zfCornerTop
 
 void TzfCustomScene::Draw()
 {
+    // A scene shown through a frame is drawn by the frame's scene.
+    if (FHostFrame && !FDesignTime) return;
     if (FDrawing || FUpdateRects.empty() || !FCanvas) return;
     TLiveness self(this);
     {
-        TDrawingGuard guard(self, FDrawing, FUpdateRects);
-        zfMergeUpdateRects(FUpdateRects);
+        // The queue is taken now: a rectangle asked for while this frame is
+        // drawn (a paint handler changing another object) waits for the
+        // next Draw instead of being emptied with this frame's.
+        FDrawRects = std::move(FUpdateRects);
+        FUpdateRects.clear();
+        TDrawingGuard guard(self, FDrawing, FDrawRects);
+        zfMergeUpdateRects(FDrawRects);
         if (FCanvas->BeginScene()) {
             FCanvas->ResetClipRect();
             FCanvas->SetMatrix(IdentityMatrix);
-            FCanvas->SetClipRects(FUpdateRects);
+            FCanvas->SetClipRects(FDrawRects);
             DrawBackground();
             FCanvas->SetStrokeThickness(1);
             FCanvas->SetStrokeCap(TzfStrokeCap::zfCapFlat);
@@ -265,7 +319,7 @@ void TzfCustomScene::DrawBackground()
             FCanvas->Fill()->Assign(FFill.get());
             FCanvas->FillRect(whole, 0, 0, kAllCorners, 1, TzfCornerType::zfCornerRound);
         } else {
-            PaintParentBackground(FCanvas->BufferDC());
+            PaintParentBackgroundClipped();
         }
         return;
     }
@@ -274,14 +328,12 @@ void TzfCustomScene::DrawBackground()
     if (clearOnly) {
         // A plain memory clear: the common case costs no fill at all.
         const TzfColor color = FTransparency ? 0 : (FFill->GetSolidColor() & 0x00FFFFFFu);
-        for (const TzfRect& r : FUpdateRects) FCanvas->ClearRect(r, color);
+        for (const TzfRect& r : FDrawRects) FCanvas->ClearRect(r, color);
         return;
     }
     FCanvas->Fill()->Assign(FFill.get());
     FCanvas->FillRect(whole, 0, 0, kAllCorners, 1, TzfCornerType::zfCornerRound);
 }
-
-void TzfCustomScene::PaintParentBackground(TzfDC) {}
 
 void TzfCustomScene::PaintRoot(TzfVisualObject& ARoot)
 {
@@ -307,7 +359,7 @@ void TzfCustomScene::PaintRoots()
         TzfVisualObject* root = object->GetVisual();
         if (!root || !root->Visible()) continue;
         const TzfRect bounds = root->GetUpdateRect();
-        const bool meets = std::any_of(FUpdateRects.begin(), FUpdateRects.end(),
+        const bool meets = std::any_of(FDrawRects.begin(), FDrawRects.end(),
             [&](const TzfRect& r) { return zfIntersectRect(r, bounds); });
         if (meets) PaintRoot(*root);
     }
@@ -321,9 +373,9 @@ void TzfCustomScene::FlushUpdateRects()
     }
     if (!FTransparency || !ParentIsForm() || FDesignTime) {
         if (FTargetDC)
-            for (const TzfRect& r : FUpdateRects) FCanvas->FlushBufferRect(0, 0, FTargetDC, r);
+            for (const TzfRect& r : FDrawRects) FCanvas->FlushBufferRect(0, 0, FTargetDC, r);
     }
-    if (FTransparency && ParentIsForm()) UpdateLayer();
+    if (FTransparency && ParentIsForm() && !FDesignTime) UpdateLayer();
 }
 
 // ---------------------------------------------------------------- properties
@@ -339,6 +391,20 @@ void TzfCustomScene::SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32
         FCanvas->ResizeBuffer(FWidth, FHeight);
         RealignRoot();
     }
+}
+
+void TzfCustomScene::SetTabStop(bool AValue)
+{
+    if (AValue == FTabStop) return;
+    FTabStop = AValue;
+    PlatformSetTabStop();
+}
+
+void TzfCustomScene::SetCursor(TCursor AValue)
+{
+    if (AValue == FCursor) return;
+    FCursor = AValue;
+    PlatformShowCursor();
 }
 
 void TzfCustomScene::SetEmbeddedCallback(TNotifyEvent ACallback)
@@ -377,6 +443,7 @@ void TzfCustomScene::CreateHandle()
     RealignRoot();
     AddUpdateRect(zfRect(0, 0, static_cast<float>(FWidth), static_cast<float>(FHeight)));
     if (FTransparency && !FDesignTime && ParentIsForm()) {
+        PlatformMakeParentLayered();
         UpdateLayer();
         AddUpdateRect(zfRect(0, 0, 65535, 65535));
     }
@@ -393,6 +460,9 @@ void TzfCustomScene::SetTransparency(bool AValue)
 {
     if (AValue == FTransparency) return;
     FTransparency = AValue;
+    // A window made before the switch becomes layered now, or the queued
+    // output would have nowhere to go.
+    if (FTransparency && HandleAllocated() && !FDesignTime && ParentIsForm()) PlatformMakeParentLayered();
     AddUpdateRect(zfRect(0, 0, 10000, 10000));
 }
 
@@ -450,6 +520,7 @@ void TzfCustomScene::DefineProperties(TFiler& AFiler)
 void TzfCustomScene::Loaded()
 {
     TComponent::Loaded();
+    FDefaultCursor = FCursor;
     if (FDesignSnapToLines) FDesignSnapToGrid = false;
     // Once everything is read and laid out, the whole scene is drawn once
     // even when nothing asks for it.
@@ -467,12 +538,70 @@ void TzfCustomScene::DoShowTimer(TObject*)
     delete timer;
 }
 
+// ---------------------------------------------------------------- embedding
+
+void TzfCustomScene::CreateEmbedded(std::int32_t AWidth, std::int32_t AHeight, TNotifyEvent ACallback)
+{
+    FEmbeddedCallback = std::move(ACallback);
+    FWidth = AWidth;
+    FHeight = AHeight;
+    if (FCanvas) FCanvas->ResizeBuffer(FWidth, FHeight);
+    RealignRoot();
+    AddUpdateRect(zfRect(0, 0, static_cast<float>(FWidth), static_cast<float>(FHeight)));
+}
+
+void TzfCustomScene::EmbeddedMouseDown(TMouseButton AButton, TShiftState AShift, std::int32_t X, std::int32_t Y)
+{
+    MouseDown(AButton, AShift, X, Y);
+}
+
+void TzfCustomScene::EmbeddedMouseMove(TShiftState AShift, std::int32_t X, std::int32_t Y) { MouseMove(AShift, X, Y); }
+
+void TzfCustomScene::EmbeddedMouseUp(TMouseButton AButton, TShiftState AShift, std::int32_t X, std::int32_t Y)
+{
+    MouseUp(AButton, AShift, X, Y);
+}
+
+void TzfCustomScene::EmbeddedKeyDown(TKeyCode& AKey, WideChar& ACharacter, TShiftState AShift)
+{
+    UnicodeKeyDown(AKey, ACharacter, AShift);
+}
+
+void TzfCustomScene::EmbeddedKeyUp(TKeyCode& AKey, WideChar& ACharacter, TShiftState AShift)
+{
+    UnicodeKeyUp(AKey, ACharacter, AShift);
+}
+
+bool TzfCustomScene::EmbeddedMouseWheel(TShiftState AShift, int AWheelDelta)
+{
+    return DoMouseWheel(AShift, AWheelDelta, FRawMousePos);
+}
+
+void TzfCustomScene::SetHostFrame(TzfFrame* AFrame)
+{
+    if (AFrame == FHostFrame) return;
+    if (FHostFrame) FHostFrame->RemoveFreeNotification(this);
+    FHostFrame = AFrame;
+    if (FHostFrame) FHostFrame->FreeNotification(this);
+    // Drawn by itself again: everything is stale.
+    if (!FHostFrame) AddUpdateRect(zfRect(0, 0, static_cast<float>(FWidth), static_cast<float>(FHeight)));
+}
+
 // ---------------------------------------------------------------- IzfScene
 
 void TzfCustomScene::SetStyle(TzfResources* AValue)
 {
     if (AValue == FStyle) return;
+    if (FStyle) {
+        FStyle->RemoveSceneUpdater(this);
+        FStyle->RemoveFreeNotification(this);
+    }
     FStyle = AValue;
+    if (FStyle) {
+        FStyle->AddSceneUpdater(this);
+        // A sheet on another form tells the host when it goes.
+        FStyle->FreeNotification(this);
+    }
     UpdateResource();
 }
 
@@ -495,6 +624,12 @@ void TzfCustomScene::Notification(TComponent* AComponent, TOperation AOperation)
     if (same(FDesignPlaceObject)) FDesignPlaceObject = nullptr;
     if (same(FDesignRoot)) FDesignRoot = nullptr;
     if (same(FShowTimer)) FShowTimer = nullptr;
+    if (FStyle && same(FStyle)) {
+        // The sheet is going: it is neither asked nor told anything more.
+        FStyle = nullptr;
+        UpdateResource();
+    }
+    if (FHostFrame && same(FHostFrame)) FHostFrame = nullptr;
 }
 
 void TzfCustomScene::SetCaptured(TzfVisualObject* AValue)
@@ -517,15 +652,154 @@ TzfPoint TzfCustomScene::LocalToScreen(const TzfPoint& P)
     return PlatformClientToScreen(static_cast<std::int32_t>(P.x), static_cast<std::int32_t>(P.y));
 }
 
+// ---------------------------------------------------------------- the frame
+
+TzfFrame::TzfFrame(TComponent* AOwner) : TzfVisualObject(AOwner) {}
+
+TzfFrame::~TzfFrame()
+{
+    // Before the children go: the borrowed root is not ours to free.
+    Detach();
+    if (FSceneObject) FSceneObject->RemoveFreeNotification(this);
+    FSceneObject = nullptr;
+}
+
+bool TzfFrame::RunTime()
+{
+    IzfScene* scene = GetScene();
+    return !scene || !scene->GetDesignTime();
+}
+
+void TzfFrame::SetSceneObject(TzfCustomScene* AValue)
+{
+    if (AValue == FSceneObject) return;
+    IzfScene* own = GetScene();
+    if (AValue && own && own->GetComponent() == AValue) return;
+    Detach();
+    if (FSceneObject) FSceneObject->RemoveFreeNotification(this);
+    FSceneObject = AValue;
+    FDeferred = false;
+    if (FSceneObject) FSceneObject->FreeNotification(this);
+    if (FSceneObject && RunTime()) {
+        // A scene shown by another frame is copied at the next paint.
+        if (FSceneObject->HostFrame()) FDeferred = true;
+        else Attach();
+    }
+    Repaint();
+}
+
+void TzfFrame::Attach()
+{
+    if (!FSceneObject || FSceneObject->HostFrame()) return;
+    TzfObject* root = FSceneObject->GetRoot();
+    if (!root) return;
+    FSceneObject->SetHostFrame(this);
+    root->SetParent(this);
+    FBorrowed = root;
+    if (TzfVisualObject* visual = root->GetVisual()) visual->SetAlign(TzfAlign::vaClient);
+    Realign();
+}
+
+void TzfFrame::Detach()
+{
+    TzfCustomScene* scene = FSceneObject;
+    TzfObject* root = FBorrowed;
+    FBorrowed = nullptr;
+    if (scene && root && root->Parent() == this) scene->AddObject(root);
+    if (scene && scene->HostFrame() == this) scene->SetHostFrame(nullptr);
+    if (TComponent* form = FSecondForm) {
+        FSecondForm = nullptr;
+        // The copy's scene goes with its form; it must not come back here.
+        if (scene && scene->Owner() == form) {
+            scene->RemoveFreeNotification(this);
+            FSceneObject = nullptr;
+        }
+        if (!form->HasState(csDestroying)) delete form;
+    }
+}
+
+void TzfFrame::Notification(TComponent* AComponent, TOperation AOperation)
+{
+    TzfVisualObject::Notification(AComponent, AOperation);
+    if (AOperation != TOperation::opRemove) return;
+    if (AComponent == FSceneObject) {
+        // The scene is being destroyed: its root goes with it, nothing is
+        // given back.
+        if (FBorrowed && FBorrowed->Parent() == this) FBorrowed->SetParent(nullptr);
+        FBorrowed = nullptr;
+        FSceneObject = nullptr;
+        FDeferred = false;
+    }
+    if (AComponent == FSecondForm) FSecondForm = nullptr;
+}
+
+void TzfFrame::Paint()
+{
+    if (FDeferred && RunTime() && FSceneObject) {
+        FDeferred = false;
+        if (FSceneObject->HostFrame()) {
+            // Shown elsewhere already: a second copy of its form shows it
+            // here.
+            TComponent* owner = FSceneObject->Owner();
+            const TClassInfo* cls = owner ? ClassRegistry().ClassOf(*owner) : nullptr;
+            TComponent* form = cls ? cls->Create(nullptr) : nullptr;
+            auto* copy = form ? dynamic_cast<TzfCustomScene*>(form->FindComponent(FSceneObject->Name())) : nullptr;
+            if (!copy) {
+                delete form;
+                return;
+            }
+            FSceneObject->RemoveFreeNotification(this);
+            FSceneObject = copy;
+            FSceneObject->FreeNotification(this);
+            FSecondForm = form;
+            form->FreeNotification(this);
+        }
+        Attach();
+        return;
+    }
+    if (!RunTime()) DrawPreview();
+}
+
+void TzfFrame::DrawPreview()
+{
+    TzfObject* first = FSceneObject ? FSceneObject->GetRoot() : nullptr;
+    TzfVisualObject* root = first ? first->GetVisual() : nullptr;
+    TzfCanvas* canvas = GetCanvas();
+    if (!root || !canvas) return;
+    const auto w = static_cast<std::int32_t>(zfRound(Width()));
+    const auto h = static_cast<std::int32_t>(zfRound(Height()));
+    if (w <= 0 || h <= 0) return;
+    if (!FPreview) FPreview = std::make_unique<TzfBitmap>(w, h);
+    else if (FPreview->Width() != w || FPreview->Height() != h) FPreview->SetSize(w, h);
+    FPreview->Clear(0);
+    const TzfRect saved = zfRect(root->Position()->X(), root->Position()->Y(),
+        root->Position()->X() + root->Width(), root->Position()->Y() + root->Height());
+    root->SetBounds(0, 0, Width(), Height());
+    root->PaintTo(*FPreview->GetCanvas(), GetLocalRect(), nullptr);
+    canvas->DrawBitmap(*FPreview, zfRect(0, 0, static_cast<float>(w), static_cast<float>(h)), GetLocalRect(), 1, false);
+    root->SetBounds(saved.left, saved.top, saved.right - saved.left, saved.bottom - saved.top);
+}
+
 // ---------------------------------------------------------------- registration
 
 void RegisterZfSceneHost(TClassRegistry& ARegistry)
 {
     if (ARegistry.Find<TzfScene>()) return;
+    RegisterZfResources(ARegistry);
     using S = TzfCustomScene;
+    // The window control's bounds, alignment, visibility and cursor are
+    // the framework control's; then the scene's own.
     auto c = ARegistry.AddClass<TzfCustomScene, TCustomControl>(u"TzfCustomScene");
+    c.Property(u"Hint", &S::Hint, &S::SetHint);
+    c.Property(u"ShowHint", &S::ShowHint, &S::SetShowHint).Default(true);
     c.Property(u"AnimatedCaret", &S::AnimatedCaret, &S::SetAnimatedCaret).Default(true);
     c.SubObject(u"Fill", &S::Fill);
     c.Property(u"Transparency", &S::Transparency, &S::SetTransparency).Default(false);
+    c.Property(u"Style", &S::Style, &S::SetStyle);
+    c.Property(u"TabStop", &S::TabStop, &S::SetTabStop).Default(false);
+    c.Property(u"ActiveControl", &S::ActiveControl, &S::SetActiveControl);
     ARegistry.AddClass<TzfScene, TzfCustomScene>(u"TzfScene");
+    auto f = ARegistry.AddClass<TzfFrame, TzfVisualObject>(u"TzfFrame", u"Layout");
+    f.Property(u"SceneObject", &TzfFrame::SceneObject, &TzfFrame::SetSceneObject);
+    RegisterZFObjects(u"Layout", { &f.Info() });
 }

@@ -17,7 +17,20 @@
 // there is no window: no handle is ever allocated, so only Draw and the
 // rectangle helpers run there.
 //
-// Sections: rectangle helpers - the host - registration
+// Input (zf_scene_host_input.cpp): the window's mouse, wheel, key,
+// character and input-method messages reach the object under the mouse,
+// the captured object or the focused one; a press on an empty part of the
+// scene moves the top-level window it sits in, a press on a size grip
+// resizes it. Drag and drop: files and text dragged in through OLE, and
+// objects dragged between scenes, reach the object under the point. A host
+// may also draw for an outside owner without a window of its own
+// (CreateEmbedded), and a frame object shows another host's root.
+//
+// Exceptions raised by handlers reached from the platform (the window
+// procedure, the drop target) stop at that boundary and go to the
+// application's exception display.
+//
+// Sections: rectangle helpers - the host - the frame - registration
 #pragma once
 
 #include "framework/controls.h"
@@ -27,10 +40,12 @@
 #include "gui/core/zf_scene_visual.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class TClassRegistry;
+class TzfFrame;
 
 // The number of live scene hosts.
 extern std::int32_t zfSceneCount;
@@ -53,10 +68,34 @@ bool zfUpdateRectMeetsClient(const TzfRect& R, float AWidth, float AHeight);
 // More than kzfMaxSeparateUpdateRects rectangles become their bounding box.
 void zfMergeUpdateRects(std::vector<TzfRect>& ARects);
 
+// Escape, Enter, the arrows, Home, End and the numeric pad's plus and
+// minus: keys the root is offered (DialogKey) before the focused object.
+bool zfIsSceneDialogKey(TKeyCode AKey);
+// The object Tab (or Shift+Tab, ABackwards) moves the focus to from
+// AFocused, along ARoot's tab order taken recursively: the first object
+// after it (before it) that is visible and enabled with its ancestors and
+// can take the focus, coming round the end (the start) of the list, with
+// AFocused itself last. Nothing focused starts at the first (the last)
+// entry. nullptr when there is no such object.
+TzfVisualObject* zfNextTabStop(TzfVisualObject& ARoot, TzfVisualObject* AFocused, bool ABackwards);
+
 // ---------------------------------------------------------------- the host
 
 // A native window handle (an HWND on Windows).
 using TzfWindowHandle = TWindowHandle;
+
+// What a hint shows for the point under the mouse: the text, and the
+// rectangle (client coordinates) the mouse may move in before the hint is
+// asked for again.
+struct TzfHintInfo {
+    TzfPoint CursorPos;
+    WideString HintStr;
+    TzfRect CursorRect;
+};
+
+// The message a host window answers with the hint for a point: lParam is a
+// TzfHintInfo* whose CursorPos is set; the window fills the rest.
+constexpr std::uint32_t CM_HINTSHOW = 0xB030;
 
 // A window control of the framework: it takes its parent window, bounds,
 // alignment and visibility from there (a scene on a form is the form's
@@ -80,6 +119,18 @@ public:
     // Shows or hides the window, making it when needed; once shown, the
     // whole client area is queued for drawing.
     void SetVisible(bool AValue) override;
+    bool TabStop() const { return FTabStop; }
+    void SetTabStop(bool AValue);
+    // The host's cursor, shown at once when the mouse is over the window;
+    // moving over objects sets it to theirs.
+    void SetCursor(TCursor AValue);
+    // The cursor shown where no object lies under the mouse: the host's
+    // cursor as it was loaded.
+    TCursor DefaultCursor() const { return FDefaultCursor; }
+    const WideString& Hint() const { return FHint; }
+    void SetHint(const WideString& AValue) { FHint = AValue; }
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool AValue) { FShowHint = AValue; }
     // The window's procedure; messages the host does not handle go to the
     // platform's default handling.
     std::intptr_t WndProc(std::uint32_t AMsg, std::uintptr_t AWParam, std::intptr_t ALParam) override;
@@ -96,11 +147,15 @@ public:
     // Forgets every object reference without telling anybody.
     void EmptyObjects();
     void GetChildren(const TGetChildProc& AProc, TComponent* ARoot) override;
+    // Lets every visible control with an action update itself from it.
+    virtual void InitiateAction();
 
     // ---- painting
     // Queues the whole client area and draws it at once.
     void UpdateBuffer();
-    // Draws the queued rectangles (see the .cpp); empties them in any case.
+    // Draws the queued rectangles (see the .cpp). The queue is taken when
+    // the drawing starts: rectangles asked for while it runs wait for the
+    // next one.
     virtual void Draw();
     bool Drawing() const { return FDrawing; }
     TzfBrush* Fill() const { return FFill.get(); }
@@ -116,6 +171,7 @@ public:
     void SetSelected(TzfVisualObject* AValue);
     TzfVisualObject* Hovered() const { return FHovered; }
     TzfVisualObject* DesignRoot() const { return FDesignRoot; }
+    TzfResources* Style() const { return FStyle; }
     TNotifyEvent OnSelectedChange;
 
     // ---- design-time switches, streamed as three booleans
@@ -134,16 +190,79 @@ public:
 
     void Loaded() override;
 
+    // ---- input (zf_scene_host_input.cpp). Points are client coordinates.
+    // The window's messages arrive here; an outside owner of an embedded
+    // host calls them through the Embedded... operations.
+    // The platform's handling (the host's own mouse events) comes first.
+    void MouseDown(TMouseButton AButton, TShiftState AShift, std::int32_t X, std::int32_t Y) override;
+    void MouseMove(TShiftState AShift, std::int32_t X, std::int32_t Y) override;
+    // The point handed on is that of the last move, not of the release.
+    void MouseUp(TMouseButton AButton, TShiftState AShift, std::int32_t X, std::int32_t Y) override;
+    // AScreenPos in screen pixels; the result tells whether an object took
+    // the wheel.
+    virtual bool DoMouseWheel(TShiftState AShift, int AWheelDelta, const TzfPoint& AScreenPos);
+    // The mouse left the window: the hovered object is told, and a captured
+    // object is forgotten unless the window still holds the mouse for it.
+    void MouseLeaveWindow();
+    // Dialog keys go to the root first, Tab moves the focus, the rest goes
+    // to the focused object. AKey 0 with a character is a typed character.
+    void UnicodeKeyDown(TKeyCode& AKey, WideChar& ACharacter, TShiftState AShift);
+    void UnicodeKeyUp(TKeyCode& AKey, WideChar& ACharacter, TShiftState AShift);
+    // A typed character as the window gets it: Ctrl+A, C, V, X and Z become
+    // the letters' key down and up, Enter is dropped, every other character
+    // is a key down.
+    void CharacterTyped(WideChar ACharacter, TShiftState AShift);
+    // Fills AInfo for its CursorPos: the hint of the object under it when
+    // that object shows hints, else nothing.
+    void HintShow(TzfHintInfo& AInfo);
+    bool HostDragging() const { return FHostDragging; }
+    bool HostResizing() const { return FHostResizing; }
+
+    // ---- drag and drop (zf_scene_host_input.cpp). Points are client
+    // coordinates; one drag runs at a time over all hosts.
+    // An OLE drag moved over AClient: the target under it (FindTarget of
+    // the root) becomes the current one, the old one left. True when there
+    // is a target.
+    bool OleDragOver(const TzfDragObject& AData, const TzfPoint& AClient);
+    // Drops on the current target, then forgets it.
+    void OleDrop(const TzfDragObject& AData, const TzfPoint& AClient);
+    // The drag left the window or was cancelled.
+    void OleDragLeave();
+    // A drag of a scene object (BeginVCLDrag) moved over this host; the
+    // result tells whether the target accepts it.
+    bool ObjectDragOver(TObject* ASource, const TzfPoint& AClient);
+    void ObjectDragDrop(TObject* ASource, const TzfPoint& AClient);
+    // The object whose drag runs, while it runs; nullptr otherwise.
+    static TzfVisualObject* DraggedObject();
+    static TzfVisualObject* CurrentDragTarget();
+
+    // ---- embedding without a window
+    // The host draws for an outside owner: update rectangles are queued and
+    // each Draw ends by calling ACallback instead of copying to a window.
+    void CreateEmbedded(std::int32_t AWidth, std::int32_t AHeight, TNotifyEvent ACallback);
+    void EmbeddedMouseDown(TMouseButton AButton, TShiftState AShift, std::int32_t X, std::int32_t Y);
+    void EmbeddedMouseMove(TShiftState AShift, std::int32_t X, std::int32_t Y);
+    void EmbeddedMouseUp(TMouseButton AButton, TShiftState AShift, std::int32_t X, std::int32_t Y);
+    void EmbeddedKeyDown(TKeyCode& AKey, WideChar& ACharacter, TShiftState AShift);
+    void EmbeddedKeyUp(TKeyCode& AKey, WideChar& ACharacter, TShiftState AShift);
+    // At the last mouse position: an embedded host has no screen.
+    bool EmbeddedMouseWheel(TShiftState AShift, int AWheelDelta);
+    // The frame that shows this host's root in another scene, if any.
+    TzfFrame* HostFrame() const { return FHostFrame; }
+    void SetHostFrame(TzfFrame* AFrame);
+
     // ---- IzfScene
     void AddObject(TzfObject* AObject) override;
     void RemoveObject(TzfObject* AObject) override;
     void BeginUpdate() override { FDisableUpdate = true; }
     void EndUpdate() override;
     void EndUpdateWOInvalidate() override { FDisableUpdate = false; }
-    // Moving and resizing the owning form with the mouse belong to the
-    // host's input handling, which is not part of this unit yet.
-    void BeginDrag() override {}
-    void BeginResize() override {}
+    // The top-level window the host sits in follows the mouse until the
+    // button is released.
+    void BeginDrag() override;
+    // The top-level window's size follows the mouse until the button is
+    // released.
+    void BeginResize() override;
     void AddUpdateRect(const TzfRect& R) override;
     // Inserting objects is a designer's; no designer exists yet.
     void InsertObject(WideStringView) override {}
@@ -156,14 +275,18 @@ public:
     TComponent* GetOwner() override { return Owner(); }
     TComponent* GetComponent() override { return this; }
     TzfResources* GetStyle() override { return FStyle; }
+    // Leaves the old sheet's scenes, joins the new one's, and lets the tree
+    // take its styles again.
     void SetStyle(TzfResources* AValue) override;
     bool GetTransparency() override { return FTransparency; }
     void UpdateResource() override;
     void Notification(TComponent* AComponent, TOperation AOperation) override;
     TzfVisualObject* GetSelected() override { return FSelected; }
     TzfVisualObject* GetDesignPlaceObject() override { return FDesignPlaceObject; }
-    int GetUpdateRectsCount() override { return static_cast<int>(FUpdateRects.size()); }
-    TzfRect GetUpdateRect(int AIndex) override { return FUpdateRects[static_cast<size_t>(AIndex)]; }
+    // While a frame is drawn these are its rectangles; otherwise the ones
+    // waiting.
+    int GetUpdateRectsCount() override;
+    TzfRect GetUpdateRect(int AIndex) override;
     void SetCaptured(TzfVisualObject* AValue) override;
     TzfVisualObject* GetCaptured() override { return FCaptured; }
     // Tells the object losing the focus, then the one gaining it.
@@ -172,24 +295,25 @@ public:
     void SetDesignRoot(TzfVisualObject* AValue) override { FDesignRoot = AValue; }
     TzfPoint GetMousePos() override { return FMousePos; }
     TzfPoint LocalToScreen(const TzfPoint& P) override;
-    // Platform drags and design selection come with the host's input
-    // handling and the designer.
-    void BeginVCLDrag(TObject*) override {}
+    // Starts dragging ASource (a visual object of this scene) at once: the
+    // host holds the mouse, and the scene under it is asked at each move
+    // and gets the drop at the release.
+    void BeginVCLDrag(TObject* ASource) override;
+    // Design selection comes with the designer.
     void DoDesignSelect(TObject*) override {}
     bool GetAnimatedCaret() override { return FAnimatedCaret; }
 
 protected:
     // ---- hooks of the transparent scenes and of embedding
-    // Whether the parent window is a form's. There is no form class in the
-    // framework yet, so a host never sits directly on one; transparency
-    // then only clears the background to transparent.
-    virtual bool ParentIsForm() const { return false; }
+    // Whether the parent window is a top-level window (a form's): a
+    // transparent scene on it makes it a per-pixel-alpha layered window.
+    virtual bool ParentIsForm() const;
     // Paints the parent's look into the back buffer under a see-through
-    // child scene without a fill of its own, clipped to the update
-    // rectangles; the base paints nothing.
+    // child scene without a fill of its own: the parent's background, then
+    // the sibling windows below the host that meet it.
     virtual void PaintParentBackground(TzfDC ADC);
-    // Pushes the whole buffer to a layered form; the base pushes nothing.
-    virtual void UpdateLayer() {}
+    // Pushes the whole buffer, alpha included, to the layered parent.
+    virtual void UpdateLayer();
     // With a callback the host draws for an outside owner: rectangles are
     // queued and each Draw ends by calling it instead of copying.
     // The buffer takes the host's size at once: there may never be a window
@@ -215,7 +339,26 @@ private:
     void PlatformInvalidate(const TzfRect* R);
     void PlatformPostAddUpdateRect();
     void PlatformSetCapture(bool AValue);
+    bool PlatformHasCapture() const;
     TzfPoint PlatformClientToScreen(std::int32_t X, std::int32_t Y);
+    TzfPoint PlatformScreenToClient(const TzfPoint& P);
+    void PlatformTakeFocus();
+    void PlatformShowCursor();
+    void PlatformSetTabStop();
+    // The top-level window the host sits in: its bounds in screen pixels,
+    // and the cursor in its client coordinates.
+    bool PlatformFormBounds(std::int32_t& ALeft, std::int32_t& ATop, std::int32_t& AWidth, std::int32_t& AHeight);
+    void PlatformSetFormBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth, std::int32_t AHeight);
+    TzfPoint PlatformCursorInForm();
+    TzfPoint PlatformHostToForm(std::int32_t X, std::int32_t Y);
+    // The scene host window under a screen point, if any.
+    static TzfCustomScene* PlatformSceneAt(const TzfPoint& AScreen);
+    void PlatformMakeParentLayered();
+    // PaintParentBackground on the buffer, clipped to the frame's
+    // rectangles, with the buffer's state saved around it.
+    void PaintParentBackgroundClipped();
+    void ImeStartComposition();
+    void ImeResult();
     // The message handlers.
     void WMPaint();
     void WMAddUpdateRect();
@@ -226,11 +369,17 @@ private:
     void FillChanged(TObject* ASender);
     void DoShowTimer(TObject* ASender);
     bool Destroying() const { return HasState(csDestroying); }
-    bool Loading() const { return HasState(csLoading); }
     void DrawBackground();
     void PaintRoot(TzfVisualObject& ARoot);
     void PaintRoots();
     void FlushUpdateRects();
+    // Input helpers (zf_scene_host_input.cpp).
+    TzfVisualObject* VisualRoot();
+    void SetHovered(TzfVisualObject* AObject);
+    void MoveFocus(bool ABackwards);
+    void SwitchDragTarget(TzfVisualObject* ATarget, const TzfDragObject& AData, const TzfPoint& APoint);
+    void EndObjectDrag();
+    bool RunsObjectDrag() const;
 
     std::unique_ptr<TzfCanvas> FCanvas;
     bool FDisableUpdate = false;
@@ -241,7 +390,13 @@ private:
     TzfVisualObject* FHovered = nullptr;
     TzfVisualObject* FFocused = nullptr;
     TzfVisualObject* FDesignPlaceObject = nullptr;
+    TzfPoint FRawMousePos;
     TzfPoint FMousePos;
+    TzfPoint FPrevMousePos;
+    std::int32_t FResizeStartWidth = 0;
+    std::int32_t FResizeStartHeight = 0;
+    bool FHostDragging = false;
+    bool FHostResizing = false;
     bool FDesignTime = false;
     std::unique_ptr<TzfBrush> FFill;
     bool FTransparency = false;
@@ -250,15 +405,26 @@ private:
     bool FDesignSnapGridShow = false;
     float FSnapGridSize = 1.0f;
     bool FDesignPopupEnabled = true;
+    TzfFrame* FHostFrame = nullptr;
     bool FDrawing = false;
     TNotifyEvent FEmbeddedCallback;
     TzfTimer* FShowTimer = nullptr; // owned through the component tree
     TzfResources* FStyle = nullptr;
+    TCursor FDefaultCursor = crDefault;
     TzfControl* FActiveControl = nullptr;
     bool FAnimatedCaret = true;
     std::vector<TzfRect> FUpdateRects;
+    // The rectangles of the frame being drawn, taken from FUpdateRects when
+    // Draw starts.
+    std::vector<TzfRect> FDrawRects;
 
     TzfDC FTargetDC = nullptr;
+    // The platform's drop target registered for the window (Windows only).
+    void* FDropTarget = nullptr;
+    bool FTabStop = false;
+    WideString FHint;
+    bool FShowHint = false;
+    bool FTrackingMouse = false;
 };
 
 // The class that forms place: the host with its properties published.
@@ -267,7 +433,44 @@ public:
     explicit TzfScene(TComponent* AOwner) : TzfCustomScene(AOwner) {}
 };
 
+// ---------------------------------------------------------------- the frame
+
+// Shows another host's scene inside this one by borrowing that host's root
+// as its own child, aligned to fill the frame; the root is given back when
+// the frame shows another scene, lets go or is freed. A scene already shown
+// by another frame is shown from a second copy of its form.
+class TzfFrame : public TzfVisualObject {
+public:
+    explicit TzfFrame(TComponent* AOwner);
+    ~TzfFrame() override;
+
+    TzfCustomScene* SceneObject() const { return FSceneObject; }
+    void SetSceneObject(TzfCustomScene* AValue);
+
+    void Notification(TComponent* AComponent, TOperation AOperation) override;
+    void Paint() override;
+    // The borrowed root belongs to its own form: it is never written with
+    // the frame.
+    void GetChildren(const TGetChildProc&, TComponent*) override {}
+
+private:
+    bool RunTime();
+    void Attach();
+    // Gives the borrowed root back, frees a second form made for it.
+    void Detach();
+    void DrawPreview();
+
+    bool FDeferred = false;
+    TzfCustomScene* FSceneObject = nullptr;
+    std::unique_ptr<TzfBitmap> FPreview;
+    // The root borrowed from FSceneObject, while attached.
+    TzfObject* FBorrowed = nullptr;
+    // A second copy of the scene's form, made because the scene was shown
+    // elsewhere; freed when the attachment ends.
+    TComponent* FSecondForm = nullptr;
+};
+
 // ---------------------------------------------------------------- registration
 
-// TzfCustomScene and TzfScene with their published properties.
+// TzfCustomScene, TzfScene and TzfFrame with their published properties.
 void RegisterZfSceneHost(TClassRegistry& ARegistry);

@@ -1,24 +1,49 @@
 // zf_scene_host_win.cpp - the scene host's native window on Windows: a
 // window class of its own whose procedure hands every message to the host,
-// invalidation without erasing, the posted queue message, and WM_PAINT
-// drawing the window's update region through the back buffer.
+// invalidation without erasing, the posted queue message, WM_PAINT drawing
+// the window's update region through the back buffer, the mouse, key,
+// character and input-method messages turned into the host's input calls,
+// the top-level window moved and sized with the mouse, the layered output
+// of a transparent scene, the parent's look under a see-through one, and
+// the OLE drop target.
 //
 // The window is created through the wide-character API from the start, so
 // characters and input-method text arrive as UTF-16 without re-setting the
 // window procedure afterwards.
+//
+// Sections: window class - drop target - the window - input messages -
+// transparent scenes - painting
 
 #include "gui/core/zf_scene_host.h"
 
 #include "framework/forms.h"
 #include "framework/win.h"
 
+#include <imm.h>
+#include <ole2.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <cstring>
 #include <vector>
+
+// ---------------------------------------------------------------- window class
 
 namespace {
 
 const wchar_t kSceneWindowClass[] = L"TzfScene";
 
 HWND Wnd(TzfWindowHandle AHandle) { return static_cast<HWND>(AHandle); }
+
+// The host of a window of the scene class; nullptr for any other window.
+TzfCustomScene* HostOf(HWND AWnd)
+{
+    if (!AWnd) return nullptr;
+    wchar_t name[32];
+    if (!GetClassNameW(AWnd, name, 32) || std::wcscmp(name, kSceneWindowClass) != 0) return nullptr;
+    auto* host = reinterpret_cast<TzfCustomScene*>(GetWindowLongPtrW(AWnd, GWLP_USERDATA));
+    return host && host->Handle() == AWnd ? host : nullptr;
+}
 
 LRESULT CALLBACK SceneWindowProc(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam)
 {
@@ -29,8 +54,8 @@ LRESULT CALLBACK SceneWindowProc(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM AL
     auto* host = reinterpret_cast<TzfCustomScene*>(GetWindowLongPtrW(AWnd, GWLP_USERDATA));
     if (!host || host->Handle() != AWnd) return DefWindowProcW(AWnd, AMsg, AWParam, ALParam);
     // No exception may cross into the system's code: it goes to the
-    // exception display; a failed paint is lost, the host draws again at
-    // the next rectangle.
+    // exception display and the program goes on; a failed paint is lost,
+    // the host draws again at the next rectangle.
     try {
         return host->WndProc(AMsg, AWParam, ALParam);
     } catch (...) {
@@ -49,7 +74,7 @@ void RegisterSceneWindowClass()
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = SceneWindowProc;
     wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hCursor = nullptr; // WM_SETCURSOR shows the host's cursor
     wc.hbrBackground = nullptr; // nothing is ever erased
     wc.lpszClassName = kSceneWindowClass;
     registered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
@@ -73,7 +98,230 @@ std::vector<TzfRect> RegionRects(HRGN ARegion)
     return rects;
 }
 
+// The system cursor of a cursor id; crDefault is the arrow.
+HCURSOR CursorOf(TCursor AId)
+{
+    LPCWSTR name = IDC_ARROW;
+    switch (AId) {
+    case crCross: name = IDC_CROSS; break;
+    case crIBeam: name = IDC_IBEAM; break;
+    case crSizeNESW: name = IDC_SIZENESW; break;
+    case crSizeNS: name = IDC_SIZENS; break;
+    case crSizeNWSE: name = IDC_SIZENWSE; break;
+    case crSizeWE: name = IDC_SIZEWE; break;
+    case crUpArrow: name = IDC_UPARROW; break;
+    case crHourGlass: case crSQLWait: name = IDC_WAIT; break;
+    case crNoDrop: case crNo: name = IDC_NO; break;
+    case crAppStart: name = IDC_APPSTARTING; break;
+    case crHelp: name = IDC_HELP; break;
+    case crHandPoint: name = IDC_HAND; break;
+    case crSizeAll: name = IDC_SIZEALL; break;
+    default: break;
+    }
+    return LoadCursorW(nullptr, name);
+}
+
 } // namespace
+
+// ---------------------------------------------------------------- drop target
+
+namespace {
+
+// The shell's drag image object; Wine and Windows both offer it.
+const CLSID kDragDropHelper = { 0x4657278A, 0x411B, 0x11D2, { 0x83, 0x9A, 0x00, 0xC0, 0x4F, 0xD9, 0x18, 0xD0 } };
+const IID kDropTargetHelper = { 0x4657278B, 0x411B, 0x11D2, { 0x83, 0x9A, 0x00, 0xC0, 0x4F, 0xD9, 0x18, 0xD0 } };
+
+// One OLE drag runs at a time over all hosts of the process.
+IDataObject* CurrentDataObject = nullptr;
+IDropTargetHelper* DragImageService = nullptr;
+
+void ReleaseDragReferences()
+{
+    if (CurrentDataObject) CurrentDataObject->Release();
+    CurrentDataObject = nullptr;
+    if (DragImageService) DragImageService->Release();
+    DragImageService = nullptr;
+}
+
+// What the data object of the drag holds: the dropped files (the first
+// name also as the data), else a Unicode text; an empty record otherwise.
+TzfDragObject ReadDataObject(IDataObject* AData)
+{
+    TzfDragObject result;
+    if (!AData) return result;
+    FORMATETC format { CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL };
+    STGMEDIUM medium {};
+    if (SUCCEEDED(AData->GetData(&format, &medium))) {
+        const auto drop = static_cast<HDROP>(medium.hGlobal);
+        const UINT count = drop ? DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) : 0;
+        for (UINT i = 0; i < count; ++i) {
+            // Each name is read whole, whatever its length: a cut name would
+            // name another file.
+            const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+            std::vector<wchar_t> name(length + 1);
+            const UINT got = DragQueryFileW(drop, i, name.data(), length + 1);
+            result.Files.push_back(FromWin(name.data(), got));
+        }
+        if (!result.Files.empty()) result.Data = result.Files.front();
+        ReleaseStgMedium(&medium);
+        return result;
+    }
+    format.cfFormat = CF_UNICODETEXT;
+    if (SUCCEEDED(AData->GetData(&format, &medium))) {
+        const SIZE_T bytes = medium.hGlobal ? GlobalSize(medium.hGlobal) : 0;
+        if (const auto* text = static_cast<const wchar_t*>(medium.hGlobal ? GlobalLock(medium.hGlobal) : nullptr)) {
+            // The text ends at its terminator or at the end of the block,
+            // whichever comes first.
+            const size_t limit = bytes / sizeof(wchar_t);
+            size_t length = 0;
+            while (length < limit && text[length]) ++length;
+            result.Data = FromWin(text, length);
+            GlobalUnlock(medium.hGlobal);
+        }
+        ReleaseStgMedium(&medium);
+    }
+    return result;
+}
+
+// The host's IDropTarget. OLE calls it on the thread that registered it;
+// every exception stops here.
+class TSceneDropTarget final : public IDropTarget {
+public:
+    explicit TSceneDropTarget(TzfCustomScene& AHost) : FHost(&AHost) {}
+    // The window is going: later calls from a drag still running find no
+    // host.
+    void Forget() { FHost = nullptr; }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID AIid, void** AOut) override
+    {
+        if (!AOut) return E_POINTER;
+        if (IsEqualIID(AIid, IID_IUnknown) || IsEqualIID(AIid, IID_IDropTarget)) {
+            *AOut = static_cast<IDropTarget*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *AOut = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++FRefs; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const ULONG refs = --FRefs;
+        if (refs == 0) delete this;
+        return refs;
+    }
+
+    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* AData, DWORD, POINTL APoint, DWORD* AEffect) override
+    {
+        try {
+            if (AEffect) *AEffect = DROPEFFECT_NONE;
+            if (!FHost || !FHost->GetRoot()) return E_UNEXPECTED;
+            ReleaseDragReferences();
+            CurrentDataObject = AData;
+            if (AData) AData->AddRef();
+            void* helper = nullptr;
+            if (SUCCEEDED(CoCreateInstance(kDragDropHelper, nullptr, CLSCTX_INPROC_SERVER, kDropTargetHelper, &helper)))
+                DragImageService = static_cast<IDropTargetHelper*>(helper);
+            if (DragImageService) {
+                POINT p { APoint.x, APoint.y };
+                if (FAILED(DragImageService->DragEnter(Wnd(FHost->Handle()), AData, &p, AEffect ? *AEffect : 0))) {
+                    DragImageService->Release();
+                    DragImageService = nullptr;
+                }
+            }
+            return S_OK;
+        } catch (...) {
+            if (AEffect) *AEffect = DROPEFFECT_NONE;
+            HandleCallbackException(FHost);
+            return E_UNEXPECTED;
+        }
+    }
+
+    HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL APoint, DWORD* AEffect) override
+    {
+        try {
+            DWORD effect = DROPEFFECT_NONE;
+            if (FHost && FHost->HandleAllocated()) {
+                POINT p { APoint.x, APoint.y };
+                ::ScreenToClient(Wnd(FHost->Handle()), &p);
+                const TzfDragObject data = ReadDataObject(CurrentDataObject);
+                if (FHost->OleDragOver(data, zfPoint(static_cast<float>(p.x), static_cast<float>(p.y))))
+                    effect = DROPEFFECT_LINK;
+            }
+            if (AEffect) *AEffect = effect;
+            if (DragImageService) {
+                POINT p { APoint.x, APoint.y };
+                DragImageService->DragOver(&p, effect);
+            }
+            return S_OK;
+        } catch (...) {
+            if (AEffect) *AEffect = DROPEFFECT_NONE;
+            HandleCallbackException(FHost);
+            return E_UNEXPECTED;
+        }
+    }
+
+    HRESULT STDMETHODCALLTYPE DragLeave() override
+    {
+        try {
+            if (FHost) FHost->OleDragLeave();
+        } catch (...) {
+            HandleCallbackException(FHost);
+        }
+        if (DragImageService) DragImageService->DragLeave();
+        ReleaseDragReferences();
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE Drop(IDataObject* AData, DWORD, POINTL APoint, DWORD* AEffect) override
+    {
+        // The references go first, whatever the drop handler does.
+        IDataObject* data = CurrentDataObject;
+        IDropTargetHelper* image = DragImageService;
+        CurrentDataObject = nullptr;
+        DragImageService = nullptr;
+        try {
+            if (AData && FHost && FHost->HandleAllocated()) {
+                POINT p { APoint.x, APoint.y };
+                POINT client = p;
+                ::ScreenToClient(Wnd(FHost->Handle()), &client);
+                if (TzfCustomScene::CurrentDragTarget()) {
+                    const TzfDragObject record = ReadDataObject(data ? data : AData);
+                    FHost->OleDrop(record, zfPoint(static_cast<float>(client.x), static_cast<float>(client.y)));
+                }
+                if (image) image->Drop(AData, &p, AEffect ? *AEffect : 0);
+            }
+        } catch (...) {
+            HandleCallbackException(FHost);
+        }
+        if (data) data->Release();
+        if (image) image->Release();
+        // No target is left over, also when the drop handler failed.
+        try {
+            if (TzfCustomScene::CurrentDragTarget() && FHost) FHost->OleDragLeave();
+        } catch (...) {
+            HandleCallbackException(FHost);
+        }
+        return S_OK;
+    }
+
+private:
+    TzfCustomScene* FHost;
+    ULONG FRefs = 1;
+};
+
+// OLE is started on the GUI thread once, before the first drop target.
+void EnsureOle()
+{
+    static bool started = false;
+    if (started) return;
+    const HRESULT r = OleInitialize(nullptr);
+    started = SUCCEEDED(r);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the window
 
 void TzfCustomScene::CreateWnd()
 {
@@ -81,12 +329,22 @@ void TzfCustomScene::CreateWnd()
     const HWND parent = Wnd(FParentWindow);
     DWORD style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     style |= parent ? WS_CHILD : WS_POPUP;
+    if (FTabStop) style |= WS_TABSTOP;
     // Messages sent while the window is made, before its handle is stored
     // here, go to the default handler.
     HWND wnd = CreateWindowExW(0, kSceneWindowClass, L"", style, FLeft, FTop, FWidth, FHeight, parent, nullptr,
         GetModuleHandleW(nullptr), this);
     if (!wnd) throw Exception(u"Can't create the scene window: " + SysErrorMessage(GetLastError()));
     FHandle = wnd;
+    // The system puts a new child window below its siblings; a control
+    // placed last lies over the others, and a see-through scene shows
+    // those below it.
+    if (parent) SetWindowPos(wnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // Files and text dragged in from other programs reach the objects.
+    EnsureOle();
+    auto* target = new TSceneDropTarget(*this);
+    if (SUCCEEDED(RegisterDragDrop(wnd, target))) FDropTarget = target;
+    else target->Release();
     // Shown without taking the activation, as PlatformShow does: a scene
     // window is no place for the keyboard focus of its own accord.
     if (FVisible) ShowWindow(wnd, SW_SHOWNOACTIVATE);
@@ -95,8 +353,15 @@ void TzfCustomScene::CreateWnd()
 void TzfCustomScene::DestroyWnd()
 {
     const HWND wnd = Wnd(FHandle);
+    if (auto* target = static_cast<TSceneDropTarget*>(FDropTarget)) {
+        FDropTarget = nullptr;
+        RevokeDragDrop(wnd);
+        target->Forget();
+        target->Release();
+    }
     FHandle = nullptr;
     FTargetDC = nullptr;
+    FTrackingMouse = false;
     if (GetCapture() == wnd) ReleaseCapture();
     SetWindowLongPtrW(wnd, GWLP_USERDATA, 0);
     DestroyWindow(wnd);
@@ -133,9 +398,12 @@ void TzfCustomScene::PlatformPostAddUpdateRect()
 
 void TzfCustomScene::PlatformSetCapture(bool AValue)
 {
+    if (!HandleAllocated()) return;
     if (AValue) SetCapture(Wnd(FHandle));
     else if (GetCapture() == Wnd(FHandle)) ReleaseCapture();
 }
+
+bool TzfCustomScene::PlatformHasCapture() const { return HandleAllocated() && GetCapture() == Wnd(FHandle); }
 
 TzfPoint TzfCustomScene::PlatformClientToScreen(std::int32_t X, std::int32_t Y)
 {
@@ -143,6 +411,112 @@ TzfPoint TzfCustomScene::PlatformClientToScreen(std::int32_t X, std::int32_t Y)
     if (HandleAllocated()) ::ClientToScreen(Wnd(FHandle), &p);
     return zfPoint(static_cast<float>(p.x), static_cast<float>(p.y));
 }
+
+TzfPoint TzfCustomScene::PlatformScreenToClient(const TzfPoint& P)
+{
+    POINT p { static_cast<LONG>(P.x), static_cast<LONG>(P.y) };
+    if (HandleAllocated()) ::ScreenToClient(Wnd(FHandle), &p);
+    return zfPoint(static_cast<float>(p.x), static_cast<float>(p.y));
+}
+
+void TzfCustomScene::PlatformTakeFocus()
+{
+    if (HandleAllocated() && GetFocus() != Wnd(FHandle)) ::SetFocus(Wnd(FHandle));
+}
+
+void TzfCustomScene::PlatformShowCursor()
+{
+    if (!HandleAllocated()) return;
+    // Only while the mouse is over the window or held by it; elsewhere the
+    // next WM_SETCURSOR shows it.
+    POINT p;
+    if (GetCapture() == Wnd(FHandle) || (GetCursorPos(&p) && WindowFromPoint(p) == Wnd(FHandle)))
+        ::SetCursor(CursorOf(FCursor));
+}
+
+void TzfCustomScene::PlatformSetTabStop()
+{
+    if (!HandleAllocated()) return;
+    const LONG style = GetWindowLongW(Wnd(FHandle), GWL_STYLE);
+    SetWindowLongW(Wnd(FHandle), GWL_STYLE, FTabStop ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP));
+}
+
+bool TzfCustomScene::PlatformFormBounds(std::int32_t& ALeft, std::int32_t& ATop, std::int32_t& AWidth,
+    std::int32_t& AHeight)
+{
+    if (!HandleAllocated()) return false;
+    RECT r;
+    if (!GetWindowRect(GetAncestor(Wnd(FHandle), GA_ROOT), &r)) return false;
+    ALeft = r.left;
+    ATop = r.top;
+    AWidth = r.right - r.left;
+    AHeight = r.bottom - r.top;
+    return true;
+}
+
+void TzfCustomScene::PlatformSetFormBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth,
+    std::int32_t AHeight)
+{
+    if (!HandleAllocated()) return;
+    SetWindowPos(GetAncestor(Wnd(FHandle), GA_ROOT), nullptr, ALeft, ATop, AWidth, AHeight,
+        SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+TzfPoint TzfCustomScene::PlatformHostToForm(std::int32_t X, std::int32_t Y)
+{
+    POINT p { X, Y };
+    if (HandleAllocated()) MapWindowPoints(Wnd(FHandle), GetAncestor(Wnd(FHandle), GA_ROOT), &p, 1);
+    return zfPoint(static_cast<float>(p.x), static_cast<float>(p.y));
+}
+
+// Where the mouse was last seen by the host: the press that starts a move
+// or a resize is what its grab point is.
+TzfPoint TzfCustomScene::PlatformCursorInForm()
+{
+    return PlatformHostToForm(static_cast<std::int32_t>(FRawMousePos.x), static_cast<std::int32_t>(FRawMousePos.y));
+}
+
+TzfCustomScene* TzfCustomScene::PlatformSceneAt(const TzfPoint& AScreen)
+{
+    const POINT p { static_cast<LONG>(AScreen.x), static_cast<LONG>(AScreen.y) };
+    return HostOf(WindowFromPoint(p));
+}
+
+// ---------------------------------------------------------------- input messages
+
+namespace {
+
+TShiftState MouseShift(WPARAM AKeys)
+{
+    TShiftState shift;
+    if (AKeys & MK_SHIFT) shift.Include(TShiftStateFlag::ssShift);
+    if (AKeys & MK_CONTROL) shift.Include(TShiftStateFlag::ssCtrl);
+    if (AKeys & MK_LBUTTON) shift.Include(TShiftStateFlag::ssLeft);
+    if (AKeys & MK_RBUTTON) shift.Include(TShiftStateFlag::ssRight);
+    if (AKeys & MK_MBUTTON) shift.Include(TShiftStateFlag::ssMiddle);
+    if (GetKeyState(VK_MENU) < 0) shift.Include(TShiftStateFlag::ssAlt);
+    return shift;
+}
+
+TShiftState KeyShift(LPARAM AKeyData)
+{
+    TShiftState shift;
+    if (GetKeyState(VK_SHIFT) < 0) shift.Include(TShiftStateFlag::ssShift);
+    if (GetKeyState(VK_CONTROL) < 0) shift.Include(TShiftStateFlag::ssCtrl);
+    if (AKeyData & 0x20000000) shift.Include(TShiftStateFlag::ssAlt);
+    return shift;
+}
+
+std::int32_t XOf(LPARAM A) { return static_cast<short>(LOWORD(A)); }
+std::int32_t YOf(LPARAM A) { return static_cast<short>(HIWORD(A)); }
+
+// The language of the thread's keyboard layout.
+bool KoreanLayout() { return PRIMARYLANGID(LOWORD(reinterpret_cast<UINT_PTR>(GetKeyboardLayout(0)))) == LANG_KOREAN; }
+
+// The dialog codes the scene wants: arrows, Tab and characters.
+constexpr LRESULT kSceneDialogCode = 131;
+
+} // namespace
 
 std::intptr_t TzfCustomScene::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam, std::intptr_t ALParam)
 {
@@ -158,17 +532,305 @@ std::intptr_t TzfCustomScene::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam
         if (dc && FCanvas && !::GetUpdateRect(wnd, nullptr, FALSE)) FCanvas->FlushBuffer(0, 0, dc);
         return 1;
     }
+    case WM_PRINTCLIENT:
+        // A see-through scene above this one asks for its look.
+        if (AWParam && FCanvas) FCanvas->FlushBuffer(0, 0, reinterpret_cast<HDC>(AWParam));
+        return 0;
     case WM_ADDUPDATERECT:
         WMAddUpdateRect();
         return 0;
     case WM_SIZE:
         if (AWParam != SIZE_MINIMIZED) WindowResized(LOWORD(ALParam), HIWORD(ALParam));
         break;
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: {
+        const TMouseButton button = (AMsg == WM_LBUTTONDOWN || AMsg == WM_LBUTTONDBLCLK) ? TMouseButton::mbLeft
+            : (AMsg == WM_RBUTTONDOWN || AMsg == WM_RBUTTONDBLCLK)                       ? TMouseButton::mbRight
+                                                                                          : TMouseButton::mbMiddle;
+        TShiftState shift = MouseShift(AWParam);
+        if (AMsg == WM_LBUTTONDBLCLK || AMsg == WM_RBUTTONDBLCLK || AMsg == WM_MBUTTONDBLCLK)
+            shift.Include(TShiftStateFlag::ssDouble);
+        // The window holds the mouse while a button is down.
+        if (!Embedded()) SetCapture(wnd);
+        MouseDown(button, shift, XOf(ALParam), YOf(ALParam));
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (!FTrackingMouse) {
+            TRACKMOUSEEVENT track { sizeof(track), TME_LEAVE, wnd, 0 };
+            FTrackingMouse = TrackMouseEvent(&track) != FALSE;
+        }
+        MouseMove(MouseShift(AWParam), XOf(ALParam), YOf(ALParam));
+        return 0;
+    case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP: {
+        const TMouseButton button = AMsg == WM_LBUTTONUP ? TMouseButton::mbLeft
+            : AMsg == WM_RBUTTONUP                        ? TMouseButton::mbRight
+                                                          : TMouseButton::mbMiddle;
+        TLiveness self(this);
+        const POINT at { XOf(ALParam), YOf(ALParam) };
+        MouseUp(button, MouseShift(AWParam), at.x, at.y);
+        if (!self.Alive()) return 0;
+        if (!FCaptured && !DraggedObject() && GetCapture() == wnd) ReleaseCapture();
+        // Released outside after holding the mouse: the window has lost it.
+        RECT client;
+        GetClientRect(wnd, &client);
+        if (!PtInRect(&client, at)) MouseLeaveWindow();
+        return 0;
+    }
+    case WM_MOUSEWHEEL: {
+        const TzfPoint screen = zfPoint(static_cast<float>(XOf(ALParam)), static_cast<float>(YOf(ALParam)));
+        if (DoMouseWheel(MouseShift(GET_KEYSTATE_WPARAM(AWParam)), GET_WHEEL_DELTA_WPARAM(AWParam), screen))
+            return 0;
+        break;
+    }
+    case WM_MOUSELEAVE:
+        FTrackingMouse = false;
+        MouseLeaveWindow();
+        return 0;
+    case WM_SETCURSOR:
+        if (LOWORD(ALParam) == HTCLIENT) {
+            ::SetCursor(CursorOf(FCursor));
+            return TRUE;
+        }
+        break;
+    case WM_GETDLGCODE:
+        DefWindowProcW(wnd, AMsg, AWParam, ALParam);
+        return kSceneDialogCode;
+    case WM_KEYDOWN: case WM_KEYUP: {
+        TKeyCode key = static_cast<TKeyCode>(AWParam);
+        WideChar character = 0;
+        TLiveness self(this);
+        if (AMsg == WM_KEYDOWN) UnicodeKeyDown(key, character, KeyShift(ALParam));
+        else UnicodeKeyUp(key, character, KeyShift(ALParam));
+        if (!self.Alive()) return 0;
+        break;
+    }
+    case WM_CHAR: {
+        TLiveness self(this);
+        CharacterTyped(static_cast<WideChar>(AWParam), KeyShift(ALParam));
+        if (!self.Alive()) return 0;
+        break;
+    }
+    case WM_IME_STARTCOMPOSITION:
+        ImeStartComposition();
+        DefWindowProcW(wnd, AMsg, AWParam, ALParam);
+        return 1;
+    case WM_IME_COMPOSITION:
+        if (ALParam & GCS_RESULTSTR) {
+            ImeResult();
+            return 0;
+        }
+        break;
+    case CM_HINTSHOW:
+        if (ALParam) HintShow(*reinterpret_cast<TzfHintInfo*>(ALParam));
+        return 0;
     default:
         break;
     }
     return DefWindowProcW(wnd, AMsg, AWParam, ALParam);
 }
+
+// The composition window opens at the focused object's place, with the
+// host's client area as its room.
+void TzfCustomScene::ImeStartComposition()
+{
+    const HWND wnd = Wnd(FHandle);
+    const HIMC context = ImmGetContext(wnd);
+    if (!context) return;
+    // Text controls describe their font here once they exist; an all-zero
+    // font leaves the choice to the input method.
+    LOGFONTW font {};
+    ImmSetCompositionFontW(context, &font);
+    COMPOSITIONFORM form {};
+    form.dwStyle = CFS_RECT;
+    GetClientRect(wnd, &form.rcArea);
+    if (TzfVisualObject* focused = FFocused) {
+        const TzfPoint p = focused->LocalToAbsolute(zfPoint(0, 0));
+        form.ptCurrentPos = { static_cast<LONG>(p.x), static_cast<LONG>(p.y) };
+    }
+    if (KoreanLayout()) {
+        form.rcArea.left = form.ptCurrentPos.x;
+        form.rcArea.top = form.ptCurrentPos.y;
+        OffsetRect(&form.rcArea, 0, 1);
+    }
+    ImmSetCompositionWindow(context, &form);
+    ImmReleaseContext(wnd, context);
+}
+
+// A finished composition arrives as its characters, one key down each.
+void TzfCustomScene::ImeResult()
+{
+    const HWND wnd = Wnd(FHandle);
+    const HIMC context = ImmGetContext(wnd);
+    if (!context) return;
+    std::vector<wchar_t> text;
+    const LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
+    if (bytes > 0) {
+        text.resize(static_cast<size_t>(bytes) / sizeof(wchar_t));
+        const LONG got = ImmGetCompositionStringW(context, GCS_RESULTSTR, text.data(), static_cast<DWORD>(bytes));
+        text.resize(got > 0 ? static_cast<size_t>(got) / sizeof(wchar_t) : 0);
+    }
+    ImmReleaseContext(wnd, context);
+    TLiveness self(this);
+    for (wchar_t c : text) {
+        TKeyCode key = 0;
+        WideChar character = static_cast<WideChar>(c);
+        UnicodeKeyDown(key, character, TShiftState());
+        if (!self.Alive()) return;
+    }
+    if (KoreanLayout()) PostMessageW(wnd, WM_IME_STARTCOMPOSITION, 0, 0);
+}
+
+// ---------------------------------------------------------------- transparent scenes
+
+namespace {
+
+using TUpdateLayeredWindow = BOOL(WINAPI*)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*, DWORD);
+
+// Taken from user32.dll once; null where the platform has no layered
+// windows, and the layered output is then skipped.
+TUpdateLayeredWindow UpdateLayeredWindowEntry()
+{
+    static const auto entry = reinterpret_cast<TUpdateLayeredWindow>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "UpdateLayeredWindow")));
+    return entry;
+}
+
+// The window and, for the descendants that are visible and meet the
+// area, theirs, printed into ADC at AOffset (relative to the area).
+void PrintWindowTree(HWND AWnd, HDC ADC, POINT AOffset, const RECT& AArea)
+{
+    RECT r;
+    GetWindowRect(AWnd, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    RECT meet;
+    const RECT local { AOffset.x, AOffset.y, AOffset.x + w, AOffset.y + h };
+    if (!IsWindowVisible(AWnd) || !IntersectRect(&meet, &local, &AArea)) return;
+    const int state = SaveDC(ADC);
+    SetViewportOrgEx(ADC, AOffset.x, AOffset.y, nullptr);
+    IntersectClipRect(ADC, 0, 0, w, h);
+    SendMessageW(AWnd, WM_PRINT, reinterpret_cast<WPARAM>(ADC), PRF_CLIENT | PRF_NONCLIENT | PRF_ERASEBKGND);
+    RestoreDC(ADC, state);
+    // Children bottom first, each at its place inside this one.
+    std::vector<HWND> children;
+    for (HWND c = GetWindow(AWnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        RECT cr;
+        GetWindowRect(*it, &cr);
+        PrintWindowTree(*it, ADC, { AOffset.x + cr.left - r.left, AOffset.y + cr.top - r.top }, AArea);
+    }
+}
+
+} // namespace
+
+bool TzfCustomScene::ParentIsForm() const
+{
+    const HWND parent = Wnd(FParentWindow);
+    return parent && IsWindow(parent) && GetAncestor(parent, GA_ROOT) == parent;
+}
+
+void TzfCustomScene::PlatformMakeParentLayered()
+{
+    const HWND parent = Wnd(FParentWindow);
+    if (!parent || !UpdateLayeredWindowEntry()) return;
+    const LONG ex = GetWindowLongW(parent, GWL_EXSTYLE);
+    if (!(ex & WS_EX_LAYERED)) SetWindowLongW(parent, GWL_EXSTYLE, ex | WS_EX_LAYERED);
+}
+
+void TzfCustomScene::UpdateLayer()
+{
+    const HWND parent = Wnd(FParentWindow);
+    const TUpdateLayeredWindow update = UpdateLayeredWindowEntry();
+    if (FDesignTime || !parent || !update || !FCanvas || !FCanvas->BufferDC()) return;
+    RECT form;
+    GetWindowRect(parent, &form);
+    POINT destination { form.left + FLeft, form.top + FTop };
+    SIZE size { FWidth, FHeight };
+    POINT source { 0, 0 };
+    BLENDFUNCTION blend { AC_SRC_OVER, 0, 255, AC_SRC_ALPHA };
+    const HDC dc = static_cast<HDC>(FCanvas->BufferDC());
+    TzfColor* bits = FCanvas->BufferBits();
+    const HWND firstChild = HandleAllocated() ? GetWindow(Wnd(FHandle), GW_CHILD) : nullptr;
+    if (firstChild && bits) {
+        // Child windows show in the output, the scene keeps its own alpha.
+        const size_t count = static_cast<size_t>(FCanvas->Width()) * static_cast<size_t>(FCanvas->Height());
+        std::vector<TzfColor> saved(bits, bits + count);
+        GdiFlush();
+        const RECT area { 0, 0, FWidth, FHeight };
+        std::vector<HWND> children;
+        for (HWND c = firstChild; c; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
+        RECT host;
+        GetWindowRect(Wnd(FHandle), &host);
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            RECT cr;
+            GetWindowRect(*it, &cr);
+            PrintWindowTree(*it, dc, { cr.left - host.left, cr.top - host.top }, area);
+        }
+        GdiFlush();
+        for (size_t i = 0; i < count; ++i) bits[i] = (bits[i] & 0x00FFFFFFu) | (saved[i] & 0xFF000000u);
+    }
+    GdiFlush();
+    update(parent, nullptr, &destination, &size, dc, &source, 0, &blend, ULW_ALPHA);
+}
+
+void TzfCustomScene::PaintParentBackground(TzfDC ADC)
+{
+    const HWND parent = Wnd(FParentWindow);
+    const HDC dc = static_cast<HDC>(ADC);
+    if (!parent || !dc || !HandleAllocated()) return;
+    GdiFlush();
+    RECT parentClient;
+    GetClientRect(parent, &parentClient);
+    int state = SaveDC(dc);
+    SetViewportOrgEx(dc, -FLeft, -FTop, nullptr);
+    IntersectClipRect(dc, 0, 0, parentClient.right, parentClient.bottom);
+    SendMessageW(parent, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    // A window that is not a form draws its whole look on request.
+    if (!ParentIsForm()) SendMessageW(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    RestoreDC(dc, state);
+    // The siblings below the host that meet it, bottom first.
+    std::vector<HWND> below;
+    for (HWND w = GetWindow(Wnd(FHandle), GW_HWNDNEXT); w; w = GetWindow(w, GW_HWNDNEXT)) below.push_back(w);
+    RECT host;
+    GetWindowRect(Wnd(FHandle), &host);
+    const RECT area { 0, 0, FWidth, FHeight };
+    for (auto it = below.rbegin(); it != below.rend(); ++it) {
+        RECT r;
+        GetWindowRect(*it, &r);
+        PrintWindowTree(*it, dc, { r.left - host.left, r.top - host.top }, area);
+    }
+    GdiFlush();
+}
+
+// The parent's look is painted only inside the frame's rectangles, and
+// the buffer's state is as before afterwards.
+void TzfCustomScene::PaintParentBackgroundClipped()
+{
+    const HDC dc = static_cast<HDC>(FCanvas->BufferDC());
+    if (!dc) {
+        PaintParentBackground(nullptr);
+        return;
+    }
+    const int state = SaveDC(dc);
+    HRGN clip = CreateRectRgn(0, 0, 0, 0);
+    for (const TzfRect& r : FDrawRects) {
+        HRGN part = CreateRectRgn(static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right),
+            static_cast<int>(r.bottom));
+        CombineRgn(clip, clip, part, RGN_OR);
+        DeleteObject(part);
+    }
+    SelectClipRgn(dc, clip);
+    DeleteObject(clip);
+    struct TRestore {
+        HDC DC;
+        int State;
+        ~TRestore() { RestoreDC(DC, State); }
+    } restore { dc, state };
+    PaintParentBackground(dc);
+}
+
+// ---------------------------------------------------------------- painting
 
 void TzfCustomScene::WMPaint()
 {
@@ -177,10 +839,9 @@ void TzfCustomScene::WMPaint()
     // once the window is free.
     if (FDrawing) return;
     const HRGN region = CreateRectRgn(0, 0, 0, 0);
-    // The region goes, the target is cleared and the window validated on
-    // every way out, also when painting throws.
-    // A paint handler may free the host; then only the window's side is
-    // cleaned up.
+    // The region goes and the target is cleared on every way out, also
+    // when painting throws. A paint handler may free the host; then only
+    // the window's side is cleaned up.
     struct TCleanup {
         TzfCustomScene& Host;
         HWND Wnd;
@@ -193,13 +854,19 @@ void TzfCustomScene::WMPaint()
                 if (Alive.Alive()) Host.FTargetDC = nullptr;
                 ReleaseDC(Wnd, DC);
             }
-            // The platform's processing validates the window.
-            DefWindowProcW(Wnd, WM_PAINT, 0, 0);
             DeleteObject(Region);
         }
     } cleanup { *this, wnd, region, TLiveness(this) };
     const int kind = GetUpdateRgn(wnd, region, FALSE);
-    if (kind != SIMPLEREGION && kind != COMPLEXREGION) return;
+    if (kind != SIMPLEREGION && kind != COMPLEXREGION) {
+        // Nothing to draw: the platform validates what there is.
+        DefWindowProcW(wnd, WM_PAINT, 0, 0);
+        return;
+    }
+    // Only what is drawn now is validated, before drawing: a rectangle a
+    // paint handler invalidates while this frame is drawn stays in the
+    // update region and brings the next WM_PAINT.
+    ValidateRgn(wnd, region);
     SetUpdateRects(RegionRects(region));
     cleanup.DC = GetDC(wnd);
     FTargetDC = cleanup.DC;

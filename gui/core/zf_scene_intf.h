@@ -53,3 +53,10 @@ public:
     virtual void DoDesignSelect(TObject* AObject) = 0;
     virtual bool GetAnimatedCaret() = 0;
 };
+
+// The mark of a size grip: a press on an object that carries it resizes
+// the top-level window its scene sits in instead of reaching the object.
+class IzfSizeGrip {
+public:
+    virtual ~IzfSizeGrip() = default;
+};

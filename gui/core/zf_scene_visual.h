@@ -581,6 +581,13 @@ private:
 class TzfControl : public TzfVisualObject {
 public:
     explicit TzfControl(TComponent* AOwner);
+
+    // The action the control follows; the action link comes with the
+    // controls library, none here.
+    virtual TComponent* GetAction() { return nullptr; }
+    // Lets the action update the control; the scene host calls it for
+    // visible controls with an action.
+    virtual void InitiateAction() {}
 };
 
 // The content container of styles and scroll boxes; the tree's streaming

@@ -163,18 +163,10 @@ void TFakeSceneHost::SendMouseLeaveWindow()
     if (old) old->MouseLeave();
 }
 
-static bool IsDialogKey(TKeyCode AKey)
-{
-    switch (AKey) {
-    case 27: case 13: case 37: case 38: case 39: case 40: case 36: case 35: case 107: case 109: return true;
-    default: return false;
-    }
-}
-
 void TFakeSceneHost::SendKeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
 {
     TzfVisualObject* root = GetRoot() ? GetRoot()->GetVisual() : nullptr;
-    if (root && IsDialogKey(AKey)) root->DialogKey(AKey, AShift);
+    if (root && zfIsSceneDialogKey(AKey)) root->DialogKey(AKey, AShift);
     if (AKey == 0) return;
     if (AKey == 9 && root) {
         AKey = 0;
@@ -189,27 +181,12 @@ void TFakeSceneHost::SendKeyUp(TKeyCode& AKey, WideChar& AKeyChar, TShiftState A
     if (FFocused) FFocused->KeyUp(AKey, AKeyChar, AShift);
 }
 
-// The candidates are visible with their ancestors, focusable and enabled
-// with their ancestors; the walk starts beside the focused object and comes
-// round to it last.
+// The real host's walk of the tab order.
 void TFakeSceneHost::MoveFocus(bool ABackwards)
 {
     TzfVisualObject* root = GetRoot() ? GetRoot()->GetVisual() : nullptr;
     if (!root) return;
-    std::vector<TzfVisualObject*> list;
-    root->GetTabOrderList(list, true);
-    const int count = static_cast<int>(list.size());
-    if (count == 0) return;
-    const auto it = std::find(list.begin(), list.end(), FFocused);
-    const int current = it == list.end() ? (ABackwards ? count : -1) : static_cast<int>(it - list.begin());
-    for (int step = 1; step <= count; ++step) {
-        const int i = ((ABackwards ? current - step : current + step) % count + count) % count;
-        TzfVisualObject* o = list[static_cast<size_t>(i)];
-        if (o->CheckParentVisible() && o->CanFocused() && o->GetAbsoluteEnabled()) {
-            o->SetFocus();
-            return;
-        }
-    }
+    if (TzfVisualObject* next = zfNextTabStop(*root, FFocused, ABackwards)) next->SetFocus();
 }
 
 void TFakeSceneHost::SendDragOver(const TzfPoint& P, const TzfDragObject& AData)

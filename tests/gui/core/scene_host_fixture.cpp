@@ -23,6 +23,7 @@ TSceneHostClasses::TSceneHostClasses()
         RegisterZfSceneHost(r);
         r.AddClass<TPaintProbe, TzfVisualObject>(u"TPaintProbe");
         r.AddClass<TTestScene, TzfScene>(u"TTestScene");
+        r.AddClass<TFrameForm, TComponent>(u"TFrameForm");
     });
     FOld = DefaultCanvasClass;
     DefaultCanvasClass = zfCanvasClassOf<THostCanvas>();
@@ -36,4 +37,13 @@ TPaintProbe* MakeProbe(const char* AName, float X, float Y, float W, float H)
     probe->SetName(Utf8ToWide(AName));
     probe->SetBounds(X, Y, W, H);
     return probe;
+}
+
+TFrameForm::TFrameForm(TComponent* AOwner) : TComponent(AOwner)
+{
+    Scene = new TTestScene(this);
+    Scene->SetName(u"Scene");
+    Scene->SetEmbeddedCallback(TNotifyEvent([](TObject*) {}));
+    Root = MakeProbe("Shown", 0, 0, 10, 10);
+    Scene->AddObject(Root);
 }

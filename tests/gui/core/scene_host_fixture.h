@@ -42,6 +42,15 @@ protected:
     void PaintParentBackground(TzfDC) override { ++ParentBackgroundPainted; }
 };
 
+// A form class whose instances hold a scene "Scene" drawing for nobody,
+// with one root "Shown": frames show copies of it.
+class TFrameForm : public TComponent {
+public:
+    explicit TFrameForm(TComponent* AOwner);
+    TTestScene* Scene;
+    TPaintProbe* Root;
+};
+
 // Registers the classes and installs THostCanvas for the scope.
 class TSceneHostClasses {
 public:

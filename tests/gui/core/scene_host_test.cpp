@@ -8,6 +8,7 @@
 #include "tests/gui/core/scene_host_fixture.h"
 
 #include "framework/filer.h"
+#include "gui/core/zf_scene_resources.h"
 
 #include <gtest/gtest.h>
 
@@ -396,6 +397,275 @@ TEST_F(SceneHost, AChangedFillQueuesTheWholeClientArea)
     EXPECT_EQ(Rects(Queued()), "(0,0,101,101)");
     EXPECT_EQ(Host->Fill()->Color(), 0xFF00FF00u);
     EXPECT_NE(Host->Fill(), &fill);
+}
+
+// ---------------------------------------------------------------- published properties
+
+TEST_F(SceneHost, FormsSetEveryPublishedProperty)
+{
+    std::vector<std::string> names;
+    for (const TPropInfo* p : ClassRegistry().Find<TzfScene>()->Properties())
+        if (p->Kind != TPropKind::pkEvent) names.push_back(WideToUtf8(p->Name));
+    EXPECT_EQ(names, (std::vector<std::string> { "Name", "Tag", "Left", "Top", "Width", "Height", "Align", "Visible",
+                         "Cursor", "Hint", "ShowHint", "AnimatedCaret", "Fill", "Transparency", "Style", "TabStop",
+                         "ActiveControl" }));
+    // A fresh host reads back every declared default.
+    auto fresh = std::make_unique<TTestScene>(nullptr);
+    for (const TPropInfo* p : ClassRegistry().Find<TzfScene>()->Properties())
+        if (p->Default) EXPECT_TRUE(p->Get(*fresh) == *p->Default) << WideToUtf8(p->Name);
+    EXPECT_TRUE(fresh->ShowHint());
+    EXPECT_EQ(fresh->Width(), 100);
+
+    // Written into a form stream and read back.
+    Host->SetBounds(5, 6, 210, 140);
+    Host->SetCursor(-21);
+    Host->SetHint(u"Сцена");
+    Host->SetShowHint(false);
+    Host->SetAlign(TAlign::alClient);
+    Host->SetTabStop(true);
+    TMemoryStream stream;
+    TWriter(stream).WriteDescendent(*Host);
+    stream.SetPosition(0);
+    TTestScene back(nullptr);
+    TReader(stream).ReadRootComponent(back);
+    EXPECT_EQ(back.Left(), 5);
+    EXPECT_EQ(back.Top(), 6);
+    EXPECT_EQ(back.Width(), 210);
+    EXPECT_EQ(back.Height(), 140);
+    EXPECT_EQ(back.Cursor(), -21);
+    EXPECT_EQ(back.Hint(), u"Сцена");
+    EXPECT_FALSE(back.ShowHint());
+    EXPECT_EQ(back.Align(), TAlign::alClient);
+    EXPECT_TRUE(back.TabStop());
+    // The cursor as it was loaded is the one shown over empty places.
+    EXPECT_EQ(back.DefaultCursor(), -21);
+
+    // The references take components of their own kind only.
+    TzfResources sheet(nullptr);
+    TzfControl control(nullptr);
+    EXPECT_EQ(SetPropValue(*Host, u"Style", static_cast<TObject*>(&sheet)), TSetPropResult::spSet);
+    EXPECT_EQ(Host->GetStyle(), &sheet);
+    EXPECT_EQ(SetPropValue(*Host, u"Style", static_cast<TObject*>(&control)), TSetPropResult::spRefused);
+    EXPECT_EQ(SetPropValue(*Host, u"ActiveControl", static_cast<TObject*>(&control)), TSetPropResult::spSet);
+    EXPECT_EQ(Host->ActiveControl(), &control);
+    Host->SetActiveControl(nullptr);
+    Host->SetStyle(nullptr);
+}
+
+TEST_F(SceneHost, AStyleSheetListsItsScenesAndAFreedOneIsLetGo)
+{
+    auto first = std::make_unique<TzfResources>(nullptr);
+    auto second = std::make_unique<TzfResources>(nullptr);
+    TTestScene other(nullptr);
+    Host->SetStyle(first.get());
+    other.SetStyle(first.get());
+    EXPECT_EQ(first->SceneUpdaters(), (std::vector<IzfScene*> { Host.get(), &other }));
+    Host->SetStyle(second.get());
+    EXPECT_EQ(first->SceneUpdaters(), std::vector<IzfScene*> { &other });
+    EXPECT_EQ(second->SceneUpdaters(), std::vector<IzfScene*> { Host.get() });
+    // Sheets and hosts on different forms: freeing the sheet tells the host.
+    second.reset();
+    EXPECT_EQ(Host->GetStyle(), nullptr);
+    first.reset();
+    EXPECT_EQ(other.GetStyle(), nullptr);
+    // And a freed host leaves its sheet's list.
+    TzfResources sheet(nullptr);
+    {
+        TTestScene brief(nullptr);
+        brief.SetStyle(&sheet);
+    }
+    EXPECT_TRUE(sheet.SceneUpdaters().empty());
+}
+
+// A control whose action updates it, and that can say so.
+class TActionControl : public TzfControl {
+public:
+    explicit TActionControl(TComponent* AOwner) : TzfControl(AOwner) {}
+    TComponent* Action = nullptr;
+    int Initiated = 0;
+    TComponent* GetAction() override { return Action; }
+    void InitiateAction() override { ++Initiated; }
+};
+
+TEST_F(SceneHost, InitiateActionReachesVisibleControlsWithAnAction)
+{
+    TComponent action(nullptr);
+    TPaintProbe* root = MakeProbe("Root", 0, 0, 10, 10);
+    Host->AddObject(root);
+    auto make = [&](TzfObject* AParent, bool AWithAction) {
+        auto* c = new TActionControl(nullptr);
+        c->Action = AWithAction ? &action : nullptr;
+        c->SetParent(AParent);
+        return c;
+    };
+    TActionControl* shown = make(root, true);
+    TActionControl* noAction = make(root, false);
+    TActionControl* hidden = make(root, true);
+    hidden->SetVisible(false);
+    TActionControl* underHidden = make(hidden, true);
+    TActionControl* nested = make(shown, true);
+    Host->InitiateAction();
+    EXPECT_EQ(shown->Initiated, 1);
+    EXPECT_EQ(noAction->Initiated, 0);
+    EXPECT_EQ(hidden->Initiated, 0);
+    EXPECT_EQ(underHidden->Initiated, 0);
+    EXPECT_EQ(nested->Initiated, 1);
+}
+
+// ---------------------------------------------------------------- input of an embedded host
+
+class SceneEmbedded : public SceneHost {
+protected:
+    TPaintProbe* Back = nullptr;
+    TPaintProbe *A = nullptr, *B = nullptr;
+    std::vector<std::string> Log;
+
+    void SetUp() override
+    {
+        Host->CreateEmbedded(200, 100, TNotifyEvent([this](TObject*) { ++Delivered; }));
+        Back = MakeProbe("Back", 0, 0, 10, 10);
+        Back->SetHitTest(false);
+        Host->AddObject(Back);
+        A = Child("A", 10, 10);
+        B = Child("B", 60, 10);
+    }
+    TPaintProbe* Child(const char* AName, float X, float Y)
+    {
+        TPaintProbe* o = MakeProbe(AName, X, Y, 40, 30);
+        o->SetCanFocused(true);
+        o->SetParent(Back);
+        const std::string n = AName;
+        o->OnClick = TNotifyEvent([this, n](TObject*) { Log.push_back(n + " click"); });
+        o->OnMouseEnter = TNotifyEvent([this, n](TObject*) { Log.push_back(n + " enter"); });
+        o->OnMouseLeave = TNotifyEvent([this, n](TObject*) { Log.push_back(n + " leave"); });
+        o->OnKeyDown = TzfKeyEvent([this, n](TKeyCode& K, WideChar& C, TShiftState) {
+            Log.push_back(n + " keydown " + std::to_string(K) + " " + std::to_string(C));
+        });
+        o->OnMouseWheel = TzfMouseWheelEvent([this, n](TObject*, TShiftState, int D, TzfPoint, bool& H) {
+            Log.push_back(n + " wheel " + std::to_string(D));
+            H = true;
+        });
+        o->OnDragOver = TzfDragOverEvent([](TObject*, const TzfDragObject&, TzfPoint, bool& AAccept) { AAccept = true; });
+        o->OnDragEnter = TzfDragEnterEvent([this, n](TObject*, const TzfDragObject&, TzfPoint) {
+            Log.push_back(n + " drag enter");
+        });
+        o->OnDragLeave = TzfDragLeaveEvent([this, n](TObject*) { Log.push_back(n + " drag leave"); });
+        o->OnDragDrop = TzfDragDropEvent([this, n](TObject*, const TzfDragObject& D, TzfPoint) {
+            Log.push_back(n + " drop " + WideToUtf8(VarToStr(D.Data)));
+        });
+        return o;
+    }
+};
+
+TEST_F(SceneEmbedded, AnOutsideOwnerFeedsTheInputAndTakesTheBuffer)
+{
+    EXPECT_EQ(Host->GetCanvas()->Width(), 200);
+    EXPECT_EQ(Back->Width(), 200) << "the root fills the embedded size";
+    ASSERT_FALSE(Queued().empty());
+    EXPECT_EQ(Rc(Queued().front()), "(0,0,201,101)") << "the whole embedded area first";
+    const TShiftState none;
+    Host->EmbeddedMouseMove(none, 20, 20);
+    Host->EmbeddedMouseDown(TMouseButton::mbLeft, none, 20, 20);
+    Host->EmbeddedMouseUp(TMouseButton::mbLeft, none, 20, 20);
+    Host->EmbeddedMouseMove(none, 70, 20);
+    EXPECT_TRUE(Host->EmbeddedMouseWheel(none, 120)) << "at the last mouse position";
+    TKeyCode key = 'K';
+    WideChar ch = 0;
+    Host->EmbeddedKeyDown(key, ch, none);
+    key = 9;
+    Host->EmbeddedKeyDown(key, ch, none);
+    EXPECT_EQ(key, 0) << "Tab is the host's";
+    EXPECT_EQ(Host->GetFocused(), B);
+    EXPECT_EQ(Log, (std::vector<std::string> { "A enter", "A click", "A leave", "B enter", "B wheel 120",
+                       "A keydown 75 0" }));
+    // No window: a press on the empty background starts a move that has
+    // nothing to move, and the release ends it.
+    Host->EmbeddedMouseDown(TMouseButton::mbLeft, none, 150, 80);
+    EXPECT_TRUE(Host->HostDragging());
+    Host->EmbeddedMouseUp(TMouseButton::mbLeft, none, 150, 80);
+    EXPECT_FALSE(Host->HostDragging());
+    Host->Draw();
+    EXPECT_EQ(Delivered, 1) << "each Draw ends in the owner's callback";
+}
+
+TEST_F(SceneEmbedded, DragTargetsSwitchLeavingTheOldOneFirst)
+{
+    TzfDragObject data;
+    data.Data = WideString(u"text");
+    EXPECT_TRUE(Host->OleDragOver(data, zfPoint(20, 20)));
+    EXPECT_TRUE(Host->OleDragOver(data, zfPoint(25, 20)));
+    EXPECT_TRUE(Host->OleDragOver(data, zfPoint(70, 20)));
+    EXPECT_FALSE(Host->OleDragOver(data, zfPoint(150, 80)));
+    EXPECT_TRUE(Host->OleDragOver(data, zfPoint(70, 20)));
+    Host->OleDrop(data, zfPoint(70, 20));
+    EXPECT_EQ(TzfCustomScene::CurrentDragTarget(), nullptr);
+    Host->OleDragOver(data, zfPoint(20, 20));
+    // The target freed during the drag is forgotten.
+    delete A;
+    EXPECT_EQ(TzfCustomScene::CurrentDragTarget(), nullptr);
+    Host->OleDragLeave();
+    EXPECT_EQ(Log, (std::vector<std::string> { "A drag enter", "A drag leave", "B drag enter", "B drag leave",
+                       "B drag enter", "B drop text", "A drag enter" }));
+}
+
+// ---------------------------------------------------------------- the frame
+
+TEST_F(SceneHost, AFrameShowsAnotherScenesRootAndGivesItBack)
+{
+    MakeEmbedded();
+    TPaintProbe* back = MakeProbe("Back", 0, 0, 10, 10);
+    Host->AddObject(back);
+    auto form = std::make_unique<TFrameForm>(nullptr);
+    auto* frame = new TzfFrame(nullptr);
+    frame->SetBounds(10, 10, 80, 40);
+    frame->SetParent(back);
+    frame->SetSceneObject(form->Scene);
+    EXPECT_EQ(form->Root->Parent(), frame);
+    EXPECT_EQ(form->Scene->GetRoot(), nullptr);
+    EXPECT_EQ(form->Scene->HostFrame(), frame);
+    EXPECT_EQ(form->Root->Align(), TzfAlign::vaClient);
+    EXPECT_EQ(form->Root->Width(), 80) << "laid out in the frame";
+    EXPECT_EQ(form->Root->GetScene(), Host.get());
+    // A frame never writes the borrowed root into its own form.
+    int enumerated = 0;
+    frame->GetChildren([&](TComponent*) { ++enumerated; }, nullptr);
+    EXPECT_EQ(enumerated, 0);
+    // The frame's own host is never shown in it.
+    frame->SetSceneObject(Host.get());
+    EXPECT_EQ(frame->SceneObject(), form->Scene);
+
+    // A second frame: the scene is shown already, so at its first paint it
+    // shows a copy of the scene's form, which goes with the frame.
+    auto* second = new TzfFrame(nullptr);
+    second->SetBounds(10, 50, 80, 40);
+    second->SetParent(back);
+    second->SetSceneObject(form->Scene);
+    EXPECT_EQ(second->GetChildrenCount(), 0);
+    second->Paint();
+    ASSERT_NE(second->SceneObject(), nullptr);
+    EXPECT_NE(second->SceneObject(), form->Scene);
+    EXPECT_EQ(second->GetChildrenCount(), 1);
+    TLiveness copy(second->SceneObject());
+    delete second;
+    EXPECT_FALSE(copy.Alive()) << "the copy's form went with the frame";
+
+    // Letting go gives the root back; the scene draws itself again.
+    frame->SetSceneObject(nullptr);
+    EXPECT_EQ(form->Scene->GetRoot(), form->Root);
+    EXPECT_EQ(form->Scene->HostFrame(), nullptr);
+    EXPECT_EQ(form->Root->GetScene(), form->Scene);
+    // Freeing the frame gives it back too.
+    frame->SetSceneObject(form->Scene);
+    delete frame;
+    EXPECT_EQ(form->Scene->GetRoot(), form->Root);
+    // A scene freed while shown takes its root with it and the frame lets
+    // go.
+    auto* third = new TzfFrame(nullptr);
+    third->SetParent(back);
+    third->SetSceneObject(form->Scene);
+    form.reset();
+    EXPECT_EQ(third->SceneObject(), nullptr);
+    EXPECT_EQ(third->GetChildrenCount(), 0);
 }
 
 } // namespace

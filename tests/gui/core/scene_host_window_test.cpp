@@ -87,6 +87,52 @@ TEST_F(SceneWindow, RootsAreDrawnOnlyWhereTheirRectanglesLie)
     EXPECT_EQ(Host->Lines({ "Paint " }), std::vector<std::string> { "Paint Badge 1" });
 }
 
+// A paint handler that changes another object (a control binding its
+// style during its first paint) asks for that object's area while the
+// frame is being drawn; the area is drawn next, in both ways of drawing.
+TEST_F(SceneWindow, RepaintsAskedForWhileAFrameIsDrawnAreNotLost)
+{
+    for (const bool queued : { false, true }) {
+        SCOPED_TRACE(queued ? "queued" : "window");
+        auto host = std::make_unique<TTestScene>(nullptr);
+        int delivered = 0;
+        if (queued) host->SetEmbeddedCallback(TNotifyEvent([&](TObject*) { ++delivered; }));
+        host->SetBounds(0, 0, 200, 150);
+        host->SetVisible(true);
+        TPaintProbe* back = MakeProbe("Back", 0, 0, 10, 10);
+        TPaintProbe* a = MakeProbe("A", 10, 10, 20, 20);
+        TPaintProbe* b = MakeProbe("B", 150, 100, 20, 20);
+        host->AddObject(back);
+        a->SetParent(back);
+        b->SetParent(back);
+        const auto settle = [&] {
+            for (int i = 0; i < 4; ++i) {
+                ProcessPendingMessages();
+                UpdateWindow(Wnd(host->Handle()));
+            }
+        };
+        settle();
+        bool changed = false;
+        a->OnPainted = [&] {
+            if (changed) return;
+            changed = true;
+            b->SetOpacity(0.5f);
+        };
+        host->Recorder().Log.clear();
+        delivered = 0;
+        a->Repaint();
+        settle();
+        ASSERT_TRUE(changed);
+        // B's area is a frame of its own; drawn inside A's frame it would
+        // be clipped away.
+        EXPECT_EQ(host->Lines({ "SetClipRects", "Paint B " }),
+            (std::vector<std::string> { "SetClipRects (10,10,31,31)", "SetClipRects (150,100,171,121)",
+                "Paint B 0.500" }));
+        EXPECT_EQ(host->GetUpdateRectsCount(), 0);
+        if (queued) EXPECT_EQ(delivered, 2);
+    }
+}
+
 TEST_F(SceneWindow, RectanglesOutsideOrWhileUpdatesAreOffInvalidateNothing)
 {
     Host->AddUpdateRect(zfRect(201, 0, 220, 10));
@@ -199,6 +245,8 @@ TEST_F(SceneWindow, TheHostIsAChildOfItsParentWindowAndConvertsPointsToTheScreen
         const TzfPoint p = child.LocalToScreen(zfPoint(5.7f, 6.2f));
         EXPECT_EQ(p.x, origin.x + 5.0f);
         EXPECT_EQ(p.y, origin.y + 6.0f);
+        child.SetTabStop(true);
+        EXPECT_EQ(GetWindowLongW(Wnd(child.Handle()), GWL_STYLE) & WS_TABSTOP, WS_TABSTOP);
     }
     DestroyWindow(parent);
 }
