@@ -4,9 +4,10 @@
 // a backdrop window), child windows of the host show in that output while
 // the scene's alpha stays; a see-through child scene paints its parent's
 // background and the sibling windows below it into its buffer, only inside
-// the rectangles being drawn; an object dragged from one scene is dropped
-// on an object of another; and an exception thrown by a timer's handler is
-// shown and the timer goes on.
+// the rectangles being drawn; a scene filling a borderless form resizes
+// it by its size grip and follows, moves it, and makes it layered; an
+// object dragged from one scene is dropped on an object of another; and an
+// exception thrown by a timer's handler is shown and the timer goes on.
 
 #include "tests/gui/core/scene_host_fixture.h"
 
@@ -195,6 +196,59 @@ TEST(SceneTransparency, ASeeThroughChildSceneShowsItsParentAndTheWindowsBelowIt)
         EXPECT_EQ(at(150, 140), "00345678") << "outside the drawn rectangle nothing changed";
     }
     DestroyWindow(form);
+}
+
+// ---------------------------------------------------------------- on a form
+
+class TGrip : public TPaintProbe, public IzfSizeGrip {
+public:
+    using TPaintProbe::TPaintProbe;
+};
+
+// The scene as forms hold it: filling a borderless form, which its size
+// grip resizes (the scene follows through the form's alignment) and which
+// a transparent scene makes layered.
+TEST(SceneOnAForm, TheGripResizesTheFormAndTheSceneFollows)
+{
+    TSceneHostClasses classes;
+    std::unique_ptr<TForm> form(new TForm(Application));
+    form->SetBorderStyle(TFormBorderStyle::bsNone);
+    form->SetFormStyle(TFormStyle::fsStayOnTop);
+    form->SetBounds(720, 300, 200, 150);
+    auto* host = new TzfScene(form.get());
+    host->SetParent(form.get());
+    host->SetAlign(TAlign::alClient);
+    TPaintProbe* back = MakeProbe("Back", 0, 0, 10, 10);
+    back->SetHitTest(false);
+    host->AddObject(back);
+    auto* grip = new TGrip(nullptr);
+    grip->SetBounds(180, 130, 20, 20);
+    grip->SetParent(back);
+    form->Show();
+    Settle(nullptr);
+    ASSERT_TRUE(host->HandleAllocated());
+    EXPECT_EQ(host->Width(), 200);
+    const HWND wnd = Wnd(host->Handle());
+    SendMessageW(wnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(190, 140));
+    SendMessageW(wnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(230, 170));
+    SendMessageW(wnd, WM_LBUTTONUP, 0, MAKELPARAM(230, 170));
+    EXPECT_EQ(form->Width(), 240);
+    EXPECT_EQ(form->Height(), 180);
+    EXPECT_EQ(host->Width(), 240) << "the scene fills the form";
+    EXPECT_EQ(host->Height(), 180);
+    EXPECT_EQ(back->Width(), 240) << "and its root the scene";
+    EXPECT_EQ(host->GetCanvas()->Width(), 240);
+    // A press on the empty background moves the form.
+    SendMessageW(wnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
+    SendMessageW(wnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, 70));
+    SendMessageW(wnd, WM_LBUTTONUP, 0, MAKELPARAM(40, 70));
+    RECT r;
+    GetWindowRect(static_cast<HWND>(form->Handle()), &r);
+    EXPECT_EQ(r.left, 710);
+    EXPECT_EQ(r.top, 320);
+    // Transparent on its form: the form becomes a layered window.
+    host->SetTransparency(true);
+    EXPECT_NE(GetWindowLongW(static_cast<HWND>(form->Handle()), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
 }
 
 // ---------------------------------------------------------------- dragging objects between scenes
