@@ -273,6 +273,13 @@ void DeallocateHWnd(TWindowHandle AWnd);
 // The control whose framework window AWnd is; nullptr for any other window.
 TWinControl* FindControl(TWindowHandle AWnd);
 
+// Windows only, for windows of their own making (the scene host): the
+// system cursor resource (IDC_...) a cursor id shows, the arrow for the
+// default; and the shift state of a mouse message's key flags (MK_...)
+// with the Alt key's state.
+const wchar_t* SystemCursor(TCursor ACursor);
+TShiftState ShiftOfKeys(std::uintptr_t AKeys);
+
 // ---------------------------------------------------------------- registration
 
 // TControl, TWinControl and TCustomControl with their published properties;

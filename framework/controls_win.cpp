@@ -65,38 +65,6 @@ const wchar_t* ControlClass(std::uint32_t AClassStyle)
     return (AClassStyle & CS_DBLCLKS) ? kControlClassDbl : kControlClass;
 }
 
-LPCWSTR SystemCursor(TCursor ACursor)
-{
-    switch (ACursor) {
-    case crCross: return IDC_CROSS;
-    case crIBeam: return IDC_IBEAM;
-    case crSizeNESW: return IDC_SIZENESW;
-    case crSizeNS: return IDC_SIZENS;
-    case crSizeNWSE: return IDC_SIZENWSE;
-    case crSizeWE: return IDC_SIZEWE;
-    case crUpArrow: return IDC_UPARROW;
-    case crHourGlass: return IDC_WAIT;
-    case crNo: return IDC_NO;
-    case crAppStart: return IDC_APPSTARTING;
-    case crHelp: return IDC_HELP;
-    case crHandPoint: return IDC_HAND;
-    case crSizeAll: return IDC_SIZEALL;
-    default: return IDC_ARROW;
-    }
-}
-
-TShiftState ShiftOfKeys(WPARAM AKeys)
-{
-    TShiftState s;
-    if (AKeys & MK_SHIFT) s.Include(TShiftStateFlag::ssShift);
-    if (AKeys & MK_CONTROL) s.Include(TShiftStateFlag::ssCtrl);
-    if (AKeys & MK_LBUTTON) s.Include(TShiftStateFlag::ssLeft);
-    if (AKeys & MK_RBUTTON) s.Include(TShiftStateFlag::ssRight);
-    if (AKeys & MK_MBUTTON) s.Include(TShiftStateFlag::ssMiddle);
-    if (GetKeyState(VK_MENU) < 0) s.Include(TShiftStateFlag::ssAlt);
-    return s;
-}
-
 TShiftState KeyboardShift()
 {
     TShiftState s;
@@ -110,6 +78,38 @@ std::int32_t LoX(LPARAM A) { return static_cast<std::int16_t>(LOWORD(A)); }
 std::int32_t HiY(LPARAM A) { return static_cast<std::int16_t>(HIWORD(A)); }
 
 } // namespace
+
+const wchar_t* SystemCursor(TCursor ACursor)
+{
+    switch (ACursor) {
+    case crCross: return IDC_CROSS;
+    case crIBeam: return IDC_IBEAM;
+    case crSizeNESW: return IDC_SIZENESW;
+    case crSizeNS: return IDC_SIZENS;
+    case crSizeNWSE: return IDC_SIZENWSE;
+    case crSizeWE: return IDC_SIZEWE;
+    case crUpArrow: return IDC_UPARROW;
+    case crHourGlass: case crSQLWait: return IDC_WAIT;
+    case crNo: case crNoDrop: return IDC_NO;
+    case crAppStart: return IDC_APPSTARTING;
+    case crHelp: return IDC_HELP;
+    case crHandPoint: return IDC_HAND;
+    case crSizeAll: return IDC_SIZEALL;
+    default: return IDC_ARROW;
+    }
+}
+
+TShiftState ShiftOfKeys(std::uintptr_t AKeys)
+{
+    TShiftState s;
+    if (AKeys & MK_SHIFT) s.Include(TShiftStateFlag::ssShift);
+    if (AKeys & MK_CONTROL) s.Include(TShiftStateFlag::ssCtrl);
+    if (AKeys & MK_LBUTTON) s.Include(TShiftStateFlag::ssLeft);
+    if (AKeys & MK_RBUTTON) s.Include(TShiftStateFlag::ssRight);
+    if (AKeys & MK_MBUTTON) s.Include(TShiftStateFlag::ssMiddle);
+    if (GetKeyState(VK_MENU) < 0) s.Include(TShiftStateFlag::ssAlt);
+    return s;
+}
 
 // ---------------------------------------------------------------- TWinControl
 

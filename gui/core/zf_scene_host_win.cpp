@@ -98,29 +98,6 @@ std::vector<TzfRect> RegionRects(HRGN ARegion)
     return rects;
 }
 
-// The system cursor of a cursor id; crDefault is the arrow.
-HCURSOR CursorOf(TCursor AId)
-{
-    LPCWSTR name = IDC_ARROW;
-    switch (AId) {
-    case crCross: name = IDC_CROSS; break;
-    case crIBeam: name = IDC_IBEAM; break;
-    case crSizeNESW: name = IDC_SIZENESW; break;
-    case crSizeNS: name = IDC_SIZENS; break;
-    case crSizeNWSE: name = IDC_SIZENWSE; break;
-    case crSizeWE: name = IDC_SIZEWE; break;
-    case crUpArrow: name = IDC_UPARROW; break;
-    case crHourGlass: case crSQLWait: name = IDC_WAIT; break;
-    case crNoDrop: case crNo: name = IDC_NO; break;
-    case crAppStart: name = IDC_APPSTARTING; break;
-    case crHelp: name = IDC_HELP; break;
-    case crHandPoint: name = IDC_HAND; break;
-    case crSizeAll: name = IDC_SIZEALL; break;
-    default: break;
-    }
-    return LoadCursorW(nullptr, name);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- drop target
@@ -431,7 +408,7 @@ void TzfCustomScene::PlatformShowCursor()
     // next WM_SETCURSOR shows it.
     POINT p;
     if (GetCapture() == Wnd(FHandle) || (GetCursorPos(&p) && WindowFromPoint(p) == Wnd(FHandle)))
-        ::SetCursor(CursorOf(FCursor));
+        ::SetCursor(LoadCursorW(nullptr, SystemCursor(FCursor)));
 }
 
 void TzfCustomScene::PlatformSetTabStop()
@@ -486,18 +463,6 @@ TzfCustomScene* TzfCustomScene::PlatformSceneAt(const TzfPoint& AScreen)
 
 namespace {
 
-TShiftState MouseShift(WPARAM AKeys)
-{
-    TShiftState shift;
-    if (AKeys & MK_SHIFT) shift.Include(TShiftStateFlag::ssShift);
-    if (AKeys & MK_CONTROL) shift.Include(TShiftStateFlag::ssCtrl);
-    if (AKeys & MK_LBUTTON) shift.Include(TShiftStateFlag::ssLeft);
-    if (AKeys & MK_RBUTTON) shift.Include(TShiftStateFlag::ssRight);
-    if (AKeys & MK_MBUTTON) shift.Include(TShiftStateFlag::ssMiddle);
-    if (GetKeyState(VK_MENU) < 0) shift.Include(TShiftStateFlag::ssAlt);
-    return shift;
-}
-
 TShiftState KeyShift(LPARAM AKeyData)
 {
     TShiftState shift;
@@ -548,7 +513,7 @@ std::intptr_t TzfCustomScene::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam
         const TMouseButton button = (AMsg == WM_LBUTTONDOWN || AMsg == WM_LBUTTONDBLCLK) ? TMouseButton::mbLeft
             : (AMsg == WM_RBUTTONDOWN || AMsg == WM_RBUTTONDBLCLK)                       ? TMouseButton::mbRight
                                                                                           : TMouseButton::mbMiddle;
-        TShiftState shift = MouseShift(AWParam);
+        TShiftState shift = ShiftOfKeys(AWParam);
         if (AMsg == WM_LBUTTONDBLCLK || AMsg == WM_RBUTTONDBLCLK || AMsg == WM_MBUTTONDBLCLK)
             shift.Include(TShiftStateFlag::ssDouble);
         // The window holds the mouse while a button is down.
@@ -561,7 +526,7 @@ std::intptr_t TzfCustomScene::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam
             TRACKMOUSEEVENT track { sizeof(track), TME_LEAVE, wnd, 0 };
             FTrackingMouse = TrackMouseEvent(&track) != FALSE;
         }
-        MouseMove(MouseShift(AWParam), XOf(ALParam), YOf(ALParam));
+        MouseMove(ShiftOfKeys(AWParam), XOf(ALParam), YOf(ALParam));
         return 0;
     case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP: {
         const TMouseButton button = AMsg == WM_LBUTTONUP ? TMouseButton::mbLeft
@@ -569,7 +534,7 @@ std::intptr_t TzfCustomScene::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam
                                                           : TMouseButton::mbMiddle;
         TLiveness self(this);
         const POINT at { XOf(ALParam), YOf(ALParam) };
-        MouseUp(button, MouseShift(AWParam), at.x, at.y);
+        MouseUp(button, ShiftOfKeys(AWParam), at.x, at.y);
         if (!self.Alive()) return 0;
         if (!FCaptured && !DraggedObject() && GetCapture() == wnd) ReleaseCapture();
         // Released outside after holding the mouse: the window has lost it.
@@ -580,7 +545,7 @@ std::intptr_t TzfCustomScene::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam
     }
     case WM_MOUSEWHEEL: {
         const TzfPoint screen = zfPoint(static_cast<float>(XOf(ALParam)), static_cast<float>(YOf(ALParam)));
-        if (DoMouseWheel(MouseShift(GET_KEYSTATE_WPARAM(AWParam)), GET_WHEEL_DELTA_WPARAM(AWParam), screen))
+        if (DoMouseWheel(ShiftOfKeys(GET_KEYSTATE_WPARAM(AWParam)), GET_WHEEL_DELTA_WPARAM(AWParam), screen))
             return 0;
         break;
     }
@@ -590,7 +555,7 @@ std::intptr_t TzfCustomScene::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam
         return 0;
     case WM_SETCURSOR:
         if (LOWORD(ALParam) == HTCLIENT) {
-            ::SetCursor(CursorOf(FCursor));
+            ::SetCursor(LoadCursorW(nullptr, SystemCursor(FCursor)));
             return TRUE;
         }
         break;
