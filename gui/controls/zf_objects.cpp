@@ -1,17 +1,16 @@
-// zf_objects.cpp - the shape base and the rectangle.
+// zf_objects.cpp - the shape base, the geometric shapes and the unit's
+// registration. Blurred rectangles, text, image, path and paint box live in
+// zf_objects_blur.cpp and zf_objects_content.cpp.
 //
-// Sections: the shape base - rectangle - registration
+// Sections: the shape base - line - rectangle - sides rectangle - round
+// rectangle - ellipse and circle - pie and arc - registration
 
 #include "gui/controls/zf_objects.h"
 
+#include "gui/controls/zf_objects_internal.h"
 #include "gui/core/zf_scene_object.h"
 
-namespace {
-
-const TzfCorners kAllCorners{TzfCorner::zfCornerTopLeft, TzfCorner::zfCornerTopRight, TzfCorner::zfCornerBottomLeft,
-                             TzfCorner::zfCornerBottomRight};
-
-} // namespace
+#include <cmath>
 
 // ---------------------------------------------------------------- the shape base
 
@@ -103,6 +102,38 @@ void TzfShape::AfterPaint()
     canvas->SetStrokeThickness(1);
 }
 
+// ---------------------------------------------------------------- line
+
+const TEnumInfo& TzfLineTypeInfo()
+{
+    static const TEnumInfo info = TEnumInfo::Of<TzfLineType>(u"TzfLineType", {
+        FW_ENUM_ENTRY(TzfLineType, zfLineNormal),
+        FW_ENUM_ENTRY(TzfLineType, zfLineHorizontal),
+        FW_ENUM_ENTRY(TzfLineType, zfLineVertical),
+    });
+    return info;
+}
+
+TzfLine::TzfLine(TComponent* AOwner) : TzfShape(AOwner) {}
+
+void TzfLine::SetLineType(TzfLineType AValue)
+{
+    if (FLineType == AValue) return;
+    FLineType = AValue;
+    Repaint();
+}
+
+void TzfLine::Paint()
+{
+    TzfCanvas* canvas = GetCanvas();
+    if (!canvas) return;
+    const TzfRect r = GetShapeRect();
+    TzfPoint to = zfPoint(r.right, r.bottom);
+    if (FLineType == TzfLineType::zfLineHorizontal) to = zfPoint(r.right, r.top);
+    else if (FLineType == TzfLineType::zfLineVertical) to = zfPoint(r.left, r.bottom);
+    canvas->DrawLine(zfPoint(r.left, r.top), to, GetAbsoluteOpacity());
+}
+
 // ---------------------------------------------------------------- rectangle
 
 TzfRectangle::TzfRectangle(TComponent* AOwner) : TzfShape(AOwner), FCorners(kAllCorners) {}
@@ -147,6 +178,178 @@ void TzfRectangle::Paint()
     canvas->DrawRect(r, FxRadius, FyRadius, FCorners, opacity, FCornerType);
 }
 
+// ---------------------------------------------------------------- sides rectangle
+
+TzfSidesRectangle::TzfSidesRectangle(TComponent* AOwner) : TzfRectangle(AOwner), FSides(kAllSides) {}
+
+void TzfSidesRectangle::SetSides(TzfSides AValue)
+{
+    if (FSides == AValue) return;
+    FSides = AValue;
+    Repaint();
+}
+
+bool TzfSidesRectangle::IsSidesStored() const { return FSides != kAllSides; }
+
+TzfRect TzfSidesRectangle::GetFillRect()
+{
+    TzfRect r = GetShapeRect();
+    const float d = r.left;
+    if (!FSides.Contains(TzfSide::zfSideTop)) r.top -= d;
+    if (!FSides.Contains(TzfSide::zfSideLeft)) r.left -= d;
+    if (!FSides.Contains(TzfSide::zfSideBottom)) r.bottom += d;
+    if (!FSides.Contains(TzfSide::zfSideRight)) r.right += d;
+    return r;
+}
+
+void TzfSidesRectangle::Paint()
+{
+    TzfCanvas* canvas = GetCanvas();
+    if (!canvas) return;
+    const float opacity = GetAbsoluteOpacity();
+    canvas->FillRect(GetFillRect(), xRadius(), yRadius(), Corners(), opacity, CornerType());
+    canvas->DrawRectSides(GetShapeRect(), xRadius(), yRadius(), Corners(), opacity, FSides, CornerType());
+}
+
+// ---------------------------------------------------------------- round rectangle
+
+TzfRoundRect::TzfRoundRect(TComponent* AOwner) : TzfShape(AOwner), FCorners(kAllCorners) {}
+
+void TzfRoundRect::SetCorners(TzfCorners AValue)
+{
+    if (FCorners == AValue) return;
+    FCorners = AValue;
+    Repaint();
+}
+
+bool TzfRoundRect::IsCornersStored() const { return FCorners != kAllCorners; }
+
+float TzfRoundRect::GetRadius()
+{
+    const TzfRect r = GetShapeRect();
+    return Height() < Width() ? zfRectHeight(r) / 2 : zfRectWidth(r) / 2;
+}
+
+void TzfRoundRect::Paint()
+{
+    TzfCanvas* canvas = GetCanvas();
+    if (!canvas) return;
+    const TzfRect r = GetShapeRect();
+    const float radius = GetRadius(), opacity = GetAbsoluteOpacity();
+    canvas->FillRect(r, radius, radius, FCorners, opacity, TzfCornerType::zfCornerRound);
+    canvas->DrawRect(r, radius, radius, FCorners, opacity, TzfCornerType::zfCornerRound);
+}
+
+// ---------------------------------------------------------------- ellipse and circle
+
+void TzfEllipse::Paint()
+{
+    TzfCanvas* canvas = GetCanvas();
+    if (!canvas) return;
+    const TzfRect r = GetShapeRect();
+    const float opacity = GetAbsoluteOpacity();
+    canvas->FillEllipse(r, opacity);
+    canvas->DrawEllipse(r, opacity);
+}
+
+bool TzfEllipse::EllipseHit(float X, float Y)
+{
+    const float w = Width(), h = Height();
+    if (w * h == 0) return false;
+    const TzfPoint p = AbsoluteToLocal(zfPoint(X, Y));
+    const float u = (2 * p.x - w) / w, v = (2 * p.y - h) / h;
+    return u * u + v * v <= 1;
+}
+
+bool TzfEllipse::pointInObject(float X, float Y) { return EllipseHit(X, Y); }
+
+TzfRect TzfCircle::GetCircleRect()
+{
+    const float m = std::max(Width(), Height());
+    TzfRect square = zfRect(0, 0, m, m);
+    zfFitRect(square, GetShapeRect());
+    return square;
+}
+
+void TzfCircle::Paint()
+{
+    TzfCanvas* canvas = GetCanvas();
+    if (!canvas) return;
+    const TzfRect r = GetCircleRect();
+    const float opacity = GetAbsoluteOpacity();
+    canvas->FillEllipse(r, opacity);
+    canvas->DrawEllipse(r, opacity);
+}
+
+// ---------------------------------------------------------------- pie and arc
+
+void TzfAngledEllipse::SetStartAngle(float AValue)
+{
+    if (FStartAngle == AValue) return;
+    FStartAngle = AValue;
+    Repaint();
+}
+
+void TzfAngledEllipse::SetEndAngle(float AValue)
+{
+    if (FEndAngle == AValue) return;
+    FEndAngle = AValue;
+    Repaint();
+}
+
+TzfPoint TzfAngledEllipse::ArcCenter() const { return zfPoint(Width() / 2, Height() / 2); }
+
+TzfPoint TzfAngledEllipse::ArcRadius() const
+{
+    return zfPoint((Width() - StrokeThickness()) / 2, (Height() - StrokeThickness()) / 2);
+}
+
+void TzfPie::BuildPath(TzfPathData& APath) const
+{
+    const TzfPoint c = ArcCenter();
+    APath.MoveTo(c);
+    APath.AddArc(c, ArcRadius(), StartAngle(), EndAngle() - StartAngle());
+    APath.LineTo(c);
+    APath.ClosePath();
+}
+
+void TzfPie::Paint()
+{
+    TzfCanvas* canvas = GetCanvas();
+    if (!canvas) return;
+    TzfPathData path;
+    BuildPath(path);
+    const TzfRect bounds = path.GetBounds();
+    const float opacity = GetAbsoluteOpacity();
+    canvas->FillPath(path, bounds, opacity);
+    canvas->DrawPath(path, bounds, opacity);
+}
+
+bool TzfPie::pointInObject(float X, float Y)
+{
+    TzfCanvas* canvas = GetCanvas();
+    if (!canvas) return EllipseHit(X, Y);
+    TzfPathData path;
+    BuildPath(path);
+    return canvas->PtInPath(AbsoluteToLocal(zfPoint(X, Y)), path.GetBounds(), path);
+}
+
+TzfArc::TzfArc(TComponent* AOwner) : TzfAngledEllipse(AOwner)
+{
+    // An arc is a stroke: no fill unless a stream gives one.
+    zfResetBrush(*Fill(), TzfBrushStyle::zfBrushNone, Fill()->Color());
+}
+
+// The end angle is the sweep: an arc from 30 to 90 sweeps 90 degrees.
+void TzfArc::Paint()
+{
+    TzfCanvas* canvas = GetCanvas();
+    if (!canvas) return;
+    const float opacity = GetAbsoluteOpacity();
+    canvas->FillArc(ArcCenter(), ArcRadius(), StartAngle(), EndAngle(), opacity);
+    canvas->DrawArc(ArcCenter(), ArcRadius(), StartAngle(), EndAngle(), opacity);
+}
+
 // ---------------------------------------------------------------- registration
 
 void RegisterZfShapes(TClassRegistry& ARegistry)
@@ -165,12 +368,73 @@ void RegisterZfShapes(TClassRegistry& ARegistry)
     c.Property(u"StrokeThickness", &S::StrokeThickness, &S::SetStrokeThickness)
         .StoredWhen([](const S& A) { return A.isStrokeThicknessStored(); });
 
-    auto r = ARegistry.AddClass<TzfRectangle, TzfShape>(u"TzfRectangle", u"Shapes");
-    r.Property(u"xRadius", &TzfRectangle::xRadius, &TzfRectangle::SetxRadius);
-    r.Property(u"yRadius", &TzfRectangle::yRadius, &TzfRectangle::SetyRadius);
-    r.Property(u"Corners", &TzfRectangle::Corners, &TzfRectangle::SetCorners, TzfCornerInfo())
-        .StoredWhen([](const TzfRectangle& A) { return A.IsCornersStored(); });
-    r.Property(u"CornerType", &TzfRectangle::CornerType, &TzfRectangle::SetCornerType, TzfCornerTypeInfo())
+    auto line = ARegistry.AddClass<TzfLine, S>(u"TzfLine", u"Shapes");
+    line.Property(u"LineType", &TzfLine::LineType, &TzfLine::SetLineType, TzfLineTypeInfo()).NoDefault();
+
+    using R = TzfRectangle;
+    auto r = ARegistry.AddClass<R, S>(u"TzfRectangle", u"Shapes");
+    r.Property(u"xRadius", &R::xRadius, &R::SetxRadius);
+    r.Property(u"yRadius", &R::yRadius, &R::SetyRadius);
+    r.Property(u"Corners", &R::Corners, &R::SetCorners, TzfCornerInfo())
+        .StoredWhen([](const R& A) { return A.IsCornersStored(); });
+    r.Property(u"CornerType", &R::CornerType, &R::SetCornerType, TzfCornerTypeInfo())
         .Default(TzfCornerType::zfCornerRound);
-    RegisterZFObjects(u"Shapes", {ARegistry.Find<TzfRectangle>()});
+
+    auto sides = ARegistry.AddClass<TzfSidesRectangle, R>(u"TzfSidesRectangle", u"Shapes");
+    sides.Property(u"Sides", &TzfSidesRectangle::Sides, &TzfSidesRectangle::SetSides, TzfSideInfo())
+        .StoredWhen([](const TzfSidesRectangle& A) { return A.IsSidesStored(); });
+
+    auto blurRect = ARegistry.AddClass<TzfBlurRectangle, R>(u"TzfBlurRectangle", u"Shapes");
+    blurRect.Property(u"Softness", &TzfBlurRectangle::Softness, &TzfBlurRectangle::SetSoftness);
+
+    auto round = ARegistry.AddClass<TzfRoundRect, S>(u"TzfRoundRect", u"Shapes");
+    round.Property(u"Corners", &TzfRoundRect::Corners, &TzfRoundRect::SetCorners, TzfCornerInfo())
+        .StoredWhen([](const TzfRoundRect& A) { return A.IsCornersStored(); });
+
+    auto blurRound = ARegistry.AddClass<TzfBlurRoundRect, TzfRoundRect>(u"TzfBlurRoundRect", u"Shapes");
+    blurRound.Property(u"Softness", &TzfBlurRoundRect::Softness, &TzfBlurRoundRect::SetSoftness);
+
+    ARegistry.AddClass<TzfEllipse, S>(u"TzfEllipse", u"Shapes");
+    ARegistry.AddClass<TzfCircle, TzfEllipse>(u"TzfCircle", u"Shapes");
+    using A = TzfAngledEllipse;
+    auto angled = ARegistry.AddClass<A, TzfEllipse>(u"TzfAngledEllipse", u"Shapes");
+    angled.Property(u"StartAngle", &A::StartAngle, &A::SetStartAngle);
+    angled.Property(u"EndAngle", &A::EndAngle, &A::SetEndAngle);
+    ARegistry.AddClass<TzfArc, A>(u"TzfArc", u"Shapes");
+    ARegistry.AddClass<TzfPie, A>(u"TzfPie", u"Shapes");
+
+    using T = TzfText;
+    auto text = ARegistry.AddClass<T, S>(u"TzfText", u"Shapes");
+    text.Property(u"AutoSize", &T::AutoSize, &T::SetAutoSize).Default(false);
+    text.SubObject(u"Font", &T::Font, &T::SetFont);
+    text.Property(u"HorzTextAlign", &T::HorzTextAlign, &T::SetHorzTextAlign, TzfTextAlignInfo())
+        .Default(TzfTextAlign::zfTextAlignCenter);
+    text.Property(u"VertTextAlign", &T::VertTextAlign, &T::SetVertTextAlign, TzfTextAlignInfo())
+        .Default(TzfTextAlign::zfTextAlignCenter);
+    text.Property(u"Text", &T::Text, &T::SetText);
+    text.Property(u"Stretch", &T::Stretch, &T::SetStretch).Default(false);
+    text.Property(u"WordWrap", &T::WordWrap, &T::SetWordWrap).Default(true);
+
+    auto path = ARegistry.AddClass<TzfPath, S>(u"TzfPath", u"Shapes");
+    path.SubObject(u"Data", &TzfPath::Data, &TzfPath::SetData);
+    path.Property(u"WrapMode", &TzfPath::WrapMode, &TzfPath::SetWrapMode, TzfPathWrapInfo())
+        .Default(TzfPathWrap::zfPathStretch);
+
+    using I = TzfImage;
+    auto image = ARegistry.AddClass<I, TzfVisualObject>(u"TzfImage", u"Shapes");
+    image.SubObject(u"Bitmap", &I::Bitmap, &I::SetBitmap);
+    image.SubObject(u"BitmapMargins", &I::BitmapMargins);
+    image.Property(u"WrapMode", &I::WrapMode, &I::SetWrapMode, TzfImageWrapInfo()).NoDefault();
+    image.Property(u"DisableInterpolation", &I::DisableInterpolation, &I::SetDisableInterpolation).Default(false);
+    image.Event(u"OnBitmapLoaded", &I::OnBitmapLoaded);
+
+    auto paintBox = ARegistry.AddClass<TzfPaintBox, TzfVisualObject>(u"TzfPaintBox", u"Shapes");
+    paintBox.Event(u"OnPaint", &TzfPaintBox::OnPaint);
+
+    RegisterZFObjects(u"Shapes", {ARegistry.Find<TzfLine>(), ARegistry.Find<R>(), ARegistry.Find<TzfSidesRectangle>(),
+                                  ARegistry.Find<TzfBlurRectangle>(), ARegistry.Find<TzfRoundRect>(),
+                                  ARegistry.Find<TzfBlurRoundRect>(), ARegistry.Find<TzfEllipse>(),
+                                  ARegistry.Find<TzfCircle>(), ARegistry.Find<TzfArc>(), ARegistry.Find<TzfPie>(),
+                                  ARegistry.Find<T>(), ARegistry.Find<TzfPath>(), ARegistry.Find<I>(),
+                                  ARegistry.Find<TzfPaintBox>()});
 }

@@ -4,6 +4,7 @@
 // host tool loads.
 
 #include "framework/filer.h"
+#include "gui/controls/zf_effects.h"
 #include "gui/controls/zf_objects.h"
 #include "gui/core/zf_ani.h"
 #include "tests/gui/core/recording_canvas.h"
@@ -19,6 +20,7 @@ static void EnsureClasses()
     EnsureTestClasses([](TClassRegistry& r) {
         RegisterZfAni(r);
         RegisterZfShapes(r);
+        RegisterZfEffects(r);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "tests/gui/core/paint_probe.h"
 
+#include "gui/controls/zf_effects.h"
 #include "gui/controls/zf_objects.h"
 #include "gui/core/zf_ani.h"
 #include "tests/gui/core/test_registry.h"
@@ -35,6 +36,7 @@ void EnsurePaintClasses()
     EnsureRegisteredOnce([](TClassRegistry& r) {
         RegisterZfAni(r);
         RegisterZfShapes(r);
+        RegisterZfEffects(r);
         r.AddClass<TPaintProbe, TzfVisualObject>(u"TPaintProbe");
         r.AddClass<TCountingEffect, TzfEffect>(u"TCountingEffect");
     });
