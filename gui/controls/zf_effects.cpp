@@ -191,10 +191,33 @@ TzfRect Inflated(const TzfRect& R, float D)
     return r;
 }
 
-// A float a stream sets with no range of its own: a value that is not a
-// number, or infinite, would carry into the effect's area and its pixel
-// arithmetic, so it is refused and the property keeps its value.
-bool Finite(float AValue) { return std::isfinite(AValue); }
+// The setters: nothing when the value is the one stored; otherwise it is
+// stored (clamped, lower bound first, for a ranged one) and the parent's
+// effect picture is made again.
+void SetClamped(TzfEffect& AEffect, float& AField, float AValue, float ALow, float AHigh)
+{
+    if (AField == AValue) return;
+    AField = Clamped(AValue, ALow, AHigh);
+    AEffect.UpdateParentEffects();
+}
+
+// A float with no range of its own: a value that is not a number, or
+// infinite, would carry into the effect's area and its pixel arithmetic,
+// so it is refused and the property keeps its value.
+void SetFinite(TzfEffect& AEffect, float& AField, float AValue)
+{
+    if (AField == AValue || !std::isfinite(AValue)) return;
+    AField = AValue;
+    AEffect.UpdateParentEffects();
+}
+
+template <class V>
+void SetPlain(TzfEffect& AEffect, V& AField, V AValue)
+{
+    if (AField == AValue) return;
+    AField = AValue;
+    AEffect.UpdateParentEffects();
+}
 
 // (cos, sin) of an angle in degrees.
 TzfPoint CosSin(float ADegrees)
@@ -210,41 +233,15 @@ TzfPoint CosSin(float ADegrees)
 
 TzfShadowEffect::TzfShadowEffect(TComponent* AOwner) : TzfEffect(AOwner) {}
 
-void TzfShadowEffect::SetDistance(float AValue)
-{
-    if (FDistance == AValue || !Finite(AValue)) return;
-    FDistance = AValue;
-    UpdateParentEffects();
-}
+void TzfShadowEffect::SetDistance(float AValue) { SetFinite(*this, FDistance, AValue); }
 
-void TzfShadowEffect::SetDirection(float AValue)
-{
-    if (FDirection == AValue || !Finite(AValue)) return;
-    FDirection = AValue;
-    UpdateParentEffects();
-}
+void TzfShadowEffect::SetDirection(float AValue) { SetFinite(*this, FDirection, AValue); }
 
-void TzfShadowEffect::SetSoftness(float AValue)
-{
-    if (FSoftness == AValue) return;
-    FSoftness = Clamped(AValue, 0, 3);
-    UpdateParentEffects();
-}
+void TzfShadowEffect::SetSoftness(float AValue) { SetClamped(*this, FSoftness, AValue, 0, 3); }
 
-void TzfShadowEffect::SetOpacity(float AValue)
-{
-    if (FOpacity == AValue) return;
-    FOpacity = Clamped(AValue, 0, 1);
-    UpdateParentEffects();
-}
+void TzfShadowEffect::SetOpacity(float AValue) { SetClamped(*this, FOpacity, AValue, 0, 1); }
 
-void TzfShadowEffect::SetShadowColor(const WideString& AValue)
-{
-    const TzfColor c = zfStrToColor(AValue);
-    if (FShadowColor == c) return;
-    FShadowColor = c;
-    UpdateParentEffects();
-}
+void TzfShadowEffect::SetShadowColor(const WideString& AValue) { SetPlain(*this, FShadowColor, zfStrToColor(AValue)); }
 
 TzfRect TzfShadowEffect::GetRect(const TzfRect& R)
 {
@@ -274,12 +271,7 @@ void TzfShadowEffect::ProcessEffect(TzfCanvas&, TzfBitmap& ABitmap, float AData)
 
 TzfBlurEffect::TzfBlurEffect(TComponent* AOwner) : TzfEffect(AOwner) { SetDisablePaint(true); }
 
-void TzfBlurEffect::SetSoftness(float AValue)
-{
-    if (FSoftness == AValue) return;
-    FSoftness = Clamped(AValue, 0, 9);
-    UpdateParentEffects();
-}
+void TzfBlurEffect::SetSoftness(float AValue) { SetClamped(*this, FSoftness, AValue, 0, 9); }
 
 TzfRect TzfBlurEffect::GetRect(const TzfRect& R) { return Inflated(R, static_cast<float>(Softness20(FSoftness))); }
 
@@ -298,27 +290,11 @@ void TzfBlurEffect::ProcessEffect(TzfCanvas&, TzfBitmap& ABitmap, float)
 
 TzfGlowEffect::TzfGlowEffect(TComponent* AOwner) : TzfEffect(AOwner) {}
 
-void TzfGlowEffect::SetSoftness(float AValue)
-{
-    if (FSoftness == AValue) return;
-    FSoftness = Clamped(AValue, 0, 9);
-    UpdateParentEffects();
-}
+void TzfGlowEffect::SetSoftness(float AValue) { SetClamped(*this, FSoftness, AValue, 0, 9); }
 
-void TzfGlowEffect::SetOpacity(float AValue)
-{
-    if (FOpacity == AValue) return;
-    FOpacity = Clamped(AValue, 0, 1);
-    UpdateParentEffects();
-}
+void TzfGlowEffect::SetOpacity(float AValue) { SetClamped(*this, FOpacity, AValue, 0, 1); }
 
-void TzfGlowEffect::SetGlowColor(const WideString& AValue)
-{
-    const TzfColor c = zfStrToColor(AValue);
-    if (FGlowColor == c) return;
-    FGlowColor = c;
-    UpdateParentEffects();
-}
+void TzfGlowEffect::SetGlowColor(const WideString& AValue) { SetPlain(*this, FGlowColor, zfStrToColor(AValue)); }
 
 TzfRect TzfGlowEffect::GetRect(const TzfRect& R)
 {
@@ -368,19 +344,9 @@ void TzfInnerGlowEffect::ProcessEffect(TzfCanvas&, TzfBitmap& ABitmap, float)
 
 TzfBevelEffect::TzfBevelEffect(TComponent* AOwner) : TzfEffect(AOwner) { SetDisablePaint(true); }
 
-void TzfBevelEffect::SetDirection(float AValue)
-{
-    if (FDirection == AValue || !Finite(AValue)) return;
-    FDirection = AValue;
-    UpdateParentEffects();
-}
+void TzfBevelEffect::SetDirection(float AValue) { SetFinite(*this, FDirection, AValue); }
 
-void TzfBevelEffect::SetSize(std::int32_t AValue)
-{
-    if (FSize == AValue) return;
-    FSize = AValue;
-    UpdateParentEffects();
-}
+void TzfBevelEffect::SetSize(std::int32_t AValue) { SetPlain(*this, FSize, AValue); }
 
 TzfRect TzfBevelEffect::GetRect(const TzfRect& R) { return Inflated(R, 5); }
 
@@ -425,26 +391,11 @@ void TzfBevelEffect::ProcessEffect(TzfCanvas&, TzfBitmap& ABitmap, float)
 
 TzfReflectionEffect::TzfReflectionEffect(TComponent* AOwner) : TzfEffect(AOwner) {}
 
-void TzfReflectionEffect::SetOffset(std::int32_t AValue)
-{
-    if (FOffset == AValue) return;
-    FOffset = AValue;
-    UpdateParentEffects();
-}
+void TzfReflectionEffect::SetOffset(std::int32_t AValue) { SetPlain(*this, FOffset, AValue); }
 
-void TzfReflectionEffect::SetOpacity(float AValue)
-{
-    if (FOpacity == AValue || !Finite(AValue)) return;
-    FOpacity = AValue;
-    UpdateParentEffects();
-}
+void TzfReflectionEffect::SetOpacity(float AValue) { SetFinite(*this, FOpacity, AValue); }
 
-void TzfReflectionEffect::SetLength(float AValue)
-{
-    if (FLength == AValue) return;
-    FLength = Clamped(AValue, 0.1f, 1);
-    UpdateParentEffects();
-}
+void TzfReflectionEffect::SetLength(float AValue) { SetClamped(*this, FLength, AValue, 0.1f, 1); }
 
 TzfRect TzfReflectionEffect::GetRect(const TzfRect& R)
 {

@@ -212,14 +212,23 @@ public:
 
 // ---------------------------------------------------------------- blurred rectangles
 
-// A rectangle drawn blurred (a soft shadow of its own), inside a margin of
-// trunc(Softness x 15) so the blur stays within the object. The blurred
-// picture is cached and made again only when something that shapes it
-// changes or the object's pixel size does.
-class TzfBlurRectangle : public TzfRectangle {
+// What TzfBlurredShape hands the cache's canvas besides the rectangle.
+struct TzfBlurCorners {
+    float XRadius = 0, YRadius = 0;
+    TzfCorners Corners;
+    TzfCornerType CornerType = TzfCornerType::zfCornerRound;
+};
+
+// A shape drawn blurred (a soft shadow of its own), inside a margin of
+// trunc(Softness x 15) so the blur stays within the object; no stroke by
+// default. The blurred picture is cached and made again only when something
+// that shapes it changes or the object's pixel size does. Base is
+// TzfRectangle or TzfRoundRect.
+template <class Base>
+class TzfBlurredShape : public Base {
 public:
-    explicit TzfBlurRectangle(TComponent* AOwner);
-    ~TzfBlurRectangle() override;
+    explicit TzfBlurredShape(TComponent* AOwner);
+    ~TzfBlurredShape() override;
 
     float Softness() const { return FSoftness; }
     void SetSoftness(float AValue);
@@ -227,15 +236,15 @@ public:
     TzfBitmap* Cache() const { return FCache.get(); }
     bool CacheStale() const { return FCacheStale; }
 
-    void SetxRadius(float AValue) override;
-    void SetyRadius(float AValue) override;
     void SetCorners(TzfCorners AValue) override;
-    void SetCornerType(TzfCornerType AValue) override;
     void Paint() override;
 
 protected:
     void FillChanged(TObject* ASender) override;
     void StrokeChanged(TObject* ASender) override;
+    void MarkStale() { FCacheStale = true; }
+    // The corners to draw the inner rectangle AInner with.
+    virtual TzfBlurCorners BlurCorners(const TzfRect& AInner) = 0;
 
 private:
     std::unique_ptr<TzfBitmap> FCache;
@@ -243,28 +252,30 @@ private:
     bool FCacheStale = true;
 };
 
-// The capsule drawn blurred, as TzfBlurRectangle.
-class TzfBlurRoundRect : public TzfRoundRect {
+// Made in zf_objects_blur.cpp for these two bases only.
+extern template class TzfBlurredShape<TzfRectangle>;
+extern template class TzfBlurredShape<TzfRoundRect>;
+
+class TzfBlurRectangle : public TzfBlurredShape<TzfRectangle> {
 public:
-    explicit TzfBlurRoundRect(TComponent* AOwner);
-    ~TzfBlurRoundRect() override;
+    explicit TzfBlurRectangle(TComponent* AOwner) : TzfBlurredShape(AOwner) {}
 
-    float Softness() const { return FSoftness; }
-    void SetSoftness(float AValue);
-    TzfBitmap* Cache() const { return FCache.get(); }
-    bool CacheStale() const { return FCacheStale; }
-
-    void SetCorners(TzfCorners AValue) override;
-    void Paint() override;
+    void SetxRadius(float AValue) override;
+    void SetyRadius(float AValue) override;
+    void SetCornerType(TzfCornerType AValue) override;
 
 protected:
-    void FillChanged(TObject* ASender) override;
-    void StrokeChanged(TObject* ASender) override;
+    TzfBlurCorners BlurCorners(const TzfRect& AInner) override;
+};
 
-private:
-    std::unique_ptr<TzfBitmap> FCache;
-    float FSoftness = 0.3f;
-    bool FCacheStale = true;
+// The capsule blurred: its radius is half the inner rectangle's height,
+// whatever the object's proportions.
+class TzfBlurRoundRect : public TzfBlurredShape<TzfRoundRect> {
+public:
+    explicit TzfBlurRoundRect(TComponent* AOwner) : TzfBlurredShape(AOwner) {}
+
+protected:
+    TzfBlurCorners BlurCorners(const TzfRect& AInner) override;
 };
 
 // ---------------------------------------------------------------- text

@@ -2,31 +2,17 @@
 // a cache bitmap, blurred there, and the cache drawn until something that
 // shapes it changes.
 //
-// Sections: the shared painting - blurred rectangle - blurred capsule
+// Sections: the blurred shape - blurred rectangle - blurred capsule
 
 #include "gui/controls/zf_effects.h"
 #include "gui/controls/zf_objects_internal.h"
 
-// ---------------------------------------------------------------- the shared painting
+// ---------------------------------------------------------------- the blurred shape
 
 namespace {
 
-// What the two shapes pass to the cache's canvas.
-struct TBlurShape {
-    float XRadius = 0, YRadius = 0;
-    TzfCorners Corners;
-    TzfCornerType CornerType = TzfCornerType::zfCornerRound;
-};
-
 // The blur margin: trunc(Softness x 15), within what Blur takes.
 std::int32_t BlurMargin(float ASoftness) { return zfTruncClamped(ASoftness * 15, 0, kzfMaxBlurRadius); }
-
-// The rectangle inside the margin that the blurred shape is drawn in.
-TzfRect InnerRect(const TzfShape& AShape, float ASoftness)
-{
-    const float r = static_cast<float>(BlurMargin(ASoftness));
-    return zfRect(r, r, AShape.Width() - r, AShape.Height() - r);
-}
 
 // The object's side in whole pixels (halves to even); 0 for NaN or a side
 // past what any bitmap holds, which then gives no cache and no picture.
@@ -36,158 +22,128 @@ std::int32_t RoundedSize(float AValue)
     return static_cast<std::int32_t>(zfRound(AValue));
 }
 
-// Sizes the cache to the object's rounded size (making it on the first
-// paint), rebuilds it when stale, and draws it. AShapeOf gives the corner
-// arguments for the inner rectangle once it is known.
-template <class F>
-void PaintBlurred(TzfShape& AShape, std::unique_ptr<TzfBitmap>& ACache, bool& AStale, float ASoftness, F AShapeOf)
-{
-    TzfCanvas* canvas = AShape.GetCanvas();
-    if (!canvas) return;
-    const std::int32_t w = RoundedSize(AShape.Width()), h = RoundedSize(AShape.Height());
-    if (w < 1 || h < 1) return;
-    try {
-        if (!ACache) {
-            ACache = std::make_unique<TzfBitmap>(w, h);
-            AStale = true;
-        } else if (ACache->Width() != w || ACache->Height() != h) {
-            ACache->SetSize(w, h);
-            AStale = true;
-        }
-    } catch (const EOutOfMemory&) {
-        ACache.reset();
-        return;
-    }
-    const float opacity = AShape.GetAbsoluteOpacity();
-    if (AStale) {
-        const TzfRect q = InnerRect(AShape, ASoftness);
-        const TBlurShape s = AShapeOf(q);
-        ACache->Clear(0);
-        TzfCanvas* picture = ACache->GetCanvas();
-        if (picture && picture->BeginScene()) {
-            // Only the brushes go to the cache's canvas; its stroke
-            // settings stay its own.
-            picture->Fill()->Assign(AShape.Fill());
-            picture->FillRect(q, s.XRadius, s.YRadius, s.Corners, opacity, s.CornerType);
-            picture->Stroke()->Assign(AShape.Stroke());
-            picture->DrawRect(q, s.XRadius, s.YRadius, s.Corners, opacity, s.CornerType);
-            picture->EndScene();
-        }
-        Blur(picture, *ACache, BlurMargin(ASoftness));
-        AStale = false;
-    }
-    const TzfRect local = AShape.GetLocalRect();
-    canvas->DrawBitmap(*ACache, local, local, opacity, true);
-}
-
 } // namespace
 
-// ---------------------------------------------------------------- blurred rectangle
-
-TzfBlurRectangle::TzfBlurRectangle(TComponent* AOwner) : TzfRectangle(AOwner)
+template <class Base>
+TzfBlurredShape<Base>::TzfBlurredShape(TComponent* AOwner) : Base(AOwner)
 {
-    zfResetBrush(*Stroke(), TzfBrushStyle::zfBrushNone, Stroke()->Color());
+    zfResetBrush(*this->Stroke(), TzfBrushStyle::zfBrushNone, this->Stroke()->Color());
 }
 
-TzfBlurRectangle::~TzfBlurRectangle() = default;
+template <class Base>
+TzfBlurredShape<Base>::~TzfBlurredShape() = default;
 
-void TzfBlurRectangle::SetSoftness(float AValue)
+template <class Base>
+void TzfBlurredShape<Base>::SetSoftness(float AValue)
 {
     if (FSoftness == AValue) return;
     FSoftness = AValue;
     FCacheStale = true;
-    Repaint();
+    this->Repaint();
 }
+
+template <class Base>
+void TzfBlurredShape<Base>::SetCorners(TzfCorners AValue)
+{
+    if (this->Corners() == AValue) return;
+    Base::SetCorners(AValue);
+    FCacheStale = true;
+}
+
+template <class Base>
+void TzfBlurredShape<Base>::FillChanged(TObject* ASender)
+{
+    Base::FillChanged(ASender);
+    FCacheStale = true;
+}
+
+template <class Base>
+void TzfBlurredShape<Base>::StrokeChanged(TObject* ASender)
+{
+    Base::StrokeChanged(ASender);
+    FCacheStale = true;
+}
+
+// Sizes the cache to the object's rounded size (making it on the first
+// paint), rebuilds it when stale, and draws it. The absolute opacity goes
+// into both, so a change of opacity alone leaves the cache as it is.
+template <class Base>
+void TzfBlurredShape<Base>::Paint()
+{
+    TzfCanvas* canvas = this->GetCanvas();
+    if (!canvas) return;
+    const std::int32_t w = RoundedSize(this->Width()), h = RoundedSize(this->Height());
+    if (w < 1 || h < 1) return;
+    try {
+        if (!FCache) {
+            FCache = std::make_unique<TzfBitmap>(w, h);
+            FCacheStale = true;
+        } else if (FCache->Width() != w || FCache->Height() != h) {
+            FCache->SetSize(w, h);
+            FCacheStale = true;
+        }
+    } catch (const EOutOfMemory&) {
+        FCache.reset();
+        return;
+    }
+    const float opacity = this->GetAbsoluteOpacity();
+    if (FCacheStale) {
+        const float margin = static_cast<float>(BlurMargin(FSoftness));
+        const TzfRect inner = zfRect(margin, margin, this->Width() - margin, this->Height() - margin);
+        const TzfBlurCorners c = BlurCorners(inner);
+        FCache->Clear(0);
+        TzfCanvas* picture = FCache->GetCanvas();
+        if (picture && picture->BeginScene()) {
+            // Only the brushes go to the cache's canvas; its stroke
+            // settings stay its own.
+            picture->Fill()->Assign(this->Fill());
+            picture->FillRect(inner, c.XRadius, c.YRadius, c.Corners, opacity, c.CornerType);
+            picture->Stroke()->Assign(this->Stroke());
+            picture->DrawRect(inner, c.XRadius, c.YRadius, c.Corners, opacity, c.CornerType);
+            picture->EndScene();
+        }
+        Blur(picture, *FCache, BlurMargin(FSoftness));
+        FCacheStale = false;
+    }
+    const TzfRect local = this->GetLocalRect();
+    canvas->DrawBitmap(*FCache, local, local, opacity, true);
+}
+
+template class TzfBlurredShape<TzfRectangle>;
+template class TzfBlurredShape<TzfRoundRect>;
+
+// ---------------------------------------------------------------- blurred rectangle
 
 void TzfBlurRectangle::SetxRadius(float AValue)
 {
     if (xRadius() == AValue) return;
     TzfRectangle::SetxRadius(AValue);
-    FCacheStale = true;
+    MarkStale();
 }
 
 void TzfBlurRectangle::SetyRadius(float AValue)
 {
     if (yRadius() == AValue) return;
     TzfRectangle::SetyRadius(AValue);
-    FCacheStale = true;
-}
-
-void TzfBlurRectangle::SetCorners(TzfCorners AValue)
-{
-    if (Corners() == AValue) return;
-    TzfRectangle::SetCorners(AValue);
-    FCacheStale = true;
+    MarkStale();
 }
 
 void TzfBlurRectangle::SetCornerType(TzfCornerType AValue)
 {
     if (CornerType() == AValue) return;
     TzfRectangle::SetCornerType(AValue);
-    FCacheStale = true;
+    MarkStale();
 }
 
-void TzfBlurRectangle::FillChanged(TObject* ASender)
+TzfBlurCorners TzfBlurRectangle::BlurCorners(const TzfRect&)
 {
-    TzfRectangle::FillChanged(ASender);
-    FCacheStale = true;
-}
-
-void TzfBlurRectangle::StrokeChanged(TObject* ASender)
-{
-    TzfRectangle::StrokeChanged(ASender);
-    FCacheStale = true;
-}
-
-void TzfBlurRectangle::Paint()
-{
-    PaintBlurred(*this, FCache, FCacheStale, FSoftness, [this](const TzfRect&) {
-        return TBlurShape{xRadius(), yRadius(), Corners(), CornerType()};
-    });
+    return TzfBlurCorners{xRadius(), yRadius(), Corners(), CornerType()};
 }
 
 // ---------------------------------------------------------------- blurred capsule
 
-TzfBlurRoundRect::TzfBlurRoundRect(TComponent* AOwner) : TzfRoundRect(AOwner)
+TzfBlurCorners TzfBlurRoundRect::BlurCorners(const TzfRect& AInner)
 {
-    zfResetBrush(*Stroke(), TzfBrushStyle::zfBrushNone, Stroke()->Color());
-}
-
-TzfBlurRoundRect::~TzfBlurRoundRect() = default;
-
-void TzfBlurRoundRect::SetSoftness(float AValue)
-{
-    if (FSoftness == AValue) return;
-    FSoftness = AValue;
-    FCacheStale = true;
-    Repaint();
-}
-
-void TzfBlurRoundRect::SetCorners(TzfCorners AValue)
-{
-    if (Corners() == AValue) return;
-    TzfRoundRect::SetCorners(AValue);
-    FCacheStale = true;
-}
-
-void TzfBlurRoundRect::FillChanged(TObject* ASender)
-{
-    TzfRoundRect::FillChanged(ASender);
-    FCacheStale = true;
-}
-
-void TzfBlurRoundRect::StrokeChanged(TObject* ASender)
-{
-    TzfRoundRect::StrokeChanged(ASender);
-    FCacheStale = true;
-}
-
-// The radius is half the inner rectangle's height, whatever the object's
-// proportions.
-void TzfBlurRoundRect::Paint()
-{
-    PaintBlurred(*this, FCache, FCacheStale, FSoftness, [this](const TzfRect& Q) {
-        const float k = zfRectHeight(Q) / 2;
-        return TBlurShape{k, k, Corners(), TzfCornerType::zfCornerRound};
-    });
+    const float k = zfRectHeight(AInner) / 2;
+    return TzfBlurCorners{k, k, Corners(), TzfCornerType::zfCornerRound};
 }
