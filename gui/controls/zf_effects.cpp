@@ -54,6 +54,24 @@ TChannels ChannelsOf(TzfColor P, bool AAlpha)
 // The window sum, and the halves entering (in) and leaving (out) it.
 struct TSums {
     TChannels Sum, In, Out;
+
+    // One step along the line: the oldest entry of the stack (the window
+    // of 2 x radius + 1 entries, ASp its middle) leaves, ANext comes in at
+    // its place, and the middle moves on.
+    void Slide(std::vector<TChannels>& AStack, std::int32_t& ASp, std::int32_t ARadius, const TChannels& ANext)
+    {
+        const std::int32_t div = static_cast<std::int32_t>(AStack.size());
+        Sum.Sub(Out);
+        TChannels& oldest = AStack[static_cast<size_t>((ASp - ARadius + div) % div)];
+        Out.Sub(oldest);
+        oldest = ANext;
+        In.Add(ANext);
+        Sum.Add(In);
+        ASp = (ASp + 1) % div;
+        const TChannels& middle = AStack[static_cast<size_t>(ASp)];
+        Out.Add(middle);
+        In.Sub(middle);
+    }
 };
 
 } // namespace
@@ -96,18 +114,9 @@ void Blur(TzfCanvas*, TzfBitmap& ABitmap, std::int32_t ARadius, bool ABlurAlpha)
             out.G = s.Sum.G / divsum;
             out.B = s.Sum.B / divsum;
             out.A = s.Sum.A / divsum;
-            s.Sum.Sub(s.Out);
-            const std::int32_t start = (sp - radius + div) % div;
-            s.Out.Sub(stack[static_cast<size_t>(start)]);
             if (y == 0) vmin[static_cast<size_t>(x)] = std::min(x + radius + 1, wm);
-            const TChannels p = ChannelsOf(pix[yw + static_cast<size_t>(vmin[static_cast<size_t>(x)])], ABlurAlpha);
-            stack[static_cast<size_t>(start)] = p;
-            s.In.Add(p);
-            s.Sum.Add(s.In);
-            sp = (sp + 1) % div;
-            const TChannels& q = stack[static_cast<size_t>(sp)];
-            s.Out.Add(q);
-            s.In.Sub(q);
+            s.Slide(stack, sp, radius,
+                    ChannelsOf(pix[yw + static_cast<size_t>(vmin[static_cast<size_t>(x)])], ABlurAlpha));
             ++yi;
         }
     }
@@ -130,18 +139,9 @@ void Blur(TzfCanvas*, TzfBitmap& ABitmap, std::int32_t ARadius, bool ABlurAlpha)
         for (std::int32_t y = 0; y < h; ++y) {
             pix[at] = static_cast<TzfColor>(s.Sum.A / divsum) << 24 | static_cast<TzfColor>(s.Sum.R / divsum) << 16
                       | static_cast<TzfColor>(s.Sum.G / divsum) << 8 | static_cast<TzfColor>(s.Sum.B / divsum);
-            s.Sum.Sub(s.Out);
-            const std::int32_t start = (sp - radius + div) % div;
-            s.Out.Sub(stack[static_cast<size_t>(start)]);
             if (x == 0) vmin[static_cast<size_t>(y)] = std::min(y + r1, hm) * w;
-            const TChannels p = planes[static_cast<size_t>(vmin[static_cast<size_t>(y)]) + static_cast<size_t>(x)];
-            stack[static_cast<size_t>(start)] = p;
-            s.In.Add(p);
-            s.Sum.Add(s.In);
-            sp = (sp + 1) % div;
-            const TChannels& q = stack[static_cast<size_t>(sp)];
-            s.Out.Add(q);
-            s.In.Sub(q);
+            s.Slide(stack, sp, radius,
+                    planes[static_cast<size_t>(vmin[static_cast<size_t>(y)]) + static_cast<size_t>(x)]);
             at += static_cast<size_t>(w);
         }
     }
