@@ -3,6 +3,7 @@
 #include "tests/framework/test_forms.h"
 
 #include "framework/class_registry.h"
+#include "gui/controls/zf_effects.h"
 #include "gui/core/zf_ani.h"
 #include "tests/gui/core/test_registry.h"
 
@@ -52,6 +53,7 @@ void EnsureTestForms()
     EnsureRegisteredOnce([](TClassRegistry& ARegistry) {
         RegisterZfAni(ARegistry);
         RegisterZfShapes(ARegistry);
+        RegisterZfEffects(ARegistry);
         RegisterTestForms(ARegistry);
     });
 }
