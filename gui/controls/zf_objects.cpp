@@ -416,7 +416,7 @@ void RegisterZfShapes(TClassRegistry& ARegistry)
     text.Property(u"WordWrap", &T::WordWrap, &T::SetWordWrap).Default(true);
 
     auto path = ARegistry.AddClass<TzfPath, S>(u"TzfPath", u"Shapes");
-    path.SubObject(u"Data", &TzfPath::Data, &TzfPath::SetData);
+    path.SubObject(u"Data", &TzfPath::Data, static_cast<void (TzfPath::*)(TzfPathData*)>(&TzfPath::SetData));
     path.Property(u"WrapMode", &TzfPath::WrapMode, &TzfPath::SetWrapMode, TzfPathWrapInfo())
         .Default(TzfPathWrap::zfPathStretch);
 

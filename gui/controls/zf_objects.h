@@ -386,8 +386,9 @@ public:
     ~TzfPath() override;
 
     TzfPathData* Data() const { return FData.get(); }
-    // Copies the path in.
+    // Copies the path in. The object's own SetData (a variant) stays.
     void SetData(TzfPathData* AValue);
+    using TzfShape::SetData;
     TzfPathWrap WrapMode() const { return FWrapMode; }
     void SetWrapMode(TzfPathWrap AValue);
 

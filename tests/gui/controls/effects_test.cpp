@@ -7,6 +7,7 @@
 #include "gui/controls/zf_effects.h"
 #include "gui/controls/zf_objects.h"
 #include "tests/gui/controls/shape_scene.h"
+#include "tests/gui/core/test_classes.h"
 
 #include <gtest/gtest.h>
 
@@ -254,6 +255,44 @@ TEST(Effects, HostileSoftnessAndSizeStayBounded)
     ASSERT_NE(blurred->Cache(), nullptr);
     EXPECT_EQ(blurred->Cache()->Width(), 60);
     blurred->SetSoftness(std::numeric_limits<float>::quiet_NaN());
+    scene.PaintTree();
+}
+
+// The same from a form stream, as a damaged or hostile style would give
+// them: every value goes through its setter, and painting makes nothing
+// unbounded.
+TEST(Effects, HostileValuesFromAStream)
+{
+    TShapeScene scene;
+    auto* r = scene.Add<TzfRectangle>(40, 30);
+    ReadRoot(*r, BinaryFromText("object Card: TzfRectangle\r\n"
+                                "  Width = 40\r\n"
+                                "  Height = 30\r\n"
+                                "  object TzfGlowEffect\r\n"
+                                "    Softness = 100000000000\r\n"
+                                "  end\r\n"
+                                "  object TzfBevelEffect\r\n"
+                                "    Size = 2147483647\r\n"
+                                "  end\r\n"
+                                "  object TzfShadowEffect\r\n"
+                                "    Distance = 100000000000000000000.0\r\n"
+                                "    Softness = -5\r\n"
+                                "  end\r\n"
+                                "  object TzfReflectionEffect\r\n"
+                                "    Offset = -2147483648\r\n"
+                                "    Length = 0\r\n"
+                                "    Opacity = 99\r\n"
+                                "  end\r\n"
+                                "  object TzfBlurEffect\r\n"
+                                "    Softness = -100000000000\r\n"
+                                "  end\r\n"
+                                "end\r\n"));
+    ASSERT_EQ(r->GetChildrenCount(), 5);
+    EXPECT_EQ(static_cast<TzfGlowEffect*>(r->GetChild(0))->Softness(), 9);
+    EXPECT_EQ(static_cast<TzfShadowEffect*>(r->GetChild(2))->Softness(), 0);
+    EXPECT_EQ(static_cast<TzfReflectionEffect*>(r->GetChild(3))->Length(), 0.1f);
+    EXPECT_EQ(static_cast<TzfBlurEffect*>(r->GetChild(4))->Softness(), 0);
+    scene.PaintTree();
     scene.PaintTree();
 }
 
