@@ -518,7 +518,10 @@ private:
 
 class TTextToBinary {
 public:
-    TTextToBinary(TParser& AParser, TStream& AOutput) : FParser(AParser), FWriter(AOutput), FOut(AOutput) {}
+    TTextToBinary(TParser& AParser, TStream& AOutput, std::vector<TFormTextMark>* AMarks)
+        : FParser(AParser), FWriter(AOutput), FOut(AOutput), FMarks(AMarks)
+    {
+    }
 
     void Convert()
     {
@@ -532,10 +535,17 @@ private:
         return FParser.IsSymbol("object") || FParser.IsSymbol("inherited") || FParser.IsSymbol("inline");
     }
 
+    // The current token's line for what is written from here on.
+    void Mark()
+    {
+        if (FMarks) FMarks->push_back({FOut.Position(), FParser.Line()});
+    }
+
     void ConvertObject(int ADepth)
     {
         if (ADepth > kMaxFormNesting) FParser.Error(u"Objects nest too deep");
         if (!AtObjectKeyword()) FParser.Error(u"'object' expected");
+        Mark();
         std::uint8_t flags = 0;
         if (FParser.IsSymbol("inherited")) flags |= ffInherited;
         else if (FParser.IsSymbol("inline")) flags |= ffInline;
@@ -579,6 +589,7 @@ private:
 
     void ConvertProperty(int ADepth)
     {
+        Mark();
         WideString name = FParser.ExpectSymbol();
         while (FParser.IsChar('.')) {
             FParser.Next();
@@ -724,11 +735,12 @@ private:
     TParser& FParser;
     TWriter FWriter;
     TStream& FOut;
+    std::vector<TFormTextMark>* FMarks;
 };
 
 } // namespace
 
-void ObjectTextToBinary(TStream& AInput, TStream& AOutput)
+void ObjectTextToBinary(TStream& AInput, TStream& AOutput, std::vector<TFormTextMark>* AMarks)
 {
     const std::int64_t size = AInput.Remaining();
     std::string text(static_cast<size_t>(size), '\0');
@@ -741,5 +753,15 @@ void ObjectTextToBinary(TStream& AInput, TStream& AOutput)
         throw EParserError(u"ANSI or UTF8 encoding expected");
     }
     TParser parser(std::move(text), utf8);
-    TTextToBinary(parser, AOutput).Convert();
+    TTextToBinary(parser, AOutput, AMarks).Convert();
+}
+
+int FormTextLineAt(const std::vector<TFormTextMark>& AMarks, std::int64_t AOffset)
+{
+    int line = 0;
+    for (const TFormTextMark& mark : AMarks) {
+        if (mark.Offset > AOffset) break;
+        line = mark.Line;
+    }
+    return line;
 }

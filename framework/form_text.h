@@ -16,12 +16,26 @@
 #include "framework/filer.h"
 #include "framework/streams.h"
 
+#include <cstdint>
+#include <vector>
+
 // A malformed text; the message names the line ("... on line 3").
 class EParserError : public EReadError { using EReadError::EReadError; };
 
 // Converts the binary form stream at AInput's position to text appended to
 // AOutput. Throws EReadError for a broken binary stream.
 void ObjectBinaryToText(TStream& AInput, TStream& AOutput);
+// Where a binary form came from in its text: the line of each object header
+// and of each property, by the output position where its bytes begin.
+struct TFormTextMark {
+    std::int64_t Offset;
+    int Line;
+};
+
 // Converts the text form at AInput's position (to its end) to a binary form
 // stream appended to AOutput. Throws EParserError for a malformed text.
-void ObjectTextToBinary(TStream& AInput, TStream& AOutput);
+// With AMarks, the marks are appended in output order, so that a later
+// failure at a position of the binary form can name its line.
+void ObjectTextToBinary(TStream& AInput, TStream& AOutput, std::vector<TFormTextMark>* AMarks = nullptr);
+// The line of the last mark at or before AOffset; 0 when there is none.
+int FormTextLineAt(const std::vector<TFormTextMark>& AMarks, std::int64_t AOffset);

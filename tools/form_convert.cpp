@@ -131,12 +131,22 @@ bool ConvertForm(TFormDirection ADirection, TStream& AInput, TStream& AOutput, W
     try {
         TMemoryStream binary;
         TMemoryStream text;
+        std::vector<TFormTextMark> marks;
         if (ADirection == TFormDirection::fdTextToBinary) {
-            ObjectTextToBinary(AInput, binary);
+            ObjectTextToBinary(AInput, binary, &marks);
         } else {
             binary.CopyFrom(AInput, AInput.Remaining());
         }
-        CheckAgainstRegistry(binary, ARegistry);
+        try {
+            CheckAgainstRegistry(binary, ARegistry);
+        } catch (const Exception& e) {
+            // The reader stopped inside the record it refused: the text
+            // line that record came from is where to look.
+            const int line = FormTextLineAt(marks, binary.Position() - 1);
+            if (line <= 0) throw;
+            AError = e.Message() + u" on line " + IntToStr(line);
+            return false;
+        }
         binary.SetPosition(0);
         if (ADirection == TFormDirection::fdTextToBinary) {
             AOutput.CopyFrom(binary, binary.Size());

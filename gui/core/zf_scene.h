@@ -10,6 +10,7 @@
 #include "gui/core/zf_scene_object.h"
 #include "gui/core/zf_scene_paint.h"
 #include "gui/core/zf_scene_path.h"
+#include "gui/core/zf_scene_style.h"
 #include "gui/core/zf_scene_translate.h"
 #include "gui/core/zf_scene_types.h"
 #include "gui/core/zf_scene_visual.h"

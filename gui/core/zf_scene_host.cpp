@@ -12,7 +12,7 @@
 #include "gui/core/zf_classes.h"
 #include "gui/core/zf_scene_anim.h"
 #include "gui/core/zf_scene_object.h"
-#include "gui/core/zf_scene_resources.h"
+#include "gui/core/zf_scene_style.h"
 
 #include <algorithm>
 #include <cmath>
@@ -785,7 +785,6 @@ void TzfFrame::DrawPreview()
 void RegisterZfSceneHost(TClassRegistry& ARegistry)
 {
     if (ARegistry.Find<TzfScene>()) return;
-    RegisterZfResources(ARegistry);
     using S = TzfCustomScene;
     // The window control's bounds, alignment, visibility and cursor are
     // the framework control's; then the scene's own.

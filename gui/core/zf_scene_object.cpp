@@ -16,6 +16,7 @@
 #include "gui/core/zf_scene_intf.h"
 #include "gui/core/zf_scene_paint.h"
 #include "gui/core/zf_scene_path.h"
+#include "gui/core/zf_scene_style.h"
 #include "gui/core/zf_scene_visual.h"
 
 #include <algorithm>
@@ -555,6 +556,8 @@ void RegisterZfScene(TClassRegistry& ARegistry)
     RegisterZfSceneAnimation(ARegistry);
     // Visual objects own bounds and points of the paint values.
     RegisterZfSceneVisual(ARegistry);
+    // Style sheets before the host, whose Style names one.
+    RegisterZfSceneStyle(ARegistry);
     // The host last: its Fill is a brush of the paint values.
     RegisterZfSceneHost(ARegistry);
 }

@@ -708,12 +708,6 @@ void TzfVisualObject::Notification(TComponent* AComponent, TOperation AOperation
     if (AComponent == static_cast<TComponent*>(FCaretAnimation)) FCaretAnimation = nullptr;
 }
 
-// ---------------------------------------------------------------- control and content
-
-TzfControl::TzfControl(TComponent* AOwner) : TzfVisualObject(AOwner) {}
-
-TzfContent::TzfContent(TComponent* AOwner) : TzfVisualObject(AOwner) {}
-
 // ---------------------------------------------------------------- registration
 
 void RegisterZfSceneVisual(TClassRegistry& ARegistry)
@@ -768,6 +762,7 @@ void RegisterZfSceneVisual(TClassRegistry& ARegistry)
     c.Event(u"OnPaint", &V::OnPaint);
 
     auto control = ARegistry.AddClass<TzfControl, V>(u"TzfControl", u"Controls");
+    control.Property(u"Resource", &TzfControl::Resource, &TzfControl::SetResource);
     control.Property(u"TabOrder", &TzfControl::GetTabOrder, &TzfControl::SetTabOrder).Default(-1);
 
     ARegistry.AddClass<TzfContent, V>(u"TzfContent", u"Objects");

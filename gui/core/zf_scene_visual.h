@@ -182,6 +182,9 @@ public:
     void SetVisible(bool AValue);
     bool DesignHide() const { return FDesignHide; }
     void SetDesignHide(bool AValue);
+    // The flag alone, without a repaint, realignment or triggers: for a
+    // painter that hides a child for the length of one pass.
+    void SetVisibleQuietly(bool AValue) { FVisible = AValue; }
 
     // ---- unpublished state
     bool CanFocused() const { return FCanFocused; }
@@ -576,28 +579,117 @@ private:
 
 // ---------------------------------------------------------------- control and content
 
-// The styled control. Styling comes with the controls; the core knows the
-// class for hit testing, for AddControlsToList and for its tab order.
+// The styled control: it draws nothing of its own. Its look is a clone of a
+// style object found by name (zf_scene_style.h: the scene's style sheet,
+// the default style, the live stored objects), kept as its first child and
+// locked, so the clone is drawn beneath every other child and takes no
+// mouse. The style is applied lazily, at the first paint or focus, and
+// again after SetResource or UpdateResource.
+//
+// Parts of the style ("text", "background", ...) are bound in ApplyStyle
+// and dropped in FreeStyle: a subclass keeps no pointer into a style beyond
+// the current one.
 class TzfControl : public TzfVisualObject {
 public:
     explicit TzfControl(TComponent* AOwner);
+    ~TzfControl() override;
 
-    // The action the control follows; the action link comes with the
-    // controls library, none here.
+    // Published: the style name chosen for this control; empty looks the
+    // style up by the class name. Every call, also with the current name,
+    // looks the style up again, at once unless the control is loading.
+    const WideString& Resource() const { return FResource; }
+    void SetResource(const WideString& AValue);
+
+    // The clone in use (the first child); nullptr while none is applied.
+    TzfVisualObject* StyleObject() const { return FStyleObject; }
+    // Whether the next ApplyResource looks the style up.
+    bool NeedStyleLookup() const { return FNeedStyleLookup; }
+    // Whether a text control passes its text through Translate when its
+    // style is applied; the text controls publish it.
+    bool AutoTranslate() const { return FAutoTranslate; }
+    void SetAutoTranslate(bool AValue) { FAutoTranslate = AValue; }
+
+    // The style lookup: a new clone owned by the control, or nullptr. Each
+    // search compares ResourceName ignoring ASCII case, depth first:
+    //  1. a non-empty Resource in the scene's sheet, the default style, then
+    //     the newest live stored object; the first search that finds a
+    //     visual object decides (the clone loses its ResourceName);
+    //  2. the default style is loaded when it is not yet;
+    //  3. the scene's sheet: Resource, then the class-derived name (the
+    //     class name less its first three letters, followed by "style");
+    //  4. without the default style, what 3 found or nothing;
+    //  5. the default style: Resource, the class-derived name, then the
+    //     parent class's name formed the same way.
+    // A match that is no visual object is skipped. Cloning errors propagate.
+    TzfVisualObject* GetResourceObject();
+    // "Buttonstyle" for TzfButton; empty for a class without a name.
+    static WideString StyleNameOfClass(const TClassInfo* AClass);
+
+    // Data binding: this control's data (GetData) goes to each bound
+    // control's SetData. Links are dropped when either side is freed.
+    TzfControl* BindingSource() const { return FBindingSource; }
+    void SetBindingSource(TzfControl* AValue);
+    void AddBindingObject(TzfControl* AControl);
+    void RemoveBindingObject(TzfControl* AControl);
+    void ToBindingObjects();
+    int BindingObjectCount() const { return FBindingObjects ? static_cast<int>(FBindingObjects->size()) : 0; }
+
+    // Looks the style up when asked to (after the children applied theirs)
+    // and replaces the style object: FreeStyle, the old clone freed, the new
+    // one inserted first, unstored and locked, ApplyStyle. Nothing found
+    // keeps the old style. Errors while cloning or inserting are swallowed.
+    void ApplyResource() override;
+    // A part of the style by ResourceName: inside the style object first,
+    // then among all children (the style object's own name included).
+    TzfObject* FindResource(WideStringView AName) override;
+    // Nothing while loading or being destroyed; else the children, then a
+    // new lookup and ApplyResource.
+    void UpdateResource() override;
+    void BeforePaint() override;
+    void EnterFocus() override;
+    void Paint() override;
+    void Loaded() override;
+    void Notification(TComponent* AComponent, TOperation AOperation) override;
+    void SetData(const Variant& AValue) override;
+
+    // The action the control follows; the framework has no action classes,
+    // so there is no link and none here.
     virtual TComponent* GetAction() { return nullptr; }
     // Lets the action update the control; the scene host calls it for
     // visible controls with an action.
     virtual void InitiateAction() {}
+
+protected:
+    // After a new style object is in place; the base restores the focused
+    // look. Overrides call it first, then bind their parts.
+    virtual void ApplyStyle();
+    // Before the style object is freed; overrides drop their parts here.
+    virtual void FreeStyle();
+
+private:
+    WideString FResource;
+    TzfVisualObject* FStyleObject = nullptr;
+    bool FNeedStyleLookup = true;
+    std::unique_ptr<std::vector<TzfControl*>> FBindingObjects;
+    TzfControl* FBindingSource = nullptr;
+    bool FAutoTranslate = false;
 };
 
 // The content container of styles and scroll boxes; the tree's streaming
-// hooks look through it.
+// hooks look through it. It lays its children out and then lets the
+// control it belongs to lay itself out.
 class TzfContent : public TzfVisualObject {
 public:
     explicit TzfContent(TComponent* AOwner);
 
+    void Paint() override;
+    void Realign() override;
+
 protected:
     bool IsInnerPart() const override { return true; }
+
+private:
+    bool FRealigning = false;
 };
 
 // ---------------------------------------------------------------- registration

@@ -62,12 +62,21 @@ TEST(FormConverter, UnknownClassesAndPropertiesFailAndWriteNothing)
         std::string text;
         const char16_t* error;
     } cases[] = {
-        {"root class", "object X: TNope\r\nend\r\n", u"Class TNope not found"},
-        {"child class", "object X: TTestShape\r\n  object Y: TNope\r\n  end\r\nend\r\n", u"Class TNope not found"},
-        {"property", "object X: TTestShape\r\n  Widht = 5\r\nend\r\n", u"Property Widht does not exist"},
+        {"root class", "object X: TNope\r\nend\r\n", u"Class TNope not found on line 1"},
+        {"child class", "object X: TTestShape\r\n  object Y: TNope\r\n  end\r\nend\r\n",
+         u"Class TNope not found on line 2"},
+        {"property", "object X: TTestShape\r\n  Widht = 5\r\nend\r\n", u"Property Widht does not exist on line 2"},
         {"sub-object property", "object X: TTestShape\r\n  Fill.Colour = 'red'\r\nend\r\n",
-         u"Property Fill.Colour does not exist"},
-        {"enumeration value", "object X: TTestShape\r\n  Kind = tkSpline\r\nend\r\n", u"Invalid property value"},
+         u"Property Fill.Colour does not exist on line 2"},
+        {"enumeration value", "object X: TTestShape\r\n  Kind = tkSpline\r\nend\r\n",
+         u"Invalid property value on line 2"},
+        // Past a nested object, a multi-line value and blank lines, the line
+        // is still the one the bad name stands on.
+        {"deep in the text",
+         "object X: TTestShape\r\n  Width = 5\r\n  object Y: TTestShape\r\n    Keys = <\r\n      item\r\n"
+         "        Time = 1\r\n      end>\r\n  end\r\n\r\n  object Z: TTestShape\r\n    Caption = 'ok'\r\n"
+         "    Capton = 'typo'\r\n  end\r\nend\r\n",
+         u"Property Capton does not exist on line 12"},
         {"malformed", "object X: TTestShape\r\n", u"'end' expected on line 2"},
     };
     for (const auto& c : cases) {

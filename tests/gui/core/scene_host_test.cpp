@@ -8,7 +8,7 @@
 #include "tests/gui/core/scene_host_fixture.h"
 
 #include "framework/filer.h"
-#include "gui/core/zf_scene_resources.h"
+#include "gui/core/zf_scene_style.h"
 
 #include <gtest/gtest.h>
 

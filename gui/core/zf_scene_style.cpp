@@ -1,0 +1,235 @@
+// zf_scene_style.cpp - the default style, style sheets and the background
+// control.
+//
+// Sections: the default style - style sheets - background - registration
+
+#include "gui/core/zf_scene_style.h"
+
+#include "framework/filer.h"
+#include "framework/paths.h"
+#include "gui/core/zf_scene_canvas.h"
+#include "gui/core/zf_utils.h"
+
+#include <algorithm>
+
+// ---------------------------------------------------------------- the default style
+
+TzfObject* DefaultStyles = nullptr;
+
+static TzfDefaultStyleSource& DefaultStyleSource()
+{
+    static TzfDefaultStyleSource source;
+    return source;
+}
+
+void SetZfDefaultStyleSource(TzfDefaultStyleSource ASource) { DefaultStyleSource() = std::move(ASource); }
+
+TzfObject* LoadDefaultStyles()
+{
+    if (DefaultStyles) return DefaultStyles;
+    TMemoryStream data;
+    try {
+        const TzfDefaultStyleSource& source = DefaultStyleSource();
+        if (!(source ? source(data) : zfReadDefaultStyleResource(data))) return nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+    data.SetPosition(0);
+    DefaultStyles = CreateObjectFromBinStream(nullptr, data);
+    return DefaultStyles;
+}
+
+void FreeDefaultStyles()
+{
+    TzfObject* root = DefaultStyles;
+    DefaultStyles = nullptr;
+    delete root;
+}
+
+// ---------------------------------------------------------------- style sheets
+
+// Parts a designer hid show again in a sheet that is read in.
+static void ShowDesignHidden(TzfObject* ARoot)
+{
+    if (TzfVisualObject* visual = ARoot ? ARoot->GetVisual() : nullptr) visual->UpdateDesignHide(false);
+}
+
+TzfResources::TzfResources(TComponent* AOwner)
+    : TComponent(AOwner), FResource(std::make_unique<TzfWideStringList>())
+{
+    FResource->OnChange = TNotifyEvent([this](TObject* S) { DoResourceChanged(S); });
+}
+
+TzfResources::~TzfResources()
+{
+    // The tree first: its objects are live and found by name until then.
+    FStyleRoot.reset();
+    FResource->OnChange = TNotifyEvent();
+}
+
+void TzfResources::SetStyleRoot(TzfObject* ARoot)
+{
+    FStyleRoot.reset(ARoot);
+    ShowDesignHidden(ARoot);
+}
+
+void TzfResources::SetResource(TzfWideStrings* AValue)
+{
+    if (AValue) FResource->Assign(AValue);
+}
+
+void TzfResources::SetFileName(const WideString& AValue)
+{
+    if (AValue == FFileName) return;
+    FFileName = AValue;
+    if (!HasState(csLoading)) LoadFile();
+}
+
+void TzfResources::LoadFile()
+{
+    if (FFileName.empty()) return;
+    const WideString besideProgram = ExePath() + FFileName;
+    if (FileExists(besideProgram)) FResource->LoadFromFile(besideProgram);
+    else if (FileExists(FFileName)) FResource->LoadFromFile(FFileName);
+}
+
+void TzfResources::Loaded()
+{
+    TComponent::Loaded();
+    LoadFile();
+}
+
+void TzfResources::DefineProperties(TFiler& AFiler)
+{
+    TComponent::DefineProperties(AFiler);
+    AFiler.DefineBinaryProperty(
+        u"ResourcesBin", [this](TStream& S) { ReadResources(S); }, [this](TStream& S) { WriteResources(S); },
+        FStyleRoot != nullptr);
+}
+
+void TzfResources::ReadResources(TStream& AStream)
+{
+    FStyleRoot.reset();
+    TzfObject* root = CreateObjectFromBinStream(nullptr, AStream);
+    if (!root) return;
+    SetStyleRoot(root);
+    UpdateScenes();
+}
+
+void TzfResources::WriteResources(TStream& AStream)
+{
+    if (FStyleRoot) FStyleRoot->SaveToBinStream(AStream);
+}
+
+void TzfResources::DoResourceChanged(TObject*)
+{
+    FStyleRoot.reset();
+    TMemoryStream text;
+    // The lines in UTF-8 behind its byte-order mark, so that names and
+    // texts outside ASCII survive the parser.
+    const std::string bytes = "\xEF\xBB\xBF" + WideToUtf8(FResource->Text());
+    if (FResource->Count() > 0) {
+        text.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        text.SetPosition(0);
+        SetStyleRoot(CreateObjectFromStream(nullptr, text));
+    }
+    UpdateScenes();
+}
+
+void TzfResources::FillStrings()
+{
+    if (!FStyleRoot) return;
+    TMemoryStream text;
+    FStyleRoot->SaveToStream(text);
+    text.SetPosition(0);
+    FResource->LoadFromStream(text);
+}
+
+void TzfResources::SaveToBinFile(const WideString& AFileName)
+{
+    TFileStream file(AFileName, TFileMode::fmCreate);
+    if (FStyleRoot) FStyleRoot->SaveToBinStream(file);
+}
+
+void TzfResources::AddSceneUpdater(IzfScene* AScene)
+{
+    if (!AScene) return;
+    if (std::find(FSceneUpdaters.begin(), FSceneUpdaters.end(), AScene) != FSceneUpdaters.end()) return;
+    FSceneUpdaters.push_back(AScene);
+}
+
+void TzfResources::RemoveSceneUpdater(IzfScene* AScene)
+{
+    FSceneUpdaters.erase(std::remove(FSceneUpdaters.begin(), FSceneUpdaters.end(), AScene), FSceneUpdaters.end());
+}
+
+void TzfResources::UpdateScenes()
+{
+    // A copy: a scene may leave the sheet while it re-applies its styles.
+    const std::vector<IzfScene*> scenes = FSceneUpdaters;
+    for (IzfScene* scene : scenes) scene->UpdateResource();
+}
+
+// ---------------------------------------------------------------- background
+
+static const TzfCorners kAllCorners{TzfCorner::zfCornerTopLeft, TzfCorner::zfCornerTopRight,
+                                    TzfCorner::zfCornerBottomLeft, TzfCorner::zfCornerBottomRight};
+
+TzfBackground::TzfBackground(TComponent* AOwner)
+    : TzfControl(AOwner), FFill(std::make_unique<TzfBrush>(TzfBrushStyle::zfBrushNone, 0xFFE0E0E0u))
+{
+    FFill->OnChanged = TNotifyEvent([this](TObject* S) { FillChanged(S); });
+}
+
+TzfBackground::~TzfBackground() { FFill->OnChanged = TNotifyEvent(); }
+
+void TzfBackground::SetFill(TzfBrush* AValue) { FFill->Assign(AValue); }
+
+void TzfBackground::FillChanged(TObject*) { Repaint(); }
+
+void TzfBackground::Paint()
+{
+    if (FFill->Style() == TzfBrushStyle::zfBrushNone) return;
+    TzfCanvas* canvas = GetCanvas();
+    if (!canvas) return;
+    canvas->Fill()->Assign(FFill.get());
+    canvas->FillRect(GetLocalRect(), 0, 0, kAllCorners, GetAbsoluteOpacity(), TzfCornerType::zfCornerRound);
+}
+
+bool TzfBackground::HidesStyle()
+{
+    if (FFill->Style() != TzfBrushStyle::zfBrushNone) return true;
+    if (Parent()) return false;
+    IzfScene* scene = GetScene();
+    return scene && scene->GetRoot() == this && scene->GetTransparency();
+}
+
+void TzfBackground::PaintChildren()
+{
+    TzfVisualObject* style = StyleObject();
+    if (!style || !style->Visible() || !HidesStyle()) {
+        TzfControl::PaintChildren();
+        return;
+    }
+    style->SetVisibleQuietly(false);
+    TLiveness styleAlive(style);
+    try {
+        TzfControl::PaintChildren();
+    } catch (...) {
+        if (styleAlive.Alive()) style->SetVisibleQuietly(true);
+        throw;
+    }
+    if (styleAlive.Alive()) style->SetVisibleQuietly(true);
+}
+
+// ---------------------------------------------------------------- registration
+
+void RegisterZfSceneStyle(TClassRegistry& ARegistry)
+{
+    auto sheet = ARegistry.AddClass<TzfResources, TComponent>(u"TzfResources");
+    sheet.SubObject(u"Resource", &TzfResources::Resource, &TzfResources::SetResource).NotStored();
+    sheet.Property(u"FileName", &TzfResources::FileName, &TzfResources::SetFileName);
+
+    auto background = ARegistry.AddClass<TzfBackground, TzfControl>(u"TzfBackground", u"Controls");
+    background.SubObject(u"Fill", &TzfBackground::Fill, &TzfBackground::SetFill);
+}

@@ -1,0 +1,632 @@
+// Styled controls and style sheets: where a control's look comes from (the
+// scene's sheet, the default style, the live stored objects; its own style
+// name, its class's, its parent class's; ASCII case ignored), when the
+// default style is loaded, the style clone in the control and the parts a
+// control binds to it, re-application when the style or the sheet changes
+// at run time, and sheets read from damaged streams.
+
+#include "framework/filer.h"
+#include "gui/controls/zf_objects.h"
+#include "gui/core/zf_scene.h"
+#include "tests/gui/core/recording_canvas.h"
+#include "tests/gui/core/test_registry.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A control that records its style hooks and binds two parts the way the
+// controls do: found in ApplyStyle, dropped in FreeStyle.
+class TzfTestBox : public TzfControl {
+public:
+    using TzfControl::TzfControl;
+    std::vector<std::string> Log;
+    TzfObject* TextPart = nullptr;
+    TzfObject* BackgroundPart = nullptr;
+
+protected:
+    void ApplyStyle() override
+    {
+        TzfControl::ApplyStyle();
+        TextPart = FindResource(u"text");
+        BackgroundPart = FindResource(u"background");
+        Log.push_back("apply");
+    }
+    void FreeStyle() override
+    {
+        // The parts still belong to the style being dropped.
+        EXPECT_TRUE(!TextPart || IsInside(TextPart));
+        TextPart = nullptr;
+        BackgroundPart = nullptr;
+        Log.push_back("free");
+    }
+
+private:
+    bool IsInside(TzfObject* APart)
+    {
+        for (TzfObject* o = APart; o; o = o->Parent())
+            if (o == StyleObject()) return true;
+        return false;
+    }
+};
+
+// Its subclass: its own class style is "TestBoxChildstyle", its parent's
+// "TestBoxstyle".
+class TzfTestBoxChild : public TzfTestBox {
+public:
+    using TzfTestBox::TzfTestBox;
+};
+
+void EnsureClasses()
+{
+    static TUseTestClasses classes;
+    EnsureRegisteredOnce([](TClassRegistry& r) {
+        RegisterZfShapes(r);
+        r.AddClass<TzfTestBox, TzfControl>(u"TzfTestBox", u"Controls");
+        r.AddClass<TzfTestBoxChild, TzfTestBox>(u"TzfTestBoxChild", u"Controls");
+    });
+}
+
+// ---------------------------------------------------------------- a world of styles
+
+// An entry "name:tag" is a rectangle with that ResourceName and Tag; "name:brush"
+// a brush object; "outer:5/inner:6" a rectangle holding a nested entry.
+using TEntries = std::vector<std::string>;
+
+TzfObject* MakeEntry(const std::string& AEntry, TComponent* AOwner)
+{
+    const size_t slash = AEntry.find('/');
+    const std::string head = AEntry.substr(0, slash);
+    const size_t colon = head.find(':');
+    const WideString name = Utf8ToWide(head.substr(0, colon));
+    const std::string what = head.substr(colon + 1);
+    TzfObject* object;
+    if (what == "brush") {
+        object = new TzfBrushObject(AOwner);
+    } else {
+        object = new TzfRectangle(AOwner);
+        object->SetTag(std::stoi(what));
+    }
+    object->SetResourceName(name);
+    if (slash != std::string::npos) MakeEntry(AEntry.substr(slash + 1), AOwner)->SetParent(object);
+    return object;
+}
+
+// The entries under a background root, as a sheet or the default style holds
+// them.
+std::unique_ptr<TzfBackground> MakeRoot(const TEntries& AEntries)
+{
+    auto root = std::make_unique<TzfBackground>(nullptr);
+    for (const std::string& e : AEntries) MakeEntry(e, nullptr)->SetParent(root.get());
+    return root;
+}
+
+std::vector<std::uint8_t> BinaryOf(TzfObject& AObject)
+{
+    TMemoryStream out;
+    AObject.SaveToBinStream(out);
+    return out.Bytes();
+}
+
+// The default style comes from these bytes; counts the reads.
+struct TDefaultStyleSource {
+    std::vector<std::uint8_t> Bytes;
+    bool Present = true;
+    int Reads = 0;
+
+    explicit TDefaultStyleSource(const TEntries& AEntries)
+    {
+        if (!AEntries.empty()) Bytes = BinaryOf(*MakeRoot(AEntries));
+        else Present = false;
+        FreeDefaultStyles();
+        SetZfDefaultStyleSource([this](TMemoryStream& AStream) {
+            ++Reads;
+            if (!Present) return false;
+            AStream.WriteBuffer(Bytes.data(), static_cast<std::int64_t>(Bytes.size()));
+            return true;
+        });
+    }
+    ~TDefaultStyleSource()
+    {
+        FreeDefaultStyles();
+        SetZfDefaultStyleSource(nullptr);
+    }
+};
+
+// A scene host whose queue of rectangles a test can fill.
+class TOpenScene : public TzfScene {
+public:
+    using TzfScene::TzfScene;
+    using TzfCustomScene::SetUpdateRects;
+};
+
+// A scene with a sheet that holds ASheet, a second sheet on no scene holding
+// ALive, and a control of AClass under the scene's root.
+struct TWorld {
+    TDefaultStyleSource Default;
+    std::unique_ptr<TOpenScene> Scene = std::make_unique<TOpenScene>(nullptr);
+    std::unique_ptr<TzfResources> Sheet = std::make_unique<TzfResources>(nullptr);
+    std::unique_ptr<TzfResources> Loose = std::make_unique<TzfResources>(nullptr);
+    TzfBackground* Root = nullptr;
+    TzfTestBox* Box = nullptr;
+
+    TWorld(const TEntries& ASheet, const TEntries& ADefault, const TEntries& ALive, bool AChildClass = false)
+        : Default(ADefault)
+    {
+        if (!ASheet.empty()) ReadInto(*Sheet, ASheet);
+        if (!ALive.empty()) ReadInto(*Loose, ALive);
+        Scene->SetStyle(Sheet.get());
+        Root = new TzfBackground(nullptr);
+        Scene->AddObject(Root); // the scene frees its roots
+        Box = AChildClass ? new TzfTestBoxChild(Root) : new TzfTestBox(Root);
+        Box->SetParent(Root);
+    }
+    ~TWorld() { Scene.reset(); }
+
+    static void ReadInto(TzfResources& ASheet, const TEntries& AEntries)
+    {
+        auto bytes = BinaryOf(*MakeRoot(AEntries));
+        TMemoryStream in;
+        in.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        in.SetPosition(0);
+        ASheet.ReadResources(in);
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- lookup order
+
+TEST(StyleLookup, OrderOfPlacesAndNames)
+{
+    EnsureClasses();
+    struct TCase {
+        const char* name;
+        bool childClass;
+        const char16_t* resource;
+        TEntries sheet, defaults, live;
+        int tag; // 0: no style
+        const char16_t* resourceName; // the clone's ResourceName
+        bool loaded = false; // the default style is loaded before the lookup
+    };
+    const TCase cases[] = {
+        {"own name: the sheet before the default style", false, u"mine", {"mine:1"}, {"mine:2"}, {"mine:3"}, 1, u""},
+        {"own name: the loaded default style before the live objects", false, u"mine", {}, {"mine:2"}, {"mine:3"},
+         2, u"", true},
+        {"own name: a default style not loaded yet is not searched for it", false, u"mine", {}, {"mine:2"},
+         {"mine:3"}, 3, u""},
+        {"own name: a live stored object of a sheet no scene uses", false, u"mine", {"testboxstyle:1"},
+         {"testboxstyle:2"}, {"mine:3"}, 3, u""},
+        {"class name in the sheet before the default style", false, u"", {"testboxstyle:1"}, {"testboxstyle:2"},
+         {}, 1, u"testboxstyle"},
+        {"class name in the default style", false, u"", {"other:1"}, {"testboxstyle:2"}, {}, 2, u"testboxstyle"},
+        {"an unknown own name falls back on the class name", false, u"nowhere", {}, {"testboxstyle:2"}, {}, 2,
+         u"testboxstyle"},
+        {"class names are not searched among live objects", false, u"", {}, {"other:2"}, {"testboxstyle:3"}, 0,
+         u""},
+        {"the parent class's name in the default style", true, u"", {}, {"testboxstyle:2"}, {}, 2,
+         u"testboxstyle"},
+        {"the parent class's name is not searched in the sheet", true, u"", {"testboxstyle:1"}, {"other:2"}, {}, 0,
+         u""},
+        {"the own class before the parent class", true, u"", {}, {"testboxstyle:2", "testboxchildstyle:4"}, {}, 4,
+         u"testboxchildstyle"},
+        {"the class in the sheet before the parent class in the default style", true, u"",
+         {"testboxchildstyle:1"}, {"testboxstyle:2"}, {}, 1, u"testboxchildstyle"},
+        {"ASCII case is ignored in own names", false, u"MiNe", {"mInE:1"}, {}, {}, 1, u""},
+        {"ASCII case is ignored in class names", false, u"", {}, {"TESTBOXSTYLE:2"}, {}, 2, u"TESTBOXSTYLE"},
+        {"letters outside A to Z must match exactly", false, u"\u00e4", {"\xc3\x84:1"}, {}, {}, 0, u""},
+        {"a nested entry before a later top-level one", false, u"", {},
+         {"outer:5/testboxstyle:6", "testboxstyle:7"}, {}, 6, u"testboxstyle"},
+        {"a brush named like the style is skipped", false, u"mine", {"mine:brush"}, {"mine:2"}, {}, 2, u"mine"},
+        {"nothing anywhere", false, u"mine", {}, {"other:2"}, {}, 0, u""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWorld world(c.sheet, c.defaults, c.live, c.childClass);
+        if (c.loaded) LoadDefaultStyles();
+        world.Box->SetResource(c.resource);
+        TzfVisualObject* style = world.Box->StyleObject();
+        if (c.tag == 0) {
+            EXPECT_EQ(style, nullptr);
+            continue;
+        }
+        ASSERT_NE(style, nullptr);
+        EXPECT_EQ(style->Tag(), c.tag);
+        EXPECT_EQ(style->ResourceName(), c.resourceName);
+    }
+}
+
+TEST(StyleLookup, WithoutASceneOnlyTheDefaultStyleAndLiveObjectsServe)
+{
+    EnsureClasses();
+    TDefaultStyleSource source({"testboxstyle:2"});
+    TzfResources loose(nullptr);
+    TWorld::ReadInto(loose, {"mine:3"});
+    TzfTestBox box(nullptr);
+    box.ApplyResource();
+    ASSERT_NE(box.StyleObject(), nullptr);
+    EXPECT_EQ(box.StyleObject()->Tag(), 2);
+    box.SetResource(u"MINE");
+    ASSERT_NE(box.StyleObject(), nullptr);
+    EXPECT_EQ(box.StyleObject()->Tag(), 3);
+}
+
+// ---------------------------------------------------------------- the default style on first use
+
+TEST(StyleLookup, TheDefaultStyleLoadsWhenALookupFirstNeedsIt)
+{
+    EnsureClasses();
+    TWorld world({"mine:1"}, {"testboxstyle:2"}, {});
+    EXPECT_EQ(world.Default.Reads, 0) << "making a control loads nothing";
+    world.Box->SetResource(u"mine");
+    EXPECT_EQ(world.Default.Reads, 0) << "found by its own name in the sheet: the default style is not needed";
+    EXPECT_EQ(DefaultStyles, nullptr);
+
+    world.Box->SetResource(u"");
+    EXPECT_EQ(world.Default.Reads, 1);
+    ASSERT_NE(DefaultStyles, nullptr);
+    world.Box->SetResource(u"");
+    EXPECT_EQ(world.Default.Reads, 1) << "loaded once";
+}
+
+TEST(StyleLookup, AMissingDefaultStyleIsTriedAgainAtEveryLookup)
+{
+    EnsureClasses();
+    TWorld world({}, {}, {});
+    world.Box->ApplyResource();
+    EXPECT_EQ(world.Box->StyleObject(), nullptr);
+    EXPECT_EQ(world.Default.Reads, 1);
+    EXPECT_FALSE(world.Box->NeedStyleLookup());
+
+    // A failed lookup is not repeated by painting...
+    world.Box->BeforePaint();
+    world.Box->BeforePaint();
+    EXPECT_EQ(world.Default.Reads, 1);
+    EXPECT_TRUE(world.Box->Log.empty()) << "nothing found: no ApplyStyle";
+
+    // ...but the next lookup tries the resource again, and finds it now.
+    world.Default.Bytes = BinaryOf(*MakeRoot({"testboxstyle:2"}));
+    world.Default.Present = true;
+    world.Box->SetResource(u"");
+    EXPECT_EQ(world.Default.Reads, 2);
+    ASSERT_NE(world.Box->StyleObject(), nullptr);
+    EXPECT_EQ(world.Box->StyleObject()->Tag(), 2);
+}
+
+TEST(StyleLookup, ADamagedDefaultStyleLeavesNoStyleAndNoCrash)
+{
+    EnsureClasses();
+    TWorld world({}, {"testboxstyle:2"}, {});
+    world.Default.Bytes.resize(world.Default.Bytes.size() / 2);
+    world.Box->ApplyResource();
+    EXPECT_EQ(world.Box->StyleObject(), nullptr);
+    EXPECT_EQ(DefaultStyles, nullptr);
+}
+
+// ---------------------------------------------------------------- the clone and its parts
+
+TEST(StyleApplication, TheCloneIsTheFirstChildUnstoredLockedAndFillsTheControl)
+{
+    EnsureClasses();
+    TWorld world({"testboxstyle:1/text:9"}, {}, {});
+    auto* own = new TzfRectangle(world.Root);
+    own->SetParent(world.Box); // a child the control had before
+    world.Box->SetBounds(0, 0, 120, 40);
+    world.Box->ApplyResource();
+
+    TzfVisualObject* style = world.Box->StyleObject();
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(world.Box->GetChild(0), style);
+    EXPECT_EQ(world.Box->GetChild(1), own);
+    EXPECT_EQ(style->Align(), TzfAlign::vaContents);
+    EXPECT_FALSE(style->Stored());
+    EXPECT_TRUE(style->Locked());
+    ASSERT_EQ(style->GetChildrenCount(), 1);
+    EXPECT_FALSE(style->GetChild(0)->Stored());
+    EXPECT_TRUE(style->GetChild(0)->GetVisual()->Locked());
+    EXPECT_EQ(style->Width(), 120);
+    EXPECT_EQ(style->Height(), 40);
+    EXPECT_EQ(style->Owner(), world.Box);
+
+    // The control streamed holds its own child and no style.
+    TMemoryStream text;
+    world.Box->SaveToStream(text);
+    const std::string written(text.Bytes().begin(), text.Bytes().end());
+    EXPECT_EQ(written.find("testboxstyle"), std::string::npos) << written;
+    EXPECT_NE(written.find("TzfRectangle"), std::string::npos) << written;
+}
+
+TEST(StyleApplication, PartsAreBoundOnApplyAndDroppedOnFree)
+{
+    EnsureClasses();
+    TWorld world({"testboxstyle:1/text:11", "boxed:2/text:12"}, {}, {});
+    TzfTestBox& box = *world.Box;
+    box.ApplyResource();
+    ASSERT_NE(box.TextPart, nullptr);
+    EXPECT_EQ(box.TextPart->Tag(), 11);
+    EXPECT_EQ(box.TextPart->Parent(), box.StyleObject());
+    EXPECT_EQ(box.BackgroundPart, nullptr) << "a part the style lacks is null";
+    EXPECT_EQ(box.FindResource(u"testboxstyle"), box.StyleObject()) << "the style object's own name, among the children";
+    EXPECT_EQ(box.FindResource(u""), nullptr);
+
+    box.SetResource(u"boxed");
+    EXPECT_EQ(box.Log, (std::vector<std::string>{"apply", "free", "apply"}));
+    ASSERT_NE(box.TextPart, nullptr);
+    EXPECT_EQ(box.TextPart->Tag(), 12);
+    EXPECT_EQ(box.StyleObject()->Tag(), 2);
+    EXPECT_EQ(box.GetChildrenCount(), 1) << "the old clone is freed";
+
+    // The same name again looks again and replaces the clone.
+    box.SetResource(u"boxed");
+    EXPECT_EQ(box.Log.size(), 5u);
+    EXPECT_EQ(box.GetChildrenCount(), 1);
+}
+
+TEST(StyleApplication, LoadingDefersTheStyleUntilPaintOrFocus)
+{
+    EnsureClasses();
+    TWorld world({"testboxstyle:1"}, {}, {});
+    world.Box->SetState(csLoading, true);
+    world.Box->SetResource(u"");
+    EXPECT_EQ(world.Box->StyleObject(), nullptr) << "a control being loaded looks nothing up";
+    world.Box->Loaded();
+    EXPECT_EQ(world.Box->StyleObject(), nullptr);
+    world.Box->SetCanFocused(true);
+    world.Box->SetFocus();
+    ASSERT_NE(world.Box->StyleObject(), nullptr) << "taking the focus applies it";
+    EXPECT_EQ(world.Box->Log, (std::vector<std::string>{"apply"}));
+}
+
+// ---------------------------------------------------------------- changes at run time
+
+TEST(StyleChanges, ASheetChangedAtRunTimeIsReappliedOnce)
+{
+    EnsureClasses();
+    TWorld world({"testboxstyle:1"}, {}, {});
+    TzfTestBox& box = *world.Box;
+    box.BeforePaint();
+    ASSERT_EQ(box.Log.size(), 1u);
+
+    // New text in the sheet: the scene re-applies its styles, once.
+    TzfWideStringList lines;
+    lines.SetTextStr(u"object S: TzfBackground\r\n  object B: TzfRectangle\r\n    ResourceName = 'testboxstyle'\r\n"
+                     u"    Tag = 7\r\n  end\r\nend\r\n");
+    world.Sheet->SetResource(&lines);
+    EXPECT_EQ(box.Log, (std::vector<std::string>{"apply", "free", "apply"}));
+    ASSERT_NE(box.StyleObject(), nullptr);
+    EXPECT_EQ(box.StyleObject()->Tag(), 7);
+    box.BeforePaint();
+    box.BeforePaint();
+    EXPECT_EQ(box.Log.size(), 3u) << "painting afterwards looks nothing up";
+
+    // Another sheet on the scene: once more.
+    TzfResources other(nullptr);
+    TWorld::ReadInto(other, {"testboxstyle:8"});
+    world.Scene->SetStyle(&other);
+    EXPECT_EQ(box.Log.size(), 5u);
+    EXPECT_EQ(box.StyleObject()->Tag(), 8);
+    EXPECT_EQ(world.Sheet->SceneUpdaters().size(), 0u) << "the scene left the first sheet";
+    ASSERT_EQ(other.SceneUpdaters().size(), 1u);
+
+    // No text: the sheet is empty, the scene is still told, the control
+    // keeps the style it has when nothing is found.
+    lines.Clear();
+    other.SetResource(&lines);
+    EXPECT_EQ(other.StyleRoot(), nullptr);
+    EXPECT_EQ(box.StyleObject()->Tag(), 8);
+}
+
+TEST(StyleChanges, TwoScenesOnOneSheetReapplyInTheOrderTheyAttached)
+{
+    EnsureClasses();
+    TWorld first({"testboxstyle:1"}, {}, {});
+    TzfScene second(nullptr);
+    auto* root = new TzfBackground(nullptr);
+    second.AddObject(root);
+    auto* box = new TzfTestBox(root);
+    box->SetParent(root);
+    second.SetStyle(first.Sheet.get());
+    first.Box->ApplyResource();
+    box->ApplyResource();
+
+    first.Box->Log.clear();
+    box->Log.clear();
+    TWorld::ReadInto(*first.Sheet, {"testboxstyle:2"});
+    EXPECT_EQ(first.Box->Log, (std::vector<std::string>{"free", "apply"}));
+    EXPECT_EQ(box->Log, (std::vector<std::string>{"free", "apply"}));
+    ASSERT_EQ(first.Sheet->SceneUpdaters().size(), 2u);
+    EXPECT_EQ(first.Sheet->SceneUpdaters()[0], static_cast<IzfScene*>(first.Scene.get()));
+    EXPECT_EQ(first.Sheet->SceneUpdaters()[1], static_cast<IzfScene*>(&second));
+}
+
+TEST(StyleChanges, AFreedSheetOrSceneLeavesNoDanglingLink)
+{
+    EnsureClasses();
+    TWorld world({"testboxstyle:1"}, {}, {});
+    world.Box->ApplyResource();
+    {
+        TzfScene other(nullptr);
+        other.SetStyle(world.Sheet.get());
+        EXPECT_EQ(world.Sheet->SceneUpdaters().size(), 2u);
+    }
+    EXPECT_EQ(world.Sheet->SceneUpdaters().size(), 1u) << "a freed scene leaves the sheet";
+    world.Sheet.reset();
+    EXPECT_EQ(world.Scene->GetStyle(), nullptr) << "a freed sheet leaves the scene";
+    EXPECT_NE(world.Box->StyleObject(), nullptr);
+}
+
+// ---------------------------------------------------------------- data binding
+
+TEST(StyleBinding, DataFlowsToBoundControlsAndLinksGoWithEitherSide)
+{
+    EnsureClasses();
+    struct TReceiver : TzfControl {
+        using TzfControl::TzfControl;
+        std::vector<WideString> Got;
+        void SetData(const Variant& AValue) override { Got.push_back(VarToStr(AValue)); }
+    };
+    auto source = std::make_unique<TzfControl>(nullptr);
+    source->SetName(u"Source");
+    auto a = std::make_unique<TReceiver>(nullptr);
+    auto* b = new TReceiver(nullptr);
+    a->SetBindingSource(source.get());
+    b->SetBindingSource(source.get());
+    // Each new bound control makes the source hand its data to all of them.
+    EXPECT_EQ(a->Got, (std::vector<WideString>{u"Source", u"Source"}));
+    EXPECT_EQ(b->Got, (std::vector<WideString>{u"Source"}));
+    source->ToBindingObjects();
+    EXPECT_EQ(a->Got.size(), 3u);
+    EXPECT_EQ(b->Got.size(), 2u);
+
+    delete b;
+    EXPECT_EQ(source->BindingObjectCount(), 1) << "a freed bound control leaves the list";
+    source.reset();
+    EXPECT_EQ(a->BindingSource(), nullptr) << "a freed source leaves its bound controls";
+}
+
+// ---------------------------------------------------------------- damaged sheets
+
+TEST(StyleSheets, AStreamDamagedAtEveryOffsetLoadsNothingOrPartAndCrashesNothing)
+{
+    EnsureClasses();
+    // A sheet component with its tree in "ResourcesBin", written as a form
+    // writes it.
+    TzfResources sheet(nullptr);
+    TWorld::ReadInto(sheet, {"testboxstyle:1/text:2", "grad:brush", "panelstyle:3/content:4/background:5"});
+    TMemoryStream written;
+    TWriter(written).WriteDescendent(sheet);
+    const std::vector<std::uint8_t> whole = written.Bytes();
+    std::vector<TzfObject*> all;
+    sheet.StyleRoot()->AddObjectsToList(all);
+    const size_t complete = all.size();
+
+    TzfScene scene(nullptr);
+    auto* root = new TzfBackground(nullptr);
+    scene.AddObject(root);
+    auto* box = new TzfTestBox(root);
+    box->SetParent(root);
+
+    auto readBack = [&](const std::vector<std::uint8_t>& ABytes) {
+        TzfResources copy(nullptr);
+        scene.SetStyle(&copy);
+        TMemoryStream in;
+        if (!ABytes.empty()) in.WriteBuffer(ABytes.data(), static_cast<std::int64_t>(ABytes.size()));
+        in.SetPosition(0);
+        TReader reader(in);
+        reader.OnError = &TzfObject::ReaderError;
+        try {
+            reader.ReadRootComponent(copy);
+        } catch (const Exception&) {
+            // A form that cannot be read at all; the sheet keeps what it got.
+        }
+        size_t count = 0;
+        if (copy.StyleRoot()) {
+            std::vector<TzfObject*> objects;
+            copy.StyleRoot()->AddObjectsToList(objects);
+            count = objects.size();
+        }
+        box->SetResource(u""); // the scene's controls use whatever was read
+        scene.SetStyle(nullptr);
+        return count;
+    };
+    ASSERT_EQ(readBack(whole), complete);
+    for (size_t cut = 0; cut < whole.size(); ++cut) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        EXPECT_LE(readBack(std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<long>(cut))),
+                  complete);
+        std::vector<std::uint8_t> damaged = whole;
+        damaged[cut] ^= 0xA5;
+        EXPECT_LE(readBack(damaged), complete + 8) << "a damaged count never makes more than a few objects";
+    }
+}
+
+TEST(StyleSheets, TextFormFillStringsAndBinaryFileRoundTrip)
+{
+    EnsureClasses();
+    TzfResources sheet(nullptr);
+    TWorld::ReadInto(sheet, {"testboxstyle:1/text:2"});
+    EXPECT_EQ(sheet.Resource()->Count(), 0) << "a binary read fills no text";
+    sheet.FillStrings();
+    EXPECT_GT(sheet.Resource()->Count(), 0);
+    ASSERT_NE(sheet.StyleRoot(), nullptr);
+    ASSERT_NE(sheet.StyleRoot()->FindResource(u"text"), nullptr);
+    EXPECT_EQ(sheet.StyleRoot()->FindResource(u"text")->Tag(), 2);
+
+    TzfWideStringList broken;
+    broken.SetTextStr(u"object S: TzfBackground\r\n  object B: TzfNoSuchShape\r\n  end\r\nend\r\n");
+    sheet.SetResource(&broken);
+    EXPECT_EQ(sheet.StyleRoot(), nullptr) << "a text that cannot be read leaves no tree";
+}
+
+// ---------------------------------------------------------------- background
+
+TEST(StyleBackground, ASolidFillHidesTheStyleAndNoFillShowsIt)
+{
+    EnsureClasses();
+    TWorld world({"backgroundstyle:1"}, {}, {});
+    TzfBackground& root = *world.Root;
+    root.SetBounds(0, 0, 100, 80);
+    root.ApplyResource();
+    ASSERT_NE(root.StyleObject(), nullptr) << "its look by class: backgroundstyle";
+    EXPECT_EQ(root.StyleObject()->Tag(), 1);
+
+    auto& canvas = static_cast<TRecordingCanvas&>(*world.Scene->GetCanvas());
+    world.Scene->SetUpdateRects({zfRect(0, 0, 100, 80)});
+    auto paint = [&] {
+        canvas.Log.clear();
+        root.Paint();
+        root.PaintChildren();
+        return canvas.Log;
+    };
+    const auto styled = paint();
+    ASSERT_FALSE(styled.empty()) << "the style's rectangle is drawn";
+
+    TzfBrush solid(TzfBrushStyle::zfBrushSolid, 0xFF336699u);
+    root.SetFill(&solid);
+    const auto filled = paint();
+    ASSERT_FALSE(filled.empty());
+    EXPECT_NE(filled, styled);
+    EXPECT_TRUE(root.StyleObject()->Visible()) << "hidden only while the children paint";
+    int fills = 0;
+    for (const auto& line : filled) fills += line.rfind("FillRect", 0) == 0;
+    EXPECT_EQ(fills, 1) << "the fill alone, no style rectangle";
+}
+
+// ---------------------------------------------------------------- the default style the build makes
+
+TEST(DefaultStyle, TheBuiltResourceHoldsItsRootAndEntries)
+{
+    EnsureClasses();
+    FreeDefaultStyles();
+#ifndef _WIN32
+    // Natively there are no resources: the converted file stands in.
+    SetZfDefaultStyleSource([](TMemoryStream& AStream) {
+        AStream.LoadFromFile(Utf8ToWide(DBINST_DEFAULT_STYLE_BIN));
+        return true;
+    });
+#endif
+    TzfObject* root = LoadDefaultStyles();
+    ASSERT_NE(root, nullptr);
+    auto* background = dynamic_cast<TzfBackground*>(root);
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->Fill()->Style(), TzfBrushStyle::zfBrushSolid);
+    EXPECT_EQ(background->Fill()->GetColor(), u"#FF2B2B2B");
+    // The entries whose classes exist, in the order of the full list.
+    const std::vector<WideString> expected = {u"backgroundstyle", u"grad"};
+    std::vector<WideString> names;
+    for (int i = 0; i < root->GetChildrenCount(); ++i) names.push_back(root->GetChild(i)->ResourceName());
+    EXPECT_EQ(names, expected);
+    EXPECT_NE(dynamic_cast<TzfBrushObject*>(root->FindResource(u"grad")), nullptr);
+
+    TzfBackground control(nullptr);
+    control.ApplyResource();
+    EXPECT_NE(control.StyleObject(), nullptr) << "a background finds backgroundstyle by its class";
+    FreeDefaultStyles();
+    SetZfDefaultStyleSource(nullptr);
+}
