@@ -21,6 +21,7 @@
 #undef GetObject
 #undef LoadBitmap
 #undef FindResource
+#undef UpdateResource
 #undef CreateWindow
 #undef GetMessage
 #undef SendMessage

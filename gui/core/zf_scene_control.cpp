@@ -166,6 +166,10 @@ void TzfControl::ApplyResource()
         clone = nullptr;    // the tree holds it now
         FStyleObject->SetStored(false);
         FStyleObject->Lock();
+        // A style applied while the control is painted into another canvas
+        // (PaintTo) is painted there too, in the same pass.
+        if (InPaintTo()) FStyleObject->SetInPaintTo(true);
+        if (TempCanvas()) FStyleObject->SetTempCanvas(TempCanvas());
         ApplyStyle();
     } catch (...) {
         // A style that cannot be cloned or inserted leaves the control

@@ -383,6 +383,24 @@ TEST(StyleApplication, LoadingDefersTheStyleUntilPaintOrFocus)
     EXPECT_EQ(world.Box->Log, (std::vector<std::string>{"apply"}));
 }
 
+TEST(StyleApplication, AStyleFirstAppliedWhilePaintedIntoAnotherCanvasIsDrawnThere)
+{
+    EnsureClasses();
+    TWorld world({"testboxstyle:1"}, {}, {});
+    world.Box->SetBounds(0, 0, 60, 30);
+    auto& sceneCanvas = static_cast<TRecordingCanvas&>(*world.Scene->GetCanvas());
+    sceneCanvas.Log.clear();
+    TRecordingCanvas picture(120, 60);
+    world.Box->PaintTo(picture, zfRect(0, 0, 120, 60), nullptr);
+    ASSERT_NE(world.Box->StyleObject(), nullptr);
+    int fills = 0;
+    for (const auto& line : picture.Log) fills += line.rfind("FillRect", 0) == 0;
+    EXPECT_EQ(fills, 1) << "the style's rectangle, in the picture";
+    for (const auto& line : sceneCanvas.Log) EXPECT_NE(line.rfind("FillRect", 0), 0u) << line;
+    EXPECT_FALSE(world.Box->StyleObject()->InPaintTo()) << "afterwards the clone is an ordinary child";
+    EXPECT_EQ(world.Box->StyleObject()->TempCanvas(), nullptr);
+}
+
 // ---------------------------------------------------------------- changes at run time
 
 TEST(StyleChanges, ASheetChangedAtRunTimeIsReappliedOnce)

@@ -1,0 +1,232 @@
+// The style gallery: every entry of the default style, the one the build
+// linked into this program as DEFAULTZFSTYLE, drawn through the GDI+ canvas
+// in each state it has (normal, hover, pressed, focused, disabled, where
+// they apply) into one labelled picture, "style_gallery.png" beside the
+// program, for a person to look at. A brush entry is shown as a swatch.
+// Each later control adds its entries' viewers and states to kViewers.
+//
+// Run: build/windows/wine-run.sh build/windows/tests/resources/style/style_gallery.exe
+// Exit code 0 when every entry was drawn (its cells hold more than paper),
+// and the picture was written and reads back at its size.
+#include "framework/class_registry.h"
+#include "gui/controls/zf_objects.h"
+#include "gui/core/zf_ani.h"
+#include "gui/core/zf_scene.h"
+#include "gui/gdiplus/zf_canvas_gdip.h"
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kLabelWidth = 170, kCellWidth = 150, kCellHeight = 84, kHeaderHeight = 26, kStateLabel = 18;
+constexpr int kMaxStates = 5;
+constexpr float kPad = 12;
+constexpr TzfColor kPaper = 0xFFF8F8F4u, kInk = 0xFF202020u, kRule = 0xFFC8C8C0u;
+
+// ---------------------------------------------------------------- states
+
+using TApplyState = std::function<void(TzfVisualObject&)>;
+struct TState {
+    const char* Name;
+    TApplyState Apply;
+};
+
+const TState kNormal{"normal", [](TzfVisualObject&) {}};
+const TState kHover{"hover", [](TzfVisualObject& V) { V.MouseEnter(); }};
+const TState kFocused{"focused", [](TzfVisualObject& V) {
+                          V.SetCanFocused(true);
+                          V.SetFocus();
+                      }};
+const TState kDisabled{"disabled", [](TzfVisualObject& V) { V.SetEnabled(false); }};
+
+// ---------------------------------------------------------------- viewers
+
+// What shows one entry: the control that uses it, and its states.
+struct TViewer {
+    const char16_t* Entry;
+    std::function<TzfVisualObject*()> Make;
+    std::vector<TState> States;
+};
+
+// Entries a known control uses. The background is the root of every form:
+// it takes no mouse, no focus and is never disabled.
+const std::vector<TViewer>& Viewers()
+{
+    static const std::vector<TViewer> viewers = {
+        {u"backgroundstyle", [] { return new TzfBackground(nullptr); }, {kNormal}},
+    };
+    return viewers;
+}
+
+// The viewer of AEntry: a known control, a swatch for a brush, else a plain
+// control naming the entry, in every state a control can show.
+TViewer ViewerOf(TzfObject& AEntry)
+{
+    for (const TViewer& v : Viewers())
+        if (SameText(v.Entry, AEntry.ResourceName())) return v;
+    if (auto* brush = dynamic_cast<TzfBrushObject*>(&AEntry)) {
+        return {u"", [brush] {
+                    auto* swatch = new TzfRectangle(nullptr);
+                    swatch->Fill()->Assign(brush->Brush());
+                    swatch->Stroke()->SetStyle(TzfBrushStyle::zfBrushNone);
+                    swatch->SetxRadius(4);
+                    swatch->SetyRadius(4);
+                    return swatch;
+                },
+                {kNormal}};
+    }
+    const WideString name = AEntry.ResourceName();
+    return {u"", [name] {
+                auto* control = new TzfControl(nullptr);
+                control->SetResource(name);
+                return control;
+            },
+            {kNormal, kHover, kFocused, kDisabled}};
+}
+
+// ---------------------------------------------------------------- drawing
+
+void Solid(TzfBrush* ABrush, TzfColor AColor)
+{
+    ABrush->SetStyle(TzfBrushStyle::zfBrushSolid);
+    ABrush->SetSolidColor(AColor);
+}
+
+void Label(TzfCanvas& C, const TzfRect& R, const WideString& AText, float ASize, TzfFontStyle AStyle)
+{
+    Solid(C.Fill(), kInk);
+    C.Font()->SetFamily(u"Tahoma");
+    C.Font()->SetSize(ASize);
+    C.Font()->SetStyle(AStyle);
+    C.FillText(R, R, AText, false, 1, TzfTextAlign::zfTextAlignNear, TzfTextAlign::zfTextAlignCenter);
+}
+
+// Animations started by a state run to their end on a stepped clock.
+void SettleAnimations(std::uint32_t& AClock)
+{
+    for (int i = 0; i < 3 && aniThread; ++i) {
+        AClock += 1000;
+        aniThread->DoSyncTimer();
+    }
+}
+
+// Whether the cell holds anything but paper.
+bool Painted(const TzfBitmap& APicture, const TzfRect& ACell)
+{
+    for (int y = int(ACell.top) + 2; y < int(ACell.bottom) - 2; y += 3)
+        for (int x = int(ACell.left) + 2; x < int(ACell.right) - 2; x += 3)
+            if (APicture.GetPixels(x, y) != kPaper) return true;
+    return false;
+}
+
+void RegisterClasses(TClassRegistry& ARegistry)
+{
+    RegisterFrameworkClasses(ARegistry);
+    RegisterZfScene(ARegistry);
+    RegisterZfAni(ARegistry);
+    RegisterZfShapes(ARegistry);
+    ARegistry.Freeze();
+}
+
+int DrawGallery()
+{
+    TzfObject* styles = LoadDefaultStyles();
+    if (!styles || styles->GetChildrenCount() == 0) {
+        std::fprintf(stderr, "the program holds no default style\n");
+        return 1;
+    }
+    const int rows = styles->GetChildrenCount();
+    const int width = kLabelWidth + kMaxStates * kCellWidth, height = kHeaderHeight + rows * kCellHeight;
+    auto canvas = zfCreateCanvas(width, height);
+    canvas->Clear(kPaper);
+    canvas->SetMatrix(IdentityMatrix);
+    Label(*canvas, zfRect(8, 0, float(width), kHeaderHeight),
+          u"Default style: " + IntToStr(rows) + u" entries, each in its states", 13, TzfFontStyle::zfFontBold);
+
+    std::uint32_t clock = 0;
+    SetZfTickSource([&clock] { return clock; });
+    TzfScene scene(nullptr);
+    std::vector<TzfRect> cells;
+    for (int row = 0; row < rows; ++row) {
+        TzfObject& entry = *styles->GetChild(row);
+        const float top = float(kHeaderHeight + row * kCellHeight);
+        Solid(canvas->Stroke(), kRule);
+        canvas->SetStrokeThickness(1);
+        canvas->DrawLine(zfPoint(0, top + 0.5f), zfPoint(float(width), top + 0.5f), 1);
+        Label(*canvas, zfRect(8, top, kLabelWidth - 4, top + kCellHeight), entry.ResourceName(), 12,
+              TzfFontStyle::zfFontBold);
+        const TViewer viewer = ViewerOf(entry);
+        for (size_t s = 0; s < viewer.States.size() && s < size_t(kMaxStates); ++s) {
+            const float left = float(kLabelWidth + int(s) * kCellWidth);
+            Label(*canvas, zfRect(left + kPad, top + 2, left + kCellWidth, top + kStateLabel),
+                  AsciiToWide(viewer.States[s].Name),
+                  10, TzfFontStyle::zfFontRegular);
+            const TzfRect cell =
+                zfRect(left + kPad, top + kStateLabel + 2, left + kCellWidth - kPad, top + kCellHeight - kPad);
+            std::unique_ptr<TzfVisualObject> shown(viewer.Make());
+            scene.AddObject(shown.get());
+            shown->SetBounds(0, 0, cell.right - cell.left, cell.bottom - cell.top);
+            // The style first: a state's triggers start its animations.
+            shown->ApplyResource();
+            viewer.States[s].Apply(*shown);
+            SettleAnimations(clock);
+            shown->PaintTo(*canvas, cell, nullptr);
+            cells.push_back(cell);
+            // A frame just outside the cell, so that a light look still
+            // shows where it ends.
+            Solid(canvas->Stroke(), kRule);
+            canvas->SetStrokeThickness(1);
+            canvas->DrawRect(zfRect(cell.left - 1.5f, cell.top - 1.5f, cell.right + 1.5f, cell.bottom + 1.5f), 0, 0,
+                             {}, 1, TzfCornerType::zfCornerRound);
+        }
+    }
+    SetZfTickSource(nullptr);
+
+    TzfBitmap picture(canvas->Width(), canvas->Height());
+    canvas->SaveToBits(picture.Bits());
+    int status = 0;
+    for (const TzfRect& cell : cells) {
+        if (!Painted(picture, cell)) {
+            std::fprintf(stderr, "a cell at (%g, %g) shows nothing\n", cell.left, cell.top);
+            status = 1;
+        }
+    }
+    const WideString file = ExePath() + u"style_gallery.png";
+    if (!picture.SaveToFile(file, u"")) {
+        std::fprintf(stderr, "the gallery was not written\n");
+        return 1;
+    }
+    TzfBitmap check(1, 1);
+    check.LoadFromFile(file);
+    if (check.Width() != picture.Width() || check.Height() != picture.Height()) {
+        std::fprintf(stderr, "the gallery does not read back\n");
+        return 1;
+    }
+    std::printf("wrote %s: %d entries, %d cells (%d x %d)\n", WideToUtf8(file).c_str(), rows, int(cells.size()),
+                picture.Width(), picture.Height());
+    return status;
+}
+
+} // namespace
+
+int main()
+{
+    if (InitializeZfCanvasGdip() != TGdipStartResult::zfGdipStarted) {
+        std::fprintf(stderr, "GDI+ did not start\n");
+        return 1;
+    }
+    RegisterClasses(ClassRegistry());
+    int status = 1;
+    try {
+        status = DrawGallery();
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "drawing failed: %s\n", e.what());
+    }
+    FreeDefaultStyles();
+    FinalizeZfCanvasGdip();
+    return status;
+}
