@@ -582,6 +582,33 @@ TEST(StyleSheets, TextFormFillStringsAndBinaryFileRoundTrip)
     EXPECT_EQ(sheet.StyleRoot(), nullptr) << "a text that cannot be read leaves no tree";
 }
 
+TEST(StyleSheets, AFileNamedBesideTheProgramOrAsGivenFillsTheSheetAndAMissingOneIsIgnored)
+{
+    EnsureClasses();
+    const WideString name = u"style_test_sheet.txt";
+    TzfWideStringList text;
+    text.SetTextStr(u"object S: TzfBackground\r\n  object B: TzfRectangle\r\n    ResourceName = 'filed'\r\n"
+                    u"  end\r\nend\r\n");
+    text.SaveToFile(TestProgramFolder() + name);
+
+    TzfResources sheet(nullptr);
+    sheet.SetFileName(TestProgramFolder() + name);
+    ASSERT_NE(sheet.StyleRoot(), nullptr);
+    EXPECT_NE(sheet.StyleRoot()->FindResource(u"filed"), nullptr);
+
+    sheet.SetFileName(u"no_such_sheet.txt");
+    ASSERT_NE(sheet.StyleRoot(), nullptr) << "a missing file leaves the sheet as it was";
+
+    // While loading, the file waits for Loaded, and then wins over what
+    // the form carried.
+    TzfResources loading(nullptr);
+    loading.SetState(csLoading, true);
+    loading.SetFileName(TestProgramFolder() + name);
+    EXPECT_EQ(loading.StyleRoot(), nullptr);
+    loading.Loaded();
+    EXPECT_NE(loading.StyleRoot(), nullptr);
+}
+
 // ---------------------------------------------------------------- background
 
 TEST(StyleBackground, ASolidFillHidesTheStyleAndNoFillShowsIt)
