@@ -53,11 +53,13 @@ std::filesystem::path FsPath(WideStringView APath) { return std::filesystem::pat
 bool WriteReplacing(KlasaDwx& ADwx, WideStringView AFileName, const std::vector<std::uint8_t>& ABytes,
                     bool ACallHook)
 {
-    // A short name of its own in the drawing's folder (so the rename stays on
-    // one volume and a name near the length limit still has room beside
-    // it), not ending in "dwx": a folder walk that picks files by that
-    // ending while we write must not take it for a drawing.
-    const std::filesystem::path folder = FsPath(AFileName).parent_path();
+    // A short name of its own in the drawing's folder or the caller's empty
+    // folder beside it (so the rename stays on one volume and a name near
+    // the length limit still has room), not ending in "dwx": a folder walk
+    // that picks files by that ending while we write must not take it for
+    // a drawing.
+    const std::filesystem::path folder = ADwx.TempFolder.empty() ? FsPath(AFileName).parent_path()
+                                                                 : FsPath(ADwx.TempFolder);
     WideString temp;
     std::unique_ptr<TFileStream> file;
     for (int n = 0; n < 100 && !file; ++n) {

@@ -146,6 +146,12 @@ public:
     void OnDwxRead(TStream& AFile) {}
     void OnDwxWritten(TStream& AFile) {}
 
+    // Where SaveDwx makes its temporary file: an empty folder on the same
+    // volume as the drawing (a sub-folder of the drawing's folder), so that
+    // making a new name is cheap however many files the drawing's folder
+    // holds. Empty: the drawing's own folder.
+    WideString TempFolder;
+
     // Told about each face index that is not below its group's vertex count
     // when saving as 203 or 204. Unset: the save is refused without a word.
     TDwxWarningEvent OnFaceIndexWarning;

@@ -73,7 +73,8 @@ WideString Text(const bfs::path& APath)
     return WideString(w.begin(), w.end());
 }
 
-void Walk(const bfs::path& APath, int ADepth, const TWrittenFiles& AOurs, TDwxPassResult& AResult, TStringList& ALog)
+void Walk(const bfs::path& APath, int ADepth, const TWrittenFiles& AOurs, TDwxPassResult& AResult, TStringList& ALog,
+          TDwxScratchFolder* AScratch)
 {
     boost::system::error_code ec;
     if (bfs::is_directory(APath, ec)) {
@@ -86,26 +87,84 @@ void Walk(const bfs::path& APath, int ADepth, const TWrittenFiles& AOurs, TDwxPa
             ALog.Add(u"Couldn't read the dir: " + Text(APath));
             return;
         }
+        // The drawings of this folder are saved through a scratch folder of
+        // their own in it, made at the first save and removed when the
+        // folder is done (or the walk is left by an exception).
+        TDwxScratchFolder scratch(Text(APath));
         for (; it != end; it.increment(ec)) {
-            Walk(it->path(), ADepth + 1, AOurs, AResult, ALog);
+            if (scratch.IsScratch(it->path().filename().wstring())) {
+                // Ours, or one a crashed pass left: never a drawing's folder.
+                scratch.RemoveLeftover();
+                continue;
+            }
+            Walk(it->path(), ADepth + 1, AOurs, AResult, ALog, &scratch);
             if (ec) break;
         }
         if (ec) ALog.Add(u"Couldn't read the dir: " + Text(APath));
         return;
     }
-    if (boost::regex_search(APath.wstring(), DwxName())) DowngradeDwxFile(Text(APath), AOurs, AResult, ALog);
+    if (boost::regex_search(APath.wstring(), DwxName()))
+        DowngradeDwxFile(Text(APath), AOurs, AResult, ALog, AScratch);
 }
 
 } // namespace
 
+// ---------------------------------------------------------------- scratch folder
+
+const char16_t* const TDwxScratchFolder::kName = u"~dwxpass.tmp";
+
+TDwxScratchFolder::TDwxScratchFolder(WideStringView AParent)
+    : FPath(IncludeTrailingPathDelimiter(AParent) + kName)
+{
+}
+
+TDwxScratchFolder::~TDwxScratchFolder() { Remove(); }
+
+bool TDwxScratchFolder::IsScratch(const std::wstring& AName)
+{
+    const WideString name(AName.begin(), AName.end());
+    return SameText(name, kName);
+}
+
+WideString TDwxScratchFolder::Folder()
+{
+    if (FMade) return FPath;
+    if (FFailed) return WideString();
+    const bfs::path path(std::wstring(FPath.begin(), FPath.end()));
+    boost::system::error_code ec;
+    // A crashed pass may have left it, with a half-written file inside.
+    if (bfs::exists(path, ec)) bfs::remove_all(path, ec);
+    if (!bfs::create_directory(path, ec) || ec) {
+        FFailed = true;
+        return WideString();
+    }
+    FMade = true;
+    return FPath;
+}
+
+void TDwxScratchFolder::RemoveLeftover()
+{
+    if (!FMade) Remove(true);
+}
+
+void TDwxScratchFolder::Remove(bool AAlways)
+{
+    if (!FMade && !AAlways) return;
+    boost::system::error_code ec;
+    bfs::remove_all(bfs::path(std::wstring(FPath.begin(), FPath.end())), ec);
+    FMade = false;
+}
+
+// ---------------------------------------------------------------- walk and files
+
 void DowngradeDwxInFolder(WideStringView APath, const TWrittenFiles& AOurs, TDwxPassResult& AResult,
                           TStringList& ALog)
 {
-    Walk(bfs::path(std::wstring(APath.begin(), APath.end())), 0, AOurs, AResult, ALog);
+    Walk(bfs::path(std::wstring(APath.begin(), APath.end())), 0, AOurs, AResult, ALog, nullptr);
 }
 
 void DowngradeDwxFile(WideStringView APath, const TWrittenFiles& AOurs, TDwxPassResult& AResult,
-                      TStringList& ALog)
+                      TStringList& ALog, TDwxScratchFolder* AScratch)
 {
     const WideString path(APath);
     const bool ours = AOurs.Contains(path);
@@ -136,6 +195,9 @@ void DowngradeDwxFile(WideStringView APath, const TWrittenFiles& AOurs, TDwxPass
                       + u", which this installer cannot read: ");
         return;
     }
+    // Without a scratch folder (or when it cannot be made) the temporary
+    // file goes beside the drawing: slower in a large folder, as safe.
+    if (AScratch) dwx.TempFolder = AScratch->Folder();
     switch (dwx.SaveDwx(203, path)) {
     case EDwxSaveResult::dsSaved:
         ++AResult.Converted;

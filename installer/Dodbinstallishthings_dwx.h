@@ -13,6 +13,7 @@
 #include "installer/Shellops_class.h"
 
 #include <set>
+#include <string>
 #include <vector>
 
 class TStringList;
@@ -28,6 +29,35 @@ public:
 private:
     static WideString Key(WideStringView APath);
     std::set<WideString> FPaths;
+};
+
+// The empty folder through which the drawings of one folder are saved:
+// "~dwxpass.tmp" inside it, made at the first save and removed with
+// everything in it when the object goes (a crashed pass's leftover is
+// removed by the next pass that walks the folder). Making a temporary
+// file's new name beside thousands of drawings is slow under some file
+// systems; in an empty folder it is cheap, and the rename stays on the
+// drawing's volume.
+class TDwxScratchFolder {
+public:
+    static const char16_t* const kName;
+    explicit TDwxScratchFolder(WideStringView AParent);
+    ~TDwxScratchFolder();
+    TDwxScratchFolder(const TDwxScratchFolder&) = delete;
+    TDwxScratchFolder& operator=(const TDwxScratchFolder&) = delete;
+
+    // The folder, made now if need be; "" when it cannot be made.
+    WideString Folder();
+    // A folder entry of that name (any case).
+    static bool IsScratch(const std::wstring& AName);
+    // Removes the folder when this object has not made it (a leftover).
+    void RemoveLeftover();
+
+private:
+    void Remove(bool AAlways = false);
+    WideString FPath;
+    bool FMade = false;
+    bool FFailed = false;
 };
 
 struct TDwxPassResult {
@@ -57,5 +87,6 @@ void DowngradeDwxInFolder(WideStringView APath, const TWrittenFiles& AOurs, TDwx
 // has just written it) that stays above 203, because it does not load, is
 // of a version no reader knows or cannot be written as 203, counts as
 // Failed; a drawing that was there before is logged and left as it was.
+// With a scratch folder, the temporary file of the save is made there.
 void DowngradeDwxFile(WideStringView APath, const TWrittenFiles& AOurs, TDwxPassResult& AResult,
-                      TStringList& ALog);
+                      TStringList& ALog, TDwxScratchFolder* AScratch = nullptr);

@@ -14,7 +14,10 @@
 #include "framework/win.h"
 #include "installer/Sevenzip_archive.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -40,20 +43,141 @@ std::int64_t MyFileOp::ResourceSize(WideStringView AName) const
     return size;
 }
 
+namespace {
+
+// The copy's pace, chosen by measurement (scripts/bench-extract.sh): the
+// bars, the progress channel and the message pump cost far more than a
+// chunk's copy, so they are refreshed at most every 30 ms (and the last
+// count always); chunks of 256 KB copy as fast as larger ones.
+constexpr std::int64_t kCopyChunk = 256 * 1024;
+constexpr std::int64_t kCopyView = 4 * 1024 * 1024; // a multiple of the 64 KB mapping granularity
+constexpr auto kCopyReportInterval = std::chrono::milliseconds(30);
+
+// The resource's bytes as they lie in its module's file, read through small
+// mapped views, so that copying a payload of a gigabyte never holds more
+// than one view of it in memory (the resource's own pointer would bring the
+// whole payload into the process as it is read). When the module's file
+// cannot be found or does not hold the same bytes, the mapped resource
+// itself is read.
+class TResourceBytes {
+public:
+    TResourceBytes(HMODULE AModule, const std::uint8_t* AData, std::int64_t ASize) : FData(AData), FSize(ASize)
+    {
+        std::uint64_t offset = 0;
+        WideString file;
+        if (!LocateInFile(AModule, offset, file)) return;
+        HANDLE handle = CreateFileW(WinStr(file), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return;
+        LARGE_INTEGER fileSize{};
+        HANDLE mapping = nullptr;
+        if (GetFileSizeEx(handle, &fileSize) && static_cast<std::uint64_t>(fileSize.QuadPart) >= offset
+            && static_cast<std::uint64_t>(fileSize.QuadPart) - offset >= static_cast<std::uint64_t>(ASize))
+            mapping = CreateFileMappingW(handle, nullptr, PAGE_READONLY, 0, 0, nullptr);
+        CloseHandle(handle);
+        if (!mapping) return;
+        FMapping = mapping;
+        FOffset = offset;
+        // Only bytes that match the resource's own are trusted.
+        const std::int64_t probe = std::min<std::int64_t>(ASize, 4096);
+        const std::uint8_t* head = At(0, probe);
+        if (!head || std::memcmp(head, AData, static_cast<size_t>(probe)) != 0) {
+            Unmap();
+            CloseHandle(FMapping);
+            FMapping = nullptr;
+        }
+    }
+    ~TResourceBytes()
+    {
+        Unmap();
+        if (FMapping) CloseHandle(FMapping);
+    }
+    TResourceBytes(const TResourceBytes&) = delete;
+    TResourceBytes& operator=(const TResourceBytes&) = delete;
+
+    // ACount bytes from APosition of the resource, or nullptr when a view
+    // cannot be mapped. Valid until the next call.
+    const std::uint8_t* At(std::int64_t APosition, std::int64_t ACount)
+    {
+        if (!FMapping) return FData + APosition;
+        const std::uint64_t from = FOffset + static_cast<std::uint64_t>(APosition);
+        const std::uint64_t to = from + static_cast<std::uint64_t>(ACount);
+        if (!FView || from < FViewStart || to > FViewStart + FViewSize) {
+            Unmap();
+            constexpr std::uint64_t kGranularity = 65536;
+            FViewStart = from & ~(kGranularity - 1);
+            const std::uint64_t end = FOffset + static_cast<std::uint64_t>(FSize);
+            FViewSize = static_cast<size_t>(std::min<std::uint64_t>(std::max<std::uint64_t>(kCopyView, to - FViewStart),
+                                                                    end - FViewStart));
+            FView = MapViewOfFile(FMapping, FILE_MAP_READ, static_cast<DWORD>(FViewStart >> 32),
+                                  static_cast<DWORD>(FViewStart & 0xFFFFFFFFu), FViewSize);
+            if (!FView) return nullptr;
+        }
+        return static_cast<const std::uint8_t*>(FView) + (from - FViewStart);
+    }
+
+private:
+    void Unmap()
+    {
+        if (FView) UnmapViewOfFile(FView);
+        FView = nullptr;
+    }
+
+    // The file of the module and the offset of the resource's bytes in it.
+    bool LocateInFile(HMODULE AModule, std::uint64_t& AOffset, WideString& AFile) const
+    {
+        wchar_t name[32768];
+        const DWORD n = GetModuleFileNameW(AModule, name, 32768);
+        if (n == 0 || n >= 32768) return false;
+        AFile = FromWin(name, n);
+        const auto bits = reinterpret_cast<std::uintptr_t>(AModule);
+        const auto* base = reinterpret_cast<const std::uint8_t*>(bits & ~std::uintptr_t(3));
+        if (FData < base) return false;
+        const std::uint64_t rva = static_cast<std::uint64_t>(FData - base);
+        // A module loaded as a plain data file is the file's bytes as they are.
+        if ((bits & 1) && !(bits & 2)) {
+            AOffset = rva;
+            return true;
+        }
+        const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+        if (dos->e_magic != IMAGE_DOS_SIGNATURE) return false;
+        const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+        if (nt->Signature != IMAGE_NT_SIGNATURE) return false;
+        const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
+        for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
+            const std::uint64_t start = section->VirtualAddress;
+            if (rva < start || rva - start + static_cast<std::uint64_t>(FSize) > section->SizeOfRawData) continue;
+            AOffset = section->PointerToRawData + (rva - start);
+            return true;
+        }
+        return false;
+    }
+
+    const std::uint8_t* FData;
+    std::int64_t FSize;
+    HANDLE FMapping = nullptr;
+    std::uint64_t FOffset = 0;
+    void* FView = nullptr;
+    std::uint64_t FViewStart = 0;
+    size_t FViewSize = 0;
+};
+
+} // namespace
+
 bool MyFileOp::ResourceToFile(WideStringView AName, WideStringView AFilePath, IProgressBar* AMainBar,
                               IProgressBar* ASubBar)
 {
-    constexpr std::int64_t kChunk = 32768;
     constexpr std::int64_t kQuietChunk = 60; // every 60th chunk refreshes nothing
     const WideString path(AFilePath);
-    std::unique_ptr<TResourceStream> resource;
-    try {
-        resource = std::make_unique<TResourceStream>(ResourceModule, WideString(AName), kRtRcData);
-    } catch (const std::exception&) {
-        return false;
-    }
-    const std::int64_t size = resource->Size();
+    const HMODULE module = ModuleOf(ResourceModule);
+    const WideString name(AName);
+    HRSRC info = FindResourceW(module, WinStr(name), MAKEINTRESOURCEW(kRtRcData));
+    if (!info) return false;
+    const std::int64_t size = SizeofResource(module, info);
     if (size <= 0) return false;
+    HGLOBAL handle = LoadResource(module, info);
+    const auto* data = handle ? static_cast<const std::uint8_t*>(LockResource(handle)) : nullptr;
+    if (!data) return false;
 
     if (FileExists(path)) {
         SetFileAttributesW(WinStr(path), GetFileAttributesW(WinStr(path)) & ~FILE_ATTRIBUTE_READONLY);
@@ -70,6 +194,7 @@ bool MyFileOp::ResourceToFile(WideStringView AName, WideStringView AFilePath, IP
     } catch (const std::exception&) {
         return false;
     }
+    TResourceBytes source(module, data, size);
 
     const bool bars = AMainBar && ASubBar;
     UpdateSharedProgress(0, u"", false);
@@ -88,22 +213,30 @@ bool MyFileOp::ResourceToFile(WideStringView AName, WideStringView AFilePath, IP
         ASubBar->SetValue(static_cast<float>(ACount));
         AMainBar->SetValue(base + static_cast<float>(ACount));
     };
-    std::vector<std::uint8_t> buffer(kChunk);
+    using TClock = std::chrono::steady_clock;
+    auto lastReport = TClock::now();
     std::int64_t count = 0;
     std::int64_t chunks = 0;
     bool failed = false;
     try {
-        for (;;) {
-            const std::int64_t n = resource->Read(buffer.data(), kChunk);
-            if (n <= 0) break;
-            const std::int64_t written = file->Write(buffer.data(), n);
+        for (std::int64_t position = 0; position < size;) {
+            const std::int64_t n = std::min(kCopyChunk, size - position);
+            const std::uint8_t* bytes = source.At(position, n);
+            if (!bytes) {
+                GeneralLogLine(u"Copying the resource " + name + u" into " + path + u" failed: "
+                               + SysErrorMessage(GetLastError()));
+                failed = true;
+                break;
+            }
+            const std::int64_t written = file->Write(bytes, n);
+            position += n;
             count += written;
             ++chunks;
             // A write the file takes only in part (a full disk) or a cancel
             // ends the copy: the file would be incomplete.
             if (written != n) {
                 const DWORD error = GetLastError();
-                GeneralLogLine(u"Copying the resource " + WideString(AName) + u" into " + path + u" failed: "
+                GeneralLogLine(u"Copying the resource " + name + u" into " + path + u" failed: "
                                + SysErrorMessage(error != ERROR_SUCCESS ? error : ERROR_WRITE_FAULT));
                 failed = true;
                 break;
@@ -112,7 +245,9 @@ bool MyFileOp::ResourceToFile(WideStringView AName, WideStringView AFilePath, IP
                 failed = true;
                 break;
             }
-            if (chunks % kQuietChunk != 0) {
+            const auto now = TClock::now();
+            if (chunks % kQuietChunk != 0 && now - lastReport >= kCopyReportInterval) {
+                lastReport = now;
                 show(count);
                 UpdateSharedProgress(count, u"", false);
                 LetMessagesThrough();
@@ -196,6 +331,7 @@ bool MyFileOp::ExtractArchive(WideStringView AArchivePath, WideStringView ATarge
     T7zDecompressArchive archive(ArchiveLibraryPath(), archivePath);
     LetMessagesThrough();
     archive.SetPassword(ArchivePassword());
+    archive.SetDecoderLimits(DecoderThreads, DecoderMemory);
     // A missing library, a wrong password over encrypted headers or a
     // damaged archive show here already.
     if (!archive.ListFiles()) {
@@ -233,6 +369,9 @@ bool MyFileOp::ExtractArchive(WideStringView AArchivePath, WideStringView ATarge
     ProgressCallCount = 0;
 
     const bool ok = !CancelRequested && archive.ExtractAll(ATargetFolder);
+    // Progress reaches the handlers at a bounded rate and they refresh only
+    // every few calls: the display ends on the last state, not an earlier one.
+    if (ok && (ItemCallCount != 0 || ProgressCallCount != 0)) ShowExtractProgress();
     ExtractedFiles.insert(ExtractedFiles.end(), archive.WrittenFiles().begin(), archive.WrittenFiles().end());
     if (!ok)
         GeneralLogLine(u"Extraction of " + archivePath + u" into " + WideString(ATargetFolder) + u" failed: "

@@ -103,6 +103,16 @@ struct TDriveProbe {
     static TDriveProbe Platform();
 };
 
+// The 7-Zip decoder's threads and memory budget during an extraction,
+// chosen by measurement (scripts/bench-extract.sh): the decoder keeps a
+// packed block in flight per thread, so without a budget its memory grows
+// with the archive's block size times the threads; with this budget it
+// decodes the demo payload's small blocks in parallel and falls back to
+// fewer threads on archives packed in large blocks, so the installer's
+// peak memory stays under the figure the README states.
+inline constexpr std::uint32_t kDecoderThreads = 4;
+inline constexpr std::uint64_t kDecoderMemory = std::uint64_t(40) << 20;
+
 class MyFileOp {
 public:
     struct OpsStruct {
@@ -143,8 +153,9 @@ public:
     // opened (missing included).
     std::int64_t ResourceSize(WideStringView AName) const;
     bool HasResource(WideStringView AName) const { return ResourceSize(AName) > 0; }
-    // Copies the resource into the file in chunks of 32768 bytes, moving the
-    // bars (only when both are given) and the progress channel. False, and
+    // Copies the resource into the file in chunks, reading it through small
+    // views of its module's file, moving the bars (only when both are
+    // given) and the progress channel at most every 30 ms. False, and
     // no partial file, when anything fails or a cancel was requested; a
     // write the disk refuses (a full disk) is named in the general log.
     [[nodiscard]] bool ResourceToFile(WideStringView AName, WideStringView AFilePath, IProgressBar* AMainBar,
@@ -244,6 +255,10 @@ public:
     std::function<void()> ProcessMessages;
     TDriveProbe Drives;
     bool CancelRequested = false;
+    // What the 7-Zip decoder may use while extracting: its threads and the
+    // memory it may hold for them (kDecoderThreads, kDecoderMemory).
+    std::uint32_t DecoderThreads = kDecoderThreads;
+    std::uint64_t DecoderMemory = kDecoderMemory;
     // Every file the extractions of this object have written completely,
     // in order: what the installation itself put into the target.
     std::vector<WideString> ExtractedFiles;

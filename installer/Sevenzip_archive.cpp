@@ -114,11 +114,27 @@ public:
         return FResult;
     }
 
-    void Serve(const std::function<void()>& AIdle)
+    // Runs the calls of the worker as they come. Between them, at most once
+    // per kProgressInterval, hands the latest progress value the decoder
+    // recorded to AProgress; after 100 ms without any call or progress,
+    // runs AIdle. The last recorded value is handed on before it returns.
+    void Serve(const std::function<void()>& AIdle, const std::function<bool(UInt64&)>& ATakeProgress,
+               const std::function<void(UInt64)>& AProgress)
     {
+        using TClock = std::chrono::steady_clock;
+        constexpr auto kProgressInterval = std::chrono::milliseconds(10);
+        constexpr auto kIdleInterval = std::chrono::milliseconds(100);
+        auto lastProgress = TClock::now() - kProgressInterval;
+        auto lastActivity = TClock::now();
+        auto passProgress = [&] {
+            UInt64 value = 0;
+            if (!ATakeProgress || !ATakeProgress(value)) return false;
+            if (AProgress) Guarded([&] { AProgress(value); return S_OK; });
+            return true;
+        };
         std::unique_lock<std::mutex> lock(FMutex);
         for (;;) {
-            FChanged.wait_for(lock, std::chrono::milliseconds(100), [this] { return FPending || FWorkerDone; });
+            FChanged.wait_for(lock, kProgressInterval, [this] { return FPending || FWorkerDone; });
             if (FPending) {
                 const std::function<HRESULT()>* work = FPending;
                 FPending = nullptr;
@@ -128,12 +144,24 @@ public:
                 FResult = result;
                 FDone = true;
                 FChanged.notify_all();
+                lastActivity = TClock::now();
             } else if (FWorkerDone) {
+                lock.unlock();
+                passProgress();
                 return;
-            } else if (AIdle) {
+            }
+            const auto now = TClock::now();
+            if (now - lastProgress >= kProgressInterval) {
+                lock.unlock();
+                if (passProgress()) lastActivity = now;
+                lock.lock();
+                lastProgress = now;
+            }
+            if (AIdle && TClock::now() - lastActivity >= kIdleInterval) {
                 lock.unlock();
                 try { AIdle(); } catch (...) {}
                 lock.lock();
+                lastActivity = TClock::now();
             }
         }
     }
@@ -358,12 +386,22 @@ public:
     Z7_COM7F_IMF(SetCompleted(const UInt64* AValue)) override
     {
         if (FOwner.Cancelled()) return E_ABORT;
-        if (!AValue) return S_OK;
-        const UInt64 value = *AValue;
-        return Calls.Run([&]() -> HRESULT {
-            if (FOwner.OnProgress) FOwner.OnProgress(value);
-            return FOwner.Cancelled() ? E_ABORT : S_OK;
-        });
+        // The library calls this from its decoding threads while holding a
+        // lock they all share: it only records the value, never waits. The
+        // owner's thread passes it on at its own pace.
+        if (AValue) {
+            FProgress.store(*AValue, std::memory_order_relaxed);
+            FProgressChanged.store(true, std::memory_order_release);
+        }
+        return S_OK;
+    }
+
+    // The latest recorded progress, once per change; on the owner's thread.
+    bool TakeProgress(UInt64& AValue)
+    {
+        if (!FProgressChanged.exchange(false, std::memory_order_acquire)) return false;
+        AValue = FProgress.load(std::memory_order_relaxed);
+        return true;
     }
 
     Z7_COM7F_IMF(GetStream(UInt32 AIndex, ISequentialOutStream** AOut, Int32 AAskMode)) override
@@ -529,9 +567,45 @@ private:
     TOutFileStream* FStream = nullptr;
     UInt32 FCurrent = 0;
     UInt32 FAskedIndex = 0; // the item the library asked for last
+    std::atomic<UInt64> FProgress{0};
+    std::atomic<bool> FProgressChanged{false};
     WideString FTempPath;
     WideString FFinalPath;
 };
+
+// Gives the 7z handler its decoding threads and memory budget; nothing to
+// give leaves the library's defaults.
+bool ApplyDecoderLimits(IInArchive* AArchive, std::uint32_t AThreads, std::uint64_t AMemory)
+{
+    if (AThreads == 0 && AMemory == 0) return true;
+    ISetProperties* props = nullptr;
+    if (AArchive->QueryInterface(IID_ISetProperties, reinterpret_cast<void**>(&props)) != S_OK || !props) return false;
+    const wchar_t* names[2];
+    PROPVARIANT values[2];
+    UInt32 count = 0;
+    if (AThreads != 0) {
+        names[count] = L"mt";
+        PropVariantInit(&values[count]);
+        values[count].vt = VT_UI4;
+        values[count].ulVal = AThreads;
+        ++count;
+    }
+    if (AMemory != 0) {
+        names[count] = L"memuse";
+        PropVariantInit(&values[count]);
+        values[count].vt = VT_UI8;
+        values[count].uhVal.QuadPart = AMemory;
+        ++count;
+    }
+    HRESULT hr;
+    try {
+        hr = props->SetProperties(names, values, count);
+    } catch (...) {
+        hr = E_FAIL;
+    }
+    props->Release();
+    return hr == S_OK;
+}
 
 } // namespace
 
@@ -655,6 +729,7 @@ bool T7zDecompressArchive::ExtractAll(WideStringView ATargetFolder)
 {
     FErrorText.clear();
     FWrittenFiles.clear();
+    FProgressShown = 0;
     if (!FState || !FState->Archive) {
         AddError(u"the archive is not open");
         return false;
@@ -662,6 +737,11 @@ bool T7zDecompressArchive::ExtractAll(WideStringView ATargetFolder)
     const WideString target = IncludeTrailingPathDelimiter(ATargetFolder);
     if (!ForceDirectories(target)) {
         AddError(u"cannot make the folder \"" + target + u"\"");
+        return false;
+    }
+
+    if (!ApplyDecoderLimits(FState->Archive, FDecoderThreads, FDecoderMemory)) {
+        AddError(u"the archive library refused the decoder's limits");
         return false;
     }
 
@@ -689,7 +769,15 @@ bool T7zDecompressArchive::ExtractAll(WideStringView ATargetFolder)
         AddError(u"cannot start the extraction");
         return false;
     }
-    callback->Calls.Serve(OnIdle);
+    callback->Calls.Serve(
+        OnIdle, [callback](UInt64& AValue) { return callback->TakeProgress(AValue); },
+        [this](UInt64 AValue) {
+            // A value that would go back (the library restarting a count)
+            // is not shown: progress never falls within an extraction.
+            if (AValue < FProgressShown) return;
+            FProgressShown = AValue;
+            if (OnProgress) OnProgress(AValue);
+        });
     worker.join();
     callback->DropCurrent();
     // The library skips items silently in some failures: every file must

@@ -4,9 +4,12 @@
 //
 // Threads: 7-Zip decodes on threads of its own and may call back from them.
 // ExtractAll therefore runs the decoder on a worker thread and hands every
-// callback to the thread that called ExtractAll, which runs the handlers one
-// at a time, in order. Handlers may touch windows and let messages through;
-// no 7-Zip thread ever does.
+// item's opening and closing to the thread that called ExtractAll, which
+// runs the handlers one at a time, in order. Byte progress is only recorded
+// by the decoding threads (they report it under a lock they all share, so a
+// wait there would stall every one of them); the calling thread passes the
+// latest value on at most every 10 ms, and the last one always. Handlers
+// may touch windows and let messages through; no 7-Zip thread ever does.
 //
 // Safety: an item whose path is absolute, names a drive or a share, climbs
 // out with "..", holds ":" or names a device is refused and makes the
@@ -38,6 +41,16 @@ public:
     T7zDecompressArchive& operator=(const T7zDecompressArchive&) = delete;
 
     void SetPassword(WideString APassword) { FPassword = std::move(APassword); }
+
+    // What the decoder may use: its threads and the memory it may hold for
+    // them (the library's "mt" and "memuse" settings). The library lowers
+    // its parallel decoding to stay within the memory; 0 leaves either to
+    // the library, which then takes every processor and half the memory.
+    void SetDecoderLimits(std::uint32_t AThreads, std::uint64_t AMemoryBytes)
+    {
+        FDecoderThreads = AThreads;
+        FDecoderMemory = AMemoryBytes;
+    }
 
     // Loads the library, opens the archive and lists its items. False with
     // ErrorText() when the library, the archive or its headers (a wrong
@@ -87,5 +100,8 @@ private:
     std::vector<WideString> FWrittenFiles;
     WideString FErrorText;
     std::atomic<bool> FCancelled{false};
+    std::uint32_t FDecoderThreads = 0;
+    std::uint64_t FDecoderMemory = 0;
+    std::uint64_t FProgressShown = 0;
     std::unique_ptr<TState> FState;
 };

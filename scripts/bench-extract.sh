@@ -1,21 +1,36 @@
 #!/usr/bin/env bash
-# The installer's data path on a payload of about 100 MB, against 7-Zip's own
-# Windows console built from the same Debian source, both under the Windows
-# tree's Wine prefix, on the same archive:
-#   1. the archive as resource DB01FULL of a payload library -> a file
-#      (MyFileOp::ResourceToFile, chunked, with bars and the progress channel)
-#   2. that file extracted by MyFileOp::ExtractArchive, three times
-#   3. the same file extracted by 7-Zip's console (Bundles/Alone2), three times
-#   4. both trees compared byte by byte, and with the payload's source
-# Prints each step's wall time and peak resident memory (of the Wine process,
-# measured alike for both), and the ratio of the best times.
-# Not part of the tests. Usage: scripts/bench-extract.sh [payload megabytes]
+# The installer's data path against plain tools, under the Windows tree's
+# Wine prefix, on payloads of about 100 MB and 1 GB (each many blocks of the
+# packing):
+#   - MyFileOp::ExtractArchive against 7-Zip's own Windows console (built
+#     from the same Debian source) on the same archive, once packed as the
+#     demo payload is (1 MB dictionary, 4 MB blocks) and once with 7-Zip's
+#     default packing (large dictionary and blocks);
+#   - MyFileOp::ResourceToFile of the archive, carried as a resource of a
+#     payload library, against a plain copy of the same bytes in 32 KB reads
+#     and writes.
+# Ours runs as the installation runs: both bars, the shared-memory progress
+# blocks and a real message pump. The two commands of a comparison take
+# turns in rotating order (A B, B A, A B, ...) after one warm-up of each;
+# the figures are medians of RUNS runs (default 5), the ratios medians of
+# the ratios of each pair, so that a shared machine's drift hits both sides.
+# Wall times are of whole processes (Wine's start included; both sides pay
+# it), the step times are measured inside ours, peak memory is the largest
+# resident set of the Wine process.
+# Not part of the tests.
+#   scripts/bench-extract.sh [megabytes ...]      default: 100 1024
+#   RUNS=7 PACKINGS="demo" scripts/bench-extract.sh 100
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-megabytes=${1:-100}
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(100 1024)
+runs=${RUNS:-5}
+packings=${PACKINGS:-demo default}
 tree="${DBINST_BUILD_DIR:-$here/build}/windows"
 bench="$tree/bench"
 jobs=${JOBS:-4}
+# The demo payload's packing (resources/payload/CMakeLists.txt).
+demo_packing=(-m0=LZMA2:d=1m:c=4m)
 
 cache=$("$here/scripts/setup-deps.sh" | tail -n 1)
 "$here/scripts/build.sh" windows --target file_services_bench >/dev/null
@@ -37,60 +52,105 @@ if [ ! -f "$console" ]; then
     rm -rf "$work"
 fi
 
-# ---------------------------------------------------------------- payload
-# A database-like tree: one large incompressible file, many small ones, and
-# text that compresses, together about the size asked for.
-rm -rf "$bench"
-mkdir -p "$bench/src/Textury" "$bench/out"
-half=$((megabytes * 1048576 / 2))
-head -c "$half" /dev/urandom > "$bench/src/Baza.fdb"
-for i in $(seq -w 1 40); do head -c 262144 /dev/urandom > "$bench/src/Textury/t$i.png"; done
-head -c $(((megabytes * 1048576 - half - 40 * 262144) * 3 / 4)) /dev/urandom | base64 > "$bench/src/Baza.ini"
-(cd "$bench/src" && 7zz a -bd -bso0 -t7z -pkwiat_zielonej_lampki -mhe=on "$bench/bench.7z" .)
-printf 'DB01FULL RCDATA "%s"\n' "$bench/bench.7z" > "$bench/payload.rc"
-x86_64-w64-mingw32-windres "$bench/payload.rc" -O coff -o "$bench/payload.o"
-x86_64-w64-mingw32-gcc-posix -shared -o "$bench/payload_big.dll" "$here/tests/installer/fixtures/empty_dll.c" "$bench/payload.o"
-echo "payload: $(du -sm "$bench/src" | cut -f1) MB in $(find "$bench/src" -type f | wc -l) files," \
-     "archive $(du -m "$bench/bench.7z" | cut -f1) MB"
-
-# ---------------------------------------------------------------- runs
 # shellcheck source=scripts/wine-session.sh
 source "$here/scripts/wine-session.sh"
-trap wine_session_stop EXIT
+trap 'wine_session_stop; rm -rf "$bench/out"' EXIT
+rm -rf "$bench"
+mkdir -p "$bench"
 wine_session_start "$tree"
 cp "$console" "$bench/7zz.exe"
+bench_exe="$tree/tests/installer/file_services_bench.exe"
 # Wine starts a program in its working folder: T: is the build tree.
 cd "$tree"
-# Wall time and peak resident memory of one Wine process, with its output.
-measure() { # label program args...
-    local label=$1; shift
-    /usr/bin/time -f "%e %M" -o "$bench/time.txt" /usr/lib/wine/wine64 "$@" | tr -d '\r' > "$bench/said.txt"
-    local secs kb; read -r secs kb < "$bench/time.txt"
-    echo "$label: wall ${secs} s, peak resident $((kb / 1024)) MB; $(tr '\n' ' ' < "$bench/said.txt")"
-}
-bench_exe="$tree/tests/installer/file_services_bench.exe"
 
-measure "resource to file" "$bench_exe" copy 'T:\bench\payload_big.dll' 'T:\bench\copy.7z'
-cmp "$bench/copy.7z" "$bench/bench.7z" && echo "the copy is identical to the archive"
-ours=() theirs=()
-for i in 1 2 3; do
-    rm -rf "$bench/out/ours" "$bench/out/console"
-    line=$(measure "installer, ExtractArchive" "$bench_exe" extract 'T:\bench\copy.7z' 'T:\bench\out\ours')
-    echo "$line"; ours+=("$line")
-    line=$(measure "7-Zip console" "$bench/7zz.exe" x -y -bd -bso0 -pkwiat_zielonej_lampki \
-        -o'T:\bench\out\console' 'T:\bench\copy.7z')
-    echo "$line"; theirs+=("$line")
+# One Wine process: "<wall s> <peak MB> <step s>" (step: what ours prints,
+# else the wall time).
+run() {
+    /usr/bin/time -f "%e %M" -o "$bench/time.txt" /usr/lib/wine/wine64 "$@" 2>/dev/null | tr -d '\r' > "$bench/said.txt" || true
+    local secs kb step
+    read -r secs kb < "$bench/time.txt"
+    step=$(sed -n 's/.* seconds=\([0-9.]*\).*/\1/p' "$bench/said.txt" | head -n 1)
+    echo "$secs $((kb / 1024)) ${step:-$secs}"
+}
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.4f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# compare LABEL-A LABEL-B PREP-COMMAND -- A... -- B...: warm-up, then RUNS
+# pairs in rotating order; prints medians and the median of the pair ratios.
+compare() {
+    local la=$1 lb=$2 prep=$3; shift 3
+    local a=() b=()
+    shift # --
+    while [ "$1" != "--" ]; do a+=("$1"); shift; done
+    shift
+    b=("$@")
+    eval "$prep"; run "${a[@]}" >/dev/null
+    eval "$prep"; run "${b[@]}" >/dev/null
+    : > "$bench/a.txt"; : > "$bench/b.txt"
+    for i in $(seq 1 "$runs"); do
+        if [ $((i % 2)) -eq 1 ]; then
+            eval "$prep"; run "${a[@]}" >> "$bench/a.txt"
+            eval "$prep"; run "${b[@]}" >> "$bench/b.txt"
+        else
+            eval "$prep"; run "${b[@]}" >> "$bench/b.txt"
+            eval "$prep"; run "${a[@]}" >> "$bench/a.txt"
+        fi
+    done
+    local col name
+    for col in 1 3 2; do
+        case $col in 1) name="wall s";; 3) name="step s";; 2) name="peak MB";; esac
+        local ma mb ra rmin rmax
+        ma=$(cut -d' ' -f$col "$bench/a.txt" | median)
+        mb=$(cut -d' ' -f$col "$bench/b.txt" | median)
+        ra=$(paste -d' ' "$bench/a.txt" "$bench/b.txt" | awk -v c=$col '{ printf "%.4f\n", $c / $(c + 3) }' | sort -g)
+        rmin=$(head -n 1 <<<"$ra"); rmax=$(tail -n 1 <<<"$ra")
+        printf '  %-8s %s %-10s %s %-10s ratio %s (pairs %s..%s)\n' "$name" "$la" "$ma" "$lb" "$mb" \
+            "$(median <<<"$ra")" "$rmin" "$rmax"
+    done
+}
+
+make_tree() { # folder megabytes: a database-like tree of about that size
+    local dir=$1 mb=$2
+    mkdir -p "$dir/Textury"
+    local half=$((mb * 1048576 / 2))
+    head -c "$half" /dev/urandom > "$dir/Baza.fdb"
+    for i in $(seq -w 1 40); do head -c 262144 /dev/urandom > "$dir/Textury/t$i.png"; done
+    head -c $(((mb * 1048576 - half - 40 * 262144) * 3 / 4)) /dev/urandom | base64 > "$dir/Baza.ini"
+}
+
+for mb in "${sizes[@]}"; do
+    rm -rf "$bench/src"
+    make_tree "$bench/src" "$mb"
+    echo "== payload of $(du -sm "$bench/src" | cut -f1) MB in $(find "$bench/src" -type f | wc -l) files"
+    for packing in $packings; do
+        args=()
+        [ "$packing" = demo ] && args=("${demo_packing[@]}")
+        rm -f "$bench/bench.7z"
+        (cd "$bench/src" && 7zz a -bd -bso0 -t7z -pkwiat_zielonej_lampki -mhe=on "${args[@]}" "$bench/bench.7z" .)
+        echo "-- extraction, $packing packing${args:+ (${args[*]})}: archive $(du -m "$bench/bench.7z" | cut -f1) MB;" \
+             "A = installer's ExtractArchive, B = 7-Zip console"
+        compare ours console 'rm -rf "$bench/out"' \
+            -- "$bench_exe" extract 'T:\bench\bench.7z' 'T:\bench\out\ours' \
+            -- "$bench/7zz.exe" x -y -bd -bso0 -pkwiat_zielonej_lampki -o'T:\bench\out\console' 'T:\bench\bench.7z'
+        # Both trees once more, compared with each other and the source.
+        rm -rf "$bench/out"
+        run "$bench_exe" extract 'T:\bench\bench.7z' 'T:\bench\out\ours' >/dev/null
+        /usr/lib/wine/wine64 "$bench_exe" compare 'T:\bench\out\ours' 'T:\bench\src' | tr -d '\r' | sed 's/^/  /'
+        rm -rf "$bench/out"
+    done
+
+    # The resource copy, of the demo-packed archive.
+    rm -f "$bench/bench.7z"
+    (cd "$bench/src" && 7zz a -bd -bso0 -t7z -pkwiat_zielonej_lampki -mhe=on "${demo_packing[@]}" "$bench/bench.7z" .)
+    printf 'DB01FULL RCDATA "%s"\n' "$bench/bench.7z" > "$bench/payload.rc"
+    x86_64-w64-mingw32-windres "$bench/payload.rc" -O coff -o "$bench/payload.o"
+    x86_64-w64-mingw32-gcc-posix -shared -o "$bench/payload_big.dll" "$here/tests/installer/fixtures/empty_dll.c" "$bench/payload.o"
+    rm -f "$bench/payload.o"
+    echo "-- resource copy of $(du -m "$bench/bench.7z" | cut -f1) MB: A = installer's ResourceToFile, B = plain 32 KB copy"
+    compare copy plain 'rm -f "$bench/copy.7z" "$bench/plain.7z"' \
+        -- "$bench_exe" copy 'T:\bench\payload_big.dll' 'T:\bench\copy.7z' \
+        -- "$bench_exe" plaincopy 'T:\bench\bench.7z' 'T:\bench\plain.7z'
+    run "$bench_exe" copy 'T:\bench\payload_big.dll' 'T:\bench\copy.7z' >/dev/null
+    cmp "$bench/copy.7z" "$bench/bench.7z" && echo "  the copy is identical to the archive"
+    rm -f "$bench/copy.7z" "$bench/plain.7z" "$bench/payload_big.dll" "$bench/bench.7z"
 done
-/usr/lib/wine/wine64 "$bench_exe" compare 'T:\bench\out\ours' 'T:\bench\out\console' | tr -d '\r'
-# The decoder's memory grows with its threads' packed blocks; with one
-# thread the console shows what extraction needs without them.
-rm -rf "$bench/out/single"
-measure "7-Zip console, one thread" "$bench/7zz.exe" x -y -bd -bso0 -mmt=1 -pkwiat_zielonej_lampki \
-    -o'T:\bench\out\single' 'T:\bench\copy.7z'
-/usr/lib/wine/wine64 "$bench_exe" compare 'T:\bench\out\ours' 'T:\bench\src' | tr -d '\r'
-best() { printf '%s\n' "$@" | sed -n 's/.*wall \([0-9.]*\) s.*/\1/p' | sort -n | head -n 1; }
-a=$(best "${ours[@]}"); b=$(best "${theirs[@]}")
-echo "best wall times, process start included: installer $a s, 7-Zip console $b s," \
-     "ratio $(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", a / b }')"
-# The extracted trees are large; the payload and its archive stay for a look.
-rm -rf "$bench/out" "$bench/copy.7z"
+rm -rf "$bench/src"

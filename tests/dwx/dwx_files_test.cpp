@@ -197,6 +197,17 @@ TEST(DwxFiles, SavingTouchesNoOtherFile)
     ASSERT_EQ(d.SaveDwx(204, t.File(longName)), EDwxSaveResult::dsSaved);
     EXPECT_EQ(KlasaDwx().LoadDwx(t.File(longName)), 204);
     EXPECT_EQ(FolderNames(t).size(), 4u) << "no temporary file stays";
+
+    // A folder of the caller's takes the temporary file instead: one that
+    // is missing fails the save and the drawing stays as it was.
+    const std::string before = t.ReadFile(u"plytka.dwx");
+    d.TempFolder = t.File(u"scratch");
+    EXPECT_EQ(d.SaveDwx(204, t.File(u"plytka.dwx")), EDwxSaveResult::dsFailed);
+    EXPECT_EQ(t.ReadFile(u"plytka.dwx"), before);
+    t.WriteFile(WideString(u"scratch") + kTestPathDelim + u"keep.txt", "x");
+    ASSERT_EQ(d.SaveDwx(204, t.File(u"plytka.dwx")), EDwxSaveResult::dsSaved);
+    EXPECT_EQ(t.ReadFile(u"plytka.dwx"), BuildBytes(d, 204));
+    EXPECT_EQ(FolderNames(t).size(), 5u) << "nothing new beside the drawing";
 }
 
 TEST(DwxFiles, RefusedOrFailedSaveLeavesTheFileAlone)

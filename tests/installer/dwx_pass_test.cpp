@@ -2,6 +2,7 @@
 // name match and the conversion of files above version 203.
 
 #include "dwx/Klasadwx.h"
+#include "framework/win.h"
 #include "framework/paths.h"
 #include "framework/string_list.h"
 #include "installer/Dodbinstallishthings_dwx.h"
@@ -9,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -176,4 +180,43 @@ TEST(DwxPass, WhoseFileItIsDecidesTheVerdict)
             EXPECT_EQ(dir.ReadFile(c.file), before) << "left as it was";
         }
     }
+}
+
+// Drawings are saved through a scratch folder of their own in their folder:
+// it is gone after the pass, also when a save failed, and one that a
+// crashed pass left behind (with a half-written file in it) is removed.
+TEST(DwxPass, TheScratchFolderNeverStays)
+{
+    TTempFolder dir;
+    const WideString db = dir.Path() + u"db\\";
+    ASSERT_TRUE(ForceDirectories(db + u"sub"));
+    WriteDwx(db + u"a.dwx", 204);
+    WriteDwx(db + u"sub\\b.dwx", 204);
+    WriteDwx(db + u"sub\\locked.dwx", 204);
+    WriteDwx(db + u"sub\\c.dwx", 204);
+    dir.WriteFile(u"db\\~dwxpass.tmp\\~dwxsave0.tmp", "half a drawing from a crashed pass");
+    dir.WriteFile(u"db\\sub\\~DWXPASS.TMP\\x.dwx", std::string("DWX\xCC", 4));
+    // A drawing that cannot be replaced: the save fails after its temporary
+    // file was written.
+    SetFileAttributesW(WinStr(db + u"sub\\locked.dwx"), FILE_ATTRIBUTE_READONLY);
+
+    TDwxPassResult result;
+    TStringList log;
+    TWrittenFiles ours;
+    ours.Add(db + u"sub\\locked.dwx");
+    DowngradeDwxInFolder(db, ours, result, log);
+    SetFileAttributesW(WinStr(db + u"sub\\locked.dwx"), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(result.Converted, 3);
+    EXPECT_EQ(result.Failed, 1);
+    ASSERT_EQ(log.Count(), 1);
+    EXPECT_EQ(log[0], u"Couldn't convert the DWX file: " + db + u"sub\\locked.dwx");
+    EXPECT_EQ(VersionOf(db + u"a.dwx"), 203);
+    EXPECT_EQ(VersionOf(db + u"sub\\c.dwx"), 203);
+    EXPECT_EQ(VersionOf(db + u"sub\\locked.dwx"), 204);
+
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(std::filesystem::path(db)))
+        left.push_back(std::filesystem::relative(e.path(), std::filesystem::path(db)).generic_u8string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"a.dwx", "sub", "sub/b.dwx", "sub/c.dwx", "sub/locked.dwx"}));
 }

@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -68,15 +69,22 @@ TEST_F(FileServices, CopiesResourcesInChunksWithProgress)
         const char16_t* resource;
         const char16_t* source;
         std::int64_t size;
+        bool imageModule; // the payload loaded as a library, read through views of its file
     };
-    // 60 chunks: the 60th refreshes nothing, the end once more; a size that
-    // is no multiple of a chunk refreshes after every chunk and at the end.
     const Case cases[] = {
-        {"sixty chunks", u"BLOB60", u"payload_src\\blob60.bin", 60 * 32768},
-        {"four chunks, the last short", u"BLOBODD", u"payload_src\\blob_odd.bin", 100001},
+        {"sixty 32 KB blocks", u"BLOB60", u"payload_src\\blob60.bin", 60 * 32768, false},
+        {"an odd size", u"BLOBODD", u"payload_src\\blob_odd.bin", 100001, false},
+        {"sixty 32 KB blocks, from the library's file", u"BLOB60", u"payload_src\\blob60.bin", 60 * 32768, true},
+        {"an odd size, from the library's file", u"BLOBODD", u"payload_src\\blob_odd.bin", 100001, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        HMODULE image = nullptr;
+        if (c.imageModule) {
+            image = LoadLibraryW(WinStr(Fixture(u"payload_kinds.dll")));
+            ASSERT_NE(image, nullptr);
+            Files->ResourceModule = image;
+        }
         StartSharedProgress(2 * c.size, 0, u"");
         TRecordingBar mainBar, subBar;
         mainBar.SetValue(kBase);
@@ -84,17 +92,20 @@ TEST_F(FileServices, CopiesResourcesInChunksWithProgress)
         const WideString target = Folder.File(u"copy\\blob.bin");
         ASSERT_TRUE(Files->ResourceToFile(c.resource, target, &mainBar, &subBar));
         EXPECT_EQ(ReadAll(target), ReadAll(Fixture(c.source)));
+        if (image) {
+            Files->ResourceModule = Payload->Handle();
+            FreeLibrary(image);
+        }
 
+        // The bars move at a bounded rate, never back, and end on the whole
+        // size; the main bar moves with the sub bar from where it stood.
         EXPECT_EQ(subBar.Min, 0.0f);
         EXPECT_EQ(subBar.MaxValue, static_cast<float>(c.size));
-        std::vector<float> expected;
-        const std::int64_t chunks = (c.size + 32767) / 32768;
-        for (std::int64_t k = 1; k <= chunks; ++k)
-            if (k % 60 != 0) expected.push_back(static_cast<float>(std::min<std::int64_t>(k * 32768, c.size)));
-        if (expected.empty() || expected.back() != static_cast<float>(c.size)) expected.push_back(static_cast<float>(c.size));
-        EXPECT_EQ(subBar.Values, expected);
-        ASSERT_EQ(mainBar.Values.size(), expected.size());
-        for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(mainBar.Values[i], kBase + expected[i]);
+        ASSERT_FALSE(subBar.Values.empty());
+        EXPECT_TRUE(std::is_sorted(subBar.Values.begin(), subBar.Values.end()));
+        EXPECT_EQ(subBar.Values.back(), static_cast<float>(c.size));
+        ASSERT_EQ(mainBar.Values.size(), subBar.Values.size());
+        for (size_t i = 0; i < subBar.Values.size(); ++i) EXPECT_EQ(mainBar.Values[i], kBase + subBar.Values[i]);
 
         // The whole size joins the channel's done total once: half of the
         // phase total.
@@ -102,6 +113,22 @@ TEST_F(FileServices, CopiesResourcesInChunksWithProgress)
                                        + "\ndone=" + std::to_string(c.size) + "\n");
     }
     EXPECT_GT(Pumps, 0) << "pending messages are let through";
+}
+
+// A copy slower than the refresh interval shows its progress on the way,
+// not only at its end, and the channel follows the bars.
+TEST_F(FileServices, ASlowCopyShowsProgressOnTheWay)
+{
+    StartSharedProgress(60 * 32768, 0, u"");
+    TRecordingBar mainBar, subBar;
+    {
+        // Each chunk's write takes 20 ms.
+        TWriteHook slow([](std::uint32_t) { Sleep(20); });
+        ASSERT_TRUE(Files->ResourceToFile(u"BLOB60", Folder.File(u"slow.bin"), &mainBar, &subBar));
+    }
+    EXPECT_GT(subBar.Values.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(subBar.Values.begin(), subBar.Values.end()));
+    EXPECT_EQ(subBar.Values.back(), static_cast<float>(60 * 32768));
 }
 
 TEST_F(FileServices, OneBarMovesNothingButTheChannelStillCounts)
@@ -179,6 +206,9 @@ TEST_F(FileServices, ExtractsArchivesWithTheirPasswordKeepingFolders)
         EXPECT_FALSE(subBar.Values.empty());
         EXPECT_EQ(mainBar.Value(), static_cast<float>(3000039.0 * subBar.Value() + 1000));
         for (float v : subBar.Values) EXPECT_TRUE(v >= 0 && v <= 1) << v;
+        EXPECT_TRUE(std::is_sorted(subBar.Values.begin(), subBar.Values.end())) << "progress never falls";
+        // The decoder's last count arrives: every byte is counted at the end.
+        EXPECT_GE(subBar.Value(), 0.35f);
         EXPECT_FALSE(subBar.OtherThread || mainBar.OtherThread) << "bars move on the caller's thread only";
         EXPECT_EQ(Files->SubBar, nullptr);
         EXPECT_EQ(Files->MainBar, nullptr);
