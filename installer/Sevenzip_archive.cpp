@@ -386,6 +386,7 @@ public:
     Z7_COM7F_IMF(SetCompleted(const UInt64* AValue)) override
     {
         if (FOwner.Cancelled()) return E_ABORT;
+        if (FFailed.load(std::memory_order_relaxed)) return E_FAIL;
         // The library calls this from its decoding threads while holding a
         // lock they all share: it only records the value, never waits. The
         // owner's thread passes it on at its own pace.
@@ -394,6 +395,14 @@ public:
             FProgressChanged.store(true, std::memory_order_release);
         }
         return S_OK;
+    }
+
+    // A handler failed on the owner's thread: the extraction stops at the
+    // decoder's next progress step.
+    void Fail(WideStringView AWhy)
+    {
+        FFailed = true;
+        FError(AWhy);
     }
 
     // The latest recorded progress, once per change; on the owner's thread.
@@ -569,6 +578,7 @@ private:
     UInt32 FAskedIndex = 0; // the item the library asked for last
     std::atomic<UInt64> FProgress{0};
     std::atomic<bool> FProgressChanged{false};
+    std::atomic<bool> FFailed{false};
     WideString FTempPath;
     WideString FFinalPath;
 };
@@ -771,12 +781,16 @@ bool T7zDecompressArchive::ExtractAll(WideStringView ATargetFolder)
     }
     callback->Calls.Serve(
         OnIdle, [callback](UInt64& AValue) { return callback->TakeProgress(AValue); },
-        [this](UInt64 AValue) {
+        [this, callback](UInt64 AValue) {
             // A value that would go back (the library restarting a count)
             // is not shown: progress never falls within an extraction.
             if (AValue < FProgressShown) return;
             FProgressShown = AValue;
-            if (OnProgress) OnProgress(AValue);
+            try {
+                if (OnProgress) OnProgress(AValue);
+            } catch (...) {
+                callback->Fail(u"the progress handler failed");
+            }
         });
     worker.join();
     callback->DropCurrent();

@@ -204,6 +204,7 @@ TEST(DwxFiles, SavingTouchesNoOtherFile)
     d.TempFolder = t.File(u"scratch");
     EXPECT_EQ(d.SaveDwx(204, t.File(u"plytka.dwx")), EDwxSaveResult::dsFailed);
     EXPECT_EQ(t.ReadFile(u"plytka.dwx"), before);
+    std::filesystem::create_directory(std::filesystem::path(t.File(u"scratch")));
     t.WriteFile(WideString(u"scratch") + kTestPathDelim + u"keep.txt", "x");
     ASSERT_EQ(d.SaveDwx(204, t.File(u"plytka.dwx")), EDwxSaveResult::dsSaved);
     EXPECT_EQ(t.ReadFile(u"plytka.dwx"), BuildBytes(d, 204));

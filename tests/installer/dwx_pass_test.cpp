@@ -194,18 +194,21 @@ TEST(DwxPass, TheScratchFolderNeverStays)
     WriteDwx(db + u"sub\\b.dwx", 204);
     WriteDwx(db + u"sub\\locked.dwx", 204);
     WriteDwx(db + u"sub\\c.dwx", 204);
+    ASSERT_TRUE(ForceDirectories(db + u"~dwxpass.tmp") && ForceDirectories(db + u"sub\\~DWXPASS.TMP"));
     dir.WriteFile(u"db\\~dwxpass.tmp\\~dwxsave0.tmp", "half a drawing from a crashed pass");
     dir.WriteFile(u"db\\sub\\~DWXPASS.TMP\\x.dwx", std::string("DWX\xCC", 4));
-    // A drawing that cannot be replaced: the save fails after its temporary
-    // file was written.
-    SetFileAttributesW(WinStr(db + u"sub\\locked.dwx"), FILE_ATTRIBUTE_READONLY);
+    // A drawing that cannot be replaced (held open, readers welcome): the
+    // save fails after its temporary file was written.
+    HANDLE lock = CreateFileW(WinStr(db + u"sub\\locked.dwx"), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
 
     TDwxPassResult result;
     TStringList log;
     TWrittenFiles ours;
     ours.Add(db + u"sub\\locked.dwx");
     DowngradeDwxInFolder(db, ours, result, log);
-    SetFileAttributesW(WinStr(db + u"sub\\locked.dwx"), FILE_ATTRIBUTE_NORMAL);
+    CloseHandle(lock);
     EXPECT_EQ(result.Converted, 3);
     EXPECT_EQ(result.Failed, 1);
     ASSERT_EQ(log.Count(), 1);
