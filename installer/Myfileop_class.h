@@ -104,13 +104,15 @@ struct TDriveProbe {
 };
 
 // The 7-Zip decoder's threads and memory budget during an extraction,
-// chosen by measurement (scripts/bench-extract.sh): the decoder keeps a
-// packed block in flight per thread, so without a budget its memory grows
-// with the archive's block size times the threads; with this budget it
-// decodes the demo payload's small blocks in parallel and falls back to
-// fewer threads on archives packed in large blocks, so the installer's
-// peak memory stays under the figure the README states.
-inline constexpr std::uint32_t kDecoderThreads = 4;
+// chosen by measurement (scripts/bench-extract.sh): the decoder keeps
+// packed and unpacked blocks in flight per thread, so without a budget its
+// memory grows with the archive's block size times the threads (some 2 GB
+// for a 1 GB payload in 7-Zip's default packing). The demo payload is
+// packed in 1 MB blocks, which every processor decodes in parallel within
+// 40 MB; an archive packed in larger blocks is decoded by fewer threads
+// within the same budget. So the installer's peak memory stays under the
+// figure the README states. 0 threads: one per processor.
+inline constexpr std::uint32_t kDecoderThreads = 0;
 inline constexpr std::uint64_t kDecoderMemory = std::uint64_t(40) << 20;
 
 class MyFileOp {

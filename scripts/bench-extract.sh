@@ -4,7 +4,7 @@
 # packing):
 #   - MyFileOp::ExtractArchive against 7-Zip's own Windows console (built
 #     from the same Debian source) on the same archive, once packed as the
-#     demo payload is (1 MB dictionary, 4 MB blocks) and once with 7-Zip's
+#     demo payload is (1 MB dictionary, 1 MB blocks) and once with 7-Zip's
 #     default packing (large dictionary and blocks);
 #   - MyFileOp::ResourceToFile of the archive, carried as a resource of a
 #     payload library, against a plain copy of the same bytes in 32 KB reads
@@ -30,7 +30,7 @@ tree="${DBINST_BUILD_DIR:-$here/build}/windows"
 bench="$tree/bench"
 jobs=${JOBS:-4}
 # The demo payload's packing (resources/payload/CMakeLists.txt).
-demo_packing=(-m0=LZMA2:d=1m:c=4m)
+demo_packing=(-m0=LZMA2:d=1m:c=1m)
 
 cache=$("$here/scripts/setup-deps.sh" | tail -n 1)
 "$here/scripts/build.sh" windows --target file_services_bench >/dev/null
