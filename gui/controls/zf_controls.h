@@ -1,0 +1,360 @@
+// zf_controls.h - the styled controls of the vector GUI library. None draws
+// itself: each shows the clone of its style (TzfControl) and binds named
+// parts of it ("text", "foreground", "checkmark"), driving the style's
+// animations and effects through trigger names ("IsPressed", "IsChecked").
+//
+// Sections:
+//   text controls, labels and buttons   (zf_controls_buttons.cpp)
+//   check boxes, radio buttons, group boxes and small buttons
+//                                        (zf_controls_checks.cpp)
+//   registration                        (zf_controls.cpp)
+#pragma once
+
+#include "gui/controls/zf_objects.h"
+#include "framework/forms.h"
+#include "gui/core/zf_scene.h"
+
+#include <cstdint>
+#include <memory>
+
+class TzfTimer;
+
+// ---------------------------------------------------------------- text controls, labels and buttons
+
+// The base of every styled control that shows one text. Text, font, text
+// fill and the two alignments live here and are pushed into the style's
+// "text" part (a TzfText) whenever either side changes; a "foreground"
+// brush object in the style gives the text its colour.
+class TzfTextControl : public TzfControl {
+public:
+    explicit TzfTextControl(TComponent* AOwner);
+    ~TzfTextControl() override;
+
+    const WideString& GetText() const { return FText; }
+    // Stores the text and shows it in the "text" part, or in the style
+    // object itself when that is a TzfText; without either only repaints.
+    virtual void SetText(const WideString& AValue);
+    TzfFont* Font() const { return FFont.get(); }
+    // Copies AValue into the owned font.
+    void SetFont(TzfFont* AValue);
+    TzfBrush* FontFill() const { return FFontFill.get(); }
+    void SetFontFill(TzfBrush* AValue);
+    TzfTextAlign TextAlign() const { return FTextAlign; }
+    void SetTextAlign(TzfTextAlign AValue);
+    TzfTextAlign VertTextAlign() const { return FVertTextAlign; }
+    void SetVertTextAlign(TzfTextAlign AValue);
+
+    Variant GetData() override;
+    void SetData(const Variant& AValue) override;
+
+    // The "text" part when the style has one that is a TzfText.
+    TzfText* TextPart();
+
+protected:
+    void ApplyStyle() override;
+    // The font changed: the "text" part takes it.
+    virtual void FontChanged();
+
+private:
+    void FontFillChanged();
+
+    std::unique_ptr<TzfFont> FFont;
+    TzfTextAlign FTextAlign = TzfTextAlign::zfTextAlignCenter;
+    TzfTextAlign FVertTextAlign = TzfTextAlign::zfTextAlignCenter;
+    std::unique_ptr<TzfBrush> FFontFill;
+    WideString FText;
+};
+
+// A text that takes no mouse; with AutoSize it takes the size of its text
+// on one line.
+class TzfLabel : public TzfTextControl {
+public:
+    explicit TzfLabel(TComponent* AOwner);
+
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool AValue);
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool AValue);
+
+    void SetText(const WideString& AValue) override;
+
+protected:
+    void ApplyStyle() override;
+
+private:
+    bool FWordWrap = false;
+    bool FAutoSize = false;
+};
+
+// A label for values: not translated, on one line.
+class TzfValueLabel : public TzfLabel {
+public:
+    explicit TzfValueLabel(TComponent* AOwner);
+};
+
+class TzfHudLabel : public TzfLabel {
+public:
+    using TzfLabel::TzfLabel;
+};
+
+// The push button. A left press holds it (IsPressed follows the pointer
+// while the button is held); the release inside clicks. With RepeatClick
+// a held button clicks after 500 ms and then every 100 ms; with
+// StaysPressed each press toggles IsPressed, which stays.
+class TzfCustomButton : public TzfTextControl {
+public:
+    explicit TzfCustomButton(TComponent* AOwner);
+    ~TzfCustomButton() override;
+
+    bool IsPressed() const { return FIsPressed; }
+    // Only a StaysPressed button can be set pressed or released from
+    // outside; for any other the call does nothing.
+    virtual void SetIsPressed(bool AValue);
+    bool StaysPressed() const { return FStaysPressed; }
+    void SetStaysPressed(bool AValue) { FStaysPressed = AValue; }
+    bool RepeatClick() const { return FRepeatClick; }
+    void SetRepeatClick(bool AValue) { FRepeatClick = AValue; }
+    TModalResult ModalResult() const { return FModalResult; }
+    void SetModalResult(TModalResult AValue) { FModalResult = AValue; }
+    // The repeat timer, once a repeating press made it.
+    TzfTimer* GetRepeatTimer() const { return FRepeatTimer; }
+
+    // Sets the ModalResult of the first form among the scene's owners (when
+    // ModalResult is not 0), then fires OnClick.
+    void Click() override;
+    // OnDblClick, then a click.
+    void DblClick() override;
+    void MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
+    void MouseMove(TShiftState AShift, float X, float Y, float Dx, float Dy) override;
+    void MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
+    // Enter or space clicks; the key goes on.
+    void KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift) override;
+    // A packed method pointer becomes OnClick; nothing else is data here.
+    void SetData(const Variant& AValue) override;
+
+protected:
+    void ApplyStyle() override;
+    // Starts the "IsPressed" animations and effects. False when a handler
+    // on the way freed the button.
+    bool PressedTriggered();
+
+private:
+    // The repeat timer's handler: the 500 ms delay, then a click per tick.
+    void RepeatTimer();
+
+    bool FTracking = false;
+    bool FIsPressed = false;
+    TModalResult FModalResult = 0;
+    bool FStaysPressed = false;
+    TzfTimer* FRepeatTimer = nullptr;
+    bool FRepeatClick = false;
+    bool FRepeatDelay = false;
+};
+
+// A button a dialog can press with Enter (Default) or Escape (Cancel).
+class TzfButton : public TzfCustomButton {
+public:
+    explicit TzfButton(TComponent* AOwner) : TzfCustomButton(AOwner) {}
+
+    bool Default() const { return FDefault; }
+    void SetDefault(bool AValue) { FDefault = AValue; }
+    bool Cancel() const { return FCancel; }
+    void SetCancel(bool AValue) { FCancel = AValue; }
+
+    void DialogKey(TKeyCode& AKey, TShiftState AShift) override;
+
+private:
+    bool FDefault = false;
+    bool FCancel = false;
+};
+
+class TzfRoundButton : public TzfButton {
+public:
+    using TzfButton::TzfButton;
+};
+
+class TzfHudButton : public TzfButton {
+public:
+    using TzfButton::TzfButton;
+};
+
+class TzfHudRoundButton : public TzfButton {
+public:
+    using TzfButton::TzfButton;
+};
+
+class TzfCircleButton : public TzfButton {
+public:
+    explicit TzfCircleButton(TComponent* AOwner);
+};
+
+class TzfHudCircleButton : public TzfCircleButton {
+public:
+    using TzfCircleButton::TzfCircleButton;
+};
+
+// A small repeating button without text or focus, as scroll arrows use.
+class TzfSpeedButton : public TzfCustomButton {
+public:
+    explicit TzfSpeedButton(TComponent* AOwner);
+};
+
+class TzfHudSpeedButton : public TzfSpeedButton {
+public:
+    using TzfSpeedButton::TzfSpeedButton;
+};
+
+// ---------------------------------------------------------------- check boxes, radio buttons, group boxes and small buttons
+
+// A text with a checked state that a click or Enter or space toggles. With
+// both TxtOn and TxtOff set, the text follows the state.
+class TzfCheckBox : public TzfTextControl {
+public:
+    explicit TzfCheckBox(TComponent* AOwner);
+
+    bool IsPressed() const { return FIsPressed; }
+    bool IsChecked() const { return FIsChecked; }
+    void SetIsChecked(bool AValue);
+    const WideString& TxtOn() const { return FTxtOn; }
+    void SetTxtOn(const WideString& AValue);
+    const WideString& TxtOff() const { return FTxtOff; }
+    void SetTxtOff(const WideString& AValue);
+
+    Variant GetData() override;
+    // A packed method pointer becomes OnChange; anything else is a Boolean.
+    void SetData(const Variant& AValue) override;
+    void MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
+    void MouseMove(TShiftState AShift, float X, float Y, float Dx, float Dy) override;
+    void MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
+    void KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift) override;
+
+    TNotifyEvent OnChange;
+
+protected:
+    void ApplyStyle() override;
+
+private:
+    void ShowStateText();
+
+    bool FTracking = false;
+    bool FIsPressed = false;
+    bool FIsChecked = false;
+    WideString FTxtOn;
+    WideString FTxtOff;
+};
+
+// A check box whose style's "checkmark" path takes the control's Path.
+class TzfPathCheckBox : public TzfCheckBox {
+public:
+    explicit TzfPathCheckBox(TComponent* AOwner);
+    ~TzfPathCheckBox() override;
+
+    TzfPathData* Path() const { return FPath.get(); }
+    void SetPath(TzfPathData* AValue);
+
+protected:
+    void ApplyStyle() override;
+
+private:
+    std::unique_ptr<TzfPathData> FPath;
+};
+
+class TzfHudCheckBox : public TzfCheckBox {
+public:
+    using TzfCheckBox::TzfCheckBox;
+};
+
+// One of a group: the radio buttons under the same parent with the same
+// GroupName (compared exactly). Checking one unchecks the others; one can
+// be unchecked only while another member is checked.
+class TzfRadioButton : public TzfTextControl {
+public:
+    explicit TzfRadioButton(TComponent* AOwner);
+
+    bool IsPressed() const { return FIsPressed; }
+    bool IsChecked() const { return FIsChecked; }
+    void SetIsChecked(bool AValue);
+    const WideString& GroupName() const { return FGroupName; }
+    void SetGroupName(const WideString& AValue) { FGroupName = AValue; }
+
+    Variant GetData() override;
+    void SetData(const Variant& AValue) override;
+    void MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
+    void MouseMove(TShiftState AShift, float X, float Y, float Dx, float Dy) override;
+    void MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
+
+    TNotifyEvent OnChange;
+
+protected:
+    void ApplyStyle() override;
+
+private:
+    bool FTracking = false;
+    bool FIsPressed = false;
+    bool FIsChecked = false;
+    WideString FGroupName;
+};
+
+class TzfHudRadioButton : public TzfRadioButton {
+public:
+    using TzfRadioButton::TzfRadioButton;
+};
+
+// A captioned frame around other controls.
+class TzfGroupBox : public TzfTextControl {
+public:
+    explicit TzfGroupBox(TComponent* AOwner);
+};
+
+class TzfHudGroupBox : public TzfGroupBox {
+public:
+    using TzfGroupBox::TzfGroupBox;
+};
+
+// The close button of a window frame: a press and release on it closes the
+// first form among the scene's owners (when CloseForm is on), then fires
+// its own OnClick.
+class TzfCloseButton : public TzfControl {
+public:
+    explicit TzfCloseButton(TComponent* AOwner);
+
+    bool CloseForm() const { return FCloseForm; }
+    void SetCloseForm(bool AValue) { FCloseForm = AValue; }
+
+    void MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
+    void MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
+
+    // Its own, not the visual object's OnClick, which it never fires.
+    TNotifyEvent OnClick;
+
+private:
+    bool FPressed = false;
+    bool FCloseForm = true;
+};
+
+class TzfHudCloseButton : public TzfCloseButton {
+public:
+    using TzfCloseButton::TzfCloseButton;
+};
+
+// The size grip: the scene host resizes the window when it is pressed.
+class TzfSizeGrip : public TzfControl, public IzfSizeGrip {
+public:
+    using TzfControl::TzfControl;
+};
+
+class TzfHudSizeGrip : public TzfSizeGrip {
+public:
+    using TzfSizeGrip::TzfSizeGrip;
+};
+
+// The expand and collapse button of expanders and tree items.
+class TzfExpanderButton : public TzfCustomButton {
+public:
+    explicit TzfExpanderButton(TComponent* AOwner);
+};
+
+// ---------------------------------------------------------------- registration
+
+// The controls, in the order of their topics; after RegisterZfShapes.
+void RegisterZfControls(TClassRegistry& ARegistry);

@@ -1,0 +1,249 @@
+// zf_controls_checks.cpp - check boxes, radio buttons with their group
+// rule, group boxes, and the small buttons of window frames and expanders.
+
+#include "gui/controls/zf_controls.h"
+#include "gui/controls/zf_controls_internal.h"
+
+namespace {
+
+// The press, move and release of a check box and a radio button: IsPressed
+// follows the held left button inside the control; the release inside
+// toggles (in the callers' MouseUp).
+template <class T>
+void TrackMove(T& AControl, bool& ATracking, bool& APressed, TShiftState AShift, float X, float Y)
+{
+    if (!AShift.Contains(TShiftStateFlag::ssLeft) || !ATracking) return;
+    const bool inside = zfPtInRect(zfPoint(X, Y), AControl.GetLocalRect());
+    if (inside == APressed) return;
+    APressed = inside;
+    zfTrigger(AControl, "IsPressed", false);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TzfCheckBox
+
+TzfCheckBox::TzfCheckBox(TComponent* AOwner) : TzfTextControl(AOwner)
+{
+    SetWidth(120);
+    SetHeight(19);
+    SetAutoTranslate(true);
+    SetAutoCapture(true);
+    SetCanFocused(true);
+    SetTextAlign(TzfTextAlign::zfTextAlignNear);
+}
+
+void TzfCheckBox::ShowStateText()
+{
+    if (!FTxtOn.empty() && !FTxtOff.empty()) SetText(FIsChecked ? FTxtOn : FTxtOff);
+}
+
+void TzfCheckBox::SetIsChecked(bool AValue)
+{
+    if (AValue == FIsChecked) return;
+    FIsChecked = AValue;
+    ShowStateText();
+    if (zfTrigger(*this, "IsChecked", false)) OnChange(this);
+}
+
+void TzfCheckBox::SetTxtOn(const WideString& AValue)
+{
+    FTxtOn = AValue;
+    ShowStateText();
+}
+
+void TzfCheckBox::SetTxtOff(const WideString& AValue)
+{
+    FTxtOff = AValue;
+    ShowStateText();
+}
+
+Variant TzfCheckBox::GetData() { return Variant(FIsChecked); }
+
+void TzfCheckBox::SetData(const Variant& AValue)
+{
+    if (!zfBindNotify(OnChange, AValue)) SetIsChecked(zfVariantToBool(AValue));
+}
+
+void TzfCheckBox::MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y)
+{
+    TLiveness self(this);
+    TzfTextControl::MouseDown(AButton, AShift, X, Y);
+    if (!self.Alive() || AButton != TMouseButton::mbLeft) return;
+    FTracking = true;
+    FIsPressed = true;
+    zfTrigger(*this, "IsPressed", false);
+}
+
+void TzfCheckBox::MouseMove(TShiftState AShift, float X, float Y, float Dx, float Dy)
+{
+    TLiveness self(this);
+    TzfTextControl::MouseMove(AShift, X, Y, Dx, Dy);
+    if (self.Alive()) TrackMove(*this, FTracking, FIsPressed, AShift, X, Y);
+}
+
+void TzfCheckBox::MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y)
+{
+    // OnClick comes first and still sees the old state.
+    TLiveness self(this);
+    TzfTextControl::MouseUp(AButton, AShift, X, Y);
+    if (!self.Alive() || !FTracking) return;
+    FTracking = false;
+    FIsPressed = false;
+    if (zfPtInRect(zfPoint(X, Y), GetLocalRect())) SetIsChecked(!FIsChecked);
+}
+
+void TzfCheckBox::KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
+{
+    TLiveness self(this);
+    TzfTextControl::KeyDown(AKey, AKeyChar, AShift);
+    if (self.Alive() && (AKey == 13 || AKey == 32)) SetIsChecked(!FIsChecked);
+}
+
+void TzfCheckBox::ApplyStyle()
+{
+    TLiveness self(this);
+    TzfTextControl::ApplyStyle();
+    if (self.Alive()) zfTrigger(*this, "IsChecked", false);
+}
+
+// ---------------------------------------------------------------- TzfPathCheckBox
+
+TzfPathCheckBox::TzfPathCheckBox(TComponent* AOwner) : TzfCheckBox(AOwner), FPath(std::make_unique<TzfPathData>())
+{
+    FPath->SetData(u"M 341.236,311.738 L 309.372,342.676 L 291.667,325.488 L 291.667,304.863 L 309.372,321.997 L "
+                   u"341.236,291.113 Z");
+    FPath->OnChanged = TNotifyEvent([this](TObject*) { ApplyStyle(); });
+}
+
+TzfPathCheckBox::~TzfPathCheckBox() { FPath->OnChanged.Clear(); }
+
+void TzfPathCheckBox::SetPath(TzfPathData* AValue) { FPath->Assign(AValue); }
+
+void TzfPathCheckBox::ApplyStyle()
+{
+    TLiveness self(this);
+    TzfCheckBox::ApplyStyle();
+    if (!self.Alive()) return;
+    if (auto* mark = dynamic_cast<TzfPath*>(FindResource(u"checkmark"))) mark->SetData(FPath.get());
+}
+
+// ---------------------------------------------------------------- TzfRadioButton
+
+TzfRadioButton::TzfRadioButton(TComponent* AOwner) : TzfTextControl(AOwner)
+{
+    SetWidth(120);
+    SetHeight(19);
+    SetAutoTranslate(true);
+    SetAutoCapture(true);
+    SetCanFocused(true);
+    SetTextAlign(TzfTextAlign::zfTextAlignNear);
+}
+
+// The group is formed anew from the current siblings on every call. The new
+// state is stored first when it is true, so that each member unchecked on
+// the way finds this one checked and accepts.
+void TzfRadioButton::SetIsChecked(bool AValue)
+{
+    if (AValue == FIsChecked) return;
+    if (AValue) FIsChecked = true;
+    TLiveness self(this);
+    int members = 0;
+    int checked = 0;
+    if (TzfObject* parent = Parent()) {
+        for (int i = 0; i < parent->GetChildrenCount() && self.Alive(); ++i) {
+            auto* member = dynamic_cast<TzfRadioButton*>(parent->GetChild(i));
+            if (!member || member == this || member->FGroupName != FGroupName) continue;
+            if (member->FIsChecked) ++checked;
+            if (AValue) member->SetIsChecked(false);
+            ++members;
+        }
+    }
+    if (!self.Alive()) return;
+    if (!AValue && (members == 0 || checked == 0)) return;
+    FIsChecked = AValue;
+    if (zfTrigger(*this, "IsChecked", false)) OnChange(this);
+}
+
+Variant TzfRadioButton::GetData() { return Variant(FIsChecked); }
+
+void TzfRadioButton::SetData(const Variant& AValue)
+{
+    if (!zfBindNotify(OnChange, AValue)) SetIsChecked(zfVariantToBool(AValue));
+}
+
+void TzfRadioButton::MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y)
+{
+    TLiveness self(this);
+    TzfTextControl::MouseDown(AButton, AShift, X, Y);
+    if (!self.Alive() || AButton != TMouseButton::mbLeft) return;
+    FTracking = true;
+    FIsPressed = true;
+    zfTrigger(*this, "IsPressed", false);
+}
+
+void TzfRadioButton::MouseMove(TShiftState AShift, float X, float Y, float Dx, float Dy)
+{
+    TLiveness self(this);
+    TzfTextControl::MouseMove(AShift, X, Y, Dx, Dy);
+    if (self.Alive()) TrackMove(*this, FTracking, FIsPressed, AShift, X, Y);
+}
+
+void TzfRadioButton::MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y)
+{
+    TLiveness self(this);
+    TzfTextControl::MouseUp(AButton, AShift, X, Y);
+    if (!self.Alive() || !FTracking) return;
+    FTracking = false;
+    FIsPressed = false;
+    if (zfPtInRect(zfPoint(X, Y), GetLocalRect())) SetIsChecked(!FIsChecked);
+}
+
+void TzfRadioButton::ApplyStyle()
+{
+    TLiveness self(this);
+    TzfTextControl::ApplyStyle();
+    if (self.Alive()) zfTrigger(*this, "IsChecked", false);
+}
+
+// ---------------------------------------------------------------- group box and small buttons
+
+TzfGroupBox::TzfGroupBox(TComponent* AOwner) : TzfTextControl(AOwner)
+{
+    SetWidth(120);
+    SetHeight(100);
+    SetAutoTranslate(true);
+    SetCanFocused(false);
+}
+
+TzfCloseButton::TzfCloseButton(TComponent* AOwner) : TzfControl(AOwner)
+{
+    SetWidth(20);
+    SetHeight(20);
+    SetCanFocused(false);
+}
+
+void TzfCloseButton::MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y)
+{
+    TLiveness self(this);
+    TzfControl::MouseDown(AButton, AShift, X, Y);
+    if (self.Alive() && AButton == TMouseButton::mbLeft) FPressed = true;
+}
+
+// The release point is not tested: without capture the button only hears
+// releases over it.
+void TzfCloseButton::MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y)
+{
+    TLiveness self(this);
+    TzfControl::MouseUp(AButton, AShift, X, Y);
+    if (!self.Alive() || !FPressed) return;
+    if (FCloseForm && GetScene())
+        if (TCustomForm* form = zfOwnerForm(*this)) {
+            form->Close();
+            if (!self.Alive()) return;
+        }
+    FPressed = false;
+    OnClick(this);
+}
+
+TzfExpanderButton::TzfExpanderButton(TComponent* AOwner) : TzfCustomButton(AOwner) { SetCanFocused(false); }

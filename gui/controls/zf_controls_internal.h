@@ -1,0 +1,19 @@
+// zf_controls_internal.h - helpers the sources of the controls unit share.
+#pragma once
+
+#include "gui/controls/zf_controls.h"
+
+#include <string_view>
+
+// The first form among the owners of the object's scene, from the scene's
+// owner up; nullptr without a scene or a form.
+TCustomForm* zfOwnerForm(TzfObject& AObject);
+// A packed method pointer (VarIsEvent) binds AEvent and gives true; a
+// method of another signature leaves it as it was. Any other value gives
+// false.
+bool zfBindNotify(TNotifyEvent& AEvent, const Variant& AValue);
+// "True" in any case, or a number other than 0.
+bool zfVariantToBool(const Variant& AValue);
+// Starts AObject's trigger animations named ATrigger, and its trigger
+// effects with AWithEffects. False when a handler on the way freed it.
+bool zfTrigger(TzfObject& AObject, std::string_view ATrigger, bool AWithEffects);
