@@ -6,6 +6,7 @@
 #include "framework/class_registry.h"
 #include "gui/core/zf_ani.h"
 #include "gui/core/zf_scene.h"
+#include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_effects.h"
 #include "gui/controls/zf_objects.h"
 #include "tools/form_convert.h"
@@ -21,6 +22,7 @@ static void RegisterClasses(TClassRegistry& ARegistry, const std::function<void(
     RegisterZfAni(ARegistry);
     RegisterZfShapes(ARegistry);
     RegisterZfEffects(ARegistry);
+    RegisterZfControls(ARegistry);
     if (AAddMore) AAddMore(ARegistry);
     ARegistry.Freeze();
 }

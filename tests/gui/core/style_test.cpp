@@ -663,7 +663,13 @@ TEST(DefaultStyle, TheBuiltResourceHoldsItsRootAndEntries)
     EXPECT_EQ(background->Fill()->Style(), TzfBrushStyle::zfBrushSolid);
     EXPECT_EQ(background->Fill()->GetColor(), u"#FF2B2B2B");
     // The entries whose classes exist, in the order of the full list.
-    const std::vector<WideString> expected = {u"backgroundstyle", u"grad"};
+    const std::vector<WideString> expected = {
+        u"backgroundstyle",     u"groupboxstyle",      u"buttonstyle",          u"roundbuttonstyle",
+        u"circlebuttonstyle",   u"speedbuttonstyle",   u"labelstyle",           u"valuelabelstyle",
+        u"checkboxstyle",       u"pathcheckboxstyle",  u"radiobuttonstyle",     u"sizegripstyle",
+        u"CloseButtonStyle",    u"expanderbuttonstyle", u"hudSizeGripStyle",    u"hudCloseButtonStyle",
+        u"hudlabelstyle",       u"hudbuttonstyle",     u"hudroundbuttonstyle",  u"hudcirclebuttonstyle",
+        u"hudcheckboxstyle",    u"hudradiobuttonstyle", u"hudgroupboxstyle",    u"grad"};
     std::vector<WideString> names;
     for (int i = 0; i < root->GetChildrenCount(); ++i) names.push_back(root->GetChild(i)->ResourceName());
     EXPECT_EQ(names, expected);
