@@ -130,6 +130,9 @@ struct TRepeatCase {
 
 TEST_F(Buttons, RepeatTable)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "timers here are the system's, not the stepped clock's";
+#endif
     const std::vector<TRepeatCase> cases = {
         {"released within the delay: one click", false, 450, {"s click@450"}},
         {"held 750 ms: 600, 700, then the release", false, 750, {"s click@600", "s click@700", "s click@750"}},
@@ -157,6 +160,9 @@ TEST_F(Buttons, RepeatTable)
 
 TEST_F(Buttons, EachPressStartsAgainWithTheDelayAndTheHeldButtonRepeatsOutsideToo)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "timers here are the system's, not the stepped clock's";
+#endif
     auto* s = Logged<TzfSpeedButton>("s");
     Host.SendMouseDown(TMouseButton::mbLeft, {}, Inside(*s));
     Advance(650);

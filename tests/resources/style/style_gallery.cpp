@@ -9,6 +9,7 @@
 // Exit code 0 when every entry was drawn (its cells hold more than paper),
 // and the picture was written and reads back at its size.
 #include "framework/class_registry.h"
+#include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_objects.h"
 #include "gui/core/zf_ani.h"
 #include "gui/core/zf_scene.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr int kLabelWidth = 170, kCellWidth = 150, kCellHeight = 84, kHeaderHeight = 26, kStateLabel = 18;
 constexpr int kMaxStates = 5;
 constexpr float kPad = 12;
-constexpr TzfColor kPaper = 0xFFF8F8F4u, kInk = 0xFF202020u, kRule = 0xFFC8C8C0u;
+constexpr TzfColor kPaper = 0xFFF8F8F4u, kInk = 0xFF202020u, kRule = 0xFFC8C8C0u, kHudBacking = 0xFF50565Eu;
 
 // ---------------------------------------------------------------- states
 
@@ -42,6 +43,14 @@ const TState kFocused{"focused", [](TzfVisualObject& V) {
                           V.SetFocus();
                       }};
 const TState kDisabled{"disabled", [](TzfVisualObject& V) { V.SetEnabled(false); }};
+// The left button held down on the middle of the control.
+const TState kPressed{"pressed", [](TzfVisualObject& V) {
+                          V.MouseDown(TMouseButton::mbLeft, {}, V.Width() / 2, V.Height() / 2);
+                      }};
+const TState kChecked{"checked", [](TzfVisualObject& V) {
+                          if (auto* check = dynamic_cast<TzfCheckBox*>(&V)) check->SetIsChecked(true);
+                          if (auto* radio = dynamic_cast<TzfRadioButton*>(&V)) radio->SetIsChecked(true);
+                      }};
 
 // ---------------------------------------------------------------- viewers
 
@@ -52,12 +61,45 @@ struct TViewer {
     std::vector<TState> States;
 };
 
+template <class T>
+TzfVisualObject* Texted(const char16_t* AText)
+{
+    auto* control = new T(nullptr);
+    control->SetText(AText);
+    return control;
+}
+
+const std::vector<TState> kButtonStates = {kNormal, kHover, kPressed, kFocused, kDisabled};
+const std::vector<TState> kCheckStates = {kNormal, kHover, kPressed, kChecked, kDisabled};
+
 // Entries a known control uses. The background is the root of every form:
 // it takes no mouse, no focus and is never disabled.
 const std::vector<TViewer>& Viewers()
 {
     static const std::vector<TViewer> viewers = {
         {u"backgroundstyle", [] { return new TzfBackground(nullptr); }, {kNormal}},
+        {u"groupboxstyle", [] { return Texted<TzfGroupBox>(u"Target"); }, {kNormal, kDisabled}},
+        {u"buttonstyle", [] { return Texted<TzfButton>(u"Install"); }, kButtonStates},
+        {u"roundbuttonstyle", [] { return Texted<TzfRoundButton>(u"Next"); }, kButtonStates},
+        {u"circlebuttonstyle", [] { return Texted<TzfCircleButton>(u"?"); }, kButtonStates},
+        {u"speedbuttonstyle", [] { return Texted<TzfSpeedButton>(u"+"); }, kButtonStates},
+        {u"labelstyle", [] { return Texted<TzfLabel>(u"Product folder"); }, {kNormal, kDisabled}},
+        {u"valuelabelstyle", [] { return Texted<TzfValueLabel>(u"1,024 MB"); }, {kNormal, kDisabled}},
+        {u"checkboxstyle", [] { return Texted<TzfCheckBox>(u"Materials"); }, kCheckStates},
+        {u"pathcheckboxstyle", [] { return Texted<TzfPathCheckBox>(u"Textures"); }, kCheckStates},
+        {u"radiobuttonstyle", [] { return Texted<TzfRadioButton>(u"CAD Ornel"); }, kCheckStates},
+        {u"sizegripstyle", [] { return new TzfSizeGrip(nullptr); }, {kNormal}},
+        {u"closebuttonstyle", [] { return new TzfCloseButton(nullptr); }, {kNormal, kHover, kDisabled}},
+        {u"expanderbuttonstyle", [] { return new TzfExpanderButton(nullptr); }, {kNormal, kHover, kPressed, kDisabled}},
+        {u"hudsizegripstyle", [] { return new TzfHudSizeGrip(nullptr); }, {kNormal}},
+        {u"hudclosebuttonstyle", [] { return new TzfHudCloseButton(nullptr); }, {kNormal, kHover, kDisabled}},
+        {u"hudlabelstyle", [] { return Texted<TzfHudLabel>(u"Product folder"); }, {kNormal, kDisabled}},
+        {u"hudbuttonstyle", [] { return Texted<TzfHudButton>(u"Install"); }, kButtonStates},
+        {u"hudroundbuttonstyle", [] { return Texted<TzfHudRoundButton>(u"Next"); }, kButtonStates},
+        {u"hudcirclebuttonstyle", [] { return Texted<TzfHudCircleButton>(u"?"); }, kButtonStates},
+        {u"hudcheckboxstyle", [] { return Texted<TzfHudCheckBox>(u"Materials"); }, kCheckStates},
+        {u"hudradiobuttonstyle", [] { return Texted<TzfHudRadioButton>(u"CAD Ornel"); }, kCheckStates},
+        {u"hudgroupboxstyle", [] { return Texted<TzfHudGroupBox>(u"Target"); }, {kNormal, kDisabled}},
     };
     return viewers;
 }
@@ -129,6 +171,7 @@ void RegisterClasses(TClassRegistry& ARegistry)
     RegisterZfScene(ARegistry);
     RegisterZfAni(ARegistry);
     RegisterZfShapes(ARegistry);
+    RegisterZfControls(ARegistry);
     ARegistry.Freeze();
 }
 
@@ -174,6 +217,13 @@ int DrawGallery()
             shown->ApplyResource();
             viewer.States[s].Apply(*shown);
             SettleAnimations(clock);
+            // The HUD entries are made for the dark HUD windows; on paper
+            // their light texts would not show.
+            if (entry.ResourceName().substr(0, 3) == u"hud") {
+                canvas->SetMatrix(IdentityMatrix);
+                Solid(canvas->Fill(), kHudBacking);
+                canvas->FillRect(cell, 0, 0, {}, 1, TzfCornerType::zfCornerRound);
+            }
             shown->PaintTo(*canvas, cell, nullptr);
             cells.push_back(cell);
             // A frame just outside the cell, so that a light look still
