@@ -67,16 +67,24 @@ void RegisterButtons(TClassRegistry& ARegistry)
     ARegistry.AddClass<TzfHudSpeedButton, TzfSpeedButton>(u"TzfHudSpeedButton", u"HUD");
 }
 
+// What a check box and a radio button both publish, in their order, up to
+// the text; each adds its own after it.
+template <class T, class B>
+void TwoStateProperties(B& ABuilder)
+{
+    ABuilder.ReadOnlyProperty(u"IsPressed", &T::IsPressed);
+    ABuilder.Property(u"IsChecked", &T::IsChecked, &T::SetIsChecked).NoDefault();
+    ABuilder.Property(u"AutoTranslate", &T::AutoTranslate, &T::SetAutoTranslate).Default(true);
+    ABuilder.Property(u"BindingSource", &T::BindingSource, &T::SetBindingSource);
+    FocusProperties<T>(ABuilder);
+    TextProperties<T>(ABuilder);
+}
+
 void RegisterChecks(TClassRegistry& ARegistry)
 {
     using K = TzfCheckBox;
     auto check = ARegistry.AddClass<K, TzfTextControl>(u"TzfCheckBox", u"Controls");
-    check.ReadOnlyProperty(u"IsPressed", &K::IsPressed);
-    check.Property(u"IsChecked", &K::IsChecked, &K::SetIsChecked).NoDefault();
-    check.Property(u"AutoTranslate", &K::AutoTranslate, &K::SetAutoTranslate).Default(true);
-    check.Property(u"BindingSource", &K::BindingSource, &K::SetBindingSource);
-    FocusProperties<K>(check);
-    TextProperties<K>(check);
+    TwoStateProperties<K>(check);
     check.Property(u"TxtOn", &K::TxtOn, &K::SetTxtOn);
     check.Property(u"TxtOff", &K::TxtOff, &K::SetTxtOff);
     check.Event(u"OnChange", &K::OnChange);
@@ -87,12 +95,7 @@ void RegisterChecks(TClassRegistry& ARegistry)
 
     using R = TzfRadioButton;
     auto radio = ARegistry.AddClass<R, TzfTextControl>(u"TzfRadioButton", u"Controls");
-    radio.ReadOnlyProperty(u"IsPressed", &R::IsPressed);
-    radio.Property(u"IsChecked", &R::IsChecked, &R::SetIsChecked).NoDefault();
-    radio.Property(u"AutoTranslate", &R::AutoTranslate, &R::SetAutoTranslate).Default(true);
-    radio.Property(u"BindingSource", &R::BindingSource, &R::SetBindingSource);
-    FocusProperties<R>(radio);
-    TextProperties<R>(radio);
+    TwoStateProperties<R>(radio);
     radio.Property(u"GroupName", &R::GroupName, &R::SetGroupName);
     radio.Event(u"OnChange", &R::OnChange);
     ARegistry.AddClass<TzfHudRadioButton, R>(u"TzfHudRadioButton", u"HUD");

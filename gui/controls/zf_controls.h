@@ -206,13 +206,27 @@ public:
 
 // ---------------------------------------------------------------- check boxes, radio buttons, group boxes and small buttons
 
+// The press of a check box or radio button: IsPressed follows the held
+// left button inside the control; the release inside asks for a toggle.
+struct TzfPressTrack {
+    bool Tracking = false;
+    bool IsPressed = false;
+
+    // After the visual object's MouseDown; the left button starts it.
+    void Down(TzfVisualObject& AControl, TMouseButton AButton);
+    // After the visual object's MouseMove.
+    void Move(TzfVisualObject& AControl, TShiftState AShift, float X, float Y);
+    // After the visual object's MouseUp: whether the release toggles.
+    bool Up(TzfVisualObject& AControl, float X, float Y);
+};
+
 // A text with a checked state that a click or Enter or space toggles. With
 // both TxtOn and TxtOff set, the text follows the state.
 class TzfCheckBox : public TzfTextControl {
 public:
     explicit TzfCheckBox(TComponent* AOwner);
 
-    bool IsPressed() const { return FIsPressed; }
+    bool IsPressed() const { return FTrack.IsPressed; }
     bool IsChecked() const { return FIsChecked; }
     void SetIsChecked(bool AValue);
     const WideString& TxtOn() const { return FTxtOn; }
@@ -236,8 +250,7 @@ protected:
 private:
     void ShowStateText();
 
-    bool FTracking = false;
-    bool FIsPressed = false;
+    TzfPressTrack FTrack;
     bool FIsChecked = false;
     WideString FTxtOn;
     WideString FTxtOff;
@@ -271,7 +284,7 @@ class TzfRadioButton : public TzfTextControl {
 public:
     explicit TzfRadioButton(TComponent* AOwner);
 
-    bool IsPressed() const { return FIsPressed; }
+    bool IsPressed() const { return FTrack.IsPressed; }
     bool IsChecked() const { return FIsChecked; }
     void SetIsChecked(bool AValue);
     const WideString& GroupName() const { return FGroupName; }
@@ -289,8 +302,7 @@ protected:
     void ApplyStyle() override;
 
 private:
-    bool FTracking = false;
-    bool FIsPressed = false;
+    TzfPressTrack FTrack;
     bool FIsChecked = false;
     WideString FGroupName;
 };

@@ -4,22 +4,33 @@
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_controls_internal.h"
 
-namespace {
+// ---------------------------------------------------------------- pressing
 
-// The press, move and release of a check box and a radio button: IsPressed
-// follows the held left button inside the control; the release inside
-// toggles (in the callers' MouseUp).
-template <class T>
-void TrackMove(T& AControl, bool& ATracking, bool& APressed, TShiftState AShift, float X, float Y)
+void TzfPressTrack::Down(TzfVisualObject& AControl, TMouseButton AButton)
 {
-    if (!AShift.Contains(TShiftStateFlag::ssLeft) || !ATracking) return;
-    const bool inside = zfPtInRect(zfPoint(X, Y), AControl.GetLocalRect());
-    if (inside == APressed) return;
-    APressed = inside;
+    if (AButton != TMouseButton::mbLeft) return;
+    Tracking = true;
+    IsPressed = true;
     zfTrigger(AControl, "IsPressed", false);
 }
 
-} // namespace
+void TzfPressTrack::Move(TzfVisualObject& AControl, TShiftState AShift, float X, float Y)
+{
+    if (!AShift.Contains(TShiftStateFlag::ssLeft) || !Tracking) return;
+    const bool inside = zfPtInRect(zfPoint(X, Y), AControl.GetLocalRect());
+    if (inside == IsPressed) return;
+    IsPressed = inside;
+    zfTrigger(AControl, "IsPressed", false);
+}
+
+// Cleared without a trigger: the toggle that follows shows the new state.
+bool TzfPressTrack::Up(TzfVisualObject& AControl, float X, float Y)
+{
+    if (!Tracking) return false;
+    Tracking = false;
+    IsPressed = false;
+    return zfPtInRect(zfPoint(X, Y), AControl.GetLocalRect());
+}
 
 // ---------------------------------------------------------------- TzfCheckBox
 
@@ -69,17 +80,14 @@ void TzfCheckBox::MouseDown(TMouseButton AButton, TShiftState AShift, float X, f
 {
     TLiveness self(this);
     TzfTextControl::MouseDown(AButton, AShift, X, Y);
-    if (!self.Alive() || AButton != TMouseButton::mbLeft) return;
-    FTracking = true;
-    FIsPressed = true;
-    zfTrigger(*this, "IsPressed", false);
+    if (self.Alive()) FTrack.Down(*this, AButton);
 }
 
 void TzfCheckBox::MouseMove(TShiftState AShift, float X, float Y, float Dx, float Dy)
 {
     TLiveness self(this);
     TzfTextControl::MouseMove(AShift, X, Y, Dx, Dy);
-    if (self.Alive()) TrackMove(*this, FTracking, FIsPressed, AShift, X, Y);
+    if (self.Alive()) FTrack.Move(*this, AShift, X, Y);
 }
 
 void TzfCheckBox::MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y)
@@ -87,10 +95,7 @@ void TzfCheckBox::MouseUp(TMouseButton AButton, TShiftState AShift, float X, flo
     // OnClick comes first and still sees the old state.
     TLiveness self(this);
     TzfTextControl::MouseUp(AButton, AShift, X, Y);
-    if (!self.Alive() || !FTracking) return;
-    FTracking = false;
-    FIsPressed = false;
-    if (zfPtInRect(zfPoint(X, Y), GetLocalRect())) SetIsChecked(!FIsChecked);
+    if (self.Alive() && FTrack.Up(*this, X, Y)) SetIsChecked(!FIsChecked);
 }
 
 void TzfCheckBox::KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
@@ -176,27 +181,21 @@ void TzfRadioButton::MouseDown(TMouseButton AButton, TShiftState AShift, float X
 {
     TLiveness self(this);
     TzfTextControl::MouseDown(AButton, AShift, X, Y);
-    if (!self.Alive() || AButton != TMouseButton::mbLeft) return;
-    FTracking = true;
-    FIsPressed = true;
-    zfTrigger(*this, "IsPressed", false);
+    if (self.Alive()) FTrack.Down(*this, AButton);
 }
 
 void TzfRadioButton::MouseMove(TShiftState AShift, float X, float Y, float Dx, float Dy)
 {
     TLiveness self(this);
     TzfTextControl::MouseMove(AShift, X, Y, Dx, Dy);
-    if (self.Alive()) TrackMove(*this, FTracking, FIsPressed, AShift, X, Y);
+    if (self.Alive()) FTrack.Move(*this, AShift, X, Y);
 }
 
 void TzfRadioButton::MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y)
 {
     TLiveness self(this);
     TzfTextControl::MouseUp(AButton, AShift, X, Y);
-    if (!self.Alive() || !FTracking) return;
-    FTracking = false;
-    FIsPressed = false;
-    if (zfPtInRect(zfPoint(X, Y), GetLocalRect())) SetIsChecked(!FIsChecked);
+    if (self.Alive() && FTrack.Up(*this, X, Y)) SetIsChecked(!FIsChecked);
 }
 
 void TzfRadioButton::ApplyStyle()
