@@ -7,6 +7,7 @@
 
 #include "framework/filer.h"
 #include "gui/controls/zf_objects.h"
+#include "gui/core/zf_ani.h"
 #include "gui/core/zf_scene.h"
 #include "tests/gui/core/recording_canvas.h"
 #include "tests/gui/core/test_registry.h"
@@ -67,6 +68,8 @@ void EnsureClasses()
 {
     static TUseTestClasses classes;
     EnsureRegisteredOnce([](TClassRegistry& r) {
+        // The default style's entries hold animations too.
+        RegisterZfAni(r);
         RegisterZfShapes(r);
         r.AddClass<TzfTestBox, TzfControl>(u"TzfTestBox", u"Controls");
         r.AddClass<TzfTestBoxChild, TzfTestBox>(u"TzfTestBoxChild", u"Controls");
