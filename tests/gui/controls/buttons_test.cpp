@@ -223,6 +223,12 @@ TEST_F(Buttons, SetDataTakesAMethodAsOnClickAndIgnoresOtherValues)
     EXPECT_EQ(b->GetData().ToString(), u"Keep");
     b->Click();
     EXPECT_EQ(Log.size(), 1u) << "the code handler stays";
+    // A packed method becomes OnClick.
+    THandlerOwner owner(nullptr);
+    b->SetData(owner.Packed());
+    b->Click();
+    EXPECT_EQ(owner.Calls, 1);
+    EXPECT_EQ(Log.size(), 1u);
 }
 
 // ---------------------------------------------------------------- text and labels

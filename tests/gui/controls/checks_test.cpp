@@ -97,6 +97,12 @@ TEST_F(Checks, DataIsTheCheckedState)
         EXPECT_EQ(c->IsChecked(), checked) << WideToUtf8(value.ToString());
         EXPECT_EQ(c->GetData(), Variant(checked));
     }
+    // A packed method becomes OnChange and leaves the state alone.
+    THandlerOwner owner(nullptr);
+    c->SetData(owner.Packed());
+    EXPECT_FALSE(c->IsChecked());
+    c->SetIsChecked(true);
+    EXPECT_EQ(owner.Calls, 1);
 }
 
 TEST_F(Checks, PathCheckBoxGivesItsPathToTheCheckmark)

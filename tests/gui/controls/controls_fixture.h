@@ -17,6 +17,16 @@
 #include <string>
 #include <utility>
 
+// A component with a published handler, as a form has.
+class THandlerOwner : public TComponent {
+public:
+    using TComponent::TComponent;
+    int Calls = 0;
+    void Handle(TObject*) { ++Calls; }
+    // The handler packed as data binding carries it.
+    Variant Packed() { return EventToVariant(TMethod{this, ClassInfo()->FindMethod(u"Handle")}); }
+};
+
 class TControlsFixture : public ::testing::Test {
 public:
     static constexpr std::uint32_t kStart = 100000;
@@ -28,6 +38,7 @@ public:
             RegisterZfAni(r);
             RegisterZfShapes(r);
             RegisterZfControls(r);
+            r.AddClass<THandlerOwner, TComponent>(u"THandlerOwner").Method(u"Handle", &THandlerOwner::Handle);
         });
     }
     // The default style the build made: natively from the converted file,
