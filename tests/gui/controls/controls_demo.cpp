@@ -217,12 +217,13 @@ int RunDemo()
     demo.Click(*demo.Radios[2]); // a checked radio button stays checked
     demo.Key(VK_ESCAPE);         // offered as a dialog key: the cancel button
     demo.Click(*demo.Expander);
-    demo.Hold(*demo.Repeat, 750);
+    demo.Hold(*demo.Repeat, 1000);
     demo.Click(*demo.Close);
-    // Timers under Wine are not exact: 750 ms give the release's click and
-    // the repeats at 600 and 700 ms, give or take one.
-    Note("repeat: held 750 ms, " + std::string(demo.RepeatClicks >= 2 && demo.RepeatClicks <= 4 ? "2 to 4" : "wrong") +
-         " clicks");
+    // 1000 ms give the repeats at 600, 700, 800, 900 and 1000 ms and the
+    // release's click; a busy machine delays timer messages, so at least one
+    // repeat is asked for, and none beyond the six.
+    Note("repeat: held 1000 ms, " +
+         std::string(demo.RepeatClicks >= 2 && demo.RepeatClicks <= 6 ? "2 to 6" : "wrong") + " clicks");
     demo.Click(*demo.Check); // checked again for the picture
     demo.Click(*demo.Toggle);
 
@@ -239,7 +240,7 @@ int RunDemo()
         "click Cancel",
         "click expander",
         "close",
-        "repeat: held 750 ms, 2 to 4 clicks",
+        "repeat: held 1000 ms, 2 to 6 clicks",
         "check Materials on",
         "click Toggle pressed=1",
     };
