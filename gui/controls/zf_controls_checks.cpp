@@ -23,13 +23,19 @@ void TzfPressTrack::Move(TzfVisualObject& AControl, TShiftState AShift, float X,
     zfTrigger(AControl, "IsPressed", false);
 }
 
-// Cleared without a trigger: the toggle that follows shows the new state.
+// The style's "IsPressed" animations are told of the release too: the
+// toggle that follows animates only the check mark, and without it the box
+// would keep its pressed colour until the mouse next leaves or enters.
 bool TzfPressTrack::Up(TzfVisualObject& AControl, float X, float Y)
 {
     if (!Tracking) return false;
     Tracking = false;
-    IsPressed = false;
-    return zfPtInRect(zfPoint(X, Y), AControl.GetLocalRect());
+    const bool inside = zfPtInRect(zfPoint(X, Y), AControl.GetLocalRect());
+    if (IsPressed) {
+        IsPressed = false;
+        zfTrigger(AControl, "IsPressed", false);
+    }
+    return inside;
 }
 
 // ---------------------------------------------------------------- TzfCheckBox

@@ -4,6 +4,7 @@
 
 #include "framework/forms.h"
 #include "gui/controls/zf_controls.h"
+#include "gui/controls/zf_objects.h"
 #include "tests/gui/controls/controls_fixture.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,29 @@ TEST_F(Checks, MouseTogglesOnReleaseInsideAfterTheClick)
     EXPECT_TRUE(Log.empty());
     EXPECT_TRUE(c->IsChecked());
     EXPECT_FALSE(c->IsPressed());
+}
+
+// The box's pressed colour comes from the style's "IsPressed" animations:
+// the release must tell them, or the box stays pressed-looking.
+TEST_F(Checks, TheBoxLetsGoOfItsPressedLookOnRelease)
+{
+    auto* c = Logged<TzfCheckBox>("c", 10);
+    auto* box = dynamic_cast<TzfRectangle*>(c->FindResource(u"box"));
+    ASSERT_NE(box, nullptr);
+    const TzfColor normal = box->Fill()->Color();
+    // Under Windows the animation timer is the system's: tick it by hand at
+    // the stepped clock's time.
+    auto settle = [this] {
+        Advance(300);
+        if (aniThread) aniThread->DoSyncTimer();
+    };
+    Host.SendMouseDown(TMouseButton::mbLeft, {}, Inside(*c));
+    settle();
+    const TzfColor pressed = box->Fill()->Color();
+    EXPECT_NE(pressed, normal);
+    Host.SendMouseUp(TMouseButton::mbLeft, {}, Inside(*c));
+    settle();
+    EXPECT_NE(box->Fill()->Color(), pressed);
 }
 
 TEST_F(Checks, KeysToggleACheckBoxButNotARadioButton)
