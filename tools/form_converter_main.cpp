@@ -8,6 +8,7 @@
 #include "gui/core/zf_scene.h"
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_effects.h"
+#include "gui/controls/zf_layouts.h"
 #include "gui/controls/zf_objects.h"
 #include "tools/form_convert.h"
 
@@ -23,6 +24,7 @@ static void RegisterClasses(TClassRegistry& ARegistry, const std::function<void(
     RegisterZfShapes(ARegistry);
     RegisterZfEffects(ARegistry);
     RegisterZfControls(ARegistry);
+    RegisterZfLayouts(ARegistry);
     if (AAddMore) AAddMore(ARegistry);
     ARegistry.Freeze();
 }

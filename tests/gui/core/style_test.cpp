@@ -6,6 +6,7 @@
 // at run time, and sheets read from damaged streams.
 
 #include "framework/filer.h"
+#include "gui/controls/zf_layouts.h"
 #include "gui/controls/zf_objects.h"
 #include "gui/core/zf_ani.h"
 #include "gui/core/zf_scene.h"
@@ -71,6 +72,7 @@ void EnsureClasses()
         // The default style's entries hold animations too.
         RegisterZfAni(r);
         RegisterZfShapes(r);
+        RegisterZfLayouts(r);
         r.AddClass<TzfTestBox, TzfControl>(u"TzfTestBox", u"Controls");
         r.AddClass<TzfTestBoxChild, TzfTestBox>(u"TzfTestBoxChild", u"Controls");
     });
@@ -667,6 +669,7 @@ TEST(DefaultStyle, TheBuiltResourceHoldsItsRootAndEntries)
     EXPECT_EQ(background->Fill()->GetColor(), u"#FF2B2B2B");
     // The entries whose classes exist, in the order of the full list.
     const std::vector<WideString> expected = {
+        u"scrollboxstyle",      u"framedscrollboxstyle",
         u"backgroundstyle",     u"groupboxstyle",      u"buttonstyle",          u"roundbuttonstyle",
         u"circlebuttonstyle",   u"speedbuttonstyle",   u"labelstyle",           u"valuelabelstyle",
         u"checkboxstyle",       u"pathcheckboxstyle",  u"radiobuttonstyle",     u"sizegripstyle",

@@ -10,6 +10,7 @@
 // and the picture was written and reads back at its size.
 #include "framework/class_registry.h"
 #include "gui/controls/zf_controls.h"
+#include "gui/controls/zf_layouts.h"
 #include "gui/controls/zf_objects.h"
 #include "gui/core/zf_ani.h"
 #include "gui/core/zf_scene.h"
@@ -72,11 +73,30 @@ TzfVisualObject* Texted(const char16_t* AText)
 const std::vector<TState> kButtonStates = {kNormal, kHover, kPressed, kFocused, kDisabled};
 const std::vector<TState> kCheckStates = {kNormal, kHover, kPressed, kChecked, kDisabled};
 
+// A scroll box holding more rows than it shows, so that its bars appear.
+TzfVisualObject* MakeScrollBox(TzfScrollBox* ABox)
+{
+    for (int i = 1; i <= 6; ++i) {
+        auto* row = new TzfText(ABox);
+        row->SetBounds(0, 0, 100, 18);
+        row->SetAlign(TzfAlign::vaTop);
+        row->SetText(u"Row " + IntToStr(i));
+        row->SetHorzTextAlign(TzfTextAlign::zfTextAlignNear);
+        row->Fill()->SetSolidColor(kInk);
+        row->Stroke()->SetStyle(TzfBrushStyle::zfBrushNone);
+        row->SetParent(ABox);
+    }
+    return ABox;
+}
+
 // Entries a known control uses. The background is the root of every form:
 // it takes no mouse, no focus and is never disabled.
 const std::vector<TViewer>& Viewers()
 {
     static const std::vector<TViewer> viewers = {
+        {u"scrollboxstyle", [] { return MakeScrollBox(new TzfVertScrollBox(nullptr)); }, {kNormal, kDisabled}},
+        {u"framedscrollboxstyle", [] { return MakeScrollBox(new TzfFramedVertScrollBox(nullptr)); },
+         {kNormal, kDisabled}},
         {u"backgroundstyle", [] { return new TzfBackground(nullptr); }, {kNormal}},
         {u"groupboxstyle", [] { return Texted<TzfGroupBox>(u"Target"); }, {kNormal, kDisabled}},
         {u"buttonstyle", [] { return Texted<TzfButton>(u"Install"); }, kButtonStates},
@@ -172,6 +192,7 @@ void RegisterClasses(TClassRegistry& ARegistry)
     RegisterZfAni(ARegistry);
     RegisterZfShapes(ARegistry);
     RegisterZfControls(ARegistry);
+    RegisterZfLayouts(ARegistry);
     ARegistry.Freeze();
 }
 
