@@ -25,11 +25,14 @@ const TPropInfo* BarProperty(TzfVisualObject* ABar, WideStringView AName)
     return c ? c->FindProperty(AName) : nullptr;
 }
 
-// Binds the bar's OnChange to the box's published handler of that name.
+// Binds the bar's OnChange to the box's published handler of that name. The
+// handler is looked up on the scroll box class itself, so that a subclass
+// a program does not register binds its bars all the same (the handlers are
+// virtual).
 void BindBarChange(TzfVisualObject& ABar, TzfScrollBox& ABox, WideStringView AHandler)
 {
     const TPropInfo* onChange = BarProperty(&ABar, u"OnChange");
-    const TClassInfo* boxClass = ClassRegistry().ClassOf(ABox);
+    const TClassInfo* boxClass = ClassRegistry().Find<TzfScrollBox>();
     const TMethodInfo* method = boxClass ? boxClass->FindMethod(AHandler) : nullptr;
     if (!onChange || !method) return;
     TMethod m;

@@ -16,6 +16,7 @@
 #include "gui/core/zf_ani.h"
 #include "gui/core/zf_scene.h"
 #include "tests/gui/core/fake_scene.h"
+#include "tests/gui/core/recording_canvas.h"
 #include "tests/gui/core/stepped_clock.h"
 #include "tests/gui/core/test_classes.h"
 #include "tests/gui/core/test_registry.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -629,6 +631,79 @@ TEST_F(LayoutsTest, FreeStyleDropsEveryLinkAndAnotherStyleBindsAnew)
     EXPECT_FALSE(handled);
     box->Realign();
     EXPECT_FLOAT_EQ(box->ScrollPos().y, pos);
+}
+
+// ---------------------------------------------------------------- painting and hits
+
+// Records what the box is asked to draw into its content.
+// Not registered: the box's own machinery must not depend on that.
+class TPaintingBox : public TzfScrollBox {
+public:
+    explicit TPaintingBox(TComponent* AOwner) : TzfScrollBox(AOwner) { SetResource(u"scrollboxstyle"); }
+    std::vector<TzfRect> Painted;
+    std::vector<std::string> LogAtPaint;
+    void ContentPaint(TzfCanvas& ACanvas, const TzfRect& ARect) override
+    {
+        Painted.push_back(ARect);
+        LogAtPaint = static_cast<TRecordingCanvas&>(ACanvas).Log;
+    }
+};
+
+TEST_F(LayoutsTest, ContentPaintDrawsClippedToTheVisibleWindow)
+{
+    auto* box = MakeBox<TPaintingBox>(100, 500);
+    TzfScrollBox::SetBarValue(box->VScrollBar(), 150);
+    Host->Recorder().Log.clear();
+    box->Content()->Paint();
+    ASSERT_EQ(box->Painted.size(), 1u);
+    EXPECT_EQ(box->Painted[0], zfRect(0, 0, 182, 500)); // the content's local rectangle
+    // The clip is the viewport in the content's coordinates: 150 down.
+    const auto& log = box->LogAtPaint;
+    EXPECT_NE(std::find(log.begin(), log.end(), "IntersectClipRect (0,150,182,250)"), log.end());
+    // Without a bound viewport there is nothing to draw into.
+    box->SetResource(u"plainstyle");
+    box->Content()->Paint();
+    EXPECT_EQ(box->Painted.size(), 1u);
+}
+
+TEST_F(LayoutsTest, ScrolledAwayChildrenCannotBeHit)
+{
+    TzfVisualObject* top = nullptr;
+    TzfScrollBox* box = MakeBox(100, 60, &top);
+    auto* below = new TzfRectangle(Host.get());
+    below->SetBounds(0, 120, 100, 380);
+    below->SetParent(box);
+    box->Realign();
+    EXPECT_EQ(Host->ObjectAt(zfPoint(50, 30)), top);
+    // Below the box the content still extends, but nothing there is shown.
+    EXPECT_NE(Host->ObjectAt(zfPoint(50, 130)), below);
+    // Scrolled into view, it is hit where it now shows.
+    TzfScrollBox::SetBarValue(box->VScrollBar(), 100);
+    EXPECT_EQ(Host->ObjectAt(zfPoint(50, 30)), below);
+    // The edge of the visible window counts as inside.
+    EXPECT_EQ(box->Content()->ObjectByPoint(50, 100), below);
+}
+
+TEST_F(LayoutsTest, LayoutsDrawOnlyTheirDesignFrame)
+{
+    auto* layout = new TzfLayout(Host.get());
+    layout->SetBounds(0, 0, 40, 30);
+    Host->AddObject(layout);
+    auto* scaled = new TzfScaledLayout(Host.get());
+    scaled->SetBounds(0, 0, 40, 30);
+    Host->AddObject(scaled);
+    for (const bool design : {false, true}) {
+        Host->DesignTime = design;
+        for (TzfVisualObject* o : {static_cast<TzfVisualObject*>(layout), static_cast<TzfVisualObject*>(scaled)}) {
+            Host->Recorder().Log.clear();
+            o->Paint();
+            EXPECT_EQ(Host->Recorder().Calls("DrawRect").size(), design ? 1u : 0u);
+            if (design)
+                EXPECT_EQ(Host->Recorder().Calls("DrawRect")[0].rfind("DrawRect (0.500,0.500,39.500,29.500)", 0), 0u)
+                    << Host->Recorder().Calls("DrawRect")[0];
+            EXPECT_TRUE(Host->Recorder().Calls("Fill").empty());
+        }
+    }
 }
 
 } // namespace

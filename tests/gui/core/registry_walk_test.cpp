@@ -9,6 +9,7 @@
 #include "framework/filer.h"
 #include "framework/form_text.h"
 #include "gui/controls/zf_effects.h"
+#include "gui/controls/zf_layouts.h"
 #include "gui/controls/zf_objects.h"
 #include "gui/core/zf_ani.h"
 #include "gui/core/zf_scene.h"
@@ -65,6 +66,7 @@ void RegisterAll()
         RegisterZfAni(r);
         RegisterZfShapes(r);
         RegisterZfEffects(r);
+        RegisterZfLayouts(r);
         auto form = r.AddClass<TTimerForm, TComponent>(u"TTimerForm");
         form.Method(u"TimerTick", &TTimerForm::TimerTick);
         auto passive = r.AddClass<TPassiveShape, TzfRectangle>(u"TPassiveShape", u"Shapes");
