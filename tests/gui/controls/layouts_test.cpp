@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <cmath>
 #include <memory>
@@ -703,6 +704,55 @@ TEST_F(LayoutsTest, LayoutsDrawOnlyTheirDesignFrame)
                     << Host->Recorder().Calls("DrawRect")[0];
             EXPECT_TRUE(Host->Recorder().Calls("Fill").empty());
         }
+    }
+}
+
+// ---------------------------------------------------------------- the default style
+
+// The entries the build converted: each scroll box finds its entry and the
+// parts it binds there, and lays a tall content out under the viewport.
+TEST_F(LayoutsTest, DefaultStyleEntriesHoldTheScrollBoxParts)
+{
+    FreeDefaultStyles();
+#ifndef _WIN32
+    SetZfDefaultStyleSource([](TMemoryStream& AStream) {
+        AStream.LoadFromFile(Utf8ToWide(DBINST_DEFAULT_STYLE_BIN));
+        return true;
+    });
+#else
+    SetZfDefaultStyleSource(nullptr);
+#endif
+    struct Row {
+        const char16_t* Entry;
+        std::function<TzfScrollBox*()> Make;
+    };
+    const std::vector<Row> rows = {
+        {u"scrollboxstyle", [this] { return new TzfVertScrollBox(Host.get()); }},
+        {u"framedscrollboxstyle", [this] { return new TzfFramedScrollBox(Host.get()); }},
+        {u"framedscrollboxstyle", [this] { return new TzfFramedVertScrollBox(Host.get()); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(WideToUtf8(r.Entry));
+        TzfObject* entry = LoadDefaultStyles()->FindResource(r.Entry);
+        ASSERT_NE(entry, nullptr);
+        for (const char16_t* part : {u"background", u"content"})
+            EXPECT_NE(entry->FindResource(part), nullptr) << WideToUtf8(part);
+        TzfScrollBox* box = r.Make();
+        box->SetBounds(0, 0, 120, 60);
+        Host->AddObject(box);
+        box->ApplyResource();
+        ASSERT_NE(box->ContentLayout(), nullptr);
+        auto* row = new TzfRectangle(Host.get());
+        row->SetBounds(0, 0, 100, 300);
+        row->SetParent(box);
+        box->Realign();
+        const TzfRect viewport = box->ContentLayout()->GetAbsoluteRect();
+        EXPECT_GT(viewport.right - viewport.left, 100);
+        EXPECT_GT(viewport.bottom - viewport.top, 50);
+        const TzfRect content = box->Content()->GetAbsoluteRect();
+        EXPECT_FLOAT_EQ(content.left, viewport.left);
+        EXPECT_FLOAT_EQ(content.top, viewport.top);
+        EXPECT_FLOAT_EQ(content.bottom - content.top, 300);
     }
 }
 

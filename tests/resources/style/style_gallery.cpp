@@ -78,7 +78,7 @@ TzfVisualObject* MakeScrollBox(TzfScrollBox* ABox)
 {
     for (int i = 1; i <= 6; ++i) {
         auto* row = new TzfText(ABox);
-        row->SetBounds(0, 0, 100, 18);
+        row->SetBounds(0, float(i - 1) * 18, 100, 18);
         row->SetAlign(TzfAlign::vaTop);
         row->SetText(u"Row " + IntToStr(i));
         row->SetHorzTextAlign(TzfTextAlign::zfTextAlignNear);
