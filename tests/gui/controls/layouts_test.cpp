@@ -707,6 +707,32 @@ TEST_F(LayoutsTest, LayoutsDrawOnlyTheirDesignFrame)
     }
 }
 
+// ---------------------------------------------------------------- streams
+
+// The content is the box's inner part: streams show the children under the
+// box, never the content or the style, and read them back into the content.
+TEST_F(LayoutsTest, AStreamedBoxKeepsItsChildrenAndNotItsContent)
+{
+    TzfVisualObject* child = nullptr;
+    TzfScrollBox* box = MakeBox(100, 500, &child);
+    child->SetResourceName(u"row");
+    box->SetMouseTracking(true);
+    TzfScrollBox::SetBarValue(box->VScrollBar(), 120);
+    const std::string text = ToText(*box);
+    EXPECT_EQ(text.find("TzfScrollContent"), std::string::npos) << text;
+    EXPECT_EQ(text.find("vscrollbar"), std::string::npos) << text;
+    EXPECT_NE(text.find("MouseTracking = True"), std::string::npos) << text;
+    EXPECT_NE(text.find("TzfRectangle"), std::string::npos) << text;
+
+    std::unique_ptr<TzfObject> copy(box->Clone(nullptr));
+    auto* read = dynamic_cast<TzfScrollBox*>(copy.get());
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->MouseTracking());
+    ASSERT_EQ(read->Content()->GetChildrenCount(), 1);
+    EXPECT_EQ(read->Content()->GetChild(0)->ResourceName(), u"row");
+    EXPECT_FLOAT_EQ(read->ScrollPos().y, 0); // the position is not streamed
+}
+
 // ---------------------------------------------------------------- the default style
 
 // The entries the build converted: each scroll box finds its entry and the
