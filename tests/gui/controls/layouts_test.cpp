@@ -15,6 +15,7 @@
 #include "gui/controls/zf_objects.h"
 #include "gui/core/zf_ani.h"
 #include "gui/core/zf_scene.h"
+#include "gui/core/zf_scene_host.h"
 #include "tests/gui/core/fake_scene.h"
 #include "tests/gui/core/recording_canvas.h"
 #include "tests/gui/core/stepped_clock.h"
@@ -23,10 +24,17 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include "framework/win.h"
+
+#include <windows.h>
+#endif
+
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -78,6 +86,7 @@ void EnsureClasses()
         RegisterZfShapes(r);
         RegisterZfEffects(r);
         RegisterZfLayouts(r);
+        RegisterZfSceneHost(r);
         using S = TStandInScrollBar;
         auto bar = r.AddClass<S, TzfControl>(u"TzfScrollBar", u"Controls");
         bar.Property(u"Min", &S::Min, &S::SetMin);
@@ -781,5 +790,73 @@ TEST_F(LayoutsTest, DefaultStyleEntriesHoldTheScrollBoxParts)
         EXPECT_FLOAT_EQ(content.bottom - content.top, 300);
     }
 }
+
+// ---------------------------------------------------------------- a real window (Windows)
+
+#ifdef _WIN32
+// A scroll box in a scene window of its own, driven by the window's
+// messages: the wheel, then a drag with MouseTracking that coasts on when
+// released. Prints what the bar showed after each step.
+TEST_F(LayoutsTest, AWindowScrollsItsBoxByWheelAndDrag)
+{
+    SetCursorPos(1250, 1000); // the real pointer stays away
+    auto scene = std::make_unique<TzfScene>(nullptr);
+    scene->SetBounds(100, 100, 240, 160);
+    scene->SetVisible(true);
+    auto* box = new TzfVertScrollBox(scene.get());
+    box->SetBounds(20, 20, 200, 100);
+    scene->AddObject(box);
+    box->SetAnimated(false);
+    for (int i = 0; i < 12; ++i) {
+        auto* row = new TzfRectangle(scene.get());
+        row->SetBounds(0, float(i) * 30, 100, 30);
+        row->SetAlign(TzfAlign::vaTop);
+        row->SetHitTest(false); // presses go to the box
+        row->SetParent(box);
+    }
+    box->ApplyResource();
+    ProcessPendingMessages();
+    const HWND wnd = static_cast<HWND>(scene->Handle());
+    ASSERT_NE(wnd, nullptr);
+    TzfVisualObject* bar = box->VScrollBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->Visible());
+    std::vector<std::string> log;
+    const auto note = [&](const char* AStep) {
+        ProcessPendingMessages();
+        log.push_back(std::string(AStep) + " " + std::to_string(int(std::lround(Value(bar)))) + " content y "
+                      + std::to_string(int(std::lround(box->Content()->Position()->Y()))));
+    };
+    // The wheel's point is in screen coordinates.
+    POINT p{100, 60};
+    ClientToScreen(wnd, &p);
+    const LPARAM wheelAt = MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
+    SendMessageW(wnd, WM_MOUSEMOVE, 0, MAKELPARAM(100, 60));
+    SendMessageW(wnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), wheelAt);
+    note("wheel down");
+    SendMessageW(wnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), wheelAt);
+    note("wheel down");
+    SendMessageW(wnd, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), wheelAt);
+    note("wheel up");
+    box->SetMouseTracking(true);
+    box->SetAnimated(true);
+    SendMessageW(wnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 80));
+    SendMessageW(wnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, 60));
+    note("drag up 20");
+    SendMessageW(wnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, 55));
+    note("drag up 5");
+    SendMessageW(wnd, WM_LBUTTONUP, 0, MAKELPARAM(100, 55));
+    Step(1000);
+    note("coasted");
+    for (const std::string& line : log) std::printf("%s\n", line.c_str());
+    // The box is the scene's root and fills the 240 x 160 window: a notch
+    // is three fifths of 160; the release coasts on by 7 x 5.
+    const std::vector<std::string> expected = {
+        "wheel down 96 content y -96",   "wheel down 192 content y -192", "wheel up 96 content y -96",
+        "drag up 20 116 content y -116", "drag up 5 121 content y -121",  "coasted 156 content y -156",
+    };
+    EXPECT_EQ(log, expected);
+}
+#endif
 
 } // namespace
