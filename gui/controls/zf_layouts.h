@@ -219,6 +219,7 @@ private:
     void BindBar(TzfVisualObject*& ALink, WideStringView APart, bool AVertical);
     void HideBar(WideStringView APart);
     void LayoutPass();
+    void FollowBar(bool AVertical);
     TzfFloatAnimation* ScrollAni(bool AVertical);
     // Starts the bar's animation from its value towards ATarget.
     void AnimateBar(bool AVertical, float ATarget);

@@ -331,18 +331,22 @@ void TzfScrollBox::LayoutPass()
         ABar->SetEnabled(AEnabled);
         if (FAutoHide) ABar->SetVisible(AEnabled);
     };
+    // Shown bars take their alignment back; hidden ones leave the box's area.
+    const auto place = [&](TzfVisualObject* ABar, bool AShown, float AHiddenY) {
+        ABar->SetOpacity(AShown ? 1 : 0);
+        ABar->SetAlign(AShown ? tagAlign(ABar) : TzfAlign::vaNone);
+        if (!AShown) ABar->Position()->SetY(AHiddenY);
+    };
 
     TzfVisualObject* layoutParent = FContentLayout->Parent() ? FContentLayout->Parent()->GetVisual() : nullptr;
     if (layoutParent) layoutParent->DisableAlign();
     if (FVScrollBar) {
         state(FVScrollBar, extentH > FContentLayout->Height());
-        FVScrollBar->SetOpacity(showV ? 1 : 0);
-        FVScrollBar->SetAlign(showV ? tagAlign(FVScrollBar) : TzfAlign::vaNone);
+        place(FVScrollBar, showV, Width() + 100);
     }
     if (FHScrollBar) {
         state(FHScrollBar, extentW > FContentLayout->Width());
-        FHScrollBar->SetOpacity(showH ? 1 : 0);
-        FHScrollBar->SetAlign(showH ? tagAlign(FHScrollBar) : TzfAlign::vaNone);
+        place(FHScrollBar, showH, Height() + 100);
         if (showH && FVScrollBar && FVScrollBar->Enabled()) FHScrollBar->Padding()->SetRight(FVScrollBar->Width());
     }
     if (layoutParent) {
@@ -351,72 +355,56 @@ void TzfScrollBox::LayoutPass()
     }
     if (!FContentLayout) return;
 
+    // A visible bar spans the extent over the viewport; a hidden one rests at 0.
+    const auto size = [](TzfVisualObject* ABar, float AExtent, float AViewport, float AValue) {
+        if (!ABar->Visible()) {
+            SetBarValue(ABar, 0);
+            return;
+        }
+        SetBarValue(ABar, AExtent, u"Max");
+        SetBarValue(ABar, AViewport, u"ViewportSize");
+        SetBarValue(ABar, BarValue(ABar, u"ViewportSize") / 5, u"SmallChange");
+        SetBarValue(ABar, AValue);
+    };
     if (TzfVisualObject* bar = FVScrollBar) {
         state(bar, extentH > FContentLayout->Height());
-        if (showV) {
-            bar->SetOpacity(1);
-            bar->SetHitTest(true);
-            bar->SetAlign(tagAlign(bar));
-        } else {
-            // Out of the box's area and out of hit testing.
-            bar->SetOpacity(0);
-            bar->SetAlign(TzfAlign::vaNone);
-            bar->Position()->SetY(Width() + 100);
-        }
+        if (showV) bar->SetHitTest(true);
+        place(bar, showV, Width() + 100);
         bar->BringToFront();
-        if (bar->Visible()) {
-            SetBarValue(bar, extentH, u"Max");
-            SetBarValue(bar, FContentLayout->Height(), u"ViewportSize");
-            SetBarValue(bar, BarValue(bar, u"ViewportSize") / 5, u"SmallChange");
-            SetBarValue(bar, FScrollPos.y);
-        } else {
-            SetBarValue(bar, 0);
-        }
+        size(bar, extentH, FContentLayout->Height(), FScrollPos.y);
     }
     if (TzfVisualObject* bar = FHScrollBar) {
-        bar->SetEnabled(extentW > FContentLayout->Width());
         bar->Padding()->SetRight(0);
-        if (FAutoHide) bar->SetVisible(bar->Enabled());
-        if (showH) {
-            bar->SetOpacity(1);
-            bar->SetAlign(tagAlign(bar));
-            if (FVScrollBar && FVScrollBar->Enabled()) bar->Padding()->SetRight(FVScrollBar->Width());
-        } else {
-            bar->SetOpacity(0);
-            bar->SetAlign(TzfAlign::vaNone);
-            bar->Position()->SetY(Height() + 100);
-        }
+        state(bar, extentW > FContentLayout->Width());
+        place(bar, showH, Height() + 100);
+        if (showH && FVScrollBar && FVScrollBar->Enabled()) bar->Padding()->SetRight(FVScrollBar->Width());
         bar->BringToFront();
-        if (bar->Visible()) {
-            SetBarValue(bar, extentW, u"Max");
-            SetBarValue(bar, FContentLayout->Width(), u"ViewportSize");
-            SetBarValue(bar, BarValue(bar, u"ViewportSize") / 5, u"SmallChange");
-            SetBarValue(bar, FContentLayout->Position()->X() - FContent->Position()->X());
-        } else {
-            SetBarValue(bar, 0);
-        }
+        size(bar, extentW, FContentLayout->Width(), FContentLayout->Position()->X() - FContent->Position()->X());
     }
 }
 
 // ---- following the bars
 
-void TzfScrollBox::HScrollChange(TObject*)
+// The content moves opposite to the bar's value, which is remembered for the
+// next realignment.
+void TzfScrollBox::FollowBar(bool AVertical)
 {
     if (!FContentLayout || !FContent) return;
-    const float value = BarValue(FHScrollBar);
-    const bool shown = FHScrollBar && FHScrollBar->Visible();
-    FContent->Position()->SetX(FContentLayout->Position()->X() - (shown ? value : 0));
-    FScrollPos.x = value;
+    TzfVisualObject* bar = AVertical ? FVScrollBar : FHScrollBar;
+    const float value = BarValue(bar);
+    const float shown = bar && bar->Visible() ? value : 0;
+    if (AVertical) {
+        FContent->Position()->SetY(FContentLayout->Position()->Y() - shown);
+        FScrollPos.y = value;
+    } else {
+        FContent->Position()->SetX(FContentLayout->Position()->X() - shown);
+        FScrollPos.x = value;
+    }
 }
 
-void TzfScrollBox::VScrollChange(TObject*)
-{
-    if (!FContentLayout || !FContent) return;
-    const float value = BarValue(FVScrollBar);
-    const bool shown = FVScrollBar && FVScrollBar->Visible();
-    FContent->Position()->SetY(FContentLayout->Position()->Y() - (shown ? value : 0));
-    FScrollPos.y = value;
-}
+void TzfScrollBox::HScrollChange(TObject*) { FollowBar(false); }
+
+void TzfScrollBox::VScrollChange(TObject*) { FollowBar(true); }
 
 // ---- wheel, dragging and coasting
 
