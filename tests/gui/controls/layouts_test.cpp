@@ -794,8 +794,8 @@ TEST_F(LayoutsTest, DefaultStyleEntriesHoldTheScrollBoxParts)
 // ---------------------------------------------------------------- a real window (Windows)
 
 #ifdef _WIN32
-// A scroll box in a scene window of its own, driven by the window's
-// messages: the wheel, then a drag with MouseTracking that coasts on when
+// A scroll box in a scene window of its own, driven by messages posted to
+// the window: the wheel, then a drag with MouseTracking that coasts on when
 // released. Prints what the bar showed after each step.
 TEST_F(LayoutsTest, AWindowScrollsItsBoxByWheelAndDrag)
 {
@@ -831,21 +831,23 @@ TEST_F(LayoutsTest, AWindowScrollsItsBoxByWheelAndDrag)
     POINT p{100, 60};
     ClientToScreen(wnd, &p);
     const LPARAM wheelAt = MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
-    SendMessageW(wnd, WM_MOUSEMOVE, 0, MAKELPARAM(100, 60));
-    SendMessageW(wnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), wheelAt);
+    PostMessageW(wnd, WM_MOUSEMOVE, 0, MAKELPARAM(100, 60));
+    ProcessPendingMessages();
+    PostMessageW(wnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), wheelAt);
     note("wheel down");
-    SendMessageW(wnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), wheelAt);
+    PostMessageW(wnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), wheelAt);
     note("wheel down");
-    SendMessageW(wnd, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), wheelAt);
+    PostMessageW(wnd, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), wheelAt);
     note("wheel up");
     box->SetMouseTracking(true);
     box->SetAnimated(true);
-    SendMessageW(wnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 80));
-    SendMessageW(wnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, 60));
+    PostMessageW(wnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 80));
+    PostMessageW(wnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, 60));
     note("drag up 20");
-    SendMessageW(wnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, 55));
+    PostMessageW(wnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, 55));
     note("drag up 5");
-    SendMessageW(wnd, WM_LBUTTONUP, 0, MAKELPARAM(100, 55));
+    PostMessageW(wnd, WM_LBUTTONUP, 0, MAKELPARAM(100, 55));
+    ProcessPendingMessages();
     Step(1000);
     note("coasted");
     for (const std::string& line : log) std::printf("%s\n", line.c_str());
