@@ -287,8 +287,11 @@ void TzfScrollBox::BeginUpdate()
     if (FUpdateCount > 0) DisableAlign();
 }
 
+// An EndUpdate without its BeginUpdate is ignored: a count below zero
+// would leave every later bracket without effect.
 void TzfScrollBox::EndUpdate()
 {
+    if (FUpdateCount <= 0) return;
     --FUpdateCount;
     if (FUpdateCount == 0) {
         EnableAlign();

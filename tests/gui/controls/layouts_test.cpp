@@ -612,6 +612,16 @@ TEST_F(LayoutsTest, UpdateBracketsDeferRealignmentToTheLastEnd)
     box->EndUpdate();
     EXPECT_TRUE(box->VScrollBar()->Visible());
     EXPECT_FALSE(box->AlignDisabled());
+
+    // An unmatched EndUpdate leaves the count alone: the next bracket holds.
+    box->EndUpdate();
+    EXPECT_EQ(box->UpdateCount(), 0);
+    box->BeginUpdate();
+    EXPECT_TRUE(box->AlignDisabled());
+    child->SetHeight(50);
+    EXPECT_TRUE(box->VScrollBar()->Visible());
+    box->EndUpdate();
+    EXPECT_FALSE(box->VScrollBar()->Visible());
 }
 
 TEST_F(LayoutsTest, FreeStyleDropsEveryLinkAndAnotherStyleBindsAnew)
