@@ -11,6 +11,7 @@
 #include "framework/class_registry.h"
 #include "framework/win.h"
 #include "gui/controls/zf_controls.h"
+#include "gui/controls/zf_layouts.h"
 #include "gui/controls/zf_effects.h"
 #include "gui/core/zf_ani.h"
 #include "gui/core/zf_scene.h"
@@ -200,6 +201,7 @@ void RegisterClasses(TClassRegistry& ARegistry)
     RegisterZfAni(ARegistry);
     RegisterZfShapes(ARegistry);
     RegisterZfEffects(ARegistry);
+    RegisterZfLayouts(ARegistry);
     RegisterZfControls(ARegistry);
     ARegistry.Freeze();
 }

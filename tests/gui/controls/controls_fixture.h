@@ -5,6 +5,7 @@
 
 #include "framework/streams.h"
 #include "gui/controls/zf_controls.h"
+#include "gui/controls/zf_layouts.h"
 #include "gui/core/zf_ani.h"
 #include "gui/core/zf_scene.h"
 #include "tests/gui/core/fake_scene.h"
@@ -37,6 +38,7 @@ public:
         EnsureRegisteredOnce([](TClassRegistry& r) {
             RegisterZfAni(r);
             RegisterZfShapes(r);
+            RegisterZfLayouts(r);
             RegisterZfControls(r);
             r.AddClass<THandlerOwner, TComponent>(u"THandlerOwner").Method(u"Handle", &THandlerOwner::Handle);
         });

@@ -4,12 +4,14 @@
 // a style built here: extent, bars, wheel, dragging with coasting, update
 // brackets, where children land and what can be hit.
 //
-// The scroll bar here is a stand-in registered under the bar class's name
-// "TzfScrollBar": the box reaches bars only through the registry, by that
-// name and their published Value, Max, ViewportSize, SmallChange and
-// OnChange, with Value clamped to Min .. Max - ViewportSize.
+// The scroll bar here is the registered "TzfScrollBar": the controls' own
+// when the program has it, else a stand-in registered under that name. The
+// box reaches bars only through the registry, by that name and their
+// published Value, Max, ViewportSize, SmallChange and OnChange, with Value
+// clamped to Min .. Max - ViewportSize.
 
 #include "framework/controls.h"
+#include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_effects.h"
 #include "gui/controls/zf_layouts.h"
 #include "gui/controls/zf_objects.h"
@@ -87,6 +89,9 @@ void EnsureClasses()
         RegisterZfEffects(r);
         RegisterZfLayouts(r);
         RegisterZfSceneHost(r);
+        RegisterZfControls(r);
+        // The controls' own scroll bar when the program has one.
+        if (r.FindClass(u"TzfScrollBar")) return;
         using S = TStandInScrollBar;
         auto bar = r.AddClass<S, TzfControl>(u"TzfScrollBar", u"Controls");
         bar.Property(u"Min", &S::Min, &S::SetMin);
@@ -99,6 +104,12 @@ void EnsureClasses()
 }
 
 // ---------------------------------------------------------------- a scroll box style
+
+// A bar of the registered bar class: the stand-in, or the controls' own.
+TzfVisualObject* NewBar()
+{
+    return dynamic_cast<TzfVisualObject*>(ClassRegistry().FindClass(u"TzfScrollBar")->Create(nullptr));
+}
 
 // The shape of the default style's entry: a layout root holding a
 // "background" (vaContents) with the viewport "content" (vaClient), the
@@ -121,10 +132,10 @@ std::unique_ptr<TzfBackground> MakeStyles()
             AObject->SetParent(background);
             return AObject;
         };
-        add(new TStandInScrollBar(nullptr), u"vscrollbar", TzfAlign::vaRight, 18, 50);
-        add(new TStandInScrollBar(nullptr), u"hscrollbar", TzfAlign::vaBottom, 50, 18);
-        add(new TStandInScrollBar(nullptr), u"vsmallscrollbar", TzfAlign::vaRight, 8, 50)->SetVisible(false);
-        add(new TStandInScrollBar(nullptr), u"hsmallscrollbar", TzfAlign::vaBottom, 50, 8)->SetVisible(false);
+        add(NewBar(), u"vscrollbar", TzfAlign::vaRight, 18, 50);
+        add(NewBar(), u"hscrollbar", TzfAlign::vaBottom, 50, 18);
+        add(NewBar(), u"vsmallscrollbar", TzfAlign::vaRight, 8, 50)->SetVisible(false);
+        add(NewBar(), u"hsmallscrollbar", TzfAlign::vaBottom, 50, 8)->SetVisible(false);
         add(new TzfLayout(nullptr), u"content", TzfAlign::vaClient, 50, 50);
     }
     // A style without any of the parts.

@@ -3,6 +3,7 @@
 // class it binds. One row per control class; later controls add rows.
 
 #include "gui/controls/zf_controls.h"
+#include "gui/controls/zf_layouts.h"
 #include "tests/gui/controls/controls_fixture.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,14 @@ const std::vector<TRow>& Rows()
     const TPart text = PartOf<TzfText>(u"text");
     const TPart foreground = PartOf<TzfBrushObject>(u"foreground");
     const TPart checkmark = PartOf<TzfPath>(u"checkmark");
+    // The scroll boxes' viewport, frame and grip.
+    const std::vector<TPart> scrollBox = {PartOf<TzfVisualObject>(u"background"), PartOf<TzfLayout>(u"content"),
+                                          PartOf<TzfSizeGrip>(u"sizegrip")};
     static const std::vector<TRow> rows = {
+        {[] { return new TzfScrollBox(nullptr); }, u"scrollboxstyle", scrollBox},
+        {[] { return new TzfVertScrollBox(nullptr); }, u"scrollboxstyle", scrollBox},
+        {[] { return new TzfFramedScrollBox(nullptr); }, u"framedscrollboxstyle", scrollBox},
+        {[] { return new TzfFramedVertScrollBox(nullptr); }, u"framedscrollboxstyle", scrollBox},
         {[] { return new TzfLabel(nullptr); }, u"labelstyle", {text, foreground}},
         {[] { return new TzfValueLabel(nullptr); }, u"valuelabelstyle", {text, foreground}},
         {[] { return new TzfHudLabel(nullptr); }, u"hudlabelstyle", {text, foreground}},

@@ -6,6 +6,7 @@
 // at run time, and sheets read from damaged streams.
 
 #include "framework/filer.h"
+#include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_layouts.h"
 #include "gui/controls/zf_objects.h"
 #include "gui/core/zf_ani.h"
@@ -73,6 +74,7 @@ void EnsureClasses()
         RegisterZfAni(r);
         RegisterZfShapes(r);
         RegisterZfLayouts(r);
+        RegisterZfControls(r);
         r.AddClass<TzfTestBox, TzfControl>(u"TzfTestBox", u"Controls");
         r.AddClass<TzfTestBoxChild, TzfTestBox>(u"TzfTestBoxChild", u"Controls");
     });
