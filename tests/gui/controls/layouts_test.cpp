@@ -809,6 +809,16 @@ TEST_F(LayoutsTest, DefaultStyleEntriesHoldTheScrollBoxParts)
         EXPECT_FLOAT_EQ(content.left, viewport.left);
         EXPECT_FLOAT_EQ(content.top, viewport.top);
         EXPECT_FLOAT_EQ(content.bottom - content.top, 300);
+        // The grip, hidden until asked for, sits in the box's bottom-right
+        // corner (inside the frame).
+        TzfVisualObject* grip = box->FindResource(u"sizegrip")->GetVisual();
+        EXPECT_FALSE(grip->Visible());
+        box->SetShowSizeGrip(true);
+        EXPECT_TRUE(grip->Visible());
+        const TzfRect g = grip->GetAbsoluteRect();
+        EXPECT_NEAR(g.right, 120, 2.01);
+        EXPECT_NEAR(g.bottom, 60, 2.01);
+        EXPECT_GT(g.right, 117.9);
     }
 }
 

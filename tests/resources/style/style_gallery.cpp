@@ -73,6 +73,11 @@ TzfVisualObject* Texted(const char16_t* AText)
 const std::vector<TState> kButtonStates = {kNormal, kHover, kPressed, kFocused, kDisabled};
 const std::vector<TState> kCheckStates = {kNormal, kHover, kPressed, kChecked, kDisabled};
 
+// The scroll box with its size grip shown.
+const TState kGrip{"size grip", [](TzfVisualObject& V) {
+                       if (auto* box = dynamic_cast<TzfScrollBox*>(&V)) box->SetShowSizeGrip(true);
+                   }};
+
 // A scroll box holding more rows than it shows, so that its bars appear.
 TzfVisualObject* MakeScrollBox(TzfScrollBox* ABox)
 {
@@ -94,9 +99,9 @@ TzfVisualObject* MakeScrollBox(TzfScrollBox* ABox)
 const std::vector<TViewer>& Viewers()
 {
     static const std::vector<TViewer> viewers = {
-        {u"scrollboxstyle", [] { return MakeScrollBox(new TzfVertScrollBox(nullptr)); }, {kNormal, kDisabled}},
+        {u"scrollboxstyle", [] { return MakeScrollBox(new TzfVertScrollBox(nullptr)); }, {kNormal, kGrip, kDisabled}},
         {u"framedscrollboxstyle", [] { return MakeScrollBox(new TzfFramedVertScrollBox(nullptr)); },
-         {kNormal, kDisabled}},
+         {kNormal, kGrip, kDisabled}},
         {u"backgroundstyle", [] { return new TzfBackground(nullptr); }, {kNormal}},
         {u"groupboxstyle", [] { return Texted<TzfGroupBox>(u"Target"); }, {kNormal, kDisabled}},
         {u"buttonstyle", [] { return Texted<TzfButton>(u"Install"); }, kButtonStates},
