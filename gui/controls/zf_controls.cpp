@@ -2,6 +2,7 @@
 // its published properties, in the order of the unit's topics.
 
 #include "gui/controls/zf_controls.h"
+#include "gui/controls/zf_controls_internal.h"
 
 namespace {
 
@@ -125,4 +126,5 @@ void RegisterZfControls(TClassRegistry& ARegistry)
 {
     RegisterButtons(ARegistry);
     RegisterChecks(ARegistry);
+    RegisterZfControlsBars(ARegistry);
 }

@@ -7,9 +7,12 @@
 //   text controls, labels and buttons   (zf_controls_buttons.cpp)
 //   check boxes, radio buttons, group boxes and small buttons
 //                                        (zf_controls_checks.cpp)
+//   progress bar, thumb, tracks and scroll bars
+//                                        (zf_controls_bars.cpp)
 //   registration                        (zf_controls.cpp)
 #pragma once
 
+#include "gui/controls/zf_layouts.h"
 #include "gui/controls/zf_objects.h"
 #include "framework/forms.h"
 #include "gui/core/zf_scene.h"
@@ -364,6 +367,266 @@ public:
 class TzfExpanderButton : public TzfCustomButton {
 public:
     explicit TzfExpanderButton(TComponent* AOwner);
+};
+
+// ---------------------------------------------------------------- progress bar, thumb, tracks and scroll bars
+//
+// Ranged controls keep 32-bit float values and size or place named parts
+// of their style from them. Ranges are repaired rather than refused: a Max
+// below Min becomes Min + 0.001, an oversized ViewportSize shrinks to the
+// range, and the tracks and scroll bars clamp Value into
+// Min .. Max - ViewportSize. The progress bar clamps nothing.
+
+// A bar whose indicator ("hindicator" or "vindicator") is sized from Value
+// inside its groove ("htrack", "vtrack", or "track").
+class TzfProgressBar : public TzfControl {
+public:
+    // 100 x 20, Max 100, not focusable.
+    explicit TzfProgressBar(TComponent* AOwner);
+    ~TzfProgressBar() override;
+
+    // Min, Max and Orientation only store: callers set the range first and
+    // Value last, which moves the indicator.
+    float Min() const { return FMin; }
+    void SetMin(float AValue) { FMin = AValue; }
+    float Max() const { return FMax; }
+    void SetMax(float AValue) { FMax = AValue; }
+    TzfOrientation Orientation() const { return FOrientation; }
+    void SetOrientation(TzfOrientation AValue) { FOrientation = AValue; }
+    float Value() const { return FValue; }
+    // A changed value is stored, unclamped, and the indicator resized.
+    void SetValue(float AValue);
+
+    Variant GetData() override;
+    void SetData(const Variant& AValue) override;
+    void Realign() override;
+
+protected:
+    // Starts the "IsVisible" animations of the indicator in use.
+    void ApplyStyle() override;
+
+private:
+    float FMin = 0;
+    float FValue = 0;
+    float FMax = 100;
+    TzfOrientation FOrientation = TzfOrientation::zfHorizontal;
+    bool FSizing = false;
+};
+
+class TzfCustomTrack;
+
+// The draggable part of a track. The track links itself each time it looks
+// its thumb up; the link is not owned.
+class TzfThumb : public TzfControl {
+public:
+    // Not focusable; captures the mouse while pressed.
+    explicit TzfThumb(TComponent* AOwner);
+    ~TzfThumb() override;
+
+    TzfCustomTrack* Track() const { return FTrack; }
+    void SetTrack(TzfCustomTrack* AValue) { FTrack = AValue; }
+    bool Pressed() const { return FPressed; }
+    // Where the press fell, in the coordinates the press was given in.
+    TzfPoint PressPoint() const { return FPressPoint; }
+
+    void MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
+    void MouseMove(TShiftState AShift, float X, float Y, float Dx, float Dy) override;
+    void MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
+
+private:
+    TzfCustomTrack* FTrack = nullptr;
+    TzfPoint FPressPoint{0, 0};
+    bool FPressed = false;
+};
+
+// A range with a thumb ("thumb" part) placed at Value and sized by
+// ViewportSize. With Tracking off a drag reports its change once, on
+// release; with a positive TimerInterval a burst of changes reports one
+// OnChange, TimerInterval ms after its first change.
+class TzfCustomTrack : public TzfControl {
+public:
+    // 100 x 15, Max 100, Tracking on, no timer.
+    explicit TzfCustomTrack(TComponent* AOwner);
+    ~TzfCustomTrack() override;
+
+    float Min() const { return FMin; }
+    // A changed Min is stored and the thumb placed again; Value stays.
+    virtual void SetMin(float AValue);
+    float Max() const { return FMax; }
+    // Repairs the range: a Max below Min becomes Min + 0.001, ViewportSize
+    // shrinks to the range and Value (without events) to Max - ViewportSize.
+    virtual void SetMax(float AValue);
+    float Frequency() const { return FFrequency; }
+    // Not 0: values snap to multiples of it, the current one at once.
+    void SetFrequency(float AValue);
+    TzfOrientation Orientation() const { return FOrientation; }
+    void SetOrientation(TzfOrientation AValue);
+    float Value() const { return FValue; }
+    // Snaps, clamps, fires OnTracking while dragged, pushes to bound
+    // controls, reports the change and places the thumb; an unchanged value
+    // does nothing.
+    void SetValue(float AValue);
+    float ViewportSize() const { return FViewportSize; }
+    void SetViewportSize(float AValue);
+    bool Tracking() const { return FTracking; }
+    void SetTracking(bool AValue) { FTracking = AValue; }
+    std::uint32_t TimerInterval() const { return FTimerInterval; }
+    void SetTimerInterval(std::uint32_t AValue);
+    // As the registry carries it: refused outside 0 .. 2^32 - 1.
+    std::int64_t TimerIntervalValue() const { return FTimerInterval; }
+    bool SetTimerIntervalValue(std::int64_t AValue)
+    {
+        if (AValue < 0 || AValue > 0xFFFFFFFFll) return false;
+        SetTimerInterval(static_cast<std::uint32_t>(AValue));
+        return true;
+    }
+
+    // While the thumb is pressed.
+    bool GetIsTracking();
+    // The "thumb" part when it is a thumb, linked to this track.
+    TzfThumb* GetThumb();
+    // The thumb's rectangle in local coordinates: ViewportSize's share of
+    // the length at Value's place, at least 14 wide (horizontal) or as high
+    // as the track is wide (vertical), kept inside, less the insets of the
+    // thumb's parent and the thumb.
+    TzfRect GetThumbRect();
+    // The change timer, once a positive TimerInterval made it.
+    TzfTimer* ChangeTimer() const { return FTimer; }
+
+    Variant GetData() override;
+    // A packed method becomes OnChange; anything else goes to SetValue.
+    void SetData(const Variant& AValue) override;
+    void MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
+    void KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift) override;
+    void Realign() override;
+
+    TNotifyEvent OnChange;
+    // While the thumb is dragged; not published.
+    TNotifyEvent OnTracking;
+
+protected:
+    // A new style's thumb is placed at once, not at the next change.
+    void ApplyStyle() override;
+
+private:
+    // Both set values directly: the thumb to report a drag's end, the
+    // scroll bar to hand its range on without events.
+    friend class TzfThumb;
+    friend class TzfScrollBar;
+    // Runs the change handler: OnChange now, or the change timer.
+    void Changed();
+    void TimerTick(TObject* ASender);
+
+    TzfTimer* FTimer = nullptr;
+    std::uint32_t FTimerInterval = 0;
+    bool FTimerTrack = false;
+    float FValue = 0;
+    float FMin = 0;
+    float FMax = 100;
+    float FViewportSize = 0;
+    TzfOrientation FOrientation = TzfOrientation::zfHorizontal;
+    bool FTracking = true;
+    float FFrequency = 0;
+};
+
+class TzfTrack : public TzfCustomTrack {
+public:
+    using TzfCustomTrack::TzfCustomTrack;
+};
+
+class TzfHudTrack : public TzfTrack {
+public:
+    using TzfTrack::TzfTrack;
+};
+
+// The focusable track, with the arrow keys and a published TimerInterval.
+class TzfTrackBar : public TzfCustomTrack {
+public:
+    explicit TzfTrackBar(TComponent* AOwner);
+
+    void SetMax(float AValue) override;
+    void SetMin(float AValue) override;
+};
+
+class TzfHudTrackBar : public TzfTrackBar {
+public:
+    using TzfTrackBar::TzfTrackBar;
+};
+
+// Two tracks ("htrack", "vtrack") and four arrows ("leftbutton",
+// "rightbutton", "topbutton", "bottombutton") of its style, those of the
+// current orientation shown. The arrows step by SmallChange, the groove
+// pages by ViewportSize, the thumb drags.
+class TzfScrollBar : public TzfControl {
+public:
+    // 150 x 18, Max 100, SmallChange 1.
+    explicit TzfScrollBar(TComponent* AOwner);
+    ~TzfScrollBar() override;
+
+    float Min() const { return FMin; }
+    void SetMin(float AValue);
+    float Max() const { return FMax; }
+    void SetMax(float AValue);
+    TzfOrientation Orientation() const { return FOrientation; }
+    // In design mode (not while loading) Width and Height swap too.
+    void SetOrientation(TzfOrientation AValue);
+    float Value() const { return FValue; }
+    // Clamped to Min .. Max - ViewportSize; pushes to the bound controls,
+    // fires OnChange and lays the parts out.
+    void SetValue(float AValue);
+    float ViewportSize() const { return FViewportSize; }
+    void SetViewportSize(float AValue);
+    float SmallChange() const { return FSmallChange; }
+    void SetSmallChange(float AValue) { FSmallChange = AValue; }
+
+    // The parts of the current orientation, bound to the bar; nullptr when
+    // the style has none.
+    TzfCustomTrack* Track();
+    TzfCustomButton* MinButton();
+    TzfCustomButton* MaxButton();
+
+    Variant GetData() override;
+    void SetData(const Variant& AValue) override;
+    void Realign() override;
+
+    TNotifyEvent OnChange;
+
+protected:
+    // A new style's parts are bound and those of the other orientation
+    // hidden at once.
+    void ApplyStyle() override;
+    void FreeStyle() override;
+
+private:
+    enum : int { kHTrack, kVTrack, kLeft, kRight, kTop, kBottom, kPartCount };
+    void TrackChanged(TObject* ASender);
+    void MinusClick(TObject* ASender);
+    void PlusClick(TObject* ASender);
+    void BindButton(const char16_t* AName, int ASlot, bool AVisible, void (TzfScrollBar::*AHandler)(TObject*));
+    // Whether APart is new in its slot (and is now remembered there).
+    bool Remember(TzfVisualObject* APart, int ASlot);
+
+    // The parts whose handlers are set, by slot.
+    TzfVisualObject* FBound[kPartCount] = {};
+
+    float FValue = 0;
+    float FMin = 0;
+    float FMax = 100;
+    float FViewportSize = 0;
+    TzfOrientation FOrientation = TzfOrientation::zfHorizontal;
+    float FSmallChange = 1;
+    bool FRealigning = false;
+};
+
+class TzfSmallScrollBar : public TzfScrollBar {
+public:
+    // 150 x 8.
+    explicit TzfSmallScrollBar(TComponent* AOwner);
+};
+
+class TzfHudScrollBar : public TzfScrollBar {
+public:
+    using TzfScrollBar::TzfScrollBar;
 };
 
 // ---------------------------------------------------------------- registration

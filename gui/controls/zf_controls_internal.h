@@ -17,3 +17,5 @@ bool zfVariantToBool(const Variant& AValue);
 // Starts AObject's trigger animations named ATrigger, and its trigger
 // effects with AWithEffects. False when a handler on the way freed it.
 bool zfTrigger(TzfObject& AObject, std::string_view ATrigger, bool AWithEffects);
+// The ranged controls' classes and properties (zf_controls_bars.cpp).
+void RegisterZfControlsBars(TClassRegistry& ARegistry);

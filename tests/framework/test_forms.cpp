@@ -3,6 +3,7 @@
 #include "tests/framework/test_forms.h"
 
 #include "framework/class_registry.h"
+#include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_effects.h"
 #include "gui/core/zf_ani.h"
 #include "tests/gui/core/test_registry.h"
@@ -54,6 +55,7 @@ void EnsureTestForms()
         RegisterZfAni(ARegistry);
         RegisterZfShapes(ARegistry);
         RegisterZfEffects(ARegistry);
+        RegisterZfControls(ARegistry);
         RegisterTestForms(ARegistry);
     });
 }

@@ -4,6 +4,7 @@
 // host tool loads.
 
 #include "framework/filer.h"
+#include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_effects.h"
 #include "gui/controls/zf_objects.h"
 #include "gui/core/zf_ani.h"
@@ -21,6 +22,7 @@ static void EnsureClasses()
         RegisterZfAni(r);
         RegisterZfShapes(r);
         RegisterZfEffects(r);
+        RegisterZfControls(r);
     });
 }
 

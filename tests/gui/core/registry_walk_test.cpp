@@ -8,6 +8,7 @@
 
 #include "framework/filer.h"
 #include "framework/form_text.h"
+#include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_effects.h"
 #include "gui/controls/zf_layouts.h"
 #include "gui/controls/zf_objects.h"
@@ -66,6 +67,7 @@ void RegisterAll()
         RegisterZfAni(r);
         RegisterZfShapes(r);
         RegisterZfEffects(r);
+        RegisterZfControls(r);
         RegisterZfLayouts(r);
         auto form = r.AddClass<TTimerForm, TComponent>(u"TTimerForm");
         form.Method(u"TimerTick", &TTimerForm::TimerTick);

@@ -671,13 +671,20 @@ TEST(DefaultStyle, TheBuiltResourceHoldsItsRootAndEntries)
     EXPECT_EQ(background->Fill()->GetColor(), u"#FF2B2B2B");
     // The entries whose classes exist, in the order of the full list.
     const std::vector<WideString> expected = {
+        u"thumbbarstyle", u"scrollbarvtrackstyle", u"scrollbarhtrackstyle", u"scrollbarleftbutton",
+        u"scrollbarrightbutton", u"scrollbartopbutton", u"scrollbarbottombutton", u"hthumbstyle", u"vthumbstyle",
+        u"trackstyle", u"trackbarstyle", u"scrollbarstyle", u"smallscrollbarhtrackstyle",
+        u"smallscrollbarvtrackstyle", u"smallscrollbarstyle",
         u"scrollboxstyle",      u"framedscrollboxstyle",
         u"backgroundstyle",     u"groupboxstyle",      u"buttonstyle",          u"roundbuttonstyle",
         u"circlebuttonstyle",   u"speedbuttonstyle",   u"labelstyle",           u"valuelabelstyle",
-        u"checkboxstyle",       u"pathcheckboxstyle",  u"radiobuttonstyle",     u"sizegripstyle",
-        u"CloseButtonStyle",    u"expanderbuttonstyle", u"hudSizeGripStyle",    u"hudCloseButtonStyle",
+        u"checkboxstyle",       u"pathcheckboxstyle",  u"radiobuttonstyle",     u"progressbarstyle", u"sizegripstyle",
+        u"CloseButtonStyle",    u"expanderbuttonstyle", u"hudtrackbarstyle", u"hudscrollbarstyle", u"hudSizeGripStyle",    u"hudCloseButtonStyle",
         u"hudlabelstyle",       u"hudbuttonstyle",     u"hudroundbuttonstyle",  u"hudcirclebuttonstyle",
-        u"hudcheckboxstyle",    u"hudradiobuttonstyle", u"hudgroupboxstyle",    u"grad"};
+        u"hudcheckboxstyle",    u"hudradiobuttonstyle", u"hudgroupboxstyle",
+        u"hudthumbbarstyle", u"hudscrollbarvtrackstyle", u"hudscrollbarhtrackstyle", u"hudscrollbarleftbutton",
+        u"hudscrollbarrightbutton", u"hudscrollbartopbutton", u"hudscrollbarbottombutton", u"grad",
+        u"hudhthumbstyle", u"hudvthumbstyle", u"hudtrackstyle"};
     std::vector<WideString> names;
     for (int i = 0; i < root->GetChildrenCount(); ++i) names.push_back(root->GetChild(i)->ResourceName());
     EXPECT_EQ(names, expected);

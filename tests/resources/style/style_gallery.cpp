@@ -94,10 +94,95 @@ TzfVisualObject* MakeScrollBox(TzfScrollBox* ABox)
     return ABox;
 }
 
+// ---- the ranged controls: shown at their own size, centred in a holder,
+// with each state applied to the control (or to its thumb).
+
+template <class T>
+T& Inner(TzfVisualObject& AHolder)
+{
+    return *static_cast<T*>(AHolder.GetChild(0)->GetVisual());
+}
+
+// A holder with AControl of the given size centred in it.
+TzfVisualObject* Held(TzfControl* AControl, float AWidth, float AHeight)
+{
+    auto* holder = new TzfVisualObject(nullptr);
+    AControl->SetWidth(AWidth);
+    AControl->SetHeight(AHeight);
+    AControl->SetAlign(TzfAlign::vaCenter);
+    AControl->SetParent(holder);
+    return holder;
+}
+
+TState OnControl(const TState& AState)
+{
+    return {AState.Name, [apply = AState.Apply](TzfVisualObject& V) { apply(*V.GetChild(0)->GetVisual()); }};
+}
+
+template <class T>
+TState Valued(const char* AName, float AValue, TzfOrientation AOrientation = TzfOrientation::zfHorizontal)
+{
+    return {AName, [AValue, AOrientation](TzfVisualObject& V) {
+                T& c = Inner<T>(V);
+                if (AOrientation != c.Orientation()) {
+                    // Standing up, as high as a cell allows.
+                    c.SetWidth(c.Height());
+                    c.SetHeight(48);
+                    c.SetOrientation(AOrientation);
+                }
+                c.SetValue(AValue);
+            }};
+}
+
+const TState kThumbHover{"thumb hover", [](TzfVisualObject& V) {
+                             if (TzfThumb* thumb = Inner<TzfCustomTrack>(V).GetThumb()) thumb->MouseEnter();
+                         }};
+
+// A track as a scroll bar's style holds it: a quarter of the range shown.
+std::function<TzfVisualObject*()> BarTrack(const char16_t* AEntry, TzfOrientation AOrientation, float AThickness)
+{
+    return [AEntry, AOrientation, AThickness] {
+        auto* track = new TzfTrack(nullptr);
+        track->SetResource(AEntry);
+        track->SetOrientation(AOrientation);
+        track->SetViewportSize(25);
+        track->SetValue(30);
+        const bool horizontal = AOrientation == TzfOrientation::zfHorizontal;
+        return Held(track, horizontal ? 110 : AThickness, horizontal ? AThickness : 48);
+    };
+}
+
+template <class T>
+std::function<TzfVisualObject*()> Slider()
+{
+    return [] {
+        auto* track = new T(nullptr);
+        track->SetValue(40);
+        return Held(track, 110, 15);
+    };
+}
+
+std::vector<TState> BarTrackStates() { return {kNormal, kThumbHover, OnControl(kDisabled)}; }
+
+std::vector<TState> SliderStates(bool AFocusable)
+{
+    std::vector<TState> states = {kNormal, kThumbHover};
+    if (AFocusable) states.push_back(OnControl(kFocused));
+    states.push_back(OnControl(kDisabled));
+    states.push_back(Valued<TzfCustomTrack>("vertical, 70", 70, TzfOrientation::zfVertical));
+    return states;
+}
+
+// FIXME: the scroll bars have no viewer of their own yet: drawn here they
+// crash the gallery under Wine (a call through a null pointer) while the
+// same bars draw and work in bars_demo; they are shown by the plain
+// control of the entry until that is found.
+
 // Entries a known control uses. The background is the root of every form:
 // it takes no mouse, no focus and is never disabled.
 const std::vector<TViewer>& Viewers()
 {
+    using O = TzfOrientation;
     static const std::vector<TViewer> viewers = {
         {u"scrollboxstyle", [] { return MakeScrollBox(new TzfVertScrollBox(nullptr)); }, {kNormal, kGrip, kDisabled}},
         {u"framedscrollboxstyle", [] { return MakeScrollBox(new TzfFramedVertScrollBox(nullptr)); },
@@ -125,6 +210,19 @@ const std::vector<TViewer>& Viewers()
         {u"hudcheckboxstyle", [] { return Texted<TzfHudCheckBox>(u"Materials"); }, kCheckStates},
         {u"hudradiobuttonstyle", [] { return Texted<TzfHudRadioButton>(u"CAD Ornel"); }, kCheckStates},
         {u"hudgroupboxstyle", [] { return Texted<TzfHudGroupBox>(u"Target"); }, {kNormal, kDisabled}},
+        {u"scrollbarhtrackstyle", BarTrack(u"scrollbarhtrackstyle", O::zfHorizontal, 14), BarTrackStates()},
+        {u"scrollbarvtrackstyle", BarTrack(u"scrollbarvtrackstyle", O::zfVertical, 14), BarTrackStates()},
+        {u"smallscrollbarhtrackstyle", BarTrack(u"smallscrollbarhtrackstyle", O::zfHorizontal, 8), BarTrackStates()},
+        {u"smallscrollbarvtrackstyle", BarTrack(u"smallscrollbarvtrackstyle", O::zfVertical, 8), BarTrackStates()},
+        {u"hudscrollbarhtrackstyle", BarTrack(u"hudscrollbarhtrackstyle", O::zfHorizontal, 14), BarTrackStates()},
+        {u"hudscrollbarvtrackstyle", BarTrack(u"hudscrollbarvtrackstyle", O::zfVertical, 14), BarTrackStates()},
+        {u"trackstyle", Slider<TzfTrack>(), SliderStates(false)},
+        {u"hudtrackstyle", Slider<TzfHudTrack>(), SliderStates(false)},
+        {u"trackbarstyle", Slider<TzfTrackBar>(), SliderStates(true)},
+        {u"hudtrackbarstyle", Slider<TzfHudTrackBar>(), SliderStates(true)},
+        {u"progressbarstyle", [] { return Held(new TzfProgressBar(nullptr), 110, 20); },
+         {Valued<TzfProgressBar>("0 %", 0), Valued<TzfProgressBar>("35 %", 35), Valued<TzfProgressBar>("100 %", 100),
+          Valued<TzfProgressBar>("vertical, 60 %", 60, O::zfVertical), OnControl(kDisabled)}},
     };
     return viewers;
 }
