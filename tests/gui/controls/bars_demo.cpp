@@ -9,6 +9,7 @@
 #include "framework/class_registry.h"
 #include "framework/win.h"
 #include "gui/controls/zf_controls.h"
+#include "gui/controls/zf_layouts.h"
 #include "gui/controls/zf_objects.h"
 #include "gui/core/zf_ani.h"
 #include "gui/core/zf_scene.h"
@@ -164,6 +165,7 @@ int main()
     RegisterZfAni(r);
     RegisterZfShapes(r);
     RegisterZfControls(r);
+    RegisterZfLayouts(r);
     r.Freeze();
     int status = 1;
     try {

@@ -54,9 +54,17 @@ std::string Text(const TzfRect& R)
     return buf;
 }
 
+// The parts are the test's own children: no style may bring others (the
+// Windows build links the default style in).
 class BarsTest : public ::testing::Test {
 protected:
-    void SetUp() override { EnsureClasses(); }
+    void SetUp() override
+    {
+        EnsureClasses();
+        FreeDefaultStyles();
+        SetZfDefaultStyleSource([](TMemoryStream&) { return false; });
+    }
+    void TearDown() override { SetZfDefaultStyleSource(nullptr); }
 };
 
 // ---------------------------------------------------------------- progress bar
@@ -514,7 +522,11 @@ protected:
         Clock = 500000;
         SetZfTickSource([] { return Clock; });
     }
-    void TearDown() override { SetZfTickSource(nullptr); }
+    void TearDown() override
+    {
+        SetZfTickSource(nullptr);
+        BarsTest::TearDown();
+    }
     // Steps the clock 10 ms at a time, firing due timers on the way.
     static void Advance(std::uint32_t AMs)
     {
