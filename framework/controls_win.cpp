@@ -23,26 +23,6 @@ const wchar_t kMessageWindowClass[] = L"TFrameworkMessageWindow";
 
 HWND Wnd(TWindowHandle AHandle) { return static_cast<HWND>(AHandle); }
 
-LRESULT CALLBACK ControlWindowProc(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam)
-{
-    if (AMsg == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(ALParam);
-        SetWindowLongPtrW(AWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* control = reinterpret_cast<TWinControl*>(GetWindowLongPtrW(AWnd, GWLP_USERDATA));
-    // Messages sent while the window is made, before the control holds the
-    // handle, and after it let go of it, get the default handling.
-    if (!control || control->Handle() != AWnd) return DefWindowProcW(AWnd, AMsg, AWParam, ALParam);
-    try {
-        return control->WndProc(AMsg, AWParam, ALParam);
-    } catch (...) {
-        // A paint that failed is not asked for again and again.
-        if (AMsg == WM_PAINT) ValidateRect(AWnd, nullptr);
-        HandleCallbackException(control);
-        return 0;
-    }
-}
-
 bool RegisterWindowClass(const wchar_t* AName, UINT AStyle, WNDPROC AProc)
 {
     WNDCLASSEXW wc {};
@@ -78,6 +58,26 @@ std::int32_t LoX(LPARAM A) { return static_cast<std::int16_t>(LOWORD(A)); }
 std::int32_t HiY(LPARAM A) { return static_cast<std::int16_t>(HIWORD(A)); }
 
 } // namespace
+
+LRESULT CALLBACK ControlWindowProc(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam)
+{
+    if (AMsg == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(ALParam);
+        SetWindowLongPtrW(AWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* control = reinterpret_cast<TWinControl*>(GetWindowLongPtrW(AWnd, GWLP_USERDATA));
+    // Messages sent while the window is made, before the control holds the
+    // handle, and after it let go of it, get the default handling.
+    if (!control || control->Handle() != AWnd) return DefWindowProcW(AWnd, AMsg, AWParam, ALParam);
+    try {
+        return control->WndProc(AMsg, AWParam, ALParam);
+    } catch (...) {
+        // A paint that failed is not asked for again and again.
+        if (AMsg == WM_PAINT) ValidateRect(AWnd, nullptr);
+        HandleCallbackException(control);
+        return 0;
+    }
+}
 
 const wchar_t* SystemCursor(TCursor ACursor)
 {

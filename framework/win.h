@@ -54,6 +54,13 @@ WideString SysErrorMessage(DWORD ACode);
 // again for the message loop that owns it.
 void ProcessPendingMessages();
 
+// The window procedure of every window a TWinControl owns, and of window
+// classes of its kind registered elsewhere (the scene host's): the creation
+// parameter of CreateWindowExW must be the TWinControl. Messages go to the
+// control's WndProc once it holds the handle; no exception crosses into the
+// system's code.
+LRESULT CALLBACK ControlWindowProc(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam);
+
 // The write that every file the program fills goes through: its file
 // streams and the items the archive extraction writes. It is the platform's
 // WriteFile. Tests put a write in its place that runs out of disk space part

@@ -41,28 +41,8 @@ TzfCustomScene* HostOf(HWND AWnd)
     if (!AWnd) return nullptr;
     wchar_t name[32];
     if (!GetClassNameW(AWnd, name, 32) || std::wcscmp(name, kSceneWindowClass) != 0) return nullptr;
-    auto* host = reinterpret_cast<TzfCustomScene*>(GetWindowLongPtrW(AWnd, GWLP_USERDATA));
-    return host && host->Handle() == AWnd ? host : nullptr;
-}
-
-LRESULT CALLBACK SceneWindowProc(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam)
-{
-    if (AMsg == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(ALParam);
-        SetWindowLongPtrW(AWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* host = reinterpret_cast<TzfCustomScene*>(GetWindowLongPtrW(AWnd, GWLP_USERDATA));
-    if (!host || host->Handle() != AWnd) return DefWindowProcW(AWnd, AMsg, AWParam, ALParam);
-    // No exception may cross into the system's code: it goes to the
-    // exception display and the program goes on; a failed paint is lost,
-    // the host draws again at the next rectangle.
-    try {
-        return host->WndProc(AMsg, AWParam, ALParam);
-    } catch (...) {
-        if (AMsg == WM_PAINT) ValidateRect(AWnd, nullptr);
-        HandleCallbackException(host);
-        return 0;
-    }
+    auto* control = reinterpret_cast<TWinControl*>(GetWindowLongPtrW(AWnd, GWLP_USERDATA));
+    return control && control->Handle() == AWnd ? static_cast<TzfCustomScene*>(control) : nullptr;
 }
 
 void RegisterSceneWindowClass()
@@ -72,7 +52,7 @@ void RegisterSceneWindowClass()
     WNDCLASSEXW wc {};
     wc.cbSize = sizeof(wc);
     wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = SceneWindowProc;
+    wc.lpfnWndProc = ControlWindowProc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.hCursor = nullptr; // WM_SETCURSOR shows the host's cursor
     wc.hbrBackground = nullptr; // nothing is ever erased
@@ -310,7 +290,7 @@ void TzfCustomScene::CreateWnd()
     // Messages sent while the window is made, before its handle is stored
     // here, go to the default handler.
     HWND wnd = CreateWindowExW(0, kSceneWindowClass, L"", style, FLeft, FTop, FWidth, FHeight, parent, nullptr,
-        GetModuleHandleW(nullptr), this);
+        GetModuleHandleW(nullptr), static_cast<TWinControl*>(this));
     if (!wnd) throw Exception(u"Can't create the scene window: " + SysErrorMessage(GetLastError()));
     FHandle = wnd;
     // The system puts a new child window below its siblings; a control
