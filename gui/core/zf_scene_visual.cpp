@@ -288,7 +288,9 @@ void TzfVisualObject::SetHeight(float AValue)
 
 void TzfVisualObject::SizeChanged()
 {
-    if (IsLoading() || !GetScene()) return;
+    // Outside a scene too: a control built and sized before it joins one
+    // would keep its style laid out at its first size.
+    if (IsLoading()) return;
     RecalcUpdateRect();
     if (TzfVisualObject* parent = VisualParent())
         if (FAlign != TzfAlign::vaNone || parent->RealignsOnEveryChildSize()) parent->Realign();

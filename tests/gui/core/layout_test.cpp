@@ -246,6 +246,31 @@ TEST(Layout, MarginsPaddingAndAlignChangesRealign)
     EXPECT_TRUE(BoxNear(Box(*c[0]), {10, 65, 90, 20}));
 }
 
+// A control is often built and sized before it joins a scene: its children
+// follow every resize all the same, whichever way it is resized.
+TEST(Layout, AResizeOutsideAnySceneLaysTheChildrenOut)
+{
+    EnsureTestClasses();
+    const struct {
+        const char* Name;
+        void (*Resize)(TzfVisualObject&);
+    } resizes[] = {
+        {"SetWidth, SetHeight", [](TzfVisualObject& A) { A.SetWidth(60); A.SetHeight(30); }},
+        {"SetBounds", [](TzfVisualObject& A) { A.SetBounds(5, 5, 60, 30); }},
+    };
+    for (const auto& resize : resizes) {
+        SCOPED_TRACE(resize.Name);
+        TComponent owner(nullptr);
+        auto* parent = new TzfVisualObject(&owner);
+        parent->SetSizeWithoutChange(100, 15);
+        const auto c = Populate(*parent, {{A::vaContents, {}}, {A::vaRight, {0, 0, 10, 10}}});
+        ASSERT_EQ(parent->GetScene(), nullptr);
+        resize.Resize(*parent);
+        EXPECT_TRUE(BoxNear(Box(*c[0]), {0, 0, 60, 30}));
+        EXPECT_TRUE(BoxNear(Box(*c[1]), {50, 0, 10, 30}));
+    }
+}
+
 // A child whose own layout settles on another height than its slot gave.
 class TSettlingChild : public TzfVisualObject {
 public:
