@@ -112,13 +112,23 @@ void TzfCustomScene::AddObject(TzfObject* AObject)
     RealignRoot();
 }
 
+// A root leaves with its tree: whatever the host holds inside it (focus,
+// capture, hover, selection) goes with it. Once out of the scene, the
+// objects of the tree no longer tell the host when they are freed.
+void TzfCustomScene::ForgetTree(TzfObject& ARoot)
+{
+    std::vector<TzfObject*> tree;
+    ARoot.AddObjectsToList(tree);
+    for (TzfObject* object : tree) Notification(object, TOperation::opRemove);
+}
+
 void TzfCustomScene::RemoveObject(TzfObject* AObject)
 {
     const auto it = std::find(FChildren.begin(), FChildren.end(), AObject);
     if (!AObject || it == FChildren.end()) return;
     PlatformInvalidate(nullptr);
     AObject->SetNewScene(nullptr);
-    Notification(AObject, TOperation::opRemove);
+    ForgetTree(*AObject);
     // The notification may have run code that changed the list.
     const auto again = std::find(FChildren.begin(), FChildren.end(), AObject);
     if (again != FChildren.end()) FChildren.erase(again);
@@ -130,7 +140,7 @@ void TzfCustomScene::DeleteChildren()
         TzfObject* root = FChildren.front();
         FChildren.erase(FChildren.begin());
         root->SetNewScene(nullptr);
-        Notification(root, TOperation::opRemove);
+        ForgetTree(*root);
         delete root;
     }
 }

@@ -376,6 +376,7 @@ private:
     // Input helpers (zf_scene_host_input.cpp).
     TzfVisualObject* VisualRoot();
     void SetHovered(TzfVisualObject* AObject);
+    void ForgetTree(TzfObject& ARoot);
     void MoveFocus(bool ABackwards);
     void SwitchDragTarget(TzfVisualObject* ATarget, const TzfDragObject& AData, const TzfPoint& APoint);
     void EndObjectDrag();

@@ -301,6 +301,32 @@ TEST_F(SceneHost, RemovingARootKeepsItAndForgetsEveryReferenceToIt)
     EXPECT_EQ(root->Width(), 20);
 }
 
+// A root leaves with its whole tree: an object inside it that has the focus,
+// the capture or the selection is forgotten too, whether the root is taken
+// out or freed (a dangling focus crashed the next press).
+TEST_F(SceneHost, ARootGoingForgetsTheObjectsInsideItThatTheHostHeld)
+{
+    for (const bool freed : {false, true}) {
+        SCOPED_TRACE(freed ? "freed" : "removed");
+        auto root = std::make_unique<TzfVisualObject>(nullptr);
+        TPaintProbe* inner = MakeProbe("Inner", 0, 0, 10, 10);
+        inner->SetParent(root.get());
+        inner->SetCanFocused(true);
+        Host->AddObject(root.get());
+        inner->SetFocus();
+        Host->SetCaptured(inner);
+        Host->SetSelected(inner);
+        ASSERT_EQ(Host->GetFocused(), inner);
+        if (freed)
+            root.reset();
+        else
+            Host->RemoveObject(root.get());
+        EXPECT_EQ(Host->GetFocused(), nullptr);
+        EXPECT_EQ(Host->GetCaptured(), nullptr);
+        EXPECT_EQ(Host->GetSelected(), nullptr);
+    }
+}
+
 TEST_F(SceneHost, TheHostFreesItsRootsAndLeavesTheSceneList)
 {
     TPaintProbe* a = MakeProbe("A", 0, 0, 10, 10);
