@@ -78,14 +78,14 @@ const TState kGrip{"size grip", [](TzfVisualObject& V) {
                        if (auto* box = dynamic_cast<TzfScrollBox*>(&V)) box->SetShowSizeGrip(true);
                    }};
 
-// A scroll box holding more rows than it shows, so that its bars appear.
+// A scroll box holding more rows, and wider ones, than it shows, so that
+// both bars appear and leave the corner to the size grip.
 TzfVisualObject* MakeScrollBox(TzfScrollBox* ABox)
 {
     for (int i = 1; i <= 6; ++i) {
         auto* row = new TzfText(ABox);
-        row->SetBounds(0, float(i - 1) * 18, 100, 18);
-        row->SetAlign(TzfAlign::vaTop);
-        row->SetText(u"Row " + IntToStr(i));
+        row->SetBounds(0, float(i - 1) * 18, 150, 18);
+        row->SetText(u"Row " + IntToStr(i) + u" of the catalogue");
         row->SetHorzTextAlign(TzfTextAlign::zfTextAlignNear);
         row->Fill()->SetSolidColor(kInk);
         row->Stroke()->SetStyle(TzfBrushStyle::zfBrushNone);
@@ -97,10 +97,14 @@ TzfVisualObject* MakeScrollBox(TzfScrollBox* ABox)
 // ---- the ranged controls: shown at their own size, centred in a holder,
 // with each state applied to the control (or to its thumb).
 
+// Checked: a state written for one kind of control and given to a viewer of
+// another ran that kind's code on the wrong object (a track's SetValue on a
+// scroll bar wrote through a null pointer).
 template <class T>
 T& Inner(TzfVisualObject& AHolder)
 {
-    return *static_cast<T*>(AHolder.GetChild(0)->GetVisual());
+    if (auto* inner = dynamic_cast<T*>(AHolder.GetChildrenCount() > 0 ? AHolder.GetChild(0) : nullptr)) return *inner;
+    throw Exception(u"a state was given to a viewer of another kind of control");
 }
 
 // A holder with AControl of the given size centred in it.
@@ -173,10 +177,30 @@ std::vector<TState> SliderStates(bool AFocusable)
     return states;
 }
 
-// FIXME: the scroll bars have no viewer of their own yet: drawn here they
-// crash the gallery under Wine (a call through a null pointer) while the
-// same bars draw and work in bars_demo; they are shown by the plain
-// control of the entry until that is found.
+// A scroll bar at its own thickness, a quarter of its range shown.
+template <class T>
+std::function<TzfVisualObject*()> Bar(float AThickness)
+{
+    return [AThickness] {
+        auto* bar = new T(nullptr);
+        bar->SetViewportSize(25);
+        bar->SetValue(30);
+        return Held(bar, 110, AThickness);
+    };
+}
+
+// The small bar has no arrows; the arrows show the pointer over them.
+std::vector<TState> BarStates(bool AArrows)
+{
+    std::vector<TState> states = {kNormal, Valued<TzfScrollBar>("at the end", 100),
+                                  Valued<TzfScrollBar>("vertical, 40", 40, TzfOrientation::zfVertical)};
+    if (AArrows)
+        states.push_back({"arrow hover", [](TzfVisualObject& V) {
+                              if (TzfCustomButton* arrow = Inner<TzfScrollBar>(V).MaxButton()) arrow->MouseEnter();
+                          }});
+    states.push_back(OnControl(kDisabled));
+    return states;
+}
 
 // Entries a known control uses. The background is the root of every form:
 // it takes no mouse, no focus and is never disabled.
@@ -184,8 +208,8 @@ const std::vector<TViewer>& Viewers()
 {
     using O = TzfOrientation;
     static const std::vector<TViewer> viewers = {
-        {u"scrollboxstyle", [] { return MakeScrollBox(new TzfVertScrollBox(nullptr)); }, {kNormal, kGrip, kDisabled}},
-        {u"framedscrollboxstyle", [] { return MakeScrollBox(new TzfFramedVertScrollBox(nullptr)); },
+        {u"scrollboxstyle", [] { return MakeScrollBox(new TzfScrollBox(nullptr)); }, {kNormal, kGrip, kDisabled}},
+        {u"framedscrollboxstyle", [] { return MakeScrollBox(new TzfFramedScrollBox(nullptr)); },
          {kNormal, kGrip, kDisabled}},
         {u"backgroundstyle", [] { return new TzfBackground(nullptr); }, {kNormal}},
         {u"groupboxstyle", [] { return Texted<TzfGroupBox>(u"Target"); }, {kNormal, kDisabled}},
@@ -216,6 +240,9 @@ const std::vector<TViewer>& Viewers()
         {u"smallscrollbarvtrackstyle", BarTrack(u"smallscrollbarvtrackstyle", O::zfVertical, 8), BarTrackStates()},
         {u"hudscrollbarhtrackstyle", BarTrack(u"hudscrollbarhtrackstyle", O::zfHorizontal, 14), BarTrackStates()},
         {u"hudscrollbarvtrackstyle", BarTrack(u"hudscrollbarvtrackstyle", O::zfVertical, 14), BarTrackStates()},
+        {u"scrollbarstyle", Bar<TzfScrollBar>(18), BarStates(true)},
+        {u"smallscrollbarstyle", Bar<TzfSmallScrollBar>(8), BarStates(false)},
+        {u"hudscrollbarstyle", Bar<TzfHudScrollBar>(18), BarStates(true)},
         {u"trackstyle", Slider<TzfTrack>(), SliderStates(false)},
         {u"hudtrackstyle", Slider<TzfHudTrack>(), SliderStates(false)},
         {u"trackbarstyle", Slider<TzfTrackBar>(), SliderStates(true)},
