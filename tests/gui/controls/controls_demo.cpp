@@ -1,10 +1,11 @@
 // The controls demo: labels, buttons (plain, cancel, repeating, toggling),
 // a check box, three radio buttons in a group box, the close, expander and
-// size-grip buttons, in a real window drawn through GDI+ with the default
-// style, driven by posted mouse and key messages. It prints its event log
-// (clicks, checks, radio changes) as it goes, writes controls_demo.png
-// beside the program for a person to look at, and exits 0 when the log is
-// the expected one.
+// size-grip buttons, a progress bar, a track bar, scroll bars and a scroll
+// box with more rows than it shows, in a real window drawn through GDI+
+// with the default style, driven by posted mouse, wheel and key messages.
+// It prints its event log (clicks, checks, radio changes, values) as it
+// goes, writes controls_demo.png beside the program for a person to look
+// at, and exits 0 when the log is the expected one.
 //
 // Run: build/windows/wine-run.sh build/windows/tests/gui/controls/controls_demo.exe
 
@@ -32,6 +33,13 @@ void Note(const std::string& ALine)
     Log.push_back(ALine);
 }
 
+std::string Num(float A)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", A);
+    return buf;
+}
+
 HWND MakeForm(int W, int H)
 {
     WNDCLASSW wc{};
@@ -50,10 +58,10 @@ class TDemo {
 public:
     TDemo()
     {
-        Form = MakeForm(420, 240);
+        Form = MakeForm(420, 340);
         Scene = std::make_unique<TzfScene>(nullptr);
         Scene->SetParentWindow(Form);
-        Scene->SetBounds(0, 0, 420, 240);
+        Scene->SetBounds(0, 0, 420, 340);
         Scene->SetVisible(true);
         auto* root = new TzfBackground(Scene.get());
         root->Fill()->SetStyle(TzfBrushStyle::zfBrushNone);
@@ -62,7 +70,7 @@ public:
         Root = root;
 
         auto* title = Place(new TzfLabel(Scene.get()), 10, 8, 300, 18);
-        title->SetText(u"Controls demo: buttons, checks and radios");
+        title->SetText(u"Controls demo: buttons, checks, radios and bars");
         title->SetTextAlign(TzfTextAlign::zfTextAlignNear);
         Install = Clicks(Place(new TzfButton(Scene.get()), 10, 36), "Install");
         Install->SetText(u"Install");
@@ -101,7 +109,31 @@ public:
         Close->SetCloseForm(false);
         Close->OnClick = TNotifyEvent([](TObject*) { Note("close"); });
         Expander = Clicks(Place(new TzfExpanderButton(Scene.get()), 230, 74, 16, 16), "expander");
-        Place(new TzfSizeGrip(Scene.get()), 402, 222, 16, 16);
+        Place(new TzfSizeGrip(Scene.get()), 402, 322, 16, 16);
+
+        // The ranged controls, and a scroll box whose rows overflow it.
+        Progress = Place(new TzfProgressBar(Scene.get()), 10, 214, 200, 20);
+        Track = Place(new TzfTrackBar(Scene.get()), 10, 246, 200, 15);
+        Track->OnChange = TNotifyEvent([this](TObject*) { Note("track " + Num(Track->Value())); });
+        Bar = Place(new TzfScrollBar(Scene.get()), 10, 276, 200, 18);
+        Bar->SetViewportSize(20);
+        Bar->OnChange = TNotifyEvent([this](TObject*) { Note("scroll " + Num(Bar->Value())); });
+        auto* vbar = new TzfScrollBar(Scene.get());
+        vbar->SetOrientation(TzfOrientation::zfVertical);
+        Place(vbar, 222, 110, 18, 200);
+        vbar->SetViewportSize(30);
+        vbar->SetValue(20);
+        Box = Place(new TzfFramedVertScrollBox(Scene.get()), 256, 110, 140, 200);
+        Box->SetAnimated(false);
+        for (int i = 1; i <= 16; ++i) {
+            auto* row = new TzfLabel(Scene.get());
+            row->SetText(u"Catalogue " + IntToStr(i));
+            row->SetTextAlign(TzfTextAlign::zfTextAlignNear);
+            // Top strips keep the order of their top edges.
+            row->SetBounds(0, float(i - 1) * 20, 100, 20);
+            row->SetAlign(TzfAlign::vaTop);
+            row->SetParent(Box);
+        }
         Settle();
     }
     ~TDemo()
@@ -152,6 +184,21 @@ public:
         Post(WM_LBUTTONDBLCLK, MK_LBUTTON, At(Middle(A)));
         Post(WM_LBUTTONUP, 0, At(Middle(A)));
     }
+    // A notch of the wheel over A; the wheel's point is on the screen.
+    void Wheel(TzfVisualObject& A, int ADelta)
+    {
+        const TzfPoint m = Middle(A);
+        POINT p{LONG(m.x), LONG(m.y)};
+        ClientToScreen(Window(), &p);
+        Post(WM_MOUSEMOVE, 0, At(m));
+        Post(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(ADelta)), MAKELPARAM(WORD(p.x), WORD(p.y)));
+    }
+    void PressAt(float X, float Y)
+    {
+        Post(WM_MOUSEMOVE, 0, At(zfPoint(X, Y)));
+        Post(WM_LBUTTONDOWN, MK_LBUTTON, At(zfPoint(X, Y)));
+        Post(WM_LBUTTONUP, 0, At(zfPoint(X, Y)));
+    }
     void Key(WPARAM AKey)
     {
         Post(WM_KEYDOWN, AKey, 1);
@@ -190,6 +237,10 @@ public:
     std::vector<TzfRadioButton*> Radios;
     TzfExpanderButton* Expander = nullptr;
     TzfCloseButton* Close = nullptr;
+    TzfProgressBar* Progress = nullptr;
+    TzfTrackBar* Track = nullptr;
+    TzfScrollBar* Bar = nullptr;
+    TzfScrollBox* Box = nullptr;
     int RepeatClicks = 0;
 };
 
@@ -229,6 +280,43 @@ int RunDemo()
     demo.Click(*demo.Check); // checked again for the picture
     demo.Click(*demo.Toggle);
 
+    // The owner moves the progress bar: range first, value last.
+    for (float v : {25.f, 60.f}) {
+        demo.Progress->SetValue(v);
+        TzfObject* indicator = demo.Progress->FindResource(u"hindicator");
+        Note("progress " + Num(v) + " indicator " +
+             Num(indicator && indicator->GetVisual() ? indicator->GetVisual()->Width() : -1));
+    }
+    // The track bar: a press on the groove jumps to the pointer, a drag of
+    // the thumb follows it, the arrow keys step it.
+    const float trackY = 246 + 7;
+    demo.PressAt(10 + 150, trackY);
+    demo.Post(WM_LBUTTONDOWN, MK_LBUTTON, TDemo::At(zfPoint(10 + 150, trackY))); // on the thumb now
+    demo.Post(WM_MOUSEMOVE, MK_LBUTTON, TDemo::At(zfPoint(10 + 100, trackY)));
+    demo.Post(WM_LBUTTONUP, 0, TDemo::At(zfPoint(10 + 100, trackY)));
+    demo.Key(VK_RIGHT);
+    demo.Key(VK_END);
+    // The scroll bar: the right arrow twice, the left arrow once, then a
+    // press on the groove beyond the thumb pages by the viewport.
+    const float barY = 276 + 9;
+    demo.PressAt(10 + 200 - 9, barY);
+    demo.PressAt(10 + 200 - 9, barY);
+    demo.PressAt(10 + 9, barY);
+    demo.PressAt(10 + 150, barY);
+    // The scroll box: its vertical bar shows 200 - 4 of the 320 rows; a
+    // notch down scrolls three fifths of that, the bar's down arrow a fifth
+    // more, to the end.
+    TzfVisualObject* boxBar = demo.Box->VScrollBar();
+    auto boxValue = [&] { return Num(boxBar ? static_cast<TzfScrollBar*>(boxBar)->Value() : -1); };
+    Note(std::string("box bar ") + (boxBar && boxBar->Visible() ? "shown" : "missing") + " at " + boxValue());
+    demo.Wheel(*demo.Box, -120);
+    Note("box wheel down: " + boxValue());
+    if (boxBar) {
+        const TzfRect r = boxBar->GetAbsoluteRect();
+        demo.PressAt((r.left + r.right) / 2, r.bottom - 9);
+    }
+    Note("box down arrow: " + boxValue());
+
     const std::vector<std::string> expected = {
         "click Install",
         "click Install",
@@ -245,6 +333,19 @@ int RunDemo()
         "repeat: held 1000 ms, 2 to 6 clicks",
         "check Materials on",
         "click Toggle pressed=1",
+        "progress 25 indicator 49",
+        "progress 60 indicator 117.6",
+        "track 75",
+        "track 50",
+        "track 51",
+        "track 100",
+        "scroll 1",
+        "scroll 2",
+        "scroll 1",
+        "scroll 21",
+        "box bar shown at 0",
+        "box wheel down: 117.6",
+        "box down arrow: 124",
     };
     int status = 0;
     if (Log != expected) {

@@ -791,24 +791,46 @@ TEST_F(LayoutsTest, DefaultStyleEntriesHoldTheScrollBoxParts)
         SCOPED_TRACE(WideToUtf8(r.Entry));
         TzfObject* entry = LoadDefaultStyles()->FindResource(r.Entry);
         ASSERT_NE(entry, nullptr);
-        for (const char16_t* part : {u"background", u"content"})
-            EXPECT_NE(entry->FindResource(part), nullptr) << WideToUtf8(part);
         TzfScrollBox* box = r.Make();
         box->SetBounds(0, 0, 120, 60);
         Host->AddObject(box);
         box->ApplyResource();
         ASSERT_NE(box->ContentLayout(), nullptr);
         auto* row = new TzfRectangle(Host.get());
-        row->SetBounds(0, 0, 100, 300);
+        row->SetBounds(0, 0, 90, 300);
         row->SetParent(box);
         box->Realign();
+        // Only the vertical bar is needed: it shows, at the right of the
+        // viewport, over the whole extent; the small bars stay hidden.
+        auto* vbar = dynamic_cast<TzfScrollBar*>(box->VScrollBar());
+        auto* hbar = dynamic_cast<TzfScrollBar*>(box->HScrollBar());
+        ASSERT_TRUE(vbar && hbar);
+        EXPECT_EQ(vbar->ResourceName(), u"vscrollbar");
+        EXPECT_TRUE(vbar->Visible());
+        EXPECT_FALSE(hbar->Visible());
+        for (const char16_t* small : {u"vsmallscrollbar", u"hsmallscrollbar"})
+            EXPECT_FALSE(box->FindResource(small)->GetVisual()->Visible()) << WideToUtf8(small);
         const TzfRect viewport = box->ContentLayout()->GetAbsoluteRect();
-        EXPECT_GT(viewport.right - viewport.left, 100);
-        EXPECT_GT(viewport.bottom - viewport.top, 50);
+        const TzfRect v = vbar->GetAbsoluteRect();
+        EXPECT_FLOAT_EQ(viewport.right, v.left);
+        EXPECT_NEAR(v.right, 120, 2.01);
+        EXPECT_FLOAT_EQ(v.bottom - v.top, viewport.bottom - viewport.top);
+        EXPECT_FLOAT_EQ(vbar->Max(), 300);
+        EXPECT_FLOAT_EQ(vbar->ViewportSize(), viewport.bottom - viewport.top);
         const TzfRect content = box->Content()->GetAbsoluteRect();
         EXPECT_FLOAT_EQ(content.left, viewport.left);
         EXPECT_FLOAT_EQ(content.top, viewport.top);
         EXPECT_FLOAT_EQ(content.bottom - content.top, 300);
+        // The bar moves the content.
+        vbar->SetValue(100);
+        EXPECT_FLOAT_EQ(box->Content()->GetAbsoluteRect().top, viewport.top - 100);
+        // Small bars on request: the big ones hide.
+        box->SetUseSmallScrollBars(true);
+        ASSERT_NE(box->VScrollBar(), nullptr);
+        EXPECT_EQ(box->VScrollBar()->ResourceName(), u"vsmallscrollbar");
+        EXPECT_TRUE(box->VScrollBar()->Visible());
+        EXPECT_FALSE(box->FindResource(u"vscrollbar")->GetVisual()->Visible());
+        box->SetUseSmallScrollBars(false);
         // The grip, hidden until asked for, sits in the box's bottom-right
         // corner (inside the frame).
         TzfVisualObject* grip = box->FindResource(u"sizegrip")->GetVisual();

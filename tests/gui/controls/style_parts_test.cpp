@@ -28,6 +28,18 @@ TPart PartOf(const char16_t* AName)
     return {AName, [](TzfObject* A) { return dynamic_cast<T*>(A) != nullptr; }};
 }
 
+// A control of class T; with AResource, one that names its entry, as a
+// scroll bar's style names its tracks'.
+template <class T>
+std::function<TzfControl*()> Make(const char16_t* AResource = nullptr)
+{
+    return [AResource] {
+        auto* control = new T(nullptr);
+        if (AResource) control->SetResource(AResource);
+        return control;
+    };
+}
+
 struct TRow {
     std::function<TzfControl*()> Make;
     // The entry the class-name rule finds ("speedbuttonstyle" for the HUD
@@ -41,14 +53,38 @@ const std::vector<TRow>& Rows()
     const TPart text = PartOf<TzfText>(u"text");
     const TPart foreground = PartOf<TzfBrushObject>(u"foreground");
     const TPart checkmark = PartOf<TzfPath>(u"checkmark");
-    // The scroll boxes' viewport, frame and grip.
-    const std::vector<TPart> scrollBox = {PartOf<TzfVisualObject>(u"background"), PartOf<TzfLayout>(u"content"),
-                                          PartOf<TzfSizeGrip>(u"sizegrip")};
+    // The scroll boxes' viewport, frame, bars and grip.
+    const std::vector<TPart> scrollBox = {
+        PartOf<TzfVisualObject>(u"background"), PartOf<TzfLayout>(u"content"),
+        PartOf<TzfScrollBar>(u"vscrollbar"),    PartOf<TzfScrollBar>(u"hscrollbar"),
+        PartOf<TzfSmallScrollBar>(u"vsmallscrollbar"), PartOf<TzfSmallScrollBar>(u"hsmallscrollbar"),
+        PartOf<TzfSizeGrip>(u"sizegrip")};
+    const std::vector<TPart> thumb = {PartOf<TzfThumb>(u"thumb")};
+    const std::vector<TPart> tracks = {PartOf<TzfCustomTrack>(u"htrack"), PartOf<TzfCustomTrack>(u"vtrack")};
+    std::vector<TPart> bar = tracks;
+    for (const char16_t* arrow : {u"leftbutton", u"rightbutton", u"topbutton", u"bottombutton"})
+        bar.push_back(PartOf<TzfCustomButton>(arrow));
     static const std::vector<TRow> rows = {
-        {[] { return new TzfScrollBox(nullptr); }, u"scrollboxstyle", scrollBox},
-        {[] { return new TzfVertScrollBox(nullptr); }, u"scrollboxstyle", scrollBox},
-        {[] { return new TzfFramedScrollBox(nullptr); }, u"framedscrollboxstyle", scrollBox},
-        {[] { return new TzfFramedVertScrollBox(nullptr); }, u"framedscrollboxstyle", scrollBox},
+        {Make<TzfScrollBox>(), u"scrollboxstyle", scrollBox},
+        {Make<TzfVertScrollBox>(), u"scrollboxstyle", scrollBox},
+        {Make<TzfFramedScrollBox>(), u"framedscrollboxstyle", scrollBox},
+        {Make<TzfFramedVertScrollBox>(), u"framedscrollboxstyle", scrollBox},
+        {Make<TzfProgressBar>(), u"progressbarstyle",
+         {PartOf<TzfVisualObject>(u"htrack"), PartOf<TzfVisualObject>(u"vtrack"),
+          PartOf<TzfVisualObject>(u"hindicator"), PartOf<TzfVisualObject>(u"vindicator")}},
+        {Make<TzfTrack>(), u"trackstyle", thumb},
+        {Make<TzfTrackBar>(), u"trackbarstyle", thumb},
+        {Make<TzfHudTrack>(), u"hudtrackstyle", thumb},
+        {Make<TzfHudTrackBar>(), u"hudtrackbarstyle", thumb},
+        {Make<TzfScrollBar>(), u"scrollbarstyle", bar},
+        {Make<TzfSmallScrollBar>(), u"smallscrollbarstyle", tracks},
+        {Make<TzfHudScrollBar>(), u"hudscrollbarstyle", bar},
+        {Make<TzfTrack>(u"scrollbarhtrackstyle"), u"scrollbarhtrackstyle", thumb},
+        {Make<TzfTrack>(u"scrollbarvtrackstyle"), u"scrollbarvtrackstyle", thumb},
+        {Make<TzfTrack>(u"smallscrollbarhtrackstyle"), u"smallscrollbarhtrackstyle", thumb},
+        {Make<TzfTrack>(u"smallscrollbarvtrackstyle"), u"smallscrollbarvtrackstyle", thumb},
+        {Make<TzfTrack>(u"hudscrollbarhtrackstyle"), u"hudscrollbarhtrackstyle", thumb},
+        {Make<TzfTrack>(u"hudscrollbarvtrackstyle"), u"hudscrollbarvtrackstyle", thumb},
         {[] { return new TzfLabel(nullptr); }, u"labelstyle", {text, foreground}},
         {[] { return new TzfValueLabel(nullptr); }, u"valuelabelstyle", {text, foreground}},
         {[] { return new TzfHudLabel(nullptr); }, u"hudlabelstyle", {text, foreground}},
@@ -97,8 +133,36 @@ TEST(StyleParts, EveryControlFindsItsEntryAndItsParts)
             SCOPED_TRACE(WideToUtf8(part.Name));
             EXPECT_TRUE(part.IsRightKind(entry->FindResource(part.Name))) << "in the entry";
             EXPECT_TRUE(part.IsRightKind(control->FindResource(part.Name))) << "through the control";
+            // A thumb has no entry under its class name: the track's
+            // entry names the one it takes.
+            if (auto* thumb = dynamic_cast<TzfThumb*>(control->FindResource(part.Name))) {
+                thumb->ApplyResource();
+                EXPECT_NE(thumb->StyleObject(), nullptr) << "thumb style " << WideToUtf8(thumb->Resource());
+            }
         }
     }
+}
+
+TEST(StyleParts, AScrollBarDrivesTheTracksAndArrowsOfItsEntry)
+{
+    TControlsFixture::EnsureClasses();
+    ASSERT_NE(TControlsFixture::UseDefaultStyle(), nullptr);
+    TzfScrollBar bar(nullptr);
+    bar.ApplyResource();
+    bar.SetViewportSize(20);
+    bar.SetValue(40);
+    TzfCustomTrack* track = bar.Track();
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->Orientation(), TzfOrientation::zfHorizontal);
+    EXPECT_EQ(track->Value(), 40);
+    EXPECT_EQ(track->ViewportSize(), 20);
+    ASSERT_NE(bar.MaxButton(), nullptr);
+    bar.MaxButton()->Click();
+    EXPECT_EQ(bar.Value(), 41);
+    bar.SetOrientation(TzfOrientation::zfVertical);
+    ASSERT_NE(bar.Track(), nullptr);
+    EXPECT_EQ(bar.Track()->Orientation(), TzfOrientation::zfVertical);
+    EXPECT_NE(bar.MinButton(), nullptr);
 }
 
 // The triggers the controls fire are the only state names the entries'
