@@ -23,8 +23,8 @@ static void RegisterClasses(TClassRegistry& ARegistry, const std::function<void(
     RegisterZfAni(ARegistry);
     RegisterZfShapes(ARegistry);
     RegisterZfEffects(ARegistry);
-    RegisterZfControls(ARegistry);
     RegisterZfLayouts(ARegistry);
+    RegisterZfControls(ARegistry);
     if (AAddMore) AAddMore(ARegistry);
     ARegistry.Freeze();
 }

@@ -127,4 +127,5 @@ void RegisterZfControls(TClassRegistry& ARegistry)
     RegisterButtons(ARegistry);
     RegisterChecks(ARegistry);
     RegisterZfControlsBars(ARegistry);
+    RegisterZfControlsTree(ARegistry);
 }

@@ -9,6 +9,7 @@
 //                                        (zf_controls_checks.cpp)
 //   progress bar, thumb, tracks and scroll bars
 //                                        (zf_controls_bars.cpp)
+//   tree view with check boxes          (zf_controls_tree.cpp)
 //   registration                        (zf_controls.cpp)
 #pragma once
 
@@ -629,7 +630,217 @@ public:
     using TzfScrollBar::TzfScrollBar;
 };
 
+// ---------------------------------------------------------------- tree view with check boxes
+
+class TzfTreeView;
+
+// One row of a tree view: its text, an expander button ("button" part, a
+// button of the expander style) shown while it has sub-items, and a check
+// box ("check" part) shown when the tree view shows check boxes. Sub-items
+// are the item's own children; the tree view lays all rows out itself.
+// The row takes no mouse: the tree view does, and the button and the check
+// box take their own presses.
+class TzfTreeViewItem : public TzfTextControl {
+public:
+    // Text near, 19 high, no hit test, no focus.
+    explicit TzfTreeViewItem(TComponent* AOwner);
+    ~TzfTreeViewItem() override;
+
+    // ---- published, in order
+    bool IsChecked() const { return FIsChecked; }
+    // A changed state is stored and handed to the check box, whose change
+    // comes back as the tree view's OnChangeCheck (with the item selected
+    // and the tree focused). The current value does nothing. Sub-items and
+    // parents keep their own states.
+    void SetIsChecked(bool AValue);
+    bool IsExpanded() const { return FIsExpanded; }
+    // Turns the expander's arrow; collapsing selects this item, so that the
+    // selection never stays on a hidden row. Fires OnItemExpand.
+    void SetIsExpanded(bool AValue);
+    bool IsSelected() const { return FIsSelected; }
+    // Only the flag and a repaint: the tree view's Selected stays.
+    void SetIsSelected(bool AValue);
+
+    // ---- links and numbering
+    // Parts of the current style; nullptr without one.
+    TzfCustomButton* ExpanderButton() const { return FExpanderButton; }
+    TzfCheckBox* CheckBox() const { return FCheckBox; }
+    // The row's number among the reachable rows, as the tree view last
+    // numbered them.
+    int GlobalIndex() const { return FGlobalIndex; }
+
+    // ---- sub-items
+    // The children that are tree view items.
+    int GetCount() const;
+    // The n-th of them from 0; nullptr out of range.
+    TzfTreeViewItem* ItemByIndex(int AIndex) const;
+    TzfTreeViewItem* GetItem(int AIndex) const { return ItemByIndex(AIndex); }
+    // Ancestors between the item and its tree view (or content): 0 for a
+    // top-level row.
+    int Level() const;
+    // The nearest tree view above; nullptr outside one.
+    TzfTreeView* TreeView() const;
+    // X, Y in this item's coordinates: the sub-item row under them.
+    TzfTreeViewItem* ItemByPoint(float X, float Y);
+
+    WideString ItemClass() override;
+    // A designer's click opens or closes the row.
+    void DesignClick() override;
+    // Not while the tree view's update is open.
+    void Realign() override;
+
+protected:
+    void ApplyStyle() override;
+    void FreeStyle() override;
+
+private:
+    friend class TzfTreeView;
+    void DoButtonClick(TObject* ASender);
+    void DoCheckChange(TObject* ASender);
+    void DoCheckClick(TObject* ASender);
+    // The check box shown as the tree view says, here and below.
+    void UpdateCheck(bool AShow);
+    // The expander shown while there are sub-items; when shown, its arrow
+    // follows IsExpanded.
+    void ShowExpander(bool AApplyStyle);
+
+    bool FIsExpanded = false;
+    TzfCustomButton* FExpanderButton = nullptr;
+    TzfCheckBox* FCheckBox = nullptr;
+    std::int32_t FGlobalIndex = 0;
+    bool FIsChecked = false;
+    bool FIsSelected = false;
+};
+
+// Two items in the order a sorted tree view wants them: AResult below 0
+// puts A first.
+using TzfTreeCompareEvent = TEvent<TzfTreeViewItem*, TzfTreeViewItem*, int&>;
+
+// A scroll box of TzfTreeViewItem rows, indented by 19 per level, with one
+// selected row (the focus of the keyboard) or, with MultiSelect, a set of
+// selected rows; the selection is painted behind the rows, by default only
+// while the tree view has the focus. Up, Down, Home and End move, the
+// numeric-pad plus and minus open and close, and typed characters select
+// the next row whose text begins with them (forgotten after 1000 ms).
+class TzfTreeView : public TzfScrollBox {
+public:
+    // Focusable, 100 x 100, selection brush #802A8ADF.
+    explicit TzfTreeView(TComponent* AOwner);
+    ~TzfTreeView() override;
+
+    // ---- published, in order
+    float ItemHeight() const { return FItemHeight; }
+    // Not 0: every row is that high (a negative value too).
+    void SetItemHeight(float AValue);
+    bool HideSelectionUnfocused() const { return FHideSelectionUnfocused; }
+    void SetHideSelectionUnfocused(bool AValue) { FHideSelectionUnfocused = AValue; }
+    bool MultiSelect() const { return FMultiSelect; }
+    void SetMultiSelect(bool AValue) { FMultiSelect = AValue; }
+    bool ShowCheckboxes() const { return FShowCheckboxes; }
+    void SetShowCheckboxes(bool AValue);
+    bool Sorted() const { return FSorted; }
+    // Top-level rows by OnCompare, else by their texts ignoring case.
+    void SetSorted(bool AValue);
+    bool AutoExpand() const { return FAutoExpand; }
+    void SetAutoExpand(bool AValue) { FAutoExpand = AValue; }
+    bool SelectOnKey() const { return FSelectOnKey; }
+    void SetSelectOnKey(bool AValue) { FSelectOnKey = AValue; }
+
+    // ---- state
+    TzfTreeViewItem* Selected() const { return FSelected; }
+    // The number of reachable rows at the last numbering.
+    int GlobalCount() const { return FGlobalCount; }
+    TzfBrush* SelectionBrush() const { return FSelectionBrush.get(); }
+    // Made by the first typed character.
+    TzfTimer* KeyDownTimer() const { return FKeyDownTimer; }
+    // The characters typed since the last pause.
+    const WideString& TypeAheadText() const { return FTypeAhead; }
+
+    // ---- rows
+    // The top-level rows.
+    int GetCount() const;
+    TzfTreeViewItem* ItemByIndex(int AIndex) const;
+    TzfTreeViewItem* GetItem(int AIndex) const { return ItemByIndex(AIndex); }
+    // The reachable row of that number; nullptr when none has it.
+    TzfTreeViewItem* ItemByGlobalIndex(int AIndex) const;
+    // X, Y in the tree view's coordinates.
+    TzfTreeViewItem* ItemByPoint(float X, float Y);
+    // The row's rectangle in the content's coordinates; empty for nullptr.
+    TzfRect GetItemRect(TzfTreeViewItem* AItem);
+    // Numbers the reachable rows in pre-order, descending into expanded
+    // rows only.
+    void UpdateGlobalIndexes();
+
+    // ---- selection
+    // Unselects the previous row (unless MultiSelect), expands the row's
+    // ancestors (and the row with AutoExpand), scrolls it into view, marks
+    // it and fires OnChange; the selected row again does nothing.
+    virtual void SetSelected(TzfTreeViewItem* AItem);
+    // Marks the reachable rows from A's number to B's and unmarks the
+    // others; Selected and OnChange are left alone, as by the two below.
+    void SelectRange(TzfTreeViewItem* A, TzfTreeViewItem* B);
+    void ClearSelection();
+    void SelectAll();
+
+    // ---- bulk changes, each inside one update
+    // Frees every row, forgets Selected without an event, scrolls to the top.
+    void Clear();
+    void CollapseAll();
+    void ExpandAll();
+
+    WideString ItemClass() override;
+    // Rows go into the content, are numbered and laid out; the rest goes
+    // where a scroll box puts it.
+    void AddObject(TzfObject* AObject) override;
+    void Notification(TComponent* AComponent, TOperation AOperation) override;
+    void MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
+    void KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift) override;
+    void EnterFocus() override;
+    void KillFocus() override;
+    TzfRect GetContentBounds() override;
+    void ContentPaint(TzfCanvas& ACanvas, const TzfRect& ARect) override;
+
+    // The type-ahead timer's tick: the typed text is forgotten.
+    void DoKeyDownTimer(TObject* ASender);
+
+    TNotifyEvent OnChange;
+    // Sender: the item whose check box changed.
+    TNotifyEvent OnChangeCheck;
+    // Sender: the item opened or closed.
+    TNotifyEvent OnItemExpand;
+    TzfTreeCompareEvent OnCompare;
+
+protected:
+    // The style's "selection" brush object paints the selection; a visual
+    // "selection" part is hidden.
+    void ApplyStyle() override;
+
+private:
+    void SortItems();
+    // Lays AItem (and, when open, its sub-items) out from the content point
+    // (X, Y); Y moves down by the rows laid out.
+    void LayoutItem(TzfTreeViewItem& AItem, float AWidth, float X, float& Y);
+    void SelectByGlobalIndex(int AIndex);
+    // Type-ahead with the typed character.
+    void TypeAhead(WideChar AChar);
+    void Track(TzfTreeViewItem* AItem);
+
+    TzfTreeViewItem* FSelected = nullptr;
+    float FItemHeight = 0;
+    bool FHideSelectionUnfocused = true;
+    std::int32_t FGlobalCount = 0;
+    bool FShowCheckboxes = false;
+    bool FAutoExpand = false;
+    TzfTimer* FKeyDownTimer = nullptr;
+    bool FSelectOnKey = true;
+    bool FSorted = false;
+    std::unique_ptr<TzfBrush> FSelectionBrush;
+    bool FMultiSelect = false;
+    WideString FTypeAhead;
+};
+
 // ---------------------------------------------------------------- registration
 
-// The controls, in the order of their topics; after RegisterZfShapes.
+// The controls, in the order of their topics; after RegisterZfShapes and
+// RegisterZfLayouts (the tree view is a scroll box).
 void RegisterZfControls(TClassRegistry& ARegistry);

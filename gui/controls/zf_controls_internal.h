@@ -19,3 +19,5 @@ bool zfVariantToBool(const Variant& AValue);
 bool zfTrigger(TzfObject& AObject, std::string_view ATrigger, bool AWithEffects);
 // The ranged controls' classes and properties (zf_controls_bars.cpp).
 void RegisterZfControlsBars(TClassRegistry& ARegistry);
+// The tree view and its items (zf_controls_tree.cpp).
+void RegisterZfControlsTree(TClassRegistry& ARegistry);

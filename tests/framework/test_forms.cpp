@@ -55,6 +55,7 @@ void EnsureTestForms()
         RegisterZfAni(ARegistry);
         RegisterZfShapes(ARegistry);
         RegisterZfEffects(ARegistry);
+        RegisterZfLayouts(ARegistry);
         RegisterZfControls(ARegistry);
         RegisterTestForms(ARegistry);
     });

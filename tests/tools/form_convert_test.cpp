@@ -22,6 +22,7 @@ static void EnsureClasses()
         RegisterZfAni(r);
         RegisterZfShapes(r);
         RegisterZfEffects(r);
+        RegisterZfLayouts(r);
         RegisterZfControls(r);
     });
 }

@@ -30,8 +30,8 @@ void EnsureClasses()
     EnsureRegisteredOnce([](TClassRegistry& r) {
         RegisterZfAni(r);
         RegisterZfShapes(r);
-        RegisterZfControls(r);
         RegisterZfLayouts(r);
+        RegisterZfControls(r);
     });
 }
 

@@ -108,6 +108,21 @@ const std::vector<TRow>& Rows()
         {[] { return new TzfSizeGrip(nullptr); }, u"sizegripstyle", {}},
         {[] { return new TzfHudSizeGrip(nullptr); }, u"hudsizegripstyle", {}},
         {[] { return new TzfExpanderButton(nullptr); }, u"expanderbuttonstyle", {}},
+        {[] { return new TzfTreeView(nullptr); },
+         u"treeviewstyle",
+         {PartOf<TzfBrushObject>(u"selection"), PartOf<TzfVisualObject>(u"background"), PartOf<TzfLayout>(u"content"),
+          PartOf<TzfScrollBar>(u"vscrollbar"), PartOf<TzfScrollBar>(u"hscrollbar"),
+          PartOf<TzfSmallScrollBar>(u"vsmallscrollbar"), PartOf<TzfSmallScrollBar>(u"hsmallscrollbar")}},
+        {[] { return new TzfTreeViewItem(nullptr); },
+         u"treeviewitemstyle",
+         {text, foreground, PartOf<TzfSpeedButton>(u"button"), PartOf<TzfCheckBox>(u"check")}},
+        {[] {
+             auto* expander = new TzfSpeedButton(nullptr);
+             expander->SetResource(u"treeviewexpanderbuttonstyle");
+             return expander;
+         },
+         u"treeviewexpanderbuttonstyle",
+         {PartOf<TzfPath>(u"arrow")}},
     };
     return rows;
 }

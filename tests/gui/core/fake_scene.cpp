@@ -166,8 +166,12 @@ void TFakeSceneHost::SendMouseLeaveWindow()
 void TFakeSceneHost::SendKeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
 {
     TzfVisualObject* root = GetRoot() ? GetRoot()->GetVisual() : nullptr;
-    if (root && zfIsSceneDialogKey(AKey)) root->DialogKey(AKey, AShift);
-    if (AKey == 0) return;
+    // A typed character comes with key 0 and goes to the focused object; a
+    // dialog key taken on the way ends here.
+    if (root && zfIsSceneDialogKey(AKey)) {
+        root->DialogKey(AKey, AShift);
+        if (AKey == 0) return;
+    }
     if (AKey == 9 && root) {
         AKey = 0;
         MoveFocus(AShift.Contains(TShiftStateFlag::ssShift));

@@ -67,8 +67,8 @@ void RegisterAll()
         RegisterZfAni(r);
         RegisterZfShapes(r);
         RegisterZfEffects(r);
-        RegisterZfControls(r);
         RegisterZfLayouts(r);
+        RegisterZfControls(r);
         auto form = r.AddClass<TTimerForm, TComponent>(u"TTimerForm");
         form.Method(u"TimerTick", &TTimerForm::TimerTick);
         auto passive = r.AddClass<TPassiveShape, TzfRectangle>(u"TPassiveShape", u"Shapes");

@@ -321,8 +321,8 @@ void RegisterClasses(TClassRegistry& ARegistry)
     RegisterZfScene(ARegistry);
     RegisterZfAni(ARegistry);
     RegisterZfShapes(ARegistry);
-    RegisterZfControls(ARegistry);
     RegisterZfLayouts(ARegistry);
+    RegisterZfControls(ARegistry);
     ARegistry.Freeze();
 }
 
