@@ -254,9 +254,13 @@ void TzfTreeViewItem::ApplyStyle()
     }
     FCheckBox = dynamic_cast<TzfCheckBox*>(style->FindResource(u"check"));
     if (!FCheckBox) return;
-    // The box shows the item's state from the first paint. Handing it over
-    // is no change of the item's, so it reports nothing.
+    // The box shows the item's state from the first paint: it takes its own
+    // style now, whose check mark starts turning to the state at once, not
+    // when the box is first painted. Handing the state over is no change of
+    // the item's, so it reports nothing.
     FCheckBox->OnChange.Clear();
+    FCheckBox->ApplyResource();
+    if (!self.Alive() || !FCheckBox) return;
     FCheckBox->SetIsChecked(FIsChecked);
     if (!self.Alive() || !FCheckBox) return;
     FCheckBox->OnChange = TNotifyEvent([this](TObject* ASender) { DoCheckChange(ASender); });
@@ -423,7 +427,14 @@ void TzfTreeView::LayoutItem(TzfTreeViewItem& AItem, float AWidth, float X, floa
     AItem.SetBounds(p.x + pad.Left(), p.y + pad.Top(), AWidth - pad.Left() - pad.Right() - kIndent * AItem.Level(),
                     FItemHeight != 0 ? FItemHeight : AItem.Height());
     const bool hasItems = AItem.GetCount() > 0;
-    if (TzfCustomButton* button = AItem.ExpanderButton()) button->SetVisible(hasItems);
+    // A row that has just gained sub-items shows its expander turned to
+    // its state at once.
+    if (TzfCustomButton* button = AItem.ExpanderButton(); button && button->Visible() != hasItems) {
+        if (hasItems)
+            AItem.ShowExpander(true);
+        else
+            button->SetVisible(false);
+    }
     Y += AItem.Height() + pad.Top() + pad.Bottom();
     if (!hasItems) return;
     if (!AItem.IsExpanded()) {

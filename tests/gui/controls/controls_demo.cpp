@@ -1,10 +1,11 @@
 // The controls demo: labels, buttons (plain, cancel, repeating, toggling),
 // a check box, three radio buttons in a group box, the close, expander and
 // size-grip buttons, a progress bar, a track bar, scroll bars and a scroll
-// box with more rows than it shows, in a real window drawn through GDI+
-// with the default style, driven by posted mouse, wheel and key messages.
-// It prints its event log (clicks, checks, radio changes, values) as it
-// goes, writes controls_demo.png beside the program for a person to look
+// box with more rows than it shows, and a tree view with check boxes, in a
+// real window drawn through GDI+ with the default style, driven by posted
+// mouse, wheel, key and character messages. It prints its event log
+// (clicks, checks, radio changes, values, the tree's selection, checks and
+// expanders) as it goes, writes controls_demo.png beside the program for a person to look
 // at, and exits 0 when the log is the expected one.
 //
 // Run: build/windows/wine-run.sh build/windows/tests/gui/controls/controls_demo.exe
@@ -56,12 +57,14 @@ HWND MakeForm(int W, int H)
 
 class TDemo {
 public:
+    static constexpr int kWidth = 640, kHeight = 340;
+
     TDemo()
     {
-        Form = MakeForm(420, 340);
+        Form = MakeForm(kWidth, kHeight);
         Scene = std::make_unique<TzfScene>(nullptr);
         Scene->SetParentWindow(Form);
-        Scene->SetBounds(0, 0, 420, 340);
+        Scene->SetBounds(0, 0, kWidth, kHeight);
         Scene->SetVisible(true);
         auto* root = new TzfBackground(Scene.get());
         root->Fill()->SetStyle(TzfBrushStyle::zfBrushNone);
@@ -70,7 +73,7 @@ public:
         Root = root;
 
         auto* title = Place(new TzfLabel(Scene.get()), 10, 8, 300, 18);
-        title->SetText(u"Controls demo: buttons, checks, radios and bars");
+        title->SetText(u"Controls demo: buttons, checks, radios, bars and a tree");
         title->SetTextAlign(TzfTextAlign::zfTextAlignNear);
         Install = Clicks(Place(new TzfButton(Scene.get()), 10, 36), "Install");
         Install->SetText(u"Install");
@@ -105,11 +108,11 @@ public:
                 [name, radio](TObject*) { Note("radio " + name + (radio->IsChecked() ? " on" : " off")); });
             Radios.push_back(radio);
         }
-        Close = Place(new TzfCloseButton(Scene.get()), 392, 8);
+        Close = Place(new TzfCloseButton(Scene.get()), kWidth - 28, 8);
         Close->SetCloseForm(false);
         Close->OnClick = TNotifyEvent([](TObject*) { Note("close"); });
         Expander = Clicks(Place(new TzfExpanderButton(Scene.get()), 230, 74, 16, 16), "expander");
-        Place(new TzfSizeGrip(Scene.get()), 402, 322, 16, 16);
+        Place(new TzfSizeGrip(Scene.get()), kWidth - 18, kHeight - 18, 16, 16);
 
         // The ranged controls, and a scroll box whose rows overflow it.
         Progress = Place(new TzfProgressBar(Scene.get()), 10, 214, 200, 20);
@@ -134,6 +137,7 @@ public:
             row->SetAlign(TzfAlign::vaTop);
             row->SetParent(Box);
         }
+        MakeTree();
         Settle();
     }
     ~TDemo()
@@ -141,6 +145,43 @@ public:
         Scene.reset();
         DestroyWindow(Form);
     }
+
+    // Installations as the installer's target page lists them, in a tree
+    // with check boxes: a product group open, another closed.
+    void MakeTree()
+    {
+        Tree = Place(new TzfTreeView(Scene.get()), 424, 36, 200, 130);
+        Tree->SetShowCheckboxes(true);
+        Tree->BeginUpdate();
+        const auto row = [this](TzfObject* AParent, const char16_t* AText, bool AChecked) {
+            auto* item = new TzfTreeViewItem(Tree);
+            item->SetText(AText);
+            item->SetIsChecked(AChecked);
+            if (AParent == Tree)
+                Tree->AddObject(item);
+            else
+                item->SetParent(AParent);
+            return item;
+        };
+        Products = row(Tree, u"CAD Ornel", false);
+        Ornel72 = row(Products, u"CAD Ornel 7.2", true);
+        Pelta = row(Products, u"CAD Pelta 5.0", false);
+        Demos = row(Tree, u"Demo versions", false);
+        row(Demos, u"CAD Ornel Demo 7.1", false);
+        Manual = row(Tree, u"Manual folder", false);
+        Products->SetIsExpanded(true);
+        Tree->EndUpdate();
+        Tree->OnChange = TNotifyEvent([this](TObject*) { Note("tree selected " + Text(Tree->Selected())); });
+        Tree->OnChangeCheck = TNotifyEvent([](TObject* ASender) {
+            auto* item = static_cast<TzfTreeViewItem*>(ASender);
+            Note("tree check " + Text(item) + (item->IsChecked() ? " on" : " off"));
+        });
+        Tree->OnItemExpand = TNotifyEvent([](TObject* ASender) {
+            auto* item = static_cast<TzfTreeViewItem*>(ASender);
+            Note(std::string(item->IsExpanded() ? "tree open " : "tree close ") + Text(item));
+        });
+    }
+    static std::string Text(TzfTreeViewItem* AItem) { return AItem ? WideToUtf8(AItem->GetText()) : "none"; }
 
     template <class T>
     T* Place(T* AControl, float X, float Y, float W = 0, float H = 0)
@@ -204,6 +245,7 @@ public:
         Post(WM_KEYDOWN, AKey, 1);
         Post(WM_KEYUP, AKey, LPARAM(0xC0000001u));
     }
+    void Type(wchar_t ACharacter) { Post(WM_CHAR, ACharacter, 1); }
     // Holds the left button on A for AMs of real time, the messages pumped.
     void Hold(TzfVisualObject& A, DWORD AMs)
     {
@@ -242,6 +284,8 @@ public:
     TzfScrollBar* Bar = nullptr;
     TzfScrollBox* Box = nullptr;
     int RepeatClicks = 0;
+    TzfTreeView* Tree = nullptr;
+    TzfTreeViewItem *Products = nullptr, *Ornel72 = nullptr, *Pelta = nullptr, *Demos = nullptr, *Manual = nullptr;
 };
 
 void RegisterClasses(TClassRegistry& ARegistry)
@@ -317,6 +361,18 @@ int RunDemo()
     }
     Note("box down arrow: " + boxValue());
 
+    demo.Click(*demo.Pelta);                      // the row selects
+    demo.Click(*demo.Pelta->CheckBox());          // the box checks the row it is on
+    demo.Click(*demo.Ornel72->CheckBox());        // and unchecks another row's
+    demo.Key(VK_DOWN);
+    demo.Key(VK_DOWN);                            // onto the closed group
+    demo.Key(VK_ADD);                             // opens it
+    demo.Type(L'm');                              // type-ahead: "Manual folder"
+    demo.Key(VK_HOME);
+    demo.Click(*demo.Products->ExpanderButton()); // closing keeps the selection on it
+    demo.Click(*demo.Products->ExpanderButton()); // open again
+    demo.Click(*demo.Ornel72);                    // selected for the picture
+
     const std::vector<std::string> expected = {
         "click Install",
         "click Install",
@@ -346,6 +402,18 @@ int RunDemo()
         "box bar shown at 0",
         "box wheel down: 117.6",
         "box down arrow: 124",
+        "tree selected CAD Pelta 5.0",
+        "tree check CAD Pelta 5.0 on",
+        "tree selected CAD Ornel 7.2",
+        "tree check CAD Ornel 7.2 off",
+        "tree selected CAD Pelta 5.0",
+        "tree selected Demo versions",
+        "tree open Demo versions",
+        "tree selected Manual folder",
+        "tree selected CAD Ornel",
+        "tree close CAD Ornel",
+        "tree open CAD Ornel",
+        "tree selected CAD Ornel 7.2",
     };
     int status = 0;
     if (Log != expected) {
@@ -354,6 +422,11 @@ int RunDemo()
         status = 1;
     }
     std::printf("repeat clicks: %d\n", demo.RepeatClicks);
+    std::printf("tree: %d rows reachable, checked:", demo.Tree->GlobalCount());
+    for (int i = 0; i < demo.Tree->GlobalCount(); ++i)
+        if (TzfTreeViewItem* item = demo.Tree->ItemByGlobalIndex(i); item && item->IsChecked())
+            std::printf(" \"%s\"", WideToUtf8(item->GetText()).c_str());
+    std::printf("\n");
     const WideString file = ExePath() + u"controls_demo.png";
     if (!demo.SavePicture(file)) {
         std::fprintf(stderr, "the picture was not written\n");

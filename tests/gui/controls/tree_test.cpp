@@ -61,10 +61,9 @@ protected:
         return item;
     }
     // The styles of the tree and every row, as the first paint applies them.
-    // The parts inside an item's style take theirs at the next pass.
     void Styled()
     {
-        for (int pass = 0; pass < 2; ++pass) View->ApplyResource();
+        View->ApplyResource();
         View->Realign();
     }
     static std::string Name(TObject* A)

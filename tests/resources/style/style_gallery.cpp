@@ -60,6 +60,8 @@ struct TViewer {
     const char16_t* Entry;
     std::function<TzfVisualObject*()> Make;
     std::vector<TState> States;
+    // Rows of cell height a state takes, for controls that need room.
+    int Rows = 1;
 };
 
 template <class T>
@@ -202,6 +204,90 @@ std::vector<TState> BarStates(bool AArrows)
     return states;
 }
 
+// ---- the tree view: rows nested two deep, one open and one closed, two
+// checked, one selected; each state shows the same tree.
+
+TzfTreeViewItem* TreeRow(TzfTreeView& ATree, TzfObject* AParent, const char16_t* AText, bool AChecked)
+{
+    auto* item = new TzfTreeViewItem(&ATree);
+    item->SetText(AText);
+    item->SetIsChecked(AChecked);
+    if (AParent == &ATree)
+        ATree.AddObject(item);
+    else
+        item->SetParent(AParent);
+    return item;
+}
+
+TzfVisualObject* MakeTree()
+{
+    auto* tree = new TzfTreeView(nullptr);
+    tree->SetShowCheckboxes(true);
+    tree->BeginUpdate();
+    TzfTreeViewItem* catalogues = TreeRow(*tree, tree, u"Catalogues", false);
+    TzfTreeViewItem* tiles = TreeRow(*tree, catalogues, u"Tiles", true);
+    TzfTreeViewItem* walls = TreeRow(*tree, catalogues, u"Walls", false);
+    TreeRow(*tree, walls, u"Kitchen", false);
+    TreeRow(*tree, tree, u"Materials", true);
+    TreeRow(*tree, tree, u"Archive", false);
+    catalogues->SetIsExpanded(true);
+    tree->EndUpdate();
+    tree->SetSelected(tiles);
+    return tree;
+}
+
+TzfTreeView& TreeOf(TzfVisualObject& V) { return static_cast<TzfTreeView&>(V); }
+
+const TState kTreeFocused{"focused: selection", [](TzfVisualObject& V) { V.SetFocus(); }};
+const TState kTreePlain{"no check boxes", [](TzfVisualObject& V) {
+                            TreeOf(V).SetShowCheckboxes(false);
+                            V.SetFocus();
+                        }};
+const TState kTreeMulti{"multi-select", [](TzfVisualObject& V) {
+                            TzfTreeView& tree = TreeOf(V);
+                            tree.SetMultiSelect(true);
+                            tree.SelectRange(tree.ItemByGlobalIndex(1), tree.ItemByGlobalIndex(3));
+                            V.SetFocus();
+                        }};
+
+// One row alone, with a sub-item (so its expander shows) in some states.
+TzfVisualObject* MakeTreeRow()
+{
+    auto* item = new TzfTreeViewItem(nullptr);
+    item->SetText(u"Catalogues");
+    return item;
+}
+// The style is applied again, which shows the expander of a row with
+// sub-items.
+void AddSubRow(TzfVisualObject& V)
+{
+    auto* sub = new TzfTreeViewItem(&V);
+    sub->SetParent(&V);
+    sub->SetVisible(false);
+    static_cast<TzfControl&>(V).SetResource(u"");
+}
+const TState kRowParent{"with sub-items", [](TzfVisualObject& V) { AddSubRow(V); }};
+const TState kRowOpen{"open", [](TzfVisualObject& V) {
+                          AddSubRow(V);
+                          static_cast<TzfTreeViewItem&>(V).SetIsExpanded(true);
+                      }};
+const TState kRowChecked{"checked",
+                         [](TzfVisualObject& V) { static_cast<TzfTreeViewItem&>(V).SetIsChecked(true); }};
+
+// The expander alone; open, it turns for a row whose IsExpanded is set (a
+// row owned by the button, never shown).
+TzfVisualObject* MakeExpander()
+{
+    auto* button = new TzfSpeedButton(nullptr);
+    button->SetResource(u"treeviewexpanderbuttonstyle");
+    return button;
+}
+const TState kExpanderOpen{"open", [](TzfVisualObject& V) {
+                               auto* row = new TzfTreeViewItem(&V);
+                               row->SetIsExpanded(true);
+                               V.StartTriggerAnimation(row, "IsExpanded");
+                           }};
+
 // Entries a known control uses. The background is the root of every form:
 // it takes no mouse, no focus and is never disabled.
 const std::vector<TViewer>& Viewers()
@@ -225,6 +311,9 @@ const std::vector<TViewer>& Viewers()
         {u"sizegripstyle", [] { return new TzfSizeGrip(nullptr); }, {kNormal}},
         {u"closebuttonstyle", [] { return new TzfCloseButton(nullptr); }, {kNormal, kHover, kDisabled}},
         {u"expanderbuttonstyle", [] { return new TzfExpanderButton(nullptr); }, {kNormal, kHover, kPressed, kDisabled}},
+        {u"treeviewstyle", MakeTree, {kNormal, kTreeFocused, kTreePlain, kTreeMulti, kDisabled}, 2},
+        {u"treeviewitemstyle", MakeTreeRow, {kNormal, kRowParent, kRowOpen, kRowChecked, kDisabled}},
+        {u"treeviewexpanderbuttonstyle", MakeExpander, {kNormal, kHover, kExpanderOpen, kDisabled}},
         {u"hudsizegripstyle", [] { return new TzfHudSizeGrip(nullptr); }, {kNormal}},
         {u"hudclosebuttonstyle", [] { return new TzfHudCloseButton(nullptr); }, {kNormal, kHover, kDisabled}},
         {u"hudlabelstyle", [] { return Texted<TzfHudLabel>(u"Product folder"); }, {kNormal, kDisabled}},
@@ -334,7 +423,9 @@ int DrawGallery()
         return 1;
     }
     const int rows = styles->GetChildrenCount();
-    const int width = kLabelWidth + kMaxStates * kCellWidth, height = kHeaderHeight + rows * kCellHeight;
+    int height = kHeaderHeight;
+    for (int row = 0; row < rows; ++row) height += ViewerOf(*styles->GetChild(row)).Rows * kCellHeight;
+    const int width = kLabelWidth + kMaxStates * kCellWidth;
     auto canvas = zfCreateCanvas(width, height);
     canvas->Clear(kPaper);
     canvas->SetMatrix(IdentityMatrix);
@@ -345,22 +436,24 @@ int DrawGallery()
     SetZfTickSource([&clock] { return clock; });
     TzfScene scene(nullptr);
     std::vector<TzfRect> cells;
+    float top = kHeaderHeight;
     for (int row = 0; row < rows; ++row) {
         TzfObject& entry = *styles->GetChild(row);
-        const float top = float(kHeaderHeight + row * kCellHeight);
+        const TViewer viewer = ViewerOf(entry);
+        const float rowHeight = float(viewer.Rows * kCellHeight);
         Solid(canvas->Stroke(), kRule);
         canvas->SetStrokeThickness(1);
         canvas->DrawLine(zfPoint(0, top + 0.5f), zfPoint(float(width), top + 0.5f), 1);
-        Label(*canvas, zfRect(8, top, kLabelWidth - 4, top + kCellHeight), entry.ResourceName(), 12,
-              TzfFontStyle::zfFontBold);
-        const TViewer viewer = ViewerOf(entry);
+        // The longest names take a smaller size to fit the column.
+        Label(*canvas, zfRect(8, top, kLabelWidth - 4, top + rowHeight), entry.ResourceName(),
+              entry.ResourceName().size() > 24 ? 10 : 12, TzfFontStyle::zfFontBold);
         for (size_t s = 0; s < viewer.States.size() && s < size_t(kMaxStates); ++s) {
             const float left = float(kLabelWidth + int(s) * kCellWidth);
             Label(*canvas, zfRect(left + kPad, top + 2, left + kCellWidth, top + kStateLabel),
                   AsciiToWide(viewer.States[s].Name),
                   10, TzfFontStyle::zfFontRegular);
             const TzfRect cell =
-                zfRect(left + kPad, top + kStateLabel + 2, left + kCellWidth - kPad, top + kCellHeight - kPad);
+                zfRect(left + kPad, top + kStateLabel + 2, left + kCellWidth - kPad, top + rowHeight - kPad);
             std::unique_ptr<TzfVisualObject> shown(viewer.Make());
             scene.AddObject(shown.get());
             shown->SetBounds(0, 0, cell.right - cell.left, cell.bottom - cell.top);
@@ -384,6 +477,7 @@ int DrawGallery()
             canvas->DrawRect(zfRect(cell.left - 1.5f, cell.top - 1.5f, cell.right + 1.5f, cell.bottom + 1.5f), 0, 0,
                              {}, 1, TzfCornerType::zfCornerRound);
         }
+        top += rowHeight;
     }
     SetZfTickSource(nullptr);
 
