@@ -235,6 +235,16 @@ TEST_F(Tree, TheExpanderShowsWithSubItemsAndOpensAndClosesTheRow)
     EXPECT_TRUE(Catalogues->IsExpanded());
     EXPECT_TRUE(Interiors->IsExpanded());
     EXPECT_TRUE(Interiors->IsSelected());
+
+    // The top-level rows only; rows below keep their own state. (With
+    // AutoExpand, closing a row selects and so opens it again.)
+    View->SetAutoExpand(false);
+    View->CollapseAll();
+    EXPECT_FALSE(Catalogues->IsExpanded());
+    EXPECT_TRUE(Interiors->IsExpanded());
+    EXPECT_EQ(View->GlobalCount(), 3);
+    View->ExpandAll();
+    EXPECT_EQ(View->GlobalCount(), 6);
 }
 
 // ---------------------------------------------------------------- check boxes
@@ -329,6 +339,14 @@ TEST_F(Tree, MouseSelectsOneRowOrWithMultiSelectSetsAndRanges)
     Host.SendMouseDown(TMouseButton::mbLeft, kNone, At(*Archive));
     EXPECT_EQ(Selection(), "Archive");
 
+    // A click on the box of an unselected row selects that row alone.
+    View->SetShowCheckboxes(true);
+    Host.SendMouseDown(TMouseButton::mbLeft, ctrl, At(*Tiles));
+    Host.SendMouseDown(TMouseButton::mbLeft, kNone, Inside(*Materials->CheckBox()));
+    Host.SendMouseUp(TMouseButton::mbLeft, kNone, Inside(*Materials->CheckBox()));
+    EXPECT_EQ(Selection(), "Materials");
+    EXPECT_TRUE(Materials->IsChecked());
+
     View->SelectAll();
     EXPECT_EQ(Selection(), "Catalogues,Tiles,Interiors,Materials,Archive");
     View->SelectRange(Interiors, nullptr);
@@ -413,32 +431,54 @@ TEST_F(Tree, SelectingScrollsTheRowIntoView)
 
 // ---------------------------------------------------------------- type-ahead
 
-TEST_F(Tree, TypeAheadFindsRowsByTheirBeginningAndForgetsAfterASecond)
+// Rows: Catalogues, Tiles, Interiors, Materials, Archive, Addons, Abacus.
+class TypeAhead : public Tree {
+protected:
+    void SetUp() override
+    {
+        Tree::SetUp();
+        Row(View, u"Addons");
+        Row(View, u"Abacus");
+        Styled();
+        View->SetFocus();
+        View->SetSelected(Catalogues);
+    }
+};
+
+TEST_F(TypeAhead, FindsRowsByTheirBeginningAndReachesTheLastRow)
 {
-    Row(View, u"Addons");
-    Row(View, u"Abacus");
-    Styled();
-    // Rows: Catalogues, Tiles, Interiors, Materials, Archive, Addons, Abacus.
-    View->SetFocus();
-    View->SetSelected(Catalogues);
     Type("a");
     EXPECT_EQ(View->Selected(), Archive);
     Type("a");
-    EXPECT_EQ(View->Selected(), View->ItemByGlobalIndex(5)) << "the same letter again: the next one";
+    EXPECT_EQ(Name(View->Selected()), "Addons") << "the same letter again: the next one";
     Type("a");
     EXPECT_EQ(Name(View->Selected()), "Abacus") << "reaches the last row";
     Type("a");
     EXPECT_EQ(View->Selected(), Archive) << "from the last row it starts at the first";
     EXPECT_EQ(View->TypeAheadText(), u"a");
-
     Type("d");
     EXPECT_EQ(Name(View->Selected()), "Addons") << "\"ad\" from the current row on";
     EXPECT_EQ(View->TypeAheadText(), u"ad");
+    EXPECT_EQ(LastChar, u'd') << "characters are not consumed";
+
+    View->SetSelectOnKey(false);
+    Type("m");
+    EXPECT_EQ(Name(View->Selected()), "Addons");
+}
+
+TEST_F(TypeAhead, ForgetsTheTypedTextASecondAfterTheLastCharacter)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "timers here are the system's, not the stepped clock's";
+#endif
+    Type("ad");
     Advance(990);
     EXPECT_EQ(View->TypeAheadText(), u"ad");
     Type("D");
     EXPECT_EQ(View->TypeAheadText(), u"add") << "each character restarts the second";
-    Advance(1000);
+    Advance(990);
+    EXPECT_EQ(View->TypeAheadText(), u"add");
+    Advance(10);
     EXPECT_EQ(View->TypeAheadText(), u"");
 
     Type("t");
@@ -449,11 +489,6 @@ TEST_F(Tree, TypeAheadFindsRowsByTheirBeginningAndForgetsAfterASecond)
     Advance(1000);
     Type("x");
     EXPECT_EQ(View->TypeAheadText(), u"") << "one unmatched character is dropped";
-    EXPECT_EQ(LastChar, u'x') << "characters are not consumed";
-
-    View->SetSelectOnKey(false);
-    Type("m");
-    EXPECT_EQ(View->Selected(), Tiles);
 }
 
 } // namespace
