@@ -644,7 +644,6 @@ class TzfTreeViewItem : public TzfTextControl {
 public:
     // Text near, 19 high, no hit test, no focus.
     explicit TzfTreeViewItem(TComponent* AOwner);
-    ~TzfTreeViewItem() override;
 
     // ---- published, in order
     bool IsChecked() const { return FIsChecked; }

@@ -117,13 +117,6 @@ TzfTreeViewItem::TzfTreeViewItem(TComponent* AOwner) : TzfTextControl(AOwner)
     SetCanFocused(false);
 }
 
-TzfTreeViewItem::~TzfTreeViewItem()
-{
-    // The parts die with the style; their handlers must not reach back.
-    FExpanderButton = nullptr;
-    FCheckBox = nullptr;
-}
-
 int TzfTreeViewItem::GetCount() const { return CountItems(this); }
 
 TzfTreeViewItem* TzfTreeViewItem::ItemByIndex(int AIndex) const { return NthItem(this, AIndex); }
