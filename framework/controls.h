@@ -131,7 +131,8 @@ struct TCreateParams {
     std::int32_t Width = 0;
     std::int32_t Height = 0;
     TWindowHandle WndParent = nullptr;
-    // The window class's extra style (double clicks, shadows).
+    // The window class's extra style (double clicks, shadows, CS_SAVEBITS
+    // for popups that keep what they cover).
     std::uint32_t ClassStyle = 0;
 };
 

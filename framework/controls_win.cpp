@@ -19,6 +19,9 @@ namespace {
 
 const wchar_t kControlClass[] = L"TFrameworkControl";
 const wchar_t kControlClassDbl[] = L"TFrameworkControlDbl";
+// Popups that come and go over other windows keep what they cover, so
+// closing one repaints nothing beneath it.
+const wchar_t kControlClassSaveBits[] = L"TFrameworkControlSaveBits";
 const wchar_t kMessageWindowClass[] = L"TFrameworkMessageWindow";
 
 HWND Wnd(TWindowHandle AHandle) { return static_cast<HWND>(AHandle); }
@@ -40,8 +43,11 @@ const wchar_t* ControlClass(std::uint32_t AClassStyle)
 {
     static const bool plain = RegisterWindowClass(kControlClass, 0, ControlWindowProc);
     static const bool dbl = RegisterWindowClass(kControlClassDbl, CS_DBLCLKS, ControlWindowProc);
+    static const bool saveBits = RegisterWindowClass(kControlClassSaveBits, CS_DBLCLKS | CS_SAVEBITS, ControlWindowProc);
     (void)plain;
     (void)dbl;
+    (void)saveBits;
+    if (AClassStyle & CS_SAVEBITS) return kControlClassSaveBits;
     return (AClassStyle & CS_DBLCLKS) ? kControlClassDbl : kControlClass;
 }
 
@@ -310,7 +316,9 @@ TWinControl* FindControl(TWindowHandle AWnd)
     if (!AWnd || !IsWindow(Wnd(AWnd))) return nullptr;
     wchar_t name[64] {};
     GetClassNameW(Wnd(AWnd), name, 64);
-    if (lstrcmpW(name, kControlClass) != 0 && lstrcmpW(name, kControlClassDbl) != 0) return nullptr;
+    if (lstrcmpW(name, kControlClass) != 0 && lstrcmpW(name, kControlClassDbl) != 0
+        && lstrcmpW(name, kControlClassSaveBits) != 0)
+        return nullptr;
     auto* control = reinterpret_cast<TWinControl*>(GetWindowLongPtrW(Wnd(AWnd), GWLP_USERDATA));
     return control && control->Handle() == AWnd ? control : nullptr;
 }

@@ -4,30 +4,11 @@
 #include "tools/form_converter_main.h"
 
 #include "framework/class_registry.h"
-#include "gui/core/zf_ani.h"
-#include "gui/core/zf_scene.h"
-#include "gui/controls/zf_controls.h"
-#include "gui/controls/zf_effects.h"
-#include "gui/controls/zf_layouts.h"
-#include "gui/controls/zf_objects.h"
+#include "gui/controls/zf_library.h"
 #include "tools/form_convert.h"
 
 #include <cstdio>
 #include <cstring>
-
-// The same start-up registrations as the program's, in the same order.
-static void RegisterClasses(TClassRegistry& ARegistry, const std::function<void(TClassRegistry&)>& AAddMore)
-{
-    RegisterFrameworkClasses(ARegistry);
-    RegisterZfScene(ARegistry);
-    RegisterZfAni(ARegistry);
-    RegisterZfShapes(ARegistry);
-    RegisterZfEffects(ARegistry);
-    RegisterZfLayouts(ARegistry);
-    RegisterZfControls(ARegistry);
-    if (AAddMore) AAddMore(ARegistry);
-    ARegistry.Freeze();
-}
 
 int FormConverterMain(int argc, char** argv, const std::function<void(TClassRegistry&)>& AAddMore)
 {
@@ -35,7 +16,8 @@ int FormConverterMain(int argc, char** argv, const std::function<void(TClassRegi
         std::fprintf(stderr, "usage: zf_formconv text2bin|bin2text INPUT OUTPUT\n");
         return 2;
     }
-    RegisterClasses(ClassRegistry(), AAddMore);
+    // The same start-up as the program's.
+    InitializeZfLibrary(AAddMore);
     const TFormDirection direction =
         std::strcmp(argv[1], "text2bin") == 0 ? TFormDirection::fdTextToBinary : TFormDirection::fdBinaryToText;
     TMemoryStream input, output;

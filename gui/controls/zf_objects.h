@@ -369,11 +369,6 @@ private:
     bool FDisableInterpolation = false;
 };
 
-// The dashed frame of colour #A0909090 that images, paths and layouts draw
-// around themselves in design mode (not when locked or painted elsewhere).
-bool zfShowsDesignFrame(TzfVisualObject& AObject);
-void zfDrawDesignFrame(TzfVisualObject& AObject, TzfCanvas& ACanvas);
-
 // ---------------------------------------------------------------- path
 
 enum class TzfPathWrap : std::uint8_t { zfPathOriginal, zfPathFit, zfPathStretch, zfPathTile };

@@ -152,26 +152,6 @@ void TzfText::AdjustSize()
         if (TzfVisualObject* parent = Parent() ? Parent()->GetVisual() : nullptr) parent->Realign();
 }
 
-// ---------------------------------------------------------------- design frame
-
-bool zfShowsDesignFrame(TzfVisualObject& AObject)
-{
-    IzfScene* scene = AObject.GetScene();
-    return scene && scene->GetDesignTime() && !AObject.Locked() && !AObject.InPaintTo();
-}
-
-void zfDrawDesignFrame(TzfVisualObject& AObject, TzfCanvas& ACanvas)
-{
-    TzfRect r = AObject.GetLocalRect();
-    zfInflateRect(r, -0.5f, -0.5f);
-    ACanvas.SetStrokeThickness(1);
-    ACanvas.SetStrokeDash(TzfStrokeDash::zfDashDash);
-    TzfBrush frame(TzfBrushStyle::zfBrushSolid, 0xA0909090u);
-    ACanvas.Stroke()->Assign(&frame);
-    ACanvas.DrawRect(r, 0, 0, kAllCorners, AObject.GetAbsoluteOpacity(), TzfCornerType::zfCornerRound);
-    ACanvas.SetStrokeDash(TzfStrokeDash::zfDashSolid);
-}
-
 // ---------------------------------------------------------------- image
 
 const TEnumInfo& TzfImageWrapInfo()

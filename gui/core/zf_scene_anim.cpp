@@ -373,13 +373,6 @@ void FreeAniThread()
     delete thread;
 }
 
-namespace {
-// The unit's end: the timer goes with the program.
-struct TAnimationUnitEnd {
-    ~TAnimationUnitEnd() { FreeAniThread(); }
-} gAnimationUnitEnd;
-} // namespace
-
 // ---------------------------------------------------------------- object operations
 
 void TzfObject::StartAnimation(WideStringView AName)

@@ -562,5 +562,4 @@ void RegisterZfSceneBitmap(TClassRegistry& ARegistry)
     // Added once the resource class exists, so the link names its class.
     bitmap.Property(u"Resource", &TzfBitmap::Resource, &TzfBitmap::SetResource).NotStored();
     bitmap.Property(u"ResourceName", &TzfBitmap::GetResourceName, &TzfBitmap::SetResourceName);
-    RegisterZFObjects(u"Resources", {&object.Info()});
 }

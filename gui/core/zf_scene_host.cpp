@@ -810,5 +810,4 @@ void RegisterZfSceneHost(TClassRegistry& ARegistry)
     ARegistry.AddClass<TzfScene, TzfCustomScene>(u"TzfScene");
     auto f = ARegistry.AddClass<TzfFrame, TzfVisualObject>(u"TzfFrame", u"Layout");
     f.Property(u"SceneObject", &TzfFrame::SceneObject, &TzfFrame::SetSceneObject);
-    RegisterZFObjects(u"Layout", { &f.Info() });
 }

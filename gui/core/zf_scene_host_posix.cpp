@@ -5,6 +5,7 @@
 // show through and no layered output.
 
 #include "gui/core/zf_scene_host.h"
+#include "gui/core/zf_scene_internal.h"
 
 void TzfCustomScene::CreateWnd() {}
 
@@ -71,3 +72,9 @@ std::intptr_t TzfCustomScene::WndProc(std::uint32_t, std::uintptr_t, std::intptr
 void TzfCustomScene::WMPaint() {}
 
 void TzfCustomScene::WMAddUpdateRect() { Draw(); }
+
+void zfLoadWindowManager() {}
+
+void zfFreeWindowManager() {}
+
+void zfStartOle() {}

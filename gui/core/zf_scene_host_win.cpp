@@ -15,6 +15,7 @@
 // transparent scenes - painting
 
 #include "gui/core/zf_scene_host.h"
+#include "gui/core/zf_scene_internal.h"
 
 #include "framework/forms.h"
 #include "framework/win.h"
@@ -267,16 +268,18 @@ private:
     ULONG FRefs = 1;
 };
 
-// OLE is started on the GUI thread once, before the first drop target.
-void EnsureOle()
-{
-    static bool started = false;
-    if (started) return;
-    const HRESULT r = OleInitialize(nullptr);
-    started = SUCCEEDED(r);
-}
-
 } // namespace
+
+// OLE is started on the GUI thread once: by the unit's start-up, or else
+// before the first drop target.
+static bool gOleStarted = false;
+
+void zfStartOle()
+{
+    if (gOleStarted) return;
+    const HRESULT r = OleInitialize(nullptr);
+    gOleStarted = SUCCEEDED(r);
+}
 
 // ---------------------------------------------------------------- the window
 
@@ -298,7 +301,7 @@ void TzfCustomScene::CreateWnd()
     // those below it.
     if (parent) SetWindowPos(wnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     // Files and text dragged in from other programs reach the objects.
-    EnsureOle();
+    zfStartOle();
     auto* target = new TSceneDropTarget(*this);
     if (SUCCEEDED(RegisterDragDrop(wnd, target))) FDropTarget = target;
     else target->Release();
@@ -633,14 +636,13 @@ namespace {
 
 using TUpdateLayeredWindow = BOOL(WINAPI*)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*, DWORD);
 
-// Taken from user32.dll once; null where the platform has no layered
-// windows, and the layered output is then skipped.
-TUpdateLayeredWindow UpdateLayeredWindowEntry()
-{
-    static const auto entry = reinterpret_cast<TUpdateLayeredWindow>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "UpdateLayeredWindow")));
-    return entry;
-}
+// The window manager's library and its layered-window entry, taken by the
+// unit's start-up; null before, after shut-down, or where the platform has
+// no layered windows, and the layered output is then skipped.
+HMODULE gUser32 = nullptr;
+TUpdateLayeredWindow gUpdateLayeredWindow = nullptr;
+
+TUpdateLayeredWindow UpdateLayeredWindowEntry() { return gUpdateLayeredWindow; }
 
 // The window and, for the descendants that are visible and meet the
 // area, theirs, printed into ADC at AOffset (relative to the area).
@@ -668,6 +670,22 @@ void PrintWindowTree(HWND AWnd, HDC ADC, POINT AOffset, const RECT& AArea)
 }
 
 } // namespace
+
+void zfLoadWindowManager()
+{
+    if (gUser32) return;
+    gUser32 = LoadLibraryW(L"user32.dll");
+    if (gUser32)
+        gUpdateLayeredWindow = reinterpret_cast<TUpdateLayeredWindow>(
+            reinterpret_cast<void*>(GetProcAddress(gUser32, "UpdateLayeredWindow")));
+}
+
+void zfFreeWindowManager()
+{
+    gUpdateLayeredWindow = nullptr;
+    if (gUser32) FreeLibrary(gUser32);
+    gUser32 = nullptr;
+}
 
 bool TzfCustomScene::ParentIsForm() const
 {

@@ -29,3 +29,16 @@ TResource* zfFindResourceAs(const WideString& AName)
     if (AName.empty()) return nullptr;
     return dynamic_cast<TResource*>(::FindResource(AName));
 }
+
+// The platform's side of the unit's start-up and shut-down (the scene
+// host's platform files): the window manager's library with its
+// layered-window entry, and OLE for drag and drop.
+void zfLoadWindowManager();
+void zfFreeWindowManager();
+void zfStartOle();
+
+// What the unit's shut-down lets go of: the class list by category, the
+// resource list and the scene list (not what they hold), and the two
+// translation lists.
+void FreeZfSceneLists();
+void FreeLangLists();

@@ -6,6 +6,7 @@
 // effects - streaming hooks - unit lists - variants - registration
 
 #include "gui/core/zf_scene_object.h"
+#include "gui/core/zf_scene_internal.h"
 
 #include "framework/exceptions.h"
 #include "gui/core/zf_scene_anim.h"
@@ -16,6 +17,7 @@
 #include "gui/core/zf_scene_intf.h"
 #include "gui/core/zf_scene_paint.h"
 #include "gui/core/zf_scene_path.h"
+#include "gui/core/zf_scene_popup.h"
 #include "gui/core/zf_scene_style.h"
 #include "gui/core/zf_scene_visual.h"
 
@@ -465,6 +467,14 @@ int AddScene(IzfScene* AScene) { return AddOnce(SceneListData(), AScene); }
 
 void RemoveScene(IzfScene* AScene) { RemoveAll(SceneListData(), AScene); }
 
+void FreeZfSceneLists()
+{
+    // The lists only: the objects and scenes in them are their owners'.
+    std::vector<TzfObjectListEntry>().swap(ObjectListData());
+    std::vector<TzfObject*>().swap(ResourceListData());
+    std::vector<IzfScene*>().swap(SceneListData());
+}
+
 // ---------------------------------------------------------------- variants
 
 static const WideString kObjectPrefix = u"zfobj";
@@ -558,6 +568,8 @@ void RegisterZfScene(TClassRegistry& ARegistry)
     RegisterZfSceneVisual(ARegistry);
     // Style sheets before the host, whose Style names one.
     RegisterZfSceneStyle(ARegistry);
-    // The host last: its Fill is a brush of the paint values.
+    // The host: its Fill is a brush of the paint values.
     RegisterZfSceneHost(ARegistry);
+    // Popups last: each opens a host of its own.
+    RegisterZfScenePopup(ARegistry);
 }

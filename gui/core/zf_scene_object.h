@@ -307,6 +307,6 @@ void SplitObjectsInStream(TStream& AStream, TMemoryStream& AMain, std::vector<st
 // Reads a text form into AObject; nullptr on any failure.
 TzfObject* LoadObjectFromStream(TzfObject* AObject, TStream& AStream);
 
-// The registration of this unit's classes; called at start-up after the
-// framework's own.
+// The registration of this unit's classes into the registry, after the
+// framework's own; InitializeZfScene calls it.
 void RegisterZfScene(TClassRegistry& ARegistry);

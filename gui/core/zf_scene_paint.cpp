@@ -839,5 +839,4 @@ void RegisterZfScenePaint(TClassRegistry& ARegistry)
         .Default(TzfFontStyle::zfFontRegular);
 
     brushObject.SubObject(u"Brush", &TzfBrushObject::Brush);
-    RegisterZFObjects(u"Resources", {&brushObject.Info()});
 }

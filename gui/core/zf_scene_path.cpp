@@ -722,5 +722,4 @@ void RegisterZfScenePath(TClassRegistry& ARegistry)
     data.Property(u"Resource", &TzfPathData::Resource, &TzfPathData::SetResource).NotStored();
     data.Property(u"ResourceName", &TzfPathData::GetResourceName, &TzfPathData::SetResourceName);
     object.SubObject(u"Path", &TzfPathObject::Path);
-    RegisterZFObjects(u"Resources", {&object.Info()});
 }

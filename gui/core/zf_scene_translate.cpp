@@ -5,6 +5,7 @@
 
 #include "framework/paths.h"
 #include "gui/core/zf_scene_intf.h"
+#include "gui/core/zf_scene_internal.h"
 #include "gui/core/zf_scene_object.h"
 
 #include <memory>
@@ -29,6 +30,12 @@ void CollectLangStart()
 }
 
 void CollectLangFinish() { gCollected.reset(); }
+
+void FreeLangLists()
+{
+    gCollected.reset();
+    gLang.reset();
+}
 
 TzfWideStringList* CollectLangStrings() { return gCollected.get(); }
 

@@ -692,6 +692,12 @@ private:
     bool FRealigning = false;
 };
 
+// The dashed frame of colour #A0909090 that images, paths, layouts and
+// popups draw around themselves in design mode (not when locked or painted
+// elsewhere).
+bool zfShowsDesignFrame(TzfVisualObject& AObject);
+void zfDrawDesignFrame(TzfVisualObject& AObject, TzfCanvas& ACanvas);
+
 // ---------------------------------------------------------------- registration
 
 // TzfVisualObject, TzfControl, TzfContent and TzfEffect with their

@@ -493,3 +493,23 @@ void TzfEffect::ApplyTrigger(TzfObject* AInstance, std::string_view ATrigger)
     }
     SetEnabled(result);
 }
+
+// ---------------------------------------------------------------- design frame
+
+bool zfShowsDesignFrame(TzfVisualObject& AObject)
+{
+    IzfScene* scene = AObject.GetScene();
+    return scene && scene->GetDesignTime() && !AObject.Locked() && !AObject.InPaintTo();
+}
+
+void zfDrawDesignFrame(TzfVisualObject& AObject, TzfCanvas& ACanvas)
+{
+    TzfRect r = AObject.GetLocalRect();
+    zfInflateRect(r, -0.5f, -0.5f);
+    ACanvas.SetStrokeThickness(1);
+    ACanvas.SetStrokeDash(TzfStrokeDash::zfDashDash);
+    TzfBrush frame(TzfBrushStyle::zfBrushSolid, 0xA0909090u);
+    ACanvas.Stroke()->Assign(&frame);
+    ACanvas.DrawRect(r, 0, 0, kAllCorners, AObject.GetAbsoluteOpacity(), TzfCornerType::zfCornerRound);
+    ACanvas.SetStrokeDash(TzfStrokeDash::zfDashSolid);
+}

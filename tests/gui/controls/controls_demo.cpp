@@ -14,6 +14,7 @@
 #include "framework/win.h"
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_layouts.h"
+#include "gui/controls/zf_library.h"
 #include "gui/controls/zf_effects.h"
 #include "gui/core/zf_ani.h"
 #include "gui/core/zf_scene.h"
@@ -288,19 +289,6 @@ public:
     TzfTreeViewItem *Products = nullptr, *Ornel72 = nullptr, *Pelta = nullptr, *Demos = nullptr, *Manual = nullptr;
 };
 
-void RegisterClasses(TClassRegistry& ARegistry)
-{
-    RegisterFrameworkClasses(ARegistry);
-    RegisterZfScene(ARegistry);
-    RegisterZfSceneHost(ARegistry);
-    RegisterZfAni(ARegistry);
-    RegisterZfShapes(ARegistry);
-    RegisterZfEffects(ARegistry);
-    RegisterZfLayouts(ARegistry);
-    RegisterZfControls(ARegistry);
-    ARegistry.Freeze();
-}
-
 int RunDemo()
 {
     TDemo demo;
@@ -441,7 +429,7 @@ int RunDemo()
 
 int main()
 {
-    RegisterClasses(ClassRegistry());
+    InitializeZfLibrary();
     if (InitializeZfCanvasGdip() != TGdipStartResult::zfGdipStarted) {
         std::fprintf(stderr, "GDI+ did not start\n");
         return 1;
@@ -452,7 +440,7 @@ int main()
     } catch (const Exception& e) {
         std::fprintf(stderr, "the demo failed: %s\n", e.what());
     }
-    FreeDefaultStyles();
+    FinalizeZfLibrary();
     FinalizeZfCanvasGdip();
     return status;
 }

@@ -300,11 +300,14 @@ TEST(UnitLists, ClassesByCategoryScenesAndSorting)
     for (const TPropInfo* p : ClassRegistry().FindClass(u"TzfObject")->Properties()) published.push_back(p->Name);
     EXPECT_EQ(published, (std::vector<WideString>{u"Name", u"Tag", u"Index", u"Parent", u"BindingName", u"ResourceName"}));
 
-    // The library's own classes (the resource objects, the scene frame)
-    // are listed too; only the test categories are looked at here.
+    // The library's own classes (the resource objects, the scene frame,
+    // the popups) are listed too; only the test categories are looked at
+    // here.
     std::vector<TzfObjectListEntry> list;
     for (const auto& entry : ObjectList())
-        if (!SameText(entry.Category, u"Resources") && !SameText(entry.Category, u"Layout")) list.push_back(entry);
+        if (!SameText(entry.Category, u"Resources") && !SameText(entry.Category, u"Layout")
+            && !SameText(entry.Category, u"Popup"))
+            list.push_back(entry);
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].Category, u"alpha") << "sorted ignoring case";
     EXPECT_EQ(list[1].Category, u"Effects");

@@ -675,7 +675,7 @@ TEST(DefaultStyle, TheBuiltResourceHoldsItsRootAndEntries)
         u"scrollbarrightbutton", u"scrollbartopbutton", u"scrollbarbottombutton", u"hthumbstyle", u"vthumbstyle",
         u"trackstyle", u"trackbarstyle", u"scrollbarstyle", u"smallscrollbarhtrackstyle",
         u"smallscrollbarvtrackstyle", u"smallscrollbarstyle",
-        u"scrollboxstyle",      u"framedscrollboxstyle",
+        u"scrollboxstyle",      u"framedscrollboxstyle", u"messagepopupstyle",
         u"backgroundstyle",     u"groupboxstyle",      u"buttonstyle",          u"roundbuttonstyle",
         u"circlebuttonstyle",   u"speedbuttonstyle",   u"labelstyle",           u"valuelabelstyle",
         u"checkboxstyle",       u"pathcheckboxstyle",  u"radiobuttonstyle",     u"progressbarstyle", u"sizegripstyle",
@@ -686,7 +686,8 @@ TEST(DefaultStyle, TheBuiltResourceHoldsItsRootAndEntries)
         u"hudcheckboxstyle",    u"hudradiobuttonstyle", u"hudgroupboxstyle",
         u"hudthumbbarstyle", u"hudscrollbarvtrackstyle", u"hudscrollbarhtrackstyle", u"hudscrollbarleftbutton",
         u"hudscrollbarrightbutton", u"hudscrollbartopbutton", u"hudscrollbarbottombutton", u"grad",
-        u"hudhthumbstyle", u"hudvthumbstyle", u"hudtrackstyle"};
+        u"hudhthumbstyle", u"hudvthumbstyle", u"hudtrackstyle", u"iconconfirmation", u"iconinformation",
+        u"iconwarning", u"iconerror"};
     std::vector<WideString> names;
     for (int i = 0; i < root->GetChildrenCount(); ++i) names.push_back(root->GetChild(i)->ResourceName());
     EXPECT_EQ(names, expected);

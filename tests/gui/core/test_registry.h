@@ -6,8 +6,8 @@
 
 #include <functional>
 
-// Registers the framework's and the scene's classes, then the program's
-// own through AAddMore, and freezes the registry. The registry is global
+// Starts the scene unit (the framework's and the scene's classes), then
+// registers the program's own through AAddMore, and freezes the registry. The registry is global
 // and takes each class once, so only the first call of a program does
 // anything; every fixture calls it from SetUp.
 inline void EnsureRegisteredOnce(const std::function<void(TClassRegistry&)>& AAddMore)
@@ -15,9 +15,8 @@ inline void EnsureRegisteredOnce(const std::function<void(TClassRegistry&)>& AAd
     static bool done = false;
     if (done) return;
     done = true;
+    InitializeZfScene();
     TClassRegistry& r = ClassRegistry();
-    RegisterFrameworkClasses(r);
-    RegisterZfScene(r);
     if (AAddMore) AAddMore(r);
     r.Freeze();
 }

@@ -121,10 +121,8 @@ bool StartPaintScenes()
     static bool registered = false;
     if (!registered) {
         registered = true;
+        InitializeZfScene();
         TClassRegistry& r = ClassRegistry();
-        RegisterFrameworkClasses(r);
-        RegisterZfScene(r);
-        RegisterZfSceneHost(r);
         RegisterZfShapes(r);
         r.Freeze();
     }

@@ -11,6 +11,7 @@
 #include "framework/class_registry.h"
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_layouts.h"
+#include "gui/controls/zf_library.h"
 #include "gui/controls/zf_objects.h"
 #include "gui/core/zf_ani.h"
 #include "gui/core/zf_scene.h"
@@ -404,17 +405,6 @@ bool Painted(const TzfBitmap& APicture, const TzfRect& ACell)
     return false;
 }
 
-void RegisterClasses(TClassRegistry& ARegistry)
-{
-    RegisterFrameworkClasses(ARegistry);
-    RegisterZfScene(ARegistry);
-    RegisterZfAni(ARegistry);
-    RegisterZfShapes(ARegistry);
-    RegisterZfLayouts(ARegistry);
-    RegisterZfControls(ARegistry);
-    ARegistry.Freeze();
-}
-
 int DrawGallery()
 {
     TzfObject* styles = LoadDefaultStyles();
@@ -514,14 +504,14 @@ int main()
         std::fprintf(stderr, "GDI+ did not start\n");
         return 1;
     }
-    RegisterClasses(ClassRegistry());
+    InitializeZfLibrary();
     int status = 1;
     try {
         status = DrawGallery();
     } catch (const Exception& e) {
         std::fprintf(stderr, "drawing failed: %s\n", e.what());
     }
-    FreeDefaultStyles();
+    FinalizeZfLibrary();
     FinalizeZfCanvasGdip();
     return status;
 }

@@ -1,0 +1,26 @@
+// zf_library.cpp - the library's start-up in one call; see zf_library.h.
+
+#include "gui/controls/zf_library.h"
+
+#include "gui/controls/zf_controls.h"
+#include "gui/controls/zf_effects.h"
+#include "gui/controls/zf_layouts.h"
+#include "gui/controls/zf_objects.h"
+#include "gui/core/zf_ani.h"
+#include "gui/core/zf_scene.h"
+
+void InitializeZfLibrary(const std::function<void(TClassRegistry&)>& AAddMore)
+{
+    InitializeZfScene();
+    TClassRegistry& registry = ClassRegistry();
+    RegisterZfAni(registry);
+    RegisterZfShapes(registry);
+    RegisterZfEffects(registry);
+    // Layouts before the controls: the tree view is a scroll box.
+    RegisterZfLayouts(registry);
+    RegisterZfControls(registry);
+    if (AAddMore) AAddMore(registry);
+    registry.Freeze();
+}
+
+void FinalizeZfLibrary() { FinalizeZfScene(); }

@@ -1,0 +1,19 @@
+// zf_scene_popup_posix.cpp - the popup window without a window system: it
+// keeps its state and never shows; there is no cursor to place at.
+
+#include "gui/core/zf_scene_popup.h"
+
+TzfPoint zfPopupCursorPos() { return zfPoint(0, 0); }
+
+void TzfPopupForm::CreateParams(TCreateParams& AParams) { TCustomForm::CreateParams(AParams); }
+
+void TzfPopupForm::SetVisible(bool AValue) { TCustomForm::SetVisible(AValue); }
+
+void TzfPopupForm::KeepOwnerActive() {}
+
+void TzfPopupForm::WindowDestroyed() {}
+
+std::intptr_t TzfPopupForm::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam, std::intptr_t ALParam)
+{
+    return TCustomForm::WndProc(AMsg, AWParam, ALParam);
+}

@@ -1,0 +1,75 @@
+// zf_scene_popup_win.cpp - the popup window on Windows: its window class
+// saves what it covers, it shows and hides in place without taking the
+// activation, keeps its owner form looking active, closes its popup when it
+// loses the activation (unless the popup stays open) or is destroyed from
+// outside; and the cursor position for placement at the mouse.
+
+#include "gui/core/zf_scene_popup.h"
+
+#include "framework/win.h"
+
+TzfPoint zfPopupCursorPos()
+{
+    POINT p {};
+    GetCursorPos(&p);
+    return zfPoint(static_cast<float>(p.x), static_cast<float>(p.y));
+}
+
+void TzfPopupForm::CreateParams(TCreateParams& AParams)
+{
+    TCustomForm::CreateParams(AParams);
+    AParams.ClassStyle |= CS_SAVEBITS;
+}
+
+void TzfPopupForm::SetVisible(bool AValue)
+{
+    if (Loading() || AValue == FVisible) {
+        TCustomForm::SetVisible(AValue);
+        return;
+    }
+    if (AValue) HandleNeeded();
+    FVisible = AValue;
+    if (FHandle)
+        SetWindowPos(static_cast<HWND>(FHandle), nullptr, 0, 0, 0, 0,
+            SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | (AValue ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    if (AValue) OnShow(this);
+    else OnHide(this);
+}
+
+void TzfPopupForm::KeepOwnerActive()
+{
+    if (FOwnerForm && FOwnerForm->HandleAllocated())
+        SendMessageW(static_cast<HWND>(FOwnerForm->Handle()), WM_NCACTIVATE, TRUE, 0);
+}
+
+void TzfPopupForm::WindowDestroyed()
+{
+    // The form's own DestroyWnd lets go of the window before destroying it,
+    // so only a window destroyed by somebody else gets here. The form lets
+    // go of it too, and the popup closes as if the window had closed.
+    SetWindowLongPtrW(static_cast<HWND>(FHandle), GWLP_USERDATA, 0);
+    FHandle = nullptr;
+    if (FPopup) FPopup->ClosePopup();
+}
+
+std::intptr_t TzfPopupForm::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam, std::intptr_t ALParam)
+{
+    switch (AMsg) {
+    case WM_ACTIVATE: {
+        TLiveness alive(this);
+        const std::intptr_t result = TCustomForm::WndProc(AMsg, AWParam, ALParam);
+        // Losing the activation may close the popup and free this form.
+        if (alive.Alive()) Activated(LOWORD(AWParam) != WA_INACTIVE);
+        return result;
+    }
+    case WM_MOUSEACTIVATE:
+        KeepOwnerActive();
+        break;
+    case WM_DESTROY:
+        // The popup frees this form: nothing of it may be touched after.
+        WindowDestroyed();
+        return 0;
+    default: break;
+    }
+    return TCustomForm::WndProc(AMsg, AWParam, ALParam);
+}
