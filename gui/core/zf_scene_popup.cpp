@@ -62,13 +62,6 @@ TzfPopupForm::TzfPopupForm(TComponent* AOwner) : TCustomForm(AOwner)
 
 TzfPopupForm::~TzfPopupForm() { SetOwnerForm(nullptr); }
 
-void TzfPopupForm::SetOwnerForm(TCustomForm* AValue)
-{
-    if (AValue == FOwnerForm) return;
-    if (FOwnerForm) FOwnerForm->RemoveFreeNotification(this);
-    FOwnerForm = AValue;
-    if (FOwnerForm) FOwnerForm->FreeNotification(this);
-}
 
 void TzfPopupForm::Notification(TComponent* AComponent, TOperation AOperation)
 {
@@ -129,37 +122,26 @@ void TzfPopup::SetIsOpen(bool AValue)
     else ClosePopup();
 }
 
-void TzfPopup::SetPlacementTarget(TzfVisualObject* AValue)
+// Moves a link of AHolder's to AValue: the old component no longer tells
+// AHolder when it goes, the new one does.
+template <class T>
+static void Relink(TComponent* AHolder, T*& ALink, T* AValue)
 {
-    if (AValue == FPlacementTarget) return;
-    if (FPlacementTarget) FPlacementTarget->RemoveFreeNotification(this);
-    FPlacementTarget = AValue;
-    if (FPlacementTarget) FPlacementTarget->FreeNotification(this);
+    if (AValue == ALink) return;
+    if (ALink) ALink->RemoveFreeNotification(AHolder);
+    ALink = AValue;
+    if (ALink) ALink->FreeNotification(AHolder);
 }
 
-void TzfPopup::SetStyle(TzfResources* AValue)
-{
-    if (AValue == FStyle) return;
-    if (FStyle) FStyle->RemoveFreeNotification(this);
-    FStyle = AValue;
-    if (FStyle) FStyle->FreeNotification(this);
-}
+void TzfPopup::SetPlacementTarget(TzfVisualObject* AValue) { Relink(this, FPlacementTarget, AValue); }
 
-void TzfPopup::SetSavedParent(TzfObject* AValue)
-{
-    if (AValue == FSavedParent) return;
-    if (FSavedParent) FSavedParent->RemoveFreeNotification(this);
-    FSavedParent = AValue;
-    if (FSavedParent) FSavedParent->FreeNotification(this);
-}
+void TzfPopup::SetStyle(TzfResources* AValue) { Relink(this, FStyle, AValue); }
 
-void TzfPopup::SetSavedSceneComponent(TComponent* AValue)
-{
-    if (AValue == FSavedSceneComponent) return;
-    if (FSavedSceneComponent) FSavedSceneComponent->RemoveFreeNotification(this);
-    FSavedSceneComponent = AValue;
-    if (FSavedSceneComponent) FSavedSceneComponent->FreeNotification(this);
-}
+void TzfPopup::SetSavedParent(TzfObject* AValue) { Relink(this, FSavedParent, AValue); }
+
+void TzfPopup::SetSavedSceneComponent(TComponent* AValue) { Relink(this, FSavedSceneComponent, AValue); }
+
+void TzfPopupForm::SetOwnerForm(TCustomForm* AValue) { Relink(this, FOwnerForm, AValue); }
 
 void TzfPopup::Notification(TComponent* AComponent, TOperation AOperation)
 {
@@ -272,8 +254,8 @@ void TzfPopup::Popup()
     SetSavedParent(Parent());
     FSavedScene = scene;
     SetSavedSceneComponent(scene ? scene->GetComponent() : nullptr);
-    FSavedFocused = scene ? scene->GetFocused() : nullptr;
-    if (FSavedFocused) FSavedFocused->FreeNotification(this);
+    TzfVisualObject* focused = scene ? scene->GetFocused() : nullptr;
+    Relink(this, FSavedFocused, focused == this ? nullptr : focused);
     if (Parent()) Parent()->RemoveObject(this);
     popupScene->AddObject(this);
 
@@ -318,8 +300,7 @@ void TzfPopup::ClosePopup()
     // The focus goes back where it was, when that object is still there.
     if (!Destroying() && FSavedFocused && FSavedScene && FSavedFocused->GetScene() == FSavedScene)
         FSavedFocused->SetFocus();
-    if (FSavedFocused) FSavedFocused->RemoveFreeNotification(this);
-    FSavedFocused = nullptr;
+    Relink(this, FSavedFocused, static_cast<TzfVisualObject*>(nullptr));
 
     TzfPopupForm* form = FPopupForm;
     FPopupForm = nullptr;

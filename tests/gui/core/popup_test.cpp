@@ -4,6 +4,7 @@
 
 #include "gui/core/zf_scene_popup.h"
 
+#include "tests/gui/core/fake_scene.h"
 #include "tests/gui/core/scene_host_fixture.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +187,24 @@ TEST_F(Popups, FreedTargetIsForgottenAndAnOpenPopupClosesWhenFreed)
     delete Popup;
     EXPECT_FALSE(form.Alive());
     EXPECT_EQ(Root->GetChildrenCount(), 0);
+}
+
+TEST(PopupDesignTime, IsOpenStaysFalseAndAFrameIsDrawn)
+{
+    TSceneHostClasses classes;
+    TFakeSceneHost host;
+    host.DesignTime = true;
+    auto* popup = new TzfPopup(&host);
+    popup->SetBounds(0, 0, 80, 50);
+    host.AddObject(popup);
+    popup->SetIsOpen(true);
+    EXPECT_FALSE(popup->IsOpen());
+    EXPECT_EQ(popup->PopupForm(), nullptr);
+    popup->Paint();
+    EXPECT_EQ(LinesOf(host.Recorder().Log, { "DrawRect" }).size(), 1u) << "the dashed design frame";
+    host.DesignTime = false;
+    popup->Paint();
+    EXPECT_EQ(LinesOf(host.Recorder().Log, { "DrawRect" }).size(), 1u) << "nothing at run time";
 }
 
 struct TButtonChoiceCase {

@@ -20,7 +20,7 @@
 #include "gui/core/zf_scene_bitmap.h"
 #include "gui/core/zf_scene_host.h"
 #include "gui/gdiplus/zf_canvas_gdip.h"
-#include "tests/gui/gdiplus/memory_dc.h"
+#include "tests/gui/gdiplus/screen_shot.h"
 
 #include "framework/paths.h"
 #include "framework/win.h"
@@ -113,21 +113,6 @@ void Settle()
         ProcessPendingMessages();
         Sleep(20);
     }
-}
-
-// The screen's pixels of R, opaque, into a PNG beside the program.
-bool SaveScreen(const RECT& R, const WideString& AFile)
-{
-    const int w = R.right - R.left, h = R.bottom - R.top;
-    TMemoryDC memory(w, h);
-    const HDC screen = GetDC(nullptr);
-    const bool copied = memory.Valid() && BitBlt(memory.DC(), 0, 0, w, h, screen, R.left, R.top, SRCCOPY);
-    ReleaseDC(nullptr, screen);
-    if (!copied) return false;
-    GdiFlush();
-    TzfBitmap picture(w, h);
-    for (int i = 0; i < w * h; ++i) picture.Bits()[i] = memory.Pixels()[i] | 0xFF000000u;
-    return picture.SaveToFile(AFile, u"");
 }
 
 WideString ProgramFolder()

@@ -1,0 +1,280 @@
+// popup_window_test.cpp - popups in real windows under Wine, in one test
+// process: a popup following its target every 10 ms as the owner form
+// moves, a modal popup ended by every way it can close (none may leave the
+// loop waiting), a popup that does not stay open closing when its window
+// loses the activation, and the message popup answering Enter and Escape.
+// It writes popup_open.png and message_popup.png beside itself.
+
+#include "framework/forms.h"
+#include "framework/win.h"
+#include "gui/controls/zf_controls.h"
+#include "gui/controls/zf_library.h"
+#include "gui/controls/zf_objects.h"
+#include "gui/core/zf_scene.h"
+#include "gui/gdiplus/zf_canvas_gdip.h"
+#include "tests/gui/gdiplus/screen_shot.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+// ---------------------------------------------------------------- helpers
+
+void Pump(DWORD AMs)
+{
+    const DWORD start = GetTickCount();
+    do {
+        Application->ProcessMessages();
+        Sleep(5);
+    } while (GetTickCount() - start < AMs);
+}
+
+// Runs AAction once, AMs from now, from inside whatever loop pumps the
+// messages then (a modal popup's).
+std::function<void()> gPending;
+UINT_PTR gPendingTimer = 0;
+
+void CALLBACK RunPending(HWND, UINT, UINT_PTR AId, DWORD)
+{
+    KillTimer(nullptr, AId);
+    gPendingTimer = 0;
+    std::function<void()> action = std::move(gPending);
+    gPending = nullptr;
+    if (action) action();
+}
+
+void Later(UINT AMs, std::function<void()> AAction)
+{
+    gPending = std::move(AAction);
+    gPendingTimer = SetTimer(nullptr, 0, AMs, RunPending);
+}
+
+void CancelLater()
+{
+    if (gPendingTimer) KillTimer(nullptr, gPendingTimer);
+    gPendingTimer = 0;
+    gPending = nullptr;
+}
+
+RECT WindowRect(TWinControl& AControl)
+{
+    RECT r {};
+    GetWindowRect(static_cast<HWND>(AControl.Handle()), &r);
+    return r;
+}
+
+TzfRectangle* Box(TzfObject& AParent, float X, float Y, float W, float H, const char16_t* AFill)
+{
+    auto* box = new TzfRectangle(&AParent);
+    box->SetBounds(X, Y, W, H);
+    box->Fill()->SetColor(AFill);
+    box->SetParent(&AParent);
+    return box;
+}
+
+// The owner: a borderless form at (300, 200) holding a scene with a
+// target box; the popup under test is a child of the root.
+struct TOwner {
+    TOwner()
+    {
+        Form = new TForm(nullptr);
+        Form->SetBorderStyle(TFormBorderStyle::bsNone);
+        Form->SetBounds(300, 200, 400, 260);
+        Scene = new TzfScene(Form);
+        Scene->SetAlign(TAlign::alClient);
+        Scene->SetParent(Form);
+        Root = new TzfBackground(Scene);
+        Root->SetAlign(TzfAlign::vaClient);
+        Scene->AddObject(Root);
+        Target = Box(*Root, 50, 40, 120, 30, u"#FF5B7FA6");
+        Form->Show();
+        Pump(100);
+    }
+    ~TOwner() { delete Form; }
+
+    TzfPopup* NewPopup()
+    {
+        auto* popup = new TzfPopup(Form);
+        popup->SetBounds(0, 0, 160, 70);
+        popup->SetParent(Root);
+        Box(*popup, 0, 0, 160, 70, u"#FFFFF4C2")->Stroke()->SetColor(u"#FF806020");
+        auto* label = new TzfLabel(popup);
+        label->SetBounds(10, 10, 140, 50);
+        label->SetText(u"An open popup");
+        label->SetParent(popup);
+        return popup;
+    }
+
+    TForm* Form;
+    TzfScene* Scene;
+    TzfBackground* Root;
+    TzfRectangle* Target;
+};
+
+// Every step in one process, the owner's windows made once.
+void RunPopups()
+{
+    TOwner owner;
+    const TPoint client = owner.Form->ClientToScreen(TPoint { 0, 0 });
+
+    {
+        SCOPED_TRACE("an open popup follows its target every 10 ms");
+        TzfPopup* popup = owner.NewPopup();
+        popup->SetPlacementTarget(owner.Target);
+        popup->SetStaysOpen(true);
+        popup->SetDragWithParent(true);
+        popup->Popup();
+        Pump(150);
+        ASSERT_NE(popup->PopupForm(), nullptr);
+        RECT r = WindowRect(*popup->PopupForm());
+        EXPECT_EQ(r.left, client.X + 50);
+        EXPECT_EQ(r.top, client.Y + 70) << "under the target's bottom-left corner";
+        EXPECT_EQ(r.right - r.left, 160);
+        EXPECT_TRUE(IsWindowVisible(static_cast<HWND>(popup->PopupForm()->Handle())));
+        EXPECT_NE(GetWindowLongW(static_cast<HWND>(popup->PopupForm()->Handle()), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+        EXPECT_NE(GetClassLongW(static_cast<HWND>(popup->PopupForm()->Handle()), GCL_STYLE) & CS_SAVEBITS, 0u);
+        RECT shot = WindowRect(*owner.Form);
+        UnionRect(&shot, &shot, &r);
+        EXPECT_TRUE(SaveScreen(shot, u"popup_open.png"));
+
+        SetWindowPos(static_cast<HWND>(owner.Form->Handle()), nullptr, 340, 230, 0, 0,
+            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Pump(100);
+        r = WindowRect(*popup->PopupForm());
+        EXPECT_EQ(r.left, client.X + 40 + 50);
+        EXPECT_EQ(r.top, client.Y + 30 + 70);
+        SetWindowPos(static_cast<HWND>(owner.Form->Handle()), nullptr, 300, 200, 0, 0,
+            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        popup->ClosePopup();
+        EXPECT_EQ(popup->Parent(), owner.Root);
+        delete popup;
+    }
+
+    // A modal popup ended by each way; a watchdog ends a loop left waiting
+    // (with a second PopupModal) and says so.
+    struct TCloseCase {
+        const char* Name;
+        std::function<void(TzfPopup&)> Close;
+        TModalResult Result;
+    };
+    const TCloseCase cases[] = {
+        { "a modal result of its window", [](TzfPopup& P) { P.PopupForm()->SetModalResult(mrOk); }, mrOk },
+        { "ClosePopup", [](TzfPopup& P) { P.ClosePopup(); }, mrCancel },
+        { "its window closed by the user",
+            [](TzfPopup& P) { PostMessageW(static_cast<HWND>(P.PopupForm()->Handle()), WM_CLOSE, 0, 0); }, mrCancel },
+        { "its window destroyed", [](TzfPopup& P) { DestroyWindow(static_cast<HWND>(P.PopupForm()->Handle())); },
+            mrCancel },
+        { "the popup losing the focus",
+            [](TzfPopup& P) {
+                P.PopupScene()->SetFocused(&P);
+                P.PopupScene()->SetFocused(nullptr);
+            },
+            mrCancel },
+        { "a second PopupModal", [](TzfPopup& P) { EXPECT_EQ(P.PopupModal(), mrNone); }, mrCancel },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TzfPopup* popup = owner.NewPopup();
+        popup->SetCanFocused(true);
+        bool waitedForEver = false;
+        Later(150, [&] {
+            c.Close(*popup);
+            Later(1500, [&] {
+                if (!popup->InModalLoop()) return;
+                waitedForEver = true;
+                popup->PopupModal();
+            });
+        });
+        EXPECT_EQ(popup->PopupModal(), c.Result);
+        CancelLater();
+        EXPECT_FALSE(waitedForEver) << "the modal loop was left waiting";
+        EXPECT_EQ(popup->PopupForm(), nullptr);
+        EXPECT_FALSE(popup->IsOpen());
+        EXPECT_EQ(popup->Parent(), owner.Root);
+        delete popup;
+        Pump(50);
+    }
+
+    {
+        SCOPED_TRACE("a popup that does not stay open closes when its window loses the activation");
+        TzfPopup* popup = owner.NewPopup();
+        popup->Popup();
+        Pump(100);
+        ASSERT_NE(popup->PopupForm(), nullptr);
+        SetActiveWindow(static_cast<HWND>(popup->PopupForm()->Handle()));
+        Pump(50);
+        SetActiveWindow(static_cast<HWND>(owner.Form->Handle()));
+        Pump(100);
+        EXPECT_EQ(popup->PopupForm(), nullptr);
+        EXPECT_EQ(popup->Parent(), owner.Root);
+        delete popup;
+    }
+
+    // The message popup: Enter presses Yes (the default button), Escape No
+    // (the cancel button); the owner's root is disabled meanwhile.
+    struct TKeyCase {
+        const char* Name;
+        WPARAM Key;
+        TModalResult Result;
+        const char16_t* Picture;
+    };
+    const TKeyCase keys[] = {
+        { "Enter presses Yes", VK_RETURN, 6, u"message_popup.png" },
+        { "Escape presses No", VK_ESCAPE, 7, nullptr },
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.Name);
+        bool rootDisabled = false;
+        RECT shown {};
+        Later(300, [&] {
+            TzfMessagePopup* popup = nullptr;
+            for (int i = 0; i < owner.Form->ComponentCount(); ++i)
+                if (auto* p = dynamic_cast<TzfMessagePopup*>(owner.Form->Components(i))) popup = p;
+            if (!popup || !popup->PopupScene()) return;
+            rootDisabled = !owner.Root->Enabled();
+            shown = WindowRect(*popup->PopupForm());
+            if (k.Picture) {
+                RECT shot = WindowRect(*owner.Form);
+                UnionRect(&shot, &shot, &shown);
+                EXPECT_TRUE(SaveScreen(shot, k.Picture));
+            }
+            const HWND scene = static_cast<HWND>(popup->PopupScene()->Handle());
+            PostMessageW(scene, WM_KEYDOWN, k.Key, 1);
+            PostMessageW(scene, WM_KEYUP, k.Key, LPARAM(0xC0000001u));
+        });
+        const TModalResult result = MessagePopup(u"Replace the database?",
+            u"The target already holds a newer copy of the tiles database.", TzfMessageType::zfMessageConfirmation,
+            { TzfMessageButton::zfButtonYes, TzfMessageButton::zfButtonNo }, owner.Scene);
+        EXPECT_EQ(result, k.Result);
+        EXPECT_TRUE(rootDisabled);
+        EXPECT_TRUE(owner.Root->Enabled()) << "given back";
+        EXPECT_EQ(shown.right - shown.left, 500);
+        EXPECT_EQ(shown.top, client.Y) << "at the top of the owner's client area";
+        EXPECT_EQ(shown.left, client.X + (400 - 500) / 2) << "centred across the owner";
+        Pump(50);
+    }
+
+    {
+        // Last: the application stays terminated for the rest of the process.
+        SCOPED_TRACE("a message popup without buttons ends when the application terminates");
+        Later(200, [] { Application->Terminate(); });
+        EXPECT_EQ(MessagePopup(u"Working", u"Please wait.", TzfMessageType::zfMessageInformation, {}, owner.Scene),
+            mrCancel);
+    }
+}
+
+// ---------------------------------------------------------------- the test
+
+TEST(PopupWindows, FollowCloseEveryWayAndAnswerKeys)
+{
+    InitializeZfLibrary();
+    ASSERT_EQ(InitializeZfCanvasGdip(), TGdipStartResult::zfGdipStarted);
+    RunPopups();
+    FinalizeZfLibrary();
+    FinalizeZfCanvasGdip();
+}
+
+} // namespace
