@@ -4,6 +4,10 @@
 // loop waiting), a popup that does not stay open closing when its window
 // loses the activation, and the message popup answering Enter and Escape.
 // It writes popup_open.png and message_popup.png beside itself.
+//
+// Seen under Wine without a window manager: destroying a popup window that
+// was activated takes about 2 s (Wine waits for the window to be
+// withdrawn), which is most of this program's run time.
 
 #include "framework/forms.h"
 #include "framework/win.h"
@@ -100,7 +104,7 @@ struct TOwner {
         auto* popup = new TzfPopup(Form);
         popup->SetBounds(0, 0, 160, 70);
         popup->SetParent(Root);
-        Box(*popup, 0, 0, 160, 70, u"#FFFFF4C2")->Stroke()->SetColor(u"#FF806020");
+        Box(*popup, 0, 0, 159, 69, u"#FFFFF4C2")->Stroke()->SetColor(u"#FF806020");
         auto* label = new TzfLabel(popup);
         label->SetBounds(10, 10, 140, 50);
         label->SetText(u"An open popup");
@@ -154,7 +158,7 @@ void RunPopups()
     }
 
     // A modal popup ended by each way; a watchdog ends a loop left waiting
-    // (with a second PopupModal) and says so.
+    // and says so.
     struct TCloseCase {
         const char* Name;
         std::function<void(TzfPopup&)> Close;
@@ -184,8 +188,10 @@ void RunPopups()
             c.Close(*popup);
             Later(1500, [&] {
                 if (!popup->InModalLoop()) return;
+                // Nothing else could end it: the application goes, and the
+                // steps after this one fail too.
                 waitedForEver = true;
-                popup->PopupModal();
+                Application->Terminate();
             });
         });
         EXPECT_EQ(popup->PopupModal(), c.Result);

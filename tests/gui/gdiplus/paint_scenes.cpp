@@ -3,6 +3,8 @@
 
 #include "tests/gui/gdiplus/paint_scenes.h"
 
+#include "gui/core/zf_scene.h"
+
 #include "framework/win.h"
 
 #include <cmath>
