@@ -220,8 +220,8 @@ private:
     std::uint16_t FBits = 0;
 };
 
-// "Yes" ... "Help", the texts the buttons show; the unit's start-up makes
-// them and its shut-down lets them go.
+// "Yes" ... "Help", the texts the buttons show: constants, so there is
+// nothing for the unit's start-up to make or its shut-down to let go.
 const WideString& zfMessageButtonCaption(TzfMessageButton AButton);
 // The platform's dialog result a button gives: 6 yes, 7 no, 1 OK, 2 cancel,
 // ... 0 for Help.
