@@ -110,7 +110,6 @@ const TWindowCase kWindowCases[] = {
     { "bottom edge 3 above the target's top", TzfPlacement::zfPlacementTop, 5, 3, 45, -33 },
     { "right of the target", TzfPlacement::zfPlacementRight, 0, 0, 140, 20 },
     { "rectangle's left and top, halves to even", TzfPlacement::zfPlacementAbsolute, 0, 0, 8, 10 },
-    { "cursor plus the offsets", TzfPlacement::zfPlacementMouse, 5.5f, 3, 6, 3 },
 };
 
 TEST_F(Popups, WindowGoesWherePlacementSays)
@@ -127,6 +126,18 @@ TEST_F(Popups, WindowGoesWherePlacementSays)
         Popup->ApplyPlacement();
         EXPECT_EQ(WindowAt(), (TPoint { c.Left, c.Top }));
     }
+
+    // At the mouse: wherever the cursor is (a real one on Windows), the
+    // offsets move the window from there.
+    Popup->SetPlacement(TzfPlacement::zfPlacementMouse);
+    Popup->SetHorizontalOffset(0);
+    Popup->SetVerticalOffset(0);
+    Popup->ApplyPlacement();
+    const TPoint cursor = WindowAt();
+    Popup->SetHorizontalOffset(5);
+    Popup->SetVerticalOffset(3);
+    Popup->ApplyPlacement();
+    EXPECT_EQ(WindowAt(), (TPoint { cursor.X + 5, cursor.Y + 3 }));
 }
 
 TEST_F(Popups, WithoutTargetTheParentOrAScreenRectanglePlacesThem)
