@@ -24,6 +24,7 @@
 #include <chrono>
 #include <initializer_list>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -96,22 +97,36 @@ HRESULT Answer(REFIID AIid, void** AOut, TRefCounted& ASelf,
 }
 
 // Runs work on the thread that owns the extraction. Calls from other
-// threads wait until the owner has run them; the owner serves them in
-// Serve() until the worker says it has finished.
+// threads are queued, and the owner runs them one at a time in the order
+// they came, in Serve() until the worker says it has finished. Run waits
+// for its call's result; Post does not, for work whose result the caller
+// does not need: every hand-over the decoder waits for costs it a wake-up of
+// each thread, which on a busy machine is a good part of a millisecond.
 class TOwnerCalls {
 public:
     TOwnerCalls() : FOwner(GetCurrentThreadId()) {}
 
-    HRESULT Run(const std::function<HRESULT()>& AWork)
+    template <typename F>
+    HRESULT Run(F AWork)
     {
         if (GetCurrentThreadId() == FOwner) return Guarded(AWork);
-        std::lock_guard<std::mutex> one(FCallers);
+        TReply reply;
         std::unique_lock<std::mutex> lock(FMutex);
-        FPending = &AWork;
-        FDone = false;
-        FChanged.notify_all();
-        FChanged.wait(lock, [this] { return FDone; });
-        return FResult;
+        if (!Enqueue(std::move(AWork), &reply)) return E_OUTOFMEMORY;
+        FChanged.wait(lock, [&reply] { return reply.Done; });
+        return reply.Result;
+    }
+
+    // False when the call could not be queued (no memory for it).
+    template <typename F>
+    [[nodiscard]] bool Post(F AWork)
+    {
+        if (GetCurrentThreadId() == FOwner) {
+            Guarded(AWork);
+            return true;
+        }
+        std::lock_guard<std::mutex> lock(FMutex);
+        return Enqueue(std::move(AWork), nullptr);
     }
 
     // Runs the calls of the worker as they come. Between them, at most once
@@ -134,16 +149,18 @@ public:
         };
         std::unique_lock<std::mutex> lock(FMutex);
         for (;;) {
-            FChanged.wait_for(lock, kProgressInterval, [this] { return FPending || FWorkerDone; });
-            if (FPending) {
-                const std::function<HRESULT()>* work = FPending;
-                FPending = nullptr;
+            FChanged.wait_for(lock, kProgressInterval, [this] { return !FQueue.empty() || FWorkerDone; });
+            if (!FQueue.empty()) {
+                TCall call = std::move(FQueue.front());
+                FQueue.pop_front();
                 lock.unlock();
-                const HRESULT result = Guarded(*work);
+                const HRESULT result = Guarded(call.Work);
                 lock.lock();
-                FResult = result;
-                FDone = true;
-                FChanged.notify_all();
+                if (call.Reply) {
+                    call.Reply->Result = result;
+                    call.Reply->Done = true;
+                    FChanged.notify_all();
+                }
                 lastActivity = TClock::now();
             } else if (FWorkerDone) {
                 lock.unlock();
@@ -174,8 +191,28 @@ public:
     }
 
 private:
+    struct TReply {
+        bool Done = false;
+        HRESULT Result = S_OK;
+    };
+
+    // Under FMutex. Nothing may be thrown back into the library, not even
+    // for want of memory.
+    template <typename F>
+    bool Enqueue(F AWork, TReply* AReply)
+    {
+        try {
+            FQueue.push_back({std::function<HRESULT()>(std::move(AWork)), AReply});
+        } catch (...) {
+            return false;
+        }
+        FChanged.notify_all();
+        return true;
+    }
+
     // No exception may cross back into the library.
-    static HRESULT Guarded(const std::function<HRESULT()>& AWork)
+    template <typename F>
+    static HRESULT Guarded(F&& AWork)
     {
         try {
             return AWork();
@@ -184,14 +221,16 @@ private:
         }
     }
 
+    struct TCall {
+        std::function<HRESULT()> Work;
+        TReply* Reply; // none for a posted call
+    };
+
     const DWORD FOwner;
-    std::mutex FCallers;
     std::mutex FMutex;
     std::condition_variable FChanged;
-    const std::function<HRESULT()>* FPending = nullptr;
-    bool FDone = false;
+    std::deque<TCall> FQueue;
     bool FWorkerDone = false;
-    HRESULT FResult = S_OK;
 };
 
 // ---------------------------------------------------------------- [SECTION] Streams
@@ -425,12 +464,17 @@ public:
 
     Z7_COM7F_IMF(PrepareOperation(Int32)) override { return S_OK; }
 
+    // The item is closed and renamed on the owner's thread, which does it
+    // before it opens the next one; the decoder needs no answer from it and
+    // goes on meanwhile.
     Z7_COM7F_IMF(SetOperationResult(Int32 ARes)) override
     {
-        return Calls.Run([&]() -> HRESULT {
-            FinishItem(ARes);
-            return FOwner.Cancelled() ? E_ABORT : S_OK;
-        });
+        if (!Calls.Post([this, ARes]() -> HRESULT {
+                FinishItem(ARes);
+                return S_OK;
+            }))
+            return E_OUTOFMEMORY; // the item stays unwritten, and is removed at the end
+        return FOwner.Cancelled() ? E_ABORT : S_OK;
     }
 
     Z7_COM7F_IMF(CryptoGetTextPassword(BSTR* APassword)) override { return GivePassword(FPassword, APassword); }

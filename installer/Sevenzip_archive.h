@@ -5,7 +5,8 @@
 // Threads: 7-Zip decodes on threads of its own and may call back from them.
 // ExtractAll therefore runs the decoder on a worker thread and hands every
 // item's opening and closing to the thread that called ExtractAll, which
-// runs the handlers one at a time, in order. Byte progress is only recorded
+// runs the handlers one at a time, in order; the decoder waits for an
+// item's opening only, not for its closing and renaming. Byte progress is only recorded
 // by the decoding threads (they report it under a lock they all share, so a
 // wait there would stall every one of them); the calling thread passes the
 // latest value on at most every 10 ms, and the last one always. Handlers

@@ -81,6 +81,32 @@ TEST(SevenZipArchive, ExtractsEveryItemKeepingFolders)
     }
 }
 
+// The decoder goes on without waiting for an item to be closed, yet when the
+// next item is offered the one before already has its own name and all its
+// bytes, and no temporary file is left beside it.
+TEST(SevenZipArchive, EachItemIsCompleteBeforeTheNextIsOffered)
+{
+    const auto source = Tree(Fixture(u"archive_src\\tree"));
+    auto archive = Open(u"arc_plain.7z");
+    ASSERT_TRUE(archive->ListFiles());
+    TTempFolder dir;
+    const WideString root = dir.Path() + u"target\\";
+    std::vector<std::string> offered;
+    archive->OnExtractItem = [&](int, const WideString& ATarget) {
+        const auto now = Tree(root);
+        for (const auto& path : now) EXPECT_EQ(path.first.find(".tmp"), std::string::npos) << path.first;
+        for (const auto& earlier : offered) {
+            const auto found = now.find(earlier);
+            EXPECT_TRUE(found != now.end() && found->second == source.at(earlier)) << earlier;
+        }
+        offered.push_back(WideToUtf8(ATarget.substr(root.size())));
+        return true;
+    };
+    ASSERT_TRUE(archive->ExtractAll(root)) << WideToUtf8(archive->ErrorText());
+    EXPECT_EQ(offered.size(), 4u);
+    EXPECT_EQ(Tree(root), source);
+}
+
 TEST(SevenZipArchive, ReplacesExistingFilesAndHonoursRefusals)
 {
     TTempFolder dir;
