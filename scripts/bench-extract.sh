@@ -15,8 +15,11 @@
 # the figures are medians of RUNS runs (default 5), the ratios medians of
 # the ratios of each pair, so that a shared machine's drift hits both sides.
 # Wall times are of whole processes (Wine's start included; both sides pay
-# it), the step times are measured inside ours, peak memory is the largest
-# resident set of the Wine process.
+# it); "in-process" times run from the process's creation to the end of the
+# work (ours from GetProcessTimes, the console's its own "Global Time" of
+# -bt), so they leave out Wine's start but keep each program's own; "step"
+# is ours' ExtractArchive or ResourceToFile alone (the console's in-process
+# time again). Peak memory is the largest resident set of the Wine process.
 # Not part of the tests.
 #   scripts/bench-extract.sh [megabytes ...]      default: 100 1024
 #   RUNS=7 PACKINGS="demo" scripts/bench-extract.sh 100
@@ -63,14 +66,17 @@ bench_exe="$tree/tests/installer/file_services_bench.exe"
 # Wine starts a program in its working folder: T: is the build tree.
 cd "$tree"
 
-# One Wine process: "<wall s> <peak MB> <step s>" (step: what ours prints,
-# else the wall time).
+# One Wine process: "<wall s> <peak MB> <in-process s> <step s>" (what ours
+# prints, or the console's "Global Time", else the wall time).
 run() {
     /usr/bin/time -f "%e %M" -o "$bench/time.txt" /usr/lib/wine/wine64 "$@" 2>/dev/null | tr -d '\r' > "$bench/said.txt" || true
-    local secs kb step
+    local secs kb step proc global
     read -r secs kb < "$bench/time.txt"
     step=$(sed -n 's/.* seconds=\([0-9.]*\).*/\1/p' "$bench/said.txt" | head -n 1)
-    echo "$secs $((kb / 1024)) ${step:-$secs}"
+    proc=$(sed -n 's/.* process_seconds=\([0-9.]*\).*/\1/p' "$bench/said.txt" | head -n 1)
+    global=$(sed -n 's/^Global *Time *= *\([0-9.]*\).*/\1/p' "$bench/said.txt" | head -n 1)
+    global=${global:-$secs}
+    echo "$secs $((kb / 1024)) ${proc:-$global} ${step:-$global}"
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.4f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
@@ -96,14 +102,14 @@ compare() {
         fi
     done
     local col name
-    for col in 1 3 2; do
-        case $col in 1) name="wall s";; 3) name="step s";; 2) name="peak MB";; esac
+    for col in 1 3 4 2; do
+        case $col in 1) name="wall s";; 3) name="in-proc s";; 4) name="step s";; 2) name="peak MB";; esac
         local ma mb ra rmin rmax
         ma=$(cut -d' ' -f$col "$bench/a.txt" | median)
         mb=$(cut -d' ' -f$col "$bench/b.txt" | median)
-        ra=$(paste -d' ' "$bench/a.txt" "$bench/b.txt" | awk -v c=$col '{ printf "%.4f\n", $c / $(c + 3) }' | sort -g)
+        ra=$(paste -d' ' "$bench/a.txt" "$bench/b.txt" | awk -v c=$col '{ printf "%.4f\n", $c / $(c + 4) }' | sort -g)
         rmin=$(head -n 1 <<<"$ra"); rmax=$(tail -n 1 <<<"$ra")
-        printf '  %-8s %s %-10s %s %-10s ratio %s (pairs %s..%s)\n' "$name" "$la" "$ma" "$lb" "$mb" \
+        printf '  %-9s %s %-10s %s %-10s ratio %s (pairs %s..%s)\n' "$name" "$la" "$ma" "$lb" "$mb" \
             "$(median <<<"$ra")" "$rmin" "$rmax"
     done
 }
@@ -130,7 +136,7 @@ for mb in "${sizes[@]}"; do
              "A = installer's ExtractArchive, B = 7-Zip console"
         compare ours console 'rm -rf "$bench/out"' \
             -- "$bench_exe" extract 'T:\bench\bench.7z' 'T:\bench\out\ours' \
-            -- "$bench/7zz.exe" x -y -bd -bso0 -pkwiat_zielonej_lampki -o'T:\bench\out\console' 'T:\bench\bench.7z'
+            -- "$bench/7zz.exe" x -y -bd -bt -pkwiat_zielonej_lampki -o'T:\bench\out\console' 'T:\bench\bench.7z'
         # Both trees once more, compared with each other and the source.
         rm -rf "$bench/out"
         run "$bench_exe" extract 'T:\bench\bench.7z' 'T:\bench\out\ours' >/dev/null

@@ -9,8 +9,10 @@
 //   file_services_bench extract <archive> <folder> [threads memory-MB]
 //                                                           MyFileOp::ExtractArchive (other decoder limits)
 //   file_services_bench compare <folder> <folder>           same files, same bytes
-// Prints one line "<mode> seconds=<s> peak_working_set_mb=<m>": the step's
-// own time, without the process start.
+// Prints one line "<mode> seconds=<s> process_seconds=<p>
+// peak_working_set_mb=<m>": the step's own time, and the time from the
+// process's creation to the step's end (what 7-Zip's console reports as its
+// "Global Time" with -bt, so the two compare like for like).
 
 #include "framework/paths.h"
 #include "framework/win.h"
@@ -49,7 +51,12 @@ void Report(const char* AMode, double ASeconds)
     PROCESS_MEMORY_COUNTERS pmc{};
     pmc.cb = sizeof pmc;
     GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc);
-    std::printf("%s seconds=%.3f peak_working_set_mb=%.1f\n", AMode, ASeconds, pmc.PeakWorkingSetSize / 1048576.0);
+    FILETIME created{}, exited{}, kernel{}, user{}, now{};
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    GetSystemTimeAsFileTime(&now);
+    auto ticks = [](const FILETIME& A) { return (std::uint64_t(A.dwHighDateTime) << 32) | A.dwLowDateTime; };
+    std::printf("%s seconds=%.3f process_seconds=%.3f peak_working_set_mb=%.1f\n", AMode, ASeconds,
+                static_cast<double>(ticks(now) - ticks(created)) / 1e7, pmc.PeakWorkingSetSize / 1048576.0);
 }
 
 WideString Arg(wchar_t* AArg) { return FromWin(AArg); }
