@@ -108,11 +108,13 @@ struct TDriveProbe {
 // packed and unpacked blocks in flight per thread, so without a budget its
 // memory grows with the archive's block size times the threads (some 2 GB
 // for a 1 GB payload in 7-Zip's default packing). The demo payload is
-// packed in 1 MB blocks, which eight processors decode in parallel at full
-// speed from some 52 MB on (40 MB held them to fewer threads, a third
-// slower); an archive packed in larger blocks is decoded by fewer threads
-// within the same budget. So the installer's peak memory stays under the
-// figure the README states. 0 threads: one per processor.
+// packed in 1 MB blocks with a 1 MB dictionary, for which 7-Zip counts
+// some 8.6 MB a thread (it expects blocks of four dictionaries): 72 MB lets
+// eight threads decode it, as fast as with no budget at all (40 MB let four,
+// a third slower). An archive packed in larger blocks is decoded by fewer
+// threads within the same budget, and the decoder never holds more than it.
+// So the installer's peak memory stays under the figure the README states.
+// 0 threads: one per processor.
 inline constexpr std::uint32_t kDecoderThreads = 0;
 inline constexpr std::uint64_t kDecoderMemory = std::uint64_t(72) << 20;
 
