@@ -6,15 +6,6 @@
 
 namespace {
 
-// Font, TextAlign and Text, which each text control publishes itself.
-template <class T, class B>
-void TextProperties(B& ABuilder)
-{
-    ABuilder.SubObject(u"Font", &T::Font, &T::SetFont);
-    ABuilder.Property(u"TextAlign", &T::TextAlign, &T::SetTextAlign, TzfTextAlignInfo());
-    ABuilder.Property(u"Text", &T::GetText, &T::SetText);
-}
-
 template <class T, class B>
 void FocusProperties(B& ABuilder)
 {
@@ -128,4 +119,5 @@ void RegisterZfControls(TClassRegistry& ARegistry)
     RegisterChecks(ARegistry);
     RegisterZfControlsBars(ARegistry);
     RegisterZfControlsTree(ARegistry);
+    RegisterZfControlsTabs(ARegistry);
 }

@@ -10,6 +10,7 @@
 //   progress bar, thumb, tracks and scroll bars
 //                                        (zf_controls_bars.cpp)
 //   tree view with check boxes          (zf_controls_tree.cpp)
+//   tab control                         (zf_controls_tabs.cpp)
 //   registration                        (zf_controls.cpp)
 #pragma once
 
@@ -836,6 +837,127 @@ private:
     std::unique_ptr<TzfBrush> FSelectionBrush;
     bool FMultiSelect = false;
     WideString FTypeAhead;
+};
+
+// ---------------------------------------------------------------- tab control
+
+class TzfTabControl;
+
+// One tab of a TzfTabControl, a child of the control beside the page it
+// names in Layout. Its Index is its number among the control's visible
+// tabs, written by the control's realignment; it is not the object's place
+// among its parent's children (TzfObject::GetIndex), which also counts the
+// style object and the pages.
+class TzfTabItem : public TzfTextControl {
+public:
+    // 80 x 20, AutoTranslate and HitTest on.
+    explicit TzfTabItem(TComponent* AOwner);
+    ~TzfTabItem() override;
+
+    // Published, read only: written by Select alone.
+    bool IsSelected() const { return FIsSelected; }
+    int Index() const { return FIndex; }
+    // Only stores the number.
+    void SetIndex(int AValue) { FIndex = AValue; }
+    // Published: the page shown while this tab is selected. Not owned: the
+    // page is a child of the tab control like any other; when it is freed
+    // the link is dropped.
+    TzfVisualObject* Layout() const { return FLayout; }
+    void SetLayout(TzfVisualObject* AValue);
+
+    // Stores IsSelected, also when unchanged, and runs the "IsSelected"
+    // trigger animations and effects (the tab styles change the tab's look
+    // with them).
+    void Select(bool AValue);
+
+    void DesignSelect() override;
+    // A tab inserted by a designer gets a new TzfLayout as its page.
+    void DesignInsert() override;
+    // A left release selects this tab; where the press was does not matter.
+    void MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
+    // Places the page below the tab inside the parent tab control (selected
+    // or not); outside a tab control nothing but the base.
+    void Realign() override;
+    void Notification(TComponent* AComponent, TOperation AOperation) override;
+
+protected:
+    // The text part, then the selected look when the parent control has
+    // this tab's Index as its ItemIndex, else the plain one.
+    void ApplyStyle() override;
+
+private:
+    TzfTabControl* TabControl() const;
+
+    int FIndex = 0;
+    TzfVisualObject* FLayout = nullptr;
+    bool FIsSelected = false;
+};
+
+class TzfHudTabItem : public TzfTabItem {
+public:
+    using TzfTabItem::TzfTabItem;
+};
+
+// A row of tabs (TzfTabItem children) across the top and, below it, the
+// page of the selected tab; the pages are children of the control too, and
+// only the selected tab's page is visible. The style object covers the
+// area below the row; the selected tab is drawn last, over its neighbours,
+// the style and the page.
+class TzfTabControl : public TzfControl {
+public:
+    // 200 x 200, no tab selected (ItemIndex -1), capturing the mouse on a
+    // press.
+    explicit TzfTabControl(TComponent* AOwner);
+    ~TzfTabControl() override;
+
+    // Published: the visible tabs share the width equally.
+    bool FullSize() const { return FFullSize; }
+    void SetFullSize(bool AValue);
+    // Published: the Index of the selected tab. A new value deselects the
+    // old tab, lays the control out (showing the new page), selects the new
+    // tab and fires OnChange, also when no tab carries the value. A value
+    // read before the tabs exist takes effect as they are added.
+    int ItemIndex() const { return FItemIndex; }
+    void SetItemIndex(int AValue);
+    // Published: above 0 it fixes the row height, else the tallest visible
+    // tab with its vertical padding decides.
+    float ItemHeight() const { return FItemHeight; }
+    void SetItemHeight(float AValue);
+    // The style's "background" part when it is a visual object; its side
+    // margins narrow the width the tabs share.
+    TzfVisualObject* BackgroundPart() const { return FBackgroundPart; }
+
+    // The first tab item child whose stored Index is AIndex (a hidden tab
+    // keeps its old number and can be found by it); nullptr when none.
+    TzfTabItem* TabItem(int AIndex) const;
+
+    WideString ItemClass() override;
+    // A tab item added lays the control out.
+    void AddObject(TzfObject* AObject) override;
+    void MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
+    void PaintChildren() override;
+    // Numbers the visible tabs, places the style object below the row and
+    // every visible tab along it, shows the selected tab's page and hides
+    // the other tabs' pages.
+    void Realign() override;
+
+    TNotifyEvent OnChange;
+
+protected:
+    void ApplyStyle() override;
+    void FreeStyle() override;
+
+private:
+    bool FFullSize = false;
+    int FItemIndex = -1;
+    float FItemHeight = 0;
+    TzfVisualObject* FBackgroundPart = nullptr;
+};
+
+class TzfHudTabControl : public TzfTabControl {
+public:
+    using TzfTabControl::TzfTabControl;
+    WideString ItemClass() override;
 };
 
 // ---------------------------------------------------------------- registration

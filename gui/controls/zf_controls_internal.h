@@ -17,7 +17,17 @@ bool zfVariantToBool(const Variant& AValue);
 // Starts AObject's trigger animations named ATrigger, and its trigger
 // effects with AWithEffects. False when a handler on the way freed it.
 bool zfTrigger(TzfObject& AObject, std::string_view ATrigger, bool AWithEffects);
+// Font, TextAlign and Text, which each text control publishes itself.
+template <class T, class B>
+void TextProperties(B& ABuilder)
+{
+    ABuilder.SubObject(u"Font", &T::Font, &T::SetFont);
+    ABuilder.Property(u"TextAlign", &T::TextAlign, &T::SetTextAlign, TzfTextAlignInfo());
+    ABuilder.Property(u"Text", &T::GetText, &T::SetText);
+}
 // The ranged controls' classes and properties (zf_controls_bars.cpp).
 void RegisterZfControlsBars(TClassRegistry& ARegistry);
 // The tree view and its items (zf_controls_tree.cpp).
 void RegisterZfControlsTree(TClassRegistry& ARegistry);
+// The tab control's classes and properties (zf_controls_tabs.cpp).
+void RegisterZfControlsTabs(TClassRegistry& ARegistry);

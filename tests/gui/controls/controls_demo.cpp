@@ -1,12 +1,13 @@
 // The controls demo: labels, buttons (plain, cancel, repeating, toggling),
 // a check box, three radio buttons in a group box, the close, expander and
 // size-grip buttons, a progress bar, a track bar, scroll bars and a scroll
-// box with more rows than it shows, and a tree view with check boxes, in a
-// real window drawn through GDI+ with the default style, driven by posted
-// mouse, wheel, key and character messages. It prints its event log
-// (clicks, checks, radio changes, values, the tree's selection, checks and
-// expanders) as it goes, writes controls_demo.png beside the program for a person to look
-// at, and exits 0 when the log is the expected one.
+// box with more rows than it shows, a tree view with check boxes and a tab
+// control with three pages, in a real window drawn through GDI+ with the
+// default style, driven by posted mouse, wheel, key and character
+// messages. It prints its event log (clicks, checks, radio changes,
+// values, the tree's selection, checks and expanders, the page each tab
+// switch shows) as it goes, writes controls_demo.png beside the program for
+// a person to look at, and exits 0 when the log is the expected one.
 //
 // Run: build/windows/wine-run.sh build/windows/tests/gui/controls/controls_demo.exe
 
@@ -139,6 +140,7 @@ public:
             row->SetParent(Box);
         }
         MakeTree();
+        MakeTabs();
         Settle();
     }
     ~TDemo()
@@ -183,6 +185,36 @@ public:
         });
     }
     static std::string Text(TzfTreeViewItem* AItem) { return AItem ? WideToUtf8(AItem->GetText()) : "none"; }
+    // Three tabs sharing the width, each with a page holding a label; every
+    // switch prints the page it shows.
+    void MakeTabs()
+    {
+        TabControl = Place(new TzfTabControl(Scene.get()), 420, 178, 206, 128);
+        TabControl->SetFullSize(true);
+        const char16_t* names[] = {u"Welcome", u"Target", u"Install"};
+        for (const char16_t* name : names) {
+            auto* item = new TzfTabItem(Scene.get());
+            item->SetText(name);
+            item->SetParent(TabControl);
+            Tabs.push_back(item);
+        }
+        for (size_t i = 0; i < Tabs.size(); ++i) {
+            auto* page = new TzfLayout(Scene.get());
+            page->SetName(WideString(names[i]) + u"Page");
+            page->SetParent(TabControl);
+            auto* label = new TzfLabel(Scene.get());
+            label->SetText(WideString(u"This is the ") + names[i] + u" page.");
+            label->SetParent(page);
+            label->SetBounds(10, 12, 160, 18);
+            label->SetTextAlign(TzfTextAlign::zfTextAlignNear);
+            Tabs[i]->SetLayout(page);
+        }
+        TabControl->SetItemIndex(0);
+        TabControl->OnChange = TNotifyEvent([this](TObject*) {
+            for (TzfTabItem* tab : Tabs)
+                if (tab->Layout() && tab->Layout()->Visible()) Note("tab page " + WideToUtf8(tab->Layout()->Name()));
+        });
+    }
 
     template <class T>
     T* Place(T* AControl, float X, float Y, float W = 0, float H = 0)
@@ -212,6 +244,12 @@ public:
     {
         PostMessageW(Window(), AMsg, AW, AL);
         Settle();
+    }
+    void RightClick(TzfVisualObject& A)
+    {
+        Post(WM_MOUSEMOVE, 0, At(Middle(A)));
+        Post(WM_RBUTTONDOWN, MK_RBUTTON, At(Middle(A)));
+        Post(WM_RBUTTONUP, 0, At(Middle(A)));
     }
     void Click(TzfVisualObject& A)
     {
@@ -284,6 +322,8 @@ public:
     TzfTrackBar* Track = nullptr;
     TzfScrollBar* Bar = nullptr;
     TzfScrollBox* Box = nullptr;
+    TzfTabControl* TabControl = nullptr;
+    std::vector<TzfTabItem*> Tabs;
     int RepeatClicks = 0;
     TzfTreeView* Tree = nullptr;
     TzfTreeViewItem *Products = nullptr, *Ornel72 = nullptr, *Pelta = nullptr, *Demos = nullptr, *Manual = nullptr;
@@ -311,6 +351,11 @@ int RunDemo()
          std::string(demo.RepeatClicks >= 2 && demo.RepeatClicks <= 6 ? "2 to 6" : "wrong") + " clicks");
     demo.Click(*demo.Check); // checked again for the picture
     demo.Click(*demo.Toggle);
+    demo.Click(*demo.Tabs[1]);
+    demo.Click(*demo.Tabs[2]);
+    demo.RightClick(*demo.Tabs[0]); // chooses nothing
+    demo.Click(*demo.Tabs[2]);      // the chosen tab again: no change
+    demo.Click(*demo.Tabs[1]);      // left chosen for the picture
 
     // The owner moves the progress bar: range first, value last.
     for (float v : {25.f, 60.f}) {
@@ -377,6 +422,9 @@ int RunDemo()
         "repeat: held 1000 ms, 2 to 6 clicks",
         "check Materials on",
         "click Toggle pressed=1",
+        "tab page TargetPage",
+        "tab page InstallPage",
+        "tab page TargetPage",
         "progress 25 indicator 49",
         "progress 60 indicator 117.6",
         "track 75",

@@ -53,6 +53,7 @@ const std::vector<TRow>& Rows()
     const TPart text = PartOf<TzfText>(u"text");
     const TPart foreground = PartOf<TzfBrushObject>(u"foreground");
     const TPart checkmark = PartOf<TzfPath>(u"checkmark");
+    const TPart background = PartOf<TzfVisualObject>(u"background");
     // The scroll boxes' viewport, frame, bars and grip.
     const std::vector<TPart> scrollBox = {
         PartOf<TzfVisualObject>(u"background"), PartOf<TzfLayout>(u"content"),
@@ -123,6 +124,10 @@ const std::vector<TRow>& Rows()
          },
          u"treeviewexpanderbuttonstyle",
          {PartOf<TzfPath>(u"arrow")}},
+        {[] { return new TzfTabItem(nullptr); }, u"tabitemstyle", {text, foreground, background}},
+        {[] { return new TzfHudTabItem(nullptr); }, u"hudtabitemstyle", {text, foreground, background}},
+        {[] { return new TzfTabControl(nullptr); }, u"tabcontrolstyle", {background}},
+        {[] { return new TzfHudTabControl(nullptr); }, u"hudtabcontrolstyle", {background}},
     };
     return rows;
 }

@@ -677,17 +677,17 @@ TEST(DefaultStyle, TheBuiltResourceHoldsItsRootAndEntries)
         u"smallscrollbarvtrackstyle", u"smallscrollbarstyle",
         u"scrollboxstyle",      u"framedscrollboxstyle", u"messagepopupstyle",
         u"backgroundstyle",     u"groupboxstyle",      u"buttonstyle",          u"roundbuttonstyle",
-        u"circlebuttonstyle",   u"speedbuttonstyle",   u"labelstyle",           u"valuelabelstyle",
+        u"circlebuttonstyle",   u"speedbuttonstyle",   u"labelstyle",           u"valuelabelstyle",     u"tabitemstyle",
         u"checkboxstyle",       u"pathcheckboxstyle",  u"radiobuttonstyle",     u"progressbarstyle", u"sizegripstyle",
         u"CloseButtonStyle",    u"expanderbuttonstyle",
-        u"treeviewstyle", u"treeviewitemstyle", u"treeviewexpanderbuttonstyle",
+        u"treeviewstyle", u"treeviewitemstyle", u"treeviewexpanderbuttonstyle", u"tabcontrolstyle",
         u"hudtrackbarstyle", u"hudscrollbarstyle", u"hudSizeGripStyle",    u"hudCloseButtonStyle",
         u"hudlabelstyle",       u"hudbuttonstyle",     u"hudroundbuttonstyle",  u"hudcirclebuttonstyle",
         u"hudcheckboxstyle",    u"hudradiobuttonstyle", u"hudgroupboxstyle",
         u"hudthumbbarstyle", u"hudscrollbarvtrackstyle", u"hudscrollbarhtrackstyle", u"hudscrollbarleftbutton",
         u"hudscrollbarrightbutton", u"hudscrollbartopbutton", u"hudscrollbarbottombutton", u"grad",
-        u"hudhthumbstyle", u"hudvthumbstyle", u"hudtrackstyle", u"iconconfirmation", u"iconinformation",
-        u"iconwarning", u"iconerror"};
+        u"hudhthumbstyle", u"hudvthumbstyle", u"hudtrackstyle", u"hudtabcontrolstyle", u"hudtabitemstyle",
+        u"iconconfirmation", u"iconinformation", u"iconwarning", u"iconerror"};
     std::vector<WideString> names;
     for (int i = 0; i < root->GetChildrenCount(); ++i) names.push_back(root->GetChild(i)->ResourceName());
     EXPECT_EQ(names, expected);

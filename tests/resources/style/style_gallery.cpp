@@ -289,6 +289,56 @@ const TState kExpanderOpen{"open", [](TzfVisualObject& V) {
                                V.StartTriggerAnimation(row, "IsExpanded");
                            }};
 
+// ---- the tab control: a row of three tabs with a page each, shown with
+// one tab chosen or another; the tab alone in its states.
+
+template <class TControl, class TItem>
+TzfVisualObject* MakeTabs(TzfColor AInk)
+{
+    auto* tabs = new TControl(nullptr);
+    const char16_t* names[] = {u"One", u"Two", u"Three"};
+    for (int i = 0; i < 3; ++i) {
+        auto* item = new TItem(tabs);
+        item->SetText(names[i]);
+        item->SetBounds(0, 0, 38, 18);
+        item->SetParent(tabs);
+        auto* page = new TzfLayout(tabs);
+        page->SetParent(tabs);
+        auto* text = new TzfText(page);
+        text->SetAlign(TzfAlign::vaClient);
+        text->SetText(u"Page " + IntToStr(i + 1));
+        text->Fill()->SetSolidColor(AInk);
+        text->Stroke()->SetStyle(TzfBrushStyle::zfBrushNone);
+        text->SetParent(page);
+        item->SetLayout(page);
+    }
+    tabs->SetItemIndex(0);
+    return tabs;
+}
+
+TState Chosen(const char* AName, int AIndex, bool AFullSize = false)
+{
+    return {AName, [AIndex, AFullSize](TzfVisualObject& V) {
+                auto& tabs = static_cast<TzfTabControl&>(V);
+                tabs.SetFullSize(AFullSize);
+                tabs.SetItemIndex(AIndex);
+            }};
+}
+
+const std::vector<TState> kTabControlStates = {Chosen("first tab", 0), Chosen("second tab", 1),
+                                               Chosen("full size, third", 2, true), kDisabled};
+
+const TState kTabSelected{"selected", [](TzfVisualObject& V) { Inner<TzfTabItem>(V).Select(true); }};
+const std::vector<TState> kTabItemStates = {kNormal, OnControl(kHover), kTabSelected, OnControl(kDisabled)};
+
+template <class TItem>
+TzfVisualObject* HeldTab()
+{
+    auto* item = new TItem(nullptr);
+    item->SetText(u"Target");
+    return Held(item, 80, 20);
+}
+
 // Entries a known control uses. The background is the root of every form:
 // it takes no mouse, no focus and is never disabled.
 const std::vector<TViewer>& Viewers()
@@ -337,6 +387,11 @@ const std::vector<TViewer>& Viewers()
         {u"hudtrackstyle", Slider<TzfHudTrack>(), SliderStates(false)},
         {u"trackbarstyle", Slider<TzfTrackBar>(), SliderStates(true)},
         {u"hudtrackbarstyle", Slider<TzfHudTrackBar>(), SliderStates(true)},
+        {u"tabitemstyle", HeldTab<TzfTabItem>, kTabItemStates},
+        {u"hudtabitemstyle", HeldTab<TzfHudTabItem>, kTabItemStates},
+        {u"tabcontrolstyle", [] { return MakeTabs<TzfTabControl, TzfTabItem>(kInk); }, kTabControlStates},
+        {u"hudtabcontrolstyle", [] { return MakeTabs<TzfHudTabControl, TzfHudTabItem>(0xFFF0F2F5u); },
+         kTabControlStates},
         {u"progressbarstyle", [] { return Held(new TzfProgressBar(nullptr), 110, 20); },
          {Valued<TzfProgressBar>("0 %", 0), Valued<TzfProgressBar>("35 %", 35), Valued<TzfProgressBar>("100 %", 100),
           Valued<TzfProgressBar>("vertical, 60 %", 60, O::zfVertical), OnControl(kDisabled)}},
