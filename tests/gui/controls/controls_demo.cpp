@@ -285,21 +285,28 @@ public:
         Post(WM_KEYUP, AKey, LPARAM(0xC0000001u));
     }
     void Type(wchar_t ACharacter) { Post(WM_CHAR, ACharacter, 1); }
-    // Holds the left button on A for AMs of real time, the messages pumped.
-    void Hold(TzfVisualObject& A, DWORD AMs)
+    // Lets the messages through for AMs of real time.
+    static void Pump(DWORD AMs)
     {
-        Post(WM_MOUSEMOVE, 0, At(Middle(A)));
-        Post(WM_LBUTTONDOWN, MK_LBUTTON, At(Middle(A)));
         const DWORD start = GetTickCount();
         while (GetTickCount() - start < AMs) {
             ProcessPendingMessages();
             Sleep(5);
         }
+    }
+    // Holds the left button on A for AMs of real time, the messages pumped.
+    void Hold(TzfVisualObject& A, DWORD AMs)
+    {
+        Post(WM_MOUSEMOVE, 0, At(Middle(A)));
+        Post(WM_LBUTTONDOWN, MK_LBUTTON, At(Middle(A)));
+        Pump(AMs);
         Post(WM_LBUTTONUP, 0, At(Middle(A)));
     }
 
     bool SavePicture(const WideString& AFile)
     {
+        // The style animations the last clicks started (0.1 s) end first.
+        Pump(300);
         InvalidateRect(Window(), nullptr, FALSE);
         Settle();
         TzfCanvas* canvas = Scene->GetCanvas();
