@@ -635,10 +635,12 @@ public:
     }
 
     // A published method that events of the same signature can be bound to
-    // by name (the handlers form streams name).
-    template <class... Args>
-    void Method(WideStringView AName, void (T::*AMethod)(Args...))
+    // by name (the handlers form streams name). The method may be declared
+    // by a base class of T (a virtual one then runs T's override).
+    template <class C, class... Args>
+    void Method(WideStringView AName, void (C::*AMethod)(Args...))
     {
+        static_assert(std::is_base_of_v<C, T>, "a method of the class or of a base");
         auto m = std::make_unique<TMethodInfo>();
         m->Name = WideString(AName);
         m->Signature = typeid(void(Args...));
@@ -651,11 +653,13 @@ public:
         FInfo.FMethods.push_back(std::move(m));
     }
 
-    // A published field the form stream binds to the component of its name.
-    template <class F>
-    void Field(WideStringView AName, F* T::*AField)
+    // A published field the form stream binds to the component of its name;
+    // it may be declared by a base class of T.
+    template <class C, class F>
+    void Field(WideStringView AName, F* C::*AField)
     {
         static_assert(std::is_base_of_v<TComponent, F>, "published fields hold components");
+        static_assert(std::is_base_of_v<C, T>, "a field of the class or of a base");
         auto f = std::make_unique<TFieldInfo>();
         f->Name = WideString(AName);
         f->FieldClass = FRegistry.template Find<F>();

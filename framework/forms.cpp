@@ -122,6 +122,15 @@ void TCustomForm::GetChildren(const TGetChildProc& AProc, TComponent* ARoot)
 
 // ---------------------------------------------------------------- data modules
 
+TDataModule::~TDataModule() { DoDestroy(); }
+
+void TDataModule::DoDestroy()
+{
+    if (FDestroyFired) return;
+    FDestroyFired = true;
+    if (OnDestroy) OnDestroy(this);
+}
+
 void TDataModule::Loaded() { TComponent::Loaded(); }
 
 // ---------------------------------------------------------------- the application
@@ -278,5 +287,6 @@ void RegisterFrameworkForms(TClassRegistry& ARegistry)
     ARegistry.AddClass<TForm, TCustomForm>(u"TForm");
     auto d = ARegistry.AddClass<TDataModule, TComponent>(u"TDataModule");
     d.Event(u"OnCreate", &TDataModule::OnCreate);
+    d.Event(u"OnDestroy", &TDataModule::OnDestroy);
     RegisterFrameworkTimer(ARegistry);
 }

@@ -160,9 +160,21 @@ public:
 class TDataModule : public TComponent {
 public:
     explicit TDataModule(TComponent* AOwner) : TComponent(AOwner) {}
+    // Fires OnDestroy unless a descendant already did.
+    ~TDataModule() override;
     void Loaded() override;
 
     TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+
+protected:
+    // Fires OnDestroy once. A descendant whose handlers use its own members
+    // calls it first thing in its destructor: by the time this class's
+    // destructor runs, the descendant's part is gone.
+    void DoDestroy();
+
+private:
+    bool FDestroyFired = false;
 };
 
 // ---------------------------------------------------------------- the application

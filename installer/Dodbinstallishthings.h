@@ -62,14 +62,6 @@ extern std::function<void(WideStringView AMessage, WideStringView ACaption)> Pla
 
 using EDatabaseTypeVec = std::vector<EDatabaseType>;
 
-// A database about to be installed that the target already holds, with the
-// date of the copy in place.
-struct TDatabaseAndTargetDatePair {
-    TDatabaseEmbedded Database;
-    TDatabaseDate TargetDate;
-};
-using TDatabaseAndTargetDatePairVec = std::vector<TDatabaseAndTargetDatePair>;
-
 // What the engine takes from its surroundings; tests replace parts of it.
 struct TEngineEnvironment {
     // Module whose resources are the payload (HMODULE); nullptr: the program.

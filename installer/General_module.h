@@ -14,6 +14,7 @@
 #pragma once
 
 #include "framework/string_list.h"
+#include "installer/General_module_published.h"
 #include "framework/text.h"
 
 #include <cstdint>
@@ -119,6 +120,14 @@ using TDatabaseEmbeddedVec = std::vector<TDatabaseEmbedded>;
 // walk over the embedded databases goes in this order.
 using TDatabaseEmbeddedVecAfterTypeMap = std::map<EDatabaseType, TDatabaseEmbeddedVec>;
 
+// A database about to be installed that the target already holds, with the
+// date of the copy in place.
+struct TDatabaseAndTargetDatePair {
+    TDatabaseEmbedded Database;
+    TDatabaseDate TargetDate;
+};
+using TDatabaseAndTargetDatePairVec = std::vector<TDatabaseAndTargetDatePair>;
+
 // A database already installed in a product's folder, as its own INI says.
 struct TDatabaseBase {
     WideString Baza;
@@ -160,7 +169,7 @@ struct TGeneralModEnvironment {
 
 // ---------------------------------------------------------------- [Module]
 
-class TGeneralMod {
+class TGeneralMod : public TGeneralModPublished {
 public:
     // One language of Setup.ini's language list. Only the code and the
     // default flag are read; the file path is what stands between the first
@@ -173,10 +182,12 @@ public:
         std::uint8_t IsDefault = 0;
     };
 
-    // Runs the whole start-up sequence with the process's own environment.
-    TGeneralMod();
+    // Reads the module's form resource (TGENERALMOD), then runs the whole
+    // start-up sequence with the process's own environment.
+    explicit TGeneralMod(TComponent* AOwner);
+    // The start-up sequence with the environment given; no resource read.
     explicit TGeneralMod(TGeneralModEnvironment AEnvironment);
-    ~TGeneralMod();
+    ~TGeneralMod() override;
     TGeneralMod(const TGeneralMod&) = delete;
     TGeneralMod& operator=(const TGeneralMod&) = delete;
 
@@ -245,7 +256,7 @@ public:
 
     // Handler of the module's destroy event: drops the texts, the languages
     // and the log lines.
-    void DataModuleDestroy(void* ASender);
+    void DataModuleDestroy(TObject* ASender) override;
 
     // -- members: read directly by the other parts after construction
     std::map<WideString, EProductLine> ProductLineByCode;
@@ -297,6 +308,7 @@ public:
     TStringList InstallationLog;
 
 private:
+    void RunStartUp();
     void WriteHeaderLines();
 
     TGeneralModEnvironment FEnvironment;

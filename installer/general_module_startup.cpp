@@ -51,9 +51,18 @@ TGeneralModEnvironment TGeneralModEnvironment::FromProcess()
 
 // ---------------------------------------------------------------- [Construction]
 
-TGeneralMod::TGeneralMod() : TGeneralMod(TGeneralModEnvironment::FromProcess()) {}
+TGeneralMod::TGeneralMod(TComponent* AOwner) : TGeneralModPublished(AOwner), FEnvironment(TGeneralModEnvironment::FromProcess())
+{
+    InitInheritedComponent(*this);
+    RunStartUp();
+}
 
-TGeneralMod::TGeneralMod(TGeneralModEnvironment AEnvironment) : FEnvironment(std::move(AEnvironment))
+TGeneralMod::TGeneralMod(TGeneralModEnvironment AEnvironment) : TGeneralModPublished(nullptr), FEnvironment(std::move(AEnvironment))
+{
+    RunStartUp();
+}
+
+void TGeneralMod::RunStartUp()
 {
     RunInitSequence();
     ResetTextTable();
@@ -63,6 +72,7 @@ TGeneralMod::TGeneralMod(TGeneralModEnvironment AEnvironment) : FEnvironment(std
 
 TGeneralMod::~TGeneralMod()
 {
+    DoDestroy();
     if (GeneralMod == this) GeneralMod = nullptr;
 }
 
@@ -83,7 +93,7 @@ bool TGeneralMod::RunInitSequence()
     return ok;
 }
 
-void TGeneralMod::DataModuleDestroy(void* ASender)
+void TGeneralMod::DataModuleDestroy(TObject* ASender)
 {
     TextTable.Clear();
     Languages.clear();

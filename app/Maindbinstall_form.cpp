@@ -1,0 +1,368 @@
+// Maindbinstall_form.cpp - the wizard window.
+
+#include "app/Maindbinstall_form.h"
+
+#include "app/Page_texts.h"
+#include "framework/dialogs.h"
+#include "framework/paths.h"
+#include "framework/progress_views.h"
+
+TEngineEnvironment TFormMainDbInstall::EngineEnvironment;
+
+// The engine reports to the two widget interfaces; these pass that on to
+// the page's bar and text objects.
+class TzfProgressBarView : public IProgressBar {
+public:
+    explicit TzfProgressBarView(TzfProgressBar* ABar) : FBar(ABar) {}
+    void SetMin(float AValue) override { FBar->SetMin(AValue); }
+    void SetMax(float AValue) override { FBar->SetMax(AValue); }
+    void SetValue(float AValue) override { FBar->SetValue(AValue); }
+    float Value() const override { return FBar->Value(); }
+    float Max() const override { return FBar->Max(); }
+
+private:
+    TzfProgressBar* FBar;
+};
+
+class TzfTextView : public IStatusText {
+public:
+    explicit TzfTextView(TzfText* AText) : FText(AText) {}
+    void SetText(WideStringView AText) override { FText->SetText(WideString(AText)); }
+    WideString Text() const override { return FText->Text(); }
+
+private:
+    TzfText* FText;
+};
+
+static const char16_t* const kTextNormal = u"#FF000000";
+static const char16_t* const kTextWarning = u"#FFC04040";
+static const char16_t* const kTextGrey = u"#60000000";
+
+static WideString Txt(std::int32_t AId) { return TextById(GeneralMod, AId); }
+
+static void SetTextColour(TzfText* AText, const char16_t* AColour) { AText->Fill()->SetColor(AColour); }
+
+// ---------------------------------------------------------------- construction
+
+TFormMainDbInstall::TFormMainDbInstall(TComponent* AOwner) : TFormMainDbInstallPublished(AOwner)
+{
+    InitInheritedComponent(*this);
+    ManualTarget = TCadAppInstalled();
+    FEngine = new TDoDbInstallThings(EngineEnvironment);
+    if (FEngine->GetDatabaseCount() < 1 || !FEngine->PrepareArchiverLibraries())
+        FEngine->FatalNoticeAndExit(Txt(224));
+    FMainBarView = std::make_unique<TzfProgressBarView>(ProgressBarInstallMainProcess);
+    FSubBarView = std::make_unique<TzfProgressBarView>(ProgressBarInstallSubProcess);
+    FActivityView = std::make_unique<TzfTextView>(TextInstallSubActivity);
+    SetupWizardWidgets();
+    FillTexts();
+    for (const TLogicalDriveFound& drive : FEngine->FileOp->ScanTargetDrives())
+        UsableDrives[UpperCase(drive.Drive.substr(0, 1))] = drive;
+}
+
+// The engine stays: the process ends while it still works with it.
+TFormMainDbInstall::~TFormMainDbInstall() = default;
+
+// ---------------------------------------------------------------- step machine
+
+void TFormMainDbInstall::SetupWizardWidgets()
+{
+    CurrentStep = 0;
+    WelcomeRows = {TextWelcomeDb01, TextWelcomeDb02, TextWelcomeDb03,
+                   TextWelcomeDb04, TextWelcomeDb05, TextWelcomeDb06};
+    OverwriteRows = {{TextVerifyPathDbname01, TextVerifyPathDbdates01},
+                     {TextVerifyPathDbname02, TextVerifyPathDbdates02},
+                     {TextVerifyPathDbname03, TextVerifyPathDbdates03},
+                     {TextVerifyPathDbname04, TextVerifyPathDbdates04}};
+    std::int32_t first = 0;
+    GoToStep(first);
+}
+
+std::int32_t TFormMainDbInstall::NextStep(std::int32_t AStep) { return AStep < 3 ? AStep + 1 : 4; }
+
+void TFormMainDbInstall::ShowPage(TzfLayout* APage)
+{
+    for (TzfLayout* page : {Layout1, Layout2, Layout8, Layout6, Layout9}) {
+        page->SetVisible(page == APage);
+        page->SetClipChildren(true);
+    }
+}
+
+std::int32_t TFormMainDbInstall::ShownPage() const
+{
+    const TzfLayout* pages[] = {Layout1, Layout2, Layout8, Layout6, Layout9};
+    for (std::int32_t i = 0; i < 5; ++i)
+        if (pages[i]->Visible()) return i;
+    return -1;
+}
+
+void TFormMainDbInstall::GoToStep(std::int32_t& AStep)
+{
+    CurrentStep = AStep;
+    switch (CurrentStep) {
+    case 0:
+        ButtonMkay->SetText(Txt(23) + u" >>");
+        ButtonExit->SetText(Txt(22));
+        TimerCheckRunningStuffTimer(this);
+        TimerCheckRunningStuff->SetInterval(250);
+        TimerCheckRunningStuff->SetEnabled(true);
+        ShowPage(Layout1);
+        break;
+    case 1:
+        TimerCheckRunningStuff->SetEnabled(false);
+        RecheckFirstPathItem();
+        ButtonMkay->SetText(Txt(226));
+        ButtonExit->SetText(Txt(22));
+        ShowPage(Layout2);
+        break;
+    case 2: {
+        ButtonChoosePathChooseManuallyBrowse->SetEnabled(false);
+        if (PrepareVerifyPathPage()) {
+            std::int32_t next = NextStep(CurrentStep);
+            GoToStep(next);
+            return;
+        }
+        ShowPage(Layout8);
+        ButtonMkay->SetText(Txt(226));
+        ButtonExit->SetText(Txt(22));
+        break;
+    }
+    case 3: {
+        TimerDiskSpaceInfoTimer(this);
+        TimerDiskSpaceInfo->SetInterval(1000);
+        TimerDiskSpaceInfo->SetOnTimer(TNotifyEvent([this](TObject* ASender) { TimerDiskSpaceInfoTimer(ASender); }));
+        TimerDiskSpaceInfo->SetEnabled(true);
+        ShowPage(Layout6);
+        ButtonMkay->SetVisible(false);
+        ButtonExit->SetText(Txt(22));
+        FEngine->ExtractDatabaseArchives(FMainBarView.get(), FSubBarView.get(), FActivityView.get());
+        FEngine->InstallDatabases(GetChosenTarget().Path, FMainBarView.get(), FSubBarView.get(), FActivityView.get());
+        TimerDiskSpaceInfo->SetEnabled(false);
+        TimerDiskSpaceInfo->SetOnTimer(TNotifyEvent());
+        FEngine->DowngradeDwxFiles(GetChosenTarget().Path);
+        std::int32_t next = NextStep(CurrentStep);
+        GoToStep(next);
+        break;
+    }
+    default:
+        // A failed installation does not claim success: its final page says
+        // that some databases could not be installed, and it ends with the
+        // fatal-error code.
+        if (FEngine->Failed()) TextFinalMessage->SetText(Txt(273));
+        ShowPage(Layout9);
+        ButtonMkay->SetVisible(true);
+        ButtonMkay->SetText(Txt(25));
+        ButtonExit->SetVisible(false);
+        break;
+    }
+}
+
+void TFormMainDbInstall::ButtonMkayClick(TObject*)
+{
+    if (ShownPage() == 4) {
+        Close();
+        return;
+    }
+    std::int32_t next = NextStep(CurrentStep);
+    GoToStep(next);
+}
+
+void TFormMainDbInstall::ButtonExitClick(TObject*) { Close(); }
+
+void TFormMainDbInstall::FormCloseQuery(TObject*, bool& ACanClose)
+{
+    if (ShownPage() == 4) EndProcess(FEngine->Failed() ? kExitFatal : kExitFinished);
+    ACanClose = FEngine->ConfirmExit();
+}
+
+void TFormMainDbInstall::FormActivate(TObject*) {}
+
+// ---------------------------------------------------------------- timers
+
+void TFormMainDbInstall::TimerCheckRunningStuffTimer(TObject*)
+{
+    const bool running = FEngine->IsCadProgramRunning();
+    SetTextColour(TextWelcomeFoot02, running ? kTextWarning : kTextNormal);
+    TextWelcomeFoot02->Font()->SetStyle(running ? TzfFontStyle::zfFontBold : TzfFontStyle::zfFontRegular);
+    ButtonMkay->SetEnabled(!running);
+    Application->ProcessMessages();
+}
+
+void TFormMainDbInstall::TimerDiskSpaceInfoTimer(TObject*)
+{
+    const WideString drive = UpperCase(ExtractFileDrive(GetChosenTarget().Path));
+    const WideString megabytes = GeneralMod->SizeToMegabytesText(FEngine->FileOp->DriveFreeBytes(drive));
+    const WideString format = Txt(125) + u" " + Txt(126);
+    TextInstallDiskSpaceInfo->SetText(FillTextPlaces(format, {drive.substr(0, 1), megabytes}));
+}
+
+// ---------------------------------------------------------------- target page
+
+// The display name of an installation: the line's name and, but for the
+// PRO lines, the version of its program ("" when unreadable, which leaves
+// the blank).
+static WideString InstallationDisplayName(TDoDbInstallThings& AEngine, const TCadAppInstalled& AApp)
+{
+    WideString name = GeneralMod->GetProductDisplayName(AApp);
+    if (GeneralMod->IsNonProLine(AApp)) {
+        WideString version;
+        AEngine.GetProgramVersionText(AApp.Path, AApp.ProductLine, version);
+        name += u" " + version;
+    }
+    return name;
+}
+
+void TFormMainDbInstall::FillTargetChoice()
+{
+    const TCadAppInstalledVec targets = FEngine->GetOfferedTargets();
+    RadioButtonChoosePathMainOne->SetVisible(!targets.empty());
+    if (!targets.empty())
+        RadioButtonChoosePathMainOne->SetText(
+            FillTextPlaces(Txt(227), {InstallationDisplayName(*FEngine, targets[0]), targets[0].Path}));
+    // FIXME: the further installations are offered in a tree with check
+    // boxes once the library has its tree view; until then only the first
+    // installation and a folder chosen by hand are offered.
+    RadioButtonChoosePathRemainingOnes->SetVisible(false);
+    RadioButtonChoosePathRemainingOnes->SetText(Txt(228));
+
+    RadioButtonChoosePathChooseManually->SetText(Txt(230));
+    TextChoosePathChooseManuallyWarning->SetText(Txt(FEngine->IsAnyDatabaseFdb() ? 232 : 231));
+    TextChoosePathChooseManuallyPath->SetText(Txt(235));
+    TextChoosePathChooseManuallyWarning->SetVisible(false);
+    ManualTarget = TCadAppInstalled();
+    TzfRadioButton* start = RadioButtonChoosePathMainOne->Visible() ? RadioButtonChoosePathMainOne
+                                                                   : RadioButtonChoosePathChooseManually;
+    start->SetIsChecked(true);
+    RadioButtonChoosePathChange(start);
+}
+
+void TFormMainDbInstall::RadioButtonChoosePathChange(TObject* ASender)
+{
+    auto* radio = dynamic_cast<TzfRadioButton*>(ASender);
+    if (!radio || !radio->IsChecked()) return;
+    const bool warning = TextChoosePathChooseManuallyWarning->Visible();
+    if (radio == RadioButtonChoosePathMainOne || radio == RadioButtonChoosePathRemainingOnes) {
+        SetTextColour(TextChoosePathChooseManuallyPath, kTextGrey);
+        ButtonChoosePathChooseManuallyBrowse->SetEnabled(false);
+        if (warning) SetTextColour(TextChoosePathChooseManuallyWarning, kTextGrey);
+        ButtonMkay->SetEnabled(true);
+    } else if (radio == RadioButtonChoosePathChooseManually) {
+        SetTextColour(TextChoosePathChooseManuallyPath, kTextNormal);
+        ButtonChoosePathChooseManuallyBrowse->SetEnabled(true);
+        if (TextChoosePathChooseManuallyPath->Text() == Txt(235) && RadioButtonChoosePathMainOne->Visible())
+            ButtonChoosePathChooseManuallyBrowseClick(ButtonChoosePathChooseManuallyBrowse);
+        if (TextChoosePathChooseManuallyWarning->Visible())
+            SetTextColour(TextChoosePathChooseManuallyWarning, kTextWarning);
+    }
+}
+
+void TFormMainDbInstall::RecheckFirstPathItem()
+{
+    // FIXME: re-checks the tree's first item once the tree view exists.
+}
+
+// The folder the browser starts in: the path text's nearest existing
+// folder, or none.
+static WideString BrowseStartFolder(const WideString& APathText)
+{
+    WideString folder = IncludeTrailingPathDelimiter(APathText);
+    while (!ExtractFileName(ExcludeTrailingPathDelimiter(folder)).empty() && !DirectoryExists(folder)) {
+        const WideString parent = IncludeTrailingPathDelimiter(ExtractFilePath(ExcludeTrailingPathDelimiter(folder)));
+        if (parent == folder) break;
+        folder = parent;
+    }
+    return DirectoryExists(folder) ? folder : WideString();
+}
+
+void TFormMainDbInstall::ButtonChoosePathChooseManuallyBrowseClick(TObject*)
+{
+    WideString folder = BrowseStartFolder(TextChoosePathChooseManuallyPath->Text());
+    const WideString prompt = Txt(FEngine->GetDatabaseCount() < 2 ? 233 : 234);
+    if (SelectDirectory(prompt, WideString(), folder,
+                        std::uint8_t(TSelectDirExtOpt::sdNewFolder) | std::uint8_t(TSelectDirExtOpt::sdNewUI),
+                        nullptr))
+        TextChoosePathChooseManuallyPath->SetText(IncludeTrailingPathDelimiter(folder));
+    ValidateManualPath();
+}
+
+void TFormMainDbInstall::ValidateManualPath()
+{
+    const WideString path = TextChoosePathChooseManuallyPath->Text();
+    const TManualFolderVerdict verdict =
+        JudgeManualFolder(path, UsableDrives, FEngine->IsAnyDatabaseFdb(),
+                          [&](EProductLine ALine, bool& AAllPresent, bool& AAllVersionsOk) {
+                              return FEngine->CheckInstallation(path, ALine, AAllPresent, AAllVersionsOk);
+                          });
+    if (verdict.Matched) ManualTarget = verdict.Target;
+    ButtonMkay->SetEnabled(verdict.ForwardEnabled);
+    TextChoosePathChooseManuallyWarning->SetVisible(verdict.WarningVisible);
+}
+
+TTargetPageState TFormMainDbInstall::TargetPageState() const
+{
+    TTargetPageState state;
+    state.MainVisible = RadioButtonChoosePathMainOne->Visible();
+    state.MainChecked = RadioButtonChoosePathMainOne->IsChecked();
+    state.RemainingVisible = RadioButtonChoosePathRemainingOnes->Visible();
+    state.RemainingChecked = RadioButtonChoosePathRemainingOnes->IsChecked();
+    state.ManualVisible = RadioButtonChoosePathChooseManually->Visible();
+    state.ManualChecked = RadioButtonChoosePathChooseManually->IsChecked();
+    state.WarningVisible = TextChoosePathChooseManuallyWarning->Visible();
+    state.PathText = TextChoosePathChooseManuallyPath->Text();
+    return state;
+}
+
+TCadAppInstalled TFormMainDbInstall::GetChosenTarget()
+{
+    return ChooseTarget(TargetPageState(), FEngine->GetOfferedTargets(), nullptr, ManualTarget);
+}
+
+// ---------------------------------------------------------------- page texts
+
+static void ShowRow(TzfText* AText, const TTextRow& ARow)
+{
+    AText->SetText(ARow.Text);
+    AText->SetVisible(ARow.Visible);
+}
+
+void TFormMainDbInstall::FillTexts()
+{
+    const TTextLookup texts = [](std::int32_t AId) { return Txt(AId); };
+    const bool single = FEngine->GetDatabaseCount() < 2;
+    const WideString title = Txt(single ? 207 : 208);
+    TextWindowTitle->SetText(title);
+    Application->SetTitle(title);
+    SetCaption(title);
+    GroupBoxWelcome->SetText(Txt(243));
+    const TWelcomeTexts welcome = MakeWelcomeTexts(texts, FEngine->GetDatabaseMap());
+    TextWelcomeHead->SetText(welcome.Head);
+    for (size_t i = 0; i < WelcomeRows.size(); ++i) ShowRow(WelcomeRows[i], welcome.Rows[i]);
+    TextWelcomeFoot01->SetText(welcome.Foot01);
+    TextWelcomeFoot02->SetText(Txt(223));
+    GroupBoxChoosePath->SetText(Txt(59));
+    ButtonChoosePathChooseManuallyBrowse->SetText(Txt(74));
+    FillTargetChoice();
+    GroupBoxVerifyPath->SetText(Txt(236));
+    GroupBoxInstallDbs->SetText(title);
+    TextInstallMainActivity->SetText(Txt(246));
+    GroupBoxFinal->SetText(Txt(single ? 248 : 245));
+    TextFinalMessage->SetText(Txt(77));
+}
+
+bool TFormMainDbInstall::PrepareVerifyPathPage()
+{
+    const TTextLookup texts = [](std::int32_t AId) { return Txt(AId); };
+    const TOverwriteTexts page = MakeOverwriteTexts(texts, FEngine->GetDatabasesInTarget(GetChosenTarget().Path));
+    TextVerifyPathHeader->SetText(page.Header);
+    TextVerifyPathFoota->SetText(page.Foot);
+    for (size_t i = 0; i < OverwriteRows.size(); ++i) {
+        ShowRow(OverwriteRows[i].first, page.Names[i]);
+        ShowRow(OverwriteRows[i].second, page.Dates[i]);
+    }
+    return page.NothingToOverwrite;
+}
+
+void RegisterMainDbInstallForm(TClassRegistry& ARegistry)
+{
+    RegisterFormMainDbInstallClass<TFormMainDbInstall>(ARegistry);
+}

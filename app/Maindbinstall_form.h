@@ -1,0 +1,87 @@
+// Maindbinstall_form.h - TFormMainDbInstall, the installer's main window: a
+// borderless window whose client area is one scene showing the five-page
+// wizard (welcome, target, overwrite confirmation, installation, final).
+//
+// Sections: construction - step machine - timers - target page - page texts
+//
+// The window creates the engine, checks at once that the installer can
+// work at all, fills every text from the text table, lets the user choose
+// the target and runs the whole installation on its fourth page. The steps
+// run forward only. Every way out ends the process with an exit code: 0
+// from the final page after a good installation, 3 after one that failed,
+// 2 after a confirmed cancel.
+#pragma once
+
+#include "app/Forms_published.h"
+#include "app/Target_choice.h"
+#include "installer/Dodbinstallishthings.h"
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class TzfProgressBarView;
+class TzfTextView;
+
+class TFormMainDbInstall : public TFormMainDbInstallPublished {
+public:
+    // Reads TFORMMAINDBINSTALL and makes the engine; an installer without
+    // a database, or one that cannot put its libraries in place, ends here
+    // with the fatal notice (exit code 3).
+    explicit TFormMainDbInstall(TComponent* AOwner);
+    ~TFormMainDbInstall() override;
+
+    // Where the engine takes its payload and folders from; tests set it
+    // before the window is made.
+    static TEngineEnvironment EngineEnvironment;
+
+    // -- step machine
+    void SetupWizardWidgets();
+    // 0 gives 1, 1 gives 2, 2 gives 3, 3 and 4 give 4.
+    static std::int32_t NextStep(std::int32_t AStep);
+    void GoToStep(std::int32_t& AStep);
+    std::int32_t CurrentStep = 0;
+    // The page shown now (0 to 4), as the page control selects it.
+    std::int32_t ShownPage() const;
+
+    // -- the target page
+    void FillTargetChoice();
+    void RecheckFirstPathItem();
+    TCadAppInstalled GetChosenTarget();
+
+    // -- page texts
+    void FillTexts();
+    // True when the chosen target holds none of the databases.
+    bool PrepareVerifyPathPage();
+
+    // -- published handlers
+    void FormActivate(TObject* ASender) override;
+    void FormCloseQuery(TObject* ASender, bool& ACanClose) override;
+    void ButtonMkayClick(TObject* ASender) override;
+    void ButtonExitClick(TObject* ASender) override;
+    void TimerCheckRunningStuffTimer(TObject* ASender) override;
+    void TimerDiskSpaceInfoTimer(TObject* ASender) override;
+    void RadioButtonChoosePathChange(TObject* ASender) override;
+    void ButtonChoosePathChooseManuallyBrowseClick(TObject* ASender) override;
+
+    TDoDbInstallThings& Engine() { return *FEngine; }
+
+    std::vector<TzfText*> WelcomeRows;
+    std::vector<std::pair<TzfText*, TzfText*>> OverwriteRows;
+    TCadAppInstalled ManualTarget;
+    std::map<WideString, TLogicalDriveFound> UsableDrives;
+
+private:
+    void ShowPage(TzfLayout* APage);
+    void ValidateManualPath();
+    TTargetPageState TargetPageState() const;
+
+    // Owned and never freed: the engine lives until the process ends.
+    TDoDbInstallThings* FEngine = nullptr;
+    std::unique_ptr<TzfProgressBarView> FMainBarView;
+    std::unique_ptr<TzfProgressBarView> FSubBarView;
+    std::unique_ptr<TzfTextView> FActivityView;
+};
+
+void RegisterMainDbInstallForm(TClassRegistry& ARegistry);
