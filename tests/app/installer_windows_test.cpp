@@ -1,0 +1,381 @@
+// The installer's two windows under Wine, in one process: the message box
+// (its answer after each way of closing it, and the keyboard), and the
+// wizard on the demo payload with a demo installation named on the command
+// line: the pages it goes through, the skipped and the shown overwrite
+// page, the folder chosen by hand, the exits, and a PNG of every page and
+// of the message box written beside the program for a person to look at.
+
+#include "app/Installer_startup.h"
+#include "app/Maindbinstall_form.h"
+#include "app/Message_form.h"
+#include "framework/dialogs.h"
+#include "framework/paths.h"
+#include "framework/win.h"
+#include "gui/core/zf_scene.h"
+#include "installer/Myfileop_class.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// How the tests see the process end: the way out throws this.
+struct TProcessEnded {
+    int Code;
+};
+
+// Runs AAction from inside whatever message loop runs next (a modal one),
+// as a user's input would arrive there.
+std::function<void()> gPending;
+void CALLBACK RunPending(HWND, UINT, UINT_PTR AId, DWORD)
+{
+    KillTimer(nullptr, AId);
+    auto action = std::move(gPending);
+    gPending = nullptr;
+    if (action) action();
+}
+void Soon(std::function<void()> AAction)
+{
+    gPending = std::move(AAction);
+    SetTimer(nullptr, 0, 30, RunPending);
+}
+
+void Settle(HWND AWindow)
+{
+    for (int i = 0; i < 4; ++i) {
+        ProcessPendingMessages();
+        if (AWindow) UpdateWindow(AWindow);
+    }
+}
+
+HWND SceneWindow(TzfScene* AScene) { return static_cast<HWND>(AScene->Handle()); }
+
+LPARAM Middle(TzfVisualObject& A)
+{
+    const TzfPoint p = A.LocalToAbsolute(zfPoint(A.Width() / 2, A.Height() / 2));
+    return MAKELPARAM(WORD(int(p.x)), WORD(int(p.y)));
+}
+
+void PostClick(TzfScene* AScene, TzfVisualObject& A)
+{
+    const HWND w = SceneWindow(AScene);
+    PostMessageW(w, WM_MOUSEMOVE, 0, Middle(A));
+    PostMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, Middle(A));
+    PostMessageW(w, WM_LBUTTONUP, 0, Middle(A));
+}
+
+void PostKey(TzfScene* AScene, WPARAM AKey)
+{
+    PostMessageW(SceneWindow(AScene), WM_KEYDOWN, AKey, 1);
+    PostMessageW(SceneWindow(AScene), WM_KEYUP, AKey, LPARAM(0xC0000001u));
+}
+
+// The scene's back buffer as a PNG beside the program.
+void SavePicture(TzfScene* AScene, const char* AName)
+{
+    InvalidateRect(SceneWindow(AScene), nullptr, FALSE);
+    Settle(SceneWindow(AScene));
+    TzfCanvas* canvas = AScene->GetCanvas();
+    TzfBitmap picture(canvas->Width(), canvas->Height());
+    canvas->SaveToBits(picture.Bits());
+    const WideString file = TestProgramFolder() + Utf8ToWide(AName);
+    EXPECT_TRUE(picture.SaveToFile(file, u"")) << AName;
+}
+
+class InstallerWindows : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(StartInstallerLibraries()); }
+
+    void SetUp() override
+    {
+        Target = Folder.Path() + u"Cad Ornel\\";
+        ForceDirectories(Target);
+        for (const char16_t* f : {u"CadOrnel.exe", u"Dastro.dll", u"vostra.dll"})
+            fs::copy_file(fs::path(TestProgramFolder() + u"demo_cad\\" + f), fs::path(Target + f));
+        EndProcessHandler = [](int ACode) { throw TProcessEnded{ACode}; };
+        PlatformNoticeHandler = [this](WideStringView AMessage, WideStringView) { Notices.push_back(WideString(AMessage)); };
+        TGeneralModEnvironment env;
+        env.ExeFolder = Folder.Path();
+        env.Parameters = {u"/path:" + Target, u"/product:CO"};
+        env.ProcessMessages = [this] {
+            ProcessPendingMessages();
+            if (OnPump) OnPump();
+        };
+        Config = std::make_unique<TGeneralMod>(std::move(env));
+        GeneralMod = Config.get();
+        Payload = LoadLibraryExW(WinStr(TestProgramFolder() + u"demo_payload.dll"), nullptr,
+                                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        ASSERT_NE(Payload, nullptr);
+        TEngineEnvironment& engine = TFormMainDbInstall::EngineEnvironment;
+        engine.ResourceModule = Payload;
+        engine.ArchiverFolder = Folder.Path() + u"system32\\";
+        engine.RuntimeLibraryFolder = Folder.Path() + u"syswow64\\";
+        engine.TempFolder = Folder.Path() + u"temp\\";
+        for (const WideString& f : {engine.ArchiverFolder, engine.RuntimeLibraryFolder, engine.TempFolder})
+            ForceDirectories(f);
+        CreateProgressBlocks();
+    }
+    void TearDown() override
+    {
+        SetSelectDirectoryHook(nullptr);
+        delete Box;
+        FormMessage = nullptr;
+        Box = nullptr;
+        EndProcessHandler = nullptr;
+        PlatformNoticeHandler = nullptr;
+        GeneralMod = nullptr;
+        Config.reset();
+        TFormMainDbInstall::EngineEnvironment = TEngineEnvironment();
+        if (Payload) FreeLibrary(Payload);
+        CloseProgressBlocks();
+    }
+
+    TFormMessage* MakeMessageBox()
+    {
+        Box = new TFormMessage(nullptr);
+        FormMessage = Box;
+        return Box;
+    }
+
+    // A wizard shown on the screen; it is left to the process's end like
+    // the program's, so that an ended process leaves no half-freed window
+    // behind (the engine it made is never freed either).
+    TFormMainDbInstall* MakeWizard()
+    {
+        auto* wizard = new TFormMainDbInstall(nullptr);
+        wizard->Show();
+        Settle(SceneWindow(wizard->zfSceneMainAndOnly));
+        return wizard;
+    }
+
+    // The code the process ended with inside AAction; -1 when it did not.
+    static int EndedWith(const std::function<void()>& AAction)
+    {
+        try {
+            AAction();
+        } catch (const TProcessEnded& e) {
+            return e.Code;
+        }
+        return -1;
+    }
+
+    TTempFolder Folder;
+    WideString Target;
+    std::unique_ptr<TGeneralMod> Config;
+    HMODULE Payload = nullptr;
+    TFormMessage* Box = nullptr;
+    std::vector<WideString> Notices;
+    // Runs whenever a long step lets messages through.
+    std::function<void()> OnPump;
+};
+
+} // namespace
+
+TEST_F(InstallerWindows, MessageBoxAnswersOnlyYes)
+{
+    // The box's bars take their looks from the wizard's sheet, as in the
+    // program, where the wizard comes first.
+    MakeWizard()->Hide();
+    TFormMessage* box = MakeMessageBox();
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+        int answer;
+    };
+    const Case cases[] = {
+        {"Yes",
+         [box] {
+             // The question as the user sees it.
+             SavePicture(box->zfSceneMainAndOnly, "message_question.png");
+             PostClick(box->zfSceneMainAndOnly, *box->ButtonYes);
+         },
+         1},
+        {"No", [box] { PostClick(box->zfSceneMainAndOnly, *box->ButtonNo); }, 0},
+        {"the window's close command", [box] { PostMessageW(static_cast<HWND>(box->Handle()), WM_CLOSE, 0, 0); }, 0},
+        {"Enter at once: No is the default", [box] { PostKey(box->zfSceneMainAndOnly, VK_RETURN); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Soon(c.action);
+        box->ShowQuestion(TextById(GeneralMod, 242), TextById(GeneralMod, 19), false);
+        EXPECT_EQ(box->Answer(), c.answer);
+        EXPECT_FALSE(box->Visible());
+        EXPECT_EQ(box->Caption(), TextById(GeneralMod, 19));
+    }
+
+    // Enter with Yes as the default answers Yes.
+    Soon([box] { PostKey(box->zfSceneMainAndOnly, VK_RETURN); });
+    box->ShowQuestion(u"Really?", u"Question", true);
+    EXPECT_EQ(box->Answer(), 1);
+
+    // A warning leaves the answer as it was, whichever way it closes.
+    Soon([box] {
+        SavePicture(box->zfSceneMainAndOnly, "message_warning.png");
+        PostClick(box->zfSceneMainAndOnly, *box->ButtonOk);
+    });
+    box->ShowWarning(TextById(GeneralMod, 224), TextById(GeneralMod, 20));
+    EXPECT_EQ(box->Answer(), 1);
+    EXPECT_FALSE(box->ButtonYes->Visible());
+    EXPECT_TRUE(box->ButtonOk->Visible());
+}
+
+TEST_F(InstallerWindows, WizardRunsForwardAndSkipsTheOverwritePageWhenNothingIsThere)
+{
+    MakeMessageBox();
+    TFormMainDbInstall* wizard = MakeWizard();
+    TzfScene* scene = wizard->zfSceneMainAndOnly;
+    EXPECT_EQ(wizard->Caption(), TextById(GeneralMod, 208));
+    EXPECT_EQ(wizard->CurrentStep, 0);
+    EXPECT_EQ(wizard->ShownPage(), 0);
+    EXPECT_EQ(wizard->ButtonMkay->GetText(), TextById(GeneralMod, 23) + u" >>");
+    EXPECT_TRUE(wizard->TextWelcomeDb01->Visible() && wizard->TextWelcomeDb02->Visible());
+    EXPECT_FALSE(wizard->TextWelcomeDb03->Visible());
+    SavePicture(scene, "wizard_page0_welcome.png");
+
+    // Enter presses the default button.
+    PostKey(scene, VK_RETURN);
+    Settle(SceneWindow(scene));
+    EXPECT_EQ(wizard->CurrentStep, 1);
+    EXPECT_EQ(wizard->ShownPage(), 1);
+    EXPECT_TRUE(wizard->RadioButtonChoosePathMainOne->Visible());
+    EXPECT_TRUE(wizard->RadioButtonChoosePathMainOne->IsChecked());
+    EXPECT_EQ(wizard->GetChosenTarget().Path, Target);
+    EXPECT_EQ(wizard->ButtonMkay->GetText(), TextById(GeneralMod, 226));
+    SavePicture(scene, "wizard_page1_target.png");
+
+    // The exit question answered No: the wizard stays where it was.
+    Soon([] { PostKey(FormMessage ? static_cast<TFormMessage*>(FormMessage)->zfSceneMainAndOnly : nullptr, VK_RETURN); });
+    EXPECT_EQ(EndedWith([&] { PostClick(scene, *wizard->ButtonExit); Settle(SceneWindow(scene)); }), -1);
+    EXPECT_EQ(wizard->CurrentStep, 1);
+
+    // Nothing of the payload is in the target: straight on to the
+    // installation, then the final page. The install page is pictured
+    // half way.
+    bool pictured = false;
+    OnPump = [&] {
+        TzfProgressBar* bar = wizard->ProgressBarInstallMainProcess;
+        if (pictured || wizard->CurrentStep != 3 || bar->Value() < bar->Max() * 0.6f) return;
+        pictured = true;
+        EXPECT_EQ(wizard->ShownPage(), 3);
+        EXPECT_FALSE(wizard->ButtonMkay->Visible());
+        SavePicture(scene, "wizard_page3_install.png");
+    };
+    wizard->ButtonMkay->Click();
+    OnPump = nullptr;
+    EXPECT_TRUE(pictured);
+    EXPECT_EQ(wizard->CurrentStep, 4);
+    EXPECT_EQ(wizard->ShownPage(), 4);
+    EXPECT_FALSE(wizard->Engine().Failed());
+    EXPECT_TRUE(DirectoryExists(Target + u"Plytki\\DemoTiles"));
+    EXPECT_TRUE(wizard->ButtonMkay->Visible());
+    EXPECT_FALSE(wizard->ButtonExit->Visible());
+    EXPECT_EQ(wizard->ButtonMkay->GetText(), TextById(GeneralMod, 25));
+    EXPECT_EQ(wizard->TextFinalMessage->Text(), TextById(GeneralMod, 77));
+    EXPECT_EQ(wizard->ProgressBarInstallMainProcess->Value(), wizard->ProgressBarInstallMainProcess->Max());
+    EXPECT_NE(wizard->TextInstallDiskSpaceInfo->Text(), u"");
+    SavePicture(scene, "wizard_page4_final.png");
+
+    // There is no way back, and the final page ends the process with 0.
+    wizard->ButtonMkay->SetVisible(true);
+    EXPECT_EQ(EndedWith([&] { wizard->ButtonMkay->Click(); }), 0);
+    EXPECT_EQ(wizard->CurrentStep, 4);
+}
+
+TEST_F(InstallerWindows, WizardAsksBeforeOverwritingAndEndsWithTwoOnYes)
+{
+    MakeMessageBox();
+    // The databases are in place already.
+    TFormMainDbInstall* first = MakeWizard();
+    first->ButtonMkayClick(nullptr);
+    first->ButtonMkayClick(nullptr);
+    ASSERT_EQ(first->CurrentStep, 4);
+    first->Hide();
+
+    TFormMainDbInstall* wizard = MakeWizard();
+    TzfScene* scene = wizard->zfSceneMainAndOnly;
+    wizard->ButtonMkayClick(nullptr);
+    wizard->ButtonMkayClick(nullptr);
+    EXPECT_EQ(wizard->CurrentStep, 2);
+    EXPECT_EQ(wizard->ShownPage(), 2);
+    EXPECT_FALSE(wizard->ButtonChoosePathChooseManuallyBrowse->Enabled());
+    EXPECT_EQ(wizard->TextVerifyPathHeader->Text(), TextById(GeneralMod, 238));
+    for (auto [name, dates] : wizard->OverwriteRows) EXPECT_EQ(name->Visible(), dates->Visible());
+    EXPECT_TRUE(wizard->TextVerifyPathDbname02->Visible());
+    EXPECT_FALSE(wizard->TextVerifyPathDbname03->Visible());
+    SavePicture(scene, "wizard_page2_overwrite.png");
+
+    Soon([] { PostClick(static_cast<TFormMessage*>(FormMessage)->zfSceneMainAndOnly,
+                        *static_cast<TFormMessage*>(FormMessage)->ButtonYes); });
+    EXPECT_EQ(EndedWith([&] { wizard->Close(); }), 2);
+}
+
+TEST_F(InstallerWindows, FolderChosenByHandMustLieOnAUsableDrive)
+{
+    MakeMessageBox();
+    TFormMainDbInstall* wizard = MakeWizard();
+    wizard->ButtonMkayClick(nullptr);
+    wizard->UsableDrives = {{u"C", {u"C", 1, 2}}};
+    WideString answer;
+    int asked = 0;
+    SetSelectDirectoryHook([&](const WideString& ACaption, const WideString&, WideString& ADirectory, TSelectDirExtOpts) {
+        ++asked;
+        EXPECT_EQ(ACaption, TextById(GeneralMod, 234));
+        if (answer.empty()) return false;
+        ADirectory = answer;
+        return true;
+    });
+
+    // Choosing the third button with the placeholder opens the dialog at
+    // once; cancelling it leaves the placeholder, which has no drive.
+    wizard->RadioButtonChoosePathChooseManually->SetIsChecked(true);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(wizard->TextChoosePathChooseManuallyPath->Text(), TextById(GeneralMod, 235));
+    EXPECT_FALSE(wizard->ButtonMkay->Enabled());
+    EXPECT_TRUE(wizard->TextChoosePathChooseManuallyWarning->Visible());
+
+    struct Case {
+        const char* name;
+        WideString folder;
+        bool forward, warning;
+        EProductLine line;
+    };
+    const WideString target = ExcludeTrailingPathDelimiter(Target);
+    const Case cases[] = {
+        {"a drive that is not usable", u"Q:\\Somewhere", false, true, EProductLine::plNone},
+        {"the demo installation on a usable drive", target, true, false, EProductLine::plCadOrnel},
+        {"a usable drive without any product", Folder.Path() + u"temp", true, true, EProductLine::plNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer = c.folder;
+        if (c.folder.size() > 1 && c.folder[1] == u':' && UpperCase(c.folder.substr(0, 1)) != u"Q")
+            wizard->UsableDrives = {{UpperCase(c.folder.substr(0, 1)), {c.folder.substr(0, 1), 1, 2}}};
+        wizard->ButtonChoosePathChooseManuallyBrowseClick(nullptr);
+        EXPECT_EQ(wizard->TextChoosePathChooseManuallyPath->Text(), IncludeTrailingPathDelimiter(c.folder));
+        EXPECT_EQ(wizard->ButtonMkay->Enabled(), c.forward);
+        EXPECT_EQ(wizard->TextChoosePathChooseManuallyWarning->Visible(), c.warning);
+        EXPECT_EQ(wizard->GetChosenTarget().ProductLine, c.line);
+        EXPECT_EQ(wizard->GetChosenTarget().Path, IncludeTrailingPathDelimiter(c.folder));
+    }
+    SavePicture(wizard->zfSceneMainAndOnly, "wizard_page1_manual_warning.png");
+
+    // Back to the first installation: the folder's texts grey, no dialog.
+    wizard->RadioButtonChoosePathMainOne->SetIsChecked(true);
+    EXPECT_EQ(asked, 4);
+    EXPECT_TRUE(wizard->ButtonMkay->Enabled());
+    EXPECT_FALSE(wizard->ButtonChoosePathChooseManuallyBrowse->Enabled());
+    EXPECT_EQ(wizard->GetChosenTarget().Path, Target);
+}
+
+TEST_F(InstallerWindows, AnInstallerWithoutDatabasesEndsWithTheNoticeBeforeAnyWindow)
+{
+    TFormMainDbInstall::EngineEnvironment.ResourceModule = GetModuleHandleW(L"kernel32.dll");
+    EXPECT_EQ(EndedWith([] { new TFormMainDbInstall(nullptr); }), 3);
+    ASSERT_EQ(Notices.size(), 1u);
+    EXPECT_EQ(Notices[0], TextById(GeneralMod, 224));
+}
