@@ -2,8 +2,11 @@
 # "{@NAME@}" becomes "{...}" holding the bytes of DIR/NAME (a picture, or a
 # style sheet the form converter has made binary), on one line.
 #
+# Lines starting with "//" are comments of the form text and are dropped.
+#
 #   cmake -DIN=form.txt -DOUT=expanded.txt -DDIR=folder -P expand_form.cmake
 file(READ ${IN} text)
+string(REGEX REPLACE "(^|\n)[ \t]*//[^\n]*" "" text "${text}")
 string(REGEX MATCHALL "{@[^@]+@}" markers "${text}")
 list(REMOVE_DUPLICATES markers)
 foreach(marker IN LISTS markers)
