@@ -136,6 +136,7 @@ public:
     TzfText* TextInstallDiskSpaceInfo = nullptr;
     // final
     TzfText* TextFinalMessage = nullptr;
+    TzfImage* Image2 = nullptr;
 
     TTimer* TimerCheckRunningStuff = nullptr;
     TTimer* TimerDiskSpaceInfo = nullptr;
@@ -211,6 +212,7 @@ void RegisterFormMainDbInstallClass(TClassRegistry& ARegistry)
     c.Field(u"TextInstallSubActivity", &P::TextInstallSubActivity);
     c.Field(u"TextInstallDiskSpaceInfo", &P::TextInstallDiskSpaceInfo);
     c.Field(u"TextFinalMessage", &P::TextFinalMessage);
+    c.Field(u"Image2", &P::Image2);
     c.Field(u"TimerCheckRunningStuff", &P::TimerCheckRunningStuff);
     c.Field(u"TimerDiskSpaceInfo", &P::TimerDiskSpaceInfo);
     c.Field(u"zfResources1", &P::zfResources1);

@@ -148,7 +148,10 @@ void TFormMainDbInstall::GoToStep(std::int32_t& AStep)
         // A failed installation does not claim success: its final page says
         // that some databases could not be installed, and it ends with the
         // fatal-error code.
-        if (FEngine->Failed()) TextFinalMessage->SetText(Txt(273));
+        if (FEngine->Failed()) {
+            TextFinalMessage->SetText(Txt(273));
+            Image2->SetVisible(false); // the ribbon of a good installation
+        }
         ShowPage(Layout9);
         ButtonMkay->SetVisible(true);
         ButtonMkay->SetText(Txt(25));

@@ -108,11 +108,8 @@ protected:
         };
         Config = std::make_unique<TGeneralMod>(std::move(env));
         GeneralMod = Config.get();
-        Payload = LoadLibraryExW(WinStr(TestProgramFolder() + u"demo_payload.dll"), nullptr,
-                                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-        ASSERT_NE(Payload, nullptr);
+        UsePayload(u"demo_payload.dll");
         TEngineEnvironment& engine = TFormMainDbInstall::EngineEnvironment;
-        engine.ResourceModule = Payload;
         engine.ArchiverFolder = Folder.Path() + u"system32\\";
         engine.RuntimeLibraryFolder = Folder.Path() + u"syswow64\\";
         engine.TempFolder = Folder.Path() + u"temp\\";
@@ -134,6 +131,19 @@ protected:
         if (Payload) FreeLibrary(Payload);
         CloseProgressBlocks();
     }
+
+    // The payload library beside the program that the wizards made from
+    // now on install.
+    void UsePayload(const WideString& AName)
+    {
+        if (Payload) FreeLibrary(Payload);
+        Payload = LoadLibraryExW(WinStr(TestProgramFolder() + AName), nullptr,
+                                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        ASSERT_NE(Payload, nullptr);
+        TFormMainDbInstall::EngineEnvironment.ResourceModule = Payload;
+    }
+
+    WideString WorkFolder() const { return Folder.Path() + u"temp\\cad_db_extraction_temp"; }
 
     TFormMessage* MakeMessageBox()
     {
@@ -370,6 +380,44 @@ TEST_F(InstallerWindows, FolderChosenByHandMustLieOnAUsableDrive)
     EXPECT_TRUE(wizard->ButtonMkay->Enabled());
     EXPECT_FALSE(wizard->ButtonChoosePathChooseManuallyBrowse->Enabled());
     EXPECT_EQ(wizard->GetChosenTarget().Path, Target);
+}
+
+TEST_F(InstallerWindows, AFailedInstallationSaysSoAndEndsWithThree)
+{
+    UsePayload(u"payload_damaged.dll");
+    MakeMessageBox();
+    TFormMainDbInstall* wizard = MakeWizard();
+    wizard->ButtonMkayClick(nullptr);
+    wizard->ButtonMkayClick(nullptr);
+    EXPECT_EQ(wizard->CurrentStep, 4);
+    EXPECT_TRUE(wizard->Engine().Failed());
+    EXPECT_EQ(wizard->TextFinalMessage->Text(), TextById(GeneralMod, 273));
+    EXPECT_FALSE(wizard->Image2->Visible());
+    EXPECT_TRUE(DirectoryExists(Target + u"dodatki\\DemoKitchen")) << "the sound database is installed";
+    SavePicture(wizard->zfSceneMainAndOnly, "wizard_page4_failed.png");
+    EXPECT_EQ(EndedWith([&] { wizard->ButtonMkayClick(nullptr); }), 3);
+}
+
+TEST_F(InstallerWindows, YesDuringTheInstallationStopsAtASafePointAndEndsWithTwo)
+{
+    TFormMessage* box = MakeMessageBox();
+    TFormMainDbInstall* wizard = MakeWizard();
+    wizard->ButtonMkayClick(nullptr);
+    // Cancel is pressed during the copy of the archives and the question
+    // answered Yes; the run goes on to its next safe point.
+    bool asked = false;
+    OnPump = [&] {
+        if (asked || wizard->CurrentStep != 3) return;
+        asked = true;
+        Soon([box] { PostClick(box->zfSceneMainAndOnly, *box->ButtonYes); });
+        wizard->ButtonExitClick(nullptr);
+    };
+    EXPECT_EQ(EndedWith([&] { wizard->ButtonMkayClick(nullptr); }), 2);
+    OnPump = nullptr;
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(DirectoryExists(WorkFolder()));
+    for (const auto& e : fs::recursive_directory_iterator(fs::path(Target)))
+        EXPECT_EQ(e.path().u8string().find(".tmp"), std::string::npos) << e.path().u8string();
 }
 
 TEST_F(InstallerWindows, AnInstallerWithoutDatabasesEndsWithTheNoticeBeforeAnyWindow)
