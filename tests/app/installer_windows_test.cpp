@@ -290,7 +290,10 @@ TEST_F(InstallerWindows, WizardRunsForwardAndSkipsTheOverwritePageWhenNothingIsT
     EXPECT_NE(wizard->TextInstallDiskSpaceInfo->Text(), u"");
     SavePicture(scene, "wizard_page4_final.png");
 
-    // There is no way back, and the final page ends the process with 0.
+    // There is no way back: every step leads on, the last to itself; and
+    // the final page ends the process with 0.
+    const std::pair<int, int> steps[] = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 4}};
+    for (auto [from, to] : steps) EXPECT_EQ(TFormMainDbInstall::NextStep(from), to) << from;
     wizard->ButtonMkay->SetVisible(true);
     EXPECT_EQ(EndedWith([&] { wizard->ButtonMkay->Click(); }), 0);
     EXPECT_EQ(wizard->CurrentStep, 4);
