@@ -113,6 +113,7 @@ public:
     // target
     TzfRadioButton* RadioButtonChoosePathMainOne = nullptr;
     TzfRadioButton* RadioButtonChoosePathRemainingOnes = nullptr;
+    TzfTreeView* TreeViewPaths = nullptr;
     TzfRadioButton* RadioButtonChoosePathChooseManually = nullptr;
     TzfText* TextChoosePathChooseManuallyPath = nullptr;
     TzfButton* ButtonChoosePathChooseManuallyBrowse = nullptr;
@@ -151,6 +152,8 @@ public:
     virtual void TimerCheckRunningStuffTimer(TObject*) {}
     virtual void TimerDiskSpaceInfoTimer(TObject*) {}
     virtual void RadioButtonChoosePathChange(TObject*) {}
+    virtual void TreeViewPathsClick(TObject*) {}
+    virtual void TreeViewPathsChangeCheck(TObject*) {}
     virtual void ButtonChoosePathChooseManuallyBrowseClick(TObject*) {}
 };
 
@@ -192,6 +195,7 @@ void RegisterFormMainDbInstallClass(TClassRegistry& ARegistry)
     c.Field(u"TextWelcomeFoot02", &P::TextWelcomeFoot02);
     c.Field(u"RadioButtonChoosePathMainOne", &P::RadioButtonChoosePathMainOne);
     c.Field(u"RadioButtonChoosePathRemainingOnes", &P::RadioButtonChoosePathRemainingOnes);
+    c.Field(u"TreeViewPaths", &P::TreeViewPaths);
     c.Field(u"RadioButtonChoosePathChooseManually", &P::RadioButtonChoosePathChooseManually);
     c.Field(u"TextChoosePathChooseManuallyPath", &P::TextChoosePathChooseManuallyPath);
     c.Field(u"ButtonChoosePathChooseManuallyBrowse", &P::ButtonChoosePathChooseManuallyBrowse);
@@ -225,6 +229,8 @@ void RegisterFormMainDbInstallClass(TClassRegistry& ARegistry)
     c.Method(u"TimerCheckRunningStuffTimer", &P::TimerCheckRunningStuffTimer);
     c.Method(u"TimerDiskSpaceInfoTimer", &P::TimerDiskSpaceInfoTimer);
     c.Method(u"RadioButtonChoosePathChange", &P::RadioButtonChoosePathChange);
+    c.Method(u"TreeViewPathsClick", &P::TreeViewPathsClick);
+    c.Method(u"TreeViewPathsChangeCheck", &P::TreeViewPathsChangeCheck);
     c.Method(u"ButtonChoosePathChooseManuallyBrowseClick", &P::ButtonChoosePathChooseManuallyBrowseClick);
 }
 

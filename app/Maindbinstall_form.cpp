@@ -7,6 +7,8 @@
 #include "framework/paths.h"
 #include "framework/progress_views.h"
 
+#include <functional>
+
 TEngineEnvironment TFormMainDbInstall::EngineEnvironment;
 
 // The engine reports to the two widget interfaces; these pass that on to
@@ -222,11 +224,21 @@ void TFormMainDbInstall::FillTargetChoice()
     if (!targets.empty())
         RadioButtonChoosePathMainOne->SetText(
             FillTextPlaces(Txt(227), {InstallationDisplayName(*FEngine, targets[0]), targets[0].Path}));
-    // FIXME: the further installations are offered in a tree with check
-    // boxes once the library has its tree view; until then only the first
-    // installation and a folder chosen by hand are offered.
-    RadioButtonChoosePathRemainingOnes->SetVisible(false);
-    RadioButtonChoosePathRemainingOnes->SetText(Txt(228));
+    const bool further = targets.size() >= 2;
+    RadioButtonChoosePathRemainingOnes->SetVisible(further);
+    TreeViewPaths->SetVisible(further);
+    if (further) {
+        RadioButtonChoosePathRemainingOnes->SetText(Txt(228));
+        for (size_t i = 1; i < targets.size(); ++i) {
+            auto* item = new TzfTreeViewItem(TreeViewPaths);
+            item->SetText(FillTextPlaces(Txt(229), {InstallationDisplayName(*FEngine, targets[i]), targets[i].Path}));
+            item->SetIsChecked(i == 1);
+            TreeViewPaths->BeginUpdate();
+            TreeViewPaths->AddObject(item);
+            TreeViewPaths->EndUpdate();
+            TreeTargets[item] = targets[i];
+        }
+    }
 
     RadioButtonChoosePathChooseManually->SetText(Txt(230));
     TextChoosePathChooseManuallyWarning->SetText(Txt(FEngine->IsAnyDatabaseFdb() ? 232 : 231));
@@ -245,11 +257,14 @@ void TFormMainDbInstall::RadioButtonChoosePathChange(TObject* ASender)
     if (!radio || !radio->IsChecked()) return;
     const bool warning = TextChoosePathChooseManuallyWarning->Visible();
     if (radio == RadioButtonChoosePathMainOne || radio == RadioButtonChoosePathRemainingOnes) {
+        if (radio == RadioButtonChoosePathRemainingOnes) TreeViewPaths->SetEnabled(true);
+        else if (TreeViewPaths->Visible()) TreeViewPaths->SetEnabled(false);
         SetTextColour(TextChoosePathChooseManuallyPath, kTextGrey);
         ButtonChoosePathChooseManuallyBrowse->SetEnabled(false);
         if (warning) SetTextColour(TextChoosePathChooseManuallyWarning, kTextGrey);
         ButtonMkay->SetEnabled(true);
     } else if (radio == RadioButtonChoosePathChooseManually) {
+        if (TreeViewPaths->Visible()) TreeViewPaths->SetEnabled(false);
         SetTextColour(TextChoosePathChooseManuallyPath, kTextNormal);
         ButtonChoosePathChooseManuallyBrowse->SetEnabled(true);
         if (TextChoosePathChooseManuallyPath->Text() == Txt(235) && RadioButtonChoosePathMainOne->Visible())
@@ -259,9 +274,69 @@ void TFormMainDbInstall::RadioButtonChoosePathChange(TObject* ASender)
     }
 }
 
+TzfTreeViewItem* TFormMainDbInstall::FirstCheckedPathItem(TzfTreeView* ATree)
+{
+    for (int i = 0; i < ATree->GetCount(); ++i)
+        if (TzfTreeViewItem* item = ATree->ItemByIndex(i); item && item->IsChecked()) return item;
+    return nullptr;
+}
+
+void TFormMainDbInstall::CheckSinglePathItem(TzfTreeViewItem* AItem)
+{
+    TzfTreeView* tree = TreeViewPaths;
+    tree->BeginUpdate();
+    TzfTreeViewItem* item = AItem;
+    for (int i = 0; i < tree->GetCount() && !item; ++i)
+        if (tree->ItemByIndex(i)->IsSelected()) item = tree->ItemByIndex(i);
+    if (!item && tree->GetCount() > 0) item = tree->ItemByIndex(0);
+    if (item) {
+        for (int i = 0; i < tree->GetCount(); ++i) tree->ItemByIndex(i)->SetIsChecked(tree->ItemByIndex(i) == item);
+        tree->SetSelected(item);
+    }
+    tree->EndUpdate();
+}
+
+// Runs AAction with the event detached, so that the checks it changes do
+// not come back into it; the event is attached again on every way out.
+static void WithEventDetached(TNotifyEvent& AEvent, const std::function<void()>& AAction)
+{
+    struct TReattach {
+        TNotifyEvent& Event;
+        TNotifyEvent Saved;
+        ~TReattach() { Event = std::move(Saved); }
+    } reattach{AEvent, std::move(AEvent)};
+    AEvent = TNotifyEvent();
+    AAction();
+}
+
+void TFormMainDbInstall::TreeViewPathsClick(TObject* ASender)
+{
+    WithEventDetached(TreeViewPaths->OnClick,
+                      [&] { CheckSinglePathItem(dynamic_cast<TzfTreeViewItem*>(ASender)); });
+}
+
+void TFormMainDbInstall::TreeViewPathsChangeCheck(TObject* ASender)
+{
+    WithEventDetached(TreeViewPaths->OnChangeCheck,
+                      [&] { CheckSinglePathItem(dynamic_cast<TzfTreeViewItem*>(ASender)); });
+}
+
 void TFormMainDbInstall::RecheckFirstPathItem()
 {
-    // FIXME: re-checks the tree's first item once the tree view exists.
+    const bool enabled = TreeViewPaths->Enabled();
+    TreeViewPaths->SetEnabled(true);
+    TreeViewPaths->BeginUpdate();
+    if (TreeViewPaths->GetCount() > 0) {
+        // Set, cleared and set again: a check box that is already there
+        // reports the changes, and the tree's handler then leaves this item
+        // the only checked and the selected one.
+        TzfTreeViewItem* first = TreeViewPaths->ItemByIndex(0);
+        first->SetIsChecked(true);
+        first->SetIsChecked(false);
+        first->SetIsChecked(true);
+    }
+    TreeViewPaths->EndUpdate();
+    TreeViewPaths->SetEnabled(enabled);
 }
 
 // The folder the browser starts in: the path text's nearest existing
@@ -317,7 +392,10 @@ TTargetPageState TFormMainDbInstall::TargetPageState() const
 
 TCadAppInstalled TFormMainDbInstall::GetChosenTarget()
 {
-    return ChooseTarget(TargetPageState(), FEngine->GetOfferedTargets(), nullptr, ManualTarget);
+    TzfTreeViewItem* checked = FirstCheckedPathItem(TreeViewPaths);
+    const auto found = TreeTargets.find(checked);
+    return ChooseTarget(TargetPageState(), FEngine->GetOfferedTargets(),
+                        found == TreeTargets.end() ? nullptr : &found->second, ManualTarget);
 }
 
 // ---------------------------------------------------------------- page texts

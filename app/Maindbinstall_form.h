@@ -47,6 +47,12 @@ public:
 
     // -- the target page
     void FillTargetChoice();
+    // The first item, in index order, whose check state is set; null when
+    // none is.
+    static TzfTreeViewItem* FirstCheckedPathItem(TzfTreeView* ATree);
+    // Leaves AItem (null: the selected item, or else item 0) the only
+    // checked and the selected item.
+    void CheckSinglePathItem(TzfTreeViewItem* AItem);
     void RecheckFirstPathItem();
     TCadAppInstalled GetChosenTarget();
 
@@ -63,12 +69,15 @@ public:
     void TimerCheckRunningStuffTimer(TObject* ASender) override;
     void TimerDiskSpaceInfoTimer(TObject* ASender) override;
     void RadioButtonChoosePathChange(TObject* ASender) override;
+    void TreeViewPathsClick(TObject* ASender) override;
+    void TreeViewPathsChangeCheck(TObject* ASender) override;
     void ButtonChoosePathChooseManuallyBrowseClick(TObject* ASender) override;
 
     TDoDbInstallThings& Engine() { return *FEngine; }
 
     std::vector<TzfText*> WelcomeRows;
     std::vector<std::pair<TzfText*, TzfText*>> OverwriteRows;
+    std::map<TzfTreeViewItem*, TCadAppInstalled> TreeTargets;
     TCadAppInstalled ManualTarget;
     std::map<WideString, TLogicalDriveFound> UsableDrives;
 

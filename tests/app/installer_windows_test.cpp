@@ -7,6 +7,7 @@
 
 #include "app/Installer_startup.h"
 #include "app/Maindbinstall_form.h"
+#include "app/Page_texts.h"
 #include "app/Message_form.h"
 #include "framework/dialogs.h"
 #include "framework/paths.h"
@@ -383,6 +384,54 @@ TEST_F(InstallerWindows, FolderChosenByHandMustLieOnAUsableDrive)
     EXPECT_TRUE(wizard->ButtonMkay->Enabled());
     EXPECT_FALSE(wizard->ButtonChoosePathChooseManuallyBrowse->Enabled());
     EXPECT_EQ(wizard->GetChosenTarget().Path, Target);
+}
+
+TEST_F(InstallerWindows, FurtherInstallationsAreATreeWithOneCheckedItem)
+{
+    // A second installation, of CAD Ornel Sorvin, found beside the one the
+    // command line names; and a third of CAD Ornel Demo.
+    struct TFound {
+        EProductLine Line;
+        const char16_t* Folder;
+    };
+    for (const TFound& f : {TFound{EProductLine::plCadOrnelSorvin, u"Sorvin\\"}, TFound{EProductLine::plCadOrnelDemo, u"Demo\\"}}) {
+        const WideString folder = Folder.Path() + f.Folder;
+        ForceDirectories(folder);
+        fs::copy_file(fs::path(TestProgramFolder() + u"demo_cad\\CadOrnel.exe"),
+                      fs::path(folder + GeneralMod->GetProductExeName(f.Line)));
+        for (const char16_t* file : {u"Dastro.dll", u"vostra.dll"})
+            fs::copy_file(fs::path(TestProgramFolder() + u"demo_cad\\" + file), fs::path(folder + file));
+        Config->CurrentInstallationPaths[f.Line] = folder;
+    }
+    MakeMessageBox();
+    TFormMainDbInstall* wizard = MakeWizard();
+    TzfTreeView* tree = wizard->TreeViewPaths;
+    ASSERT_EQ(tree->GetCount(), 2);
+    EXPECT_TRUE(tree->ItemByIndex(0)->IsChecked());
+    EXPECT_FALSE(tree->ItemByIndex(1)->IsChecked());
+    EXPECT_EQ(tree->ItemByIndex(0)->GetText(),
+              FillTextPlaces(TextById(GeneralMod, 229), {GeneralMod->GetProductDisplayName(EProductLine::plCadOrnelSorvin) + u" 2.3",
+                                                         Folder.Path() + u"Sorvin\\"}));
+    wizard->ButtonMkayClick(nullptr);
+    EXPECT_TRUE(wizard->RadioButtonChoosePathRemainingOnes->Visible());
+    EXPECT_FALSE(tree->Enabled()) << "the main installation is chosen";
+    EXPECT_EQ(wizard->GetChosenTarget().Path, Target);
+
+    wizard->RadioButtonChoosePathRemainingOnes->SetIsChecked(true);
+    EXPECT_TRUE(tree->Enabled());
+    EXPECT_EQ(wizard->GetChosenTarget().Path, Folder.Path() + u"Sorvin\\");
+    // A click on the second row leaves it the only checked one.
+    wizard->TreeViewPathsClick(tree->ItemByIndex(1));
+    EXPECT_FALSE(tree->ItemByIndex(0)->IsChecked());
+    EXPECT_TRUE(tree->ItemByIndex(1)->IsChecked());
+    EXPECT_EQ(tree->Selected(), tree->ItemByIndex(1));
+    EXPECT_EQ(wizard->GetChosenTarget().ProductLine, EProductLine::plCadOrnelDemo);
+    // Unchecking the only checked item through its check box checks it
+    // again.
+    tree->ItemByIndex(1)->SetIsChecked(false);
+    wizard->TreeViewPathsChangeCheck(tree->ItemByIndex(1));
+    EXPECT_TRUE(tree->ItemByIndex(1)->IsChecked());
+    SavePicture(wizard->zfSceneMainAndOnly, "wizard_page1_tree.png");
 }
 
 TEST_F(InstallerWindows, AFailedInstallationSaysSoAndEndsWithThree)
