@@ -472,6 +472,19 @@ TEST_F(InstallerWindows, YesDuringTheInstallationStopsAtASafePointAndEndsWithTwo
         EXPECT_EQ(e.path().u8string().find(".tmp"), std::string::npos) << e.path().u8string();
 }
 
+TEST_F(InstallerWindows, OneDatabaseTakesTheSingularTexts)
+{
+    UsePayload(u"payload_wrong_password.dll"); // the demo tiles database alone
+    MakeMessageBox();
+    TFormMainDbInstall* wizard = MakeWizard();
+    EXPECT_EQ(wizard->Caption(), TextById(GeneralMod, 207));
+    EXPECT_EQ(wizard->TextWindowTitle->Text(), TextById(GeneralMod, 207));
+    EXPECT_EQ(wizard->GroupBoxInstallDbs->GetText(), TextById(GeneralMod, 207));
+    EXPECT_EQ(wizard->GroupBoxFinal->GetText(), TextById(GeneralMod, 248));
+    EXPECT_EQ(wizard->TextWelcomeFoot01->Text(), TextById(GeneralMod, 247));
+    for (TzfText* row : wizard->WelcomeRows) EXPECT_FALSE(row->Visible());
+}
+
 TEST_F(InstallerWindows, AnInstallerWithoutDatabasesEndsWithTheNoticeBeforeAnyWindow)
 {
     TFormMainDbInstall::EngineEnvironment.ResourceModule = GetModuleHandleW(L"kernel32.dll");
