@@ -5,31 +5,22 @@
 #include "app/Maindbinstall_form.h"
 #include "app/Message_form.h"
 #include "framework/class_registry.h"
-#include "gui/core/zf_ani.h"
+#include "gui/controls/zf_library.h"
 #include "gui/gdiplus/zf_canvas_gdip.h"
-#include "installer/Myfileop_class.h"
 
 void RegisterInstallerClasses(TClassRegistry& ARegistry)
 {
-    RegisterFrameworkClasses(ARegistry);
-    RegisterZfScene(ARegistry);
-    RegisterZfSceneHost(ARegistry);
-    RegisterZfAni(ARegistry);
-    RegisterZfShapes(ARegistry);
-    RegisterZfEffects(ARegistry);
-    RegisterZfLayouts(ARegistry);
-    RegisterZfControls(ARegistry);
     RegisterGeneralModClass<TGeneralMod>(ARegistry);
     RegisterMainDbInstallForm(ARegistry);
     RegisterMessageForm(ARegistry);
-    ARegistry.Freeze();
 }
 
 bool StartInstallerLibraries()
 {
-    static bool registered = false;
-    if (!registered) RegisterInstallerClasses(ClassRegistry());
-    registered = true;
+    // Tests start the libraries once per process; the program once anyway.
+    static bool started = false;
+    if (!started) InitializeZfLibrary(RegisterInstallerClasses);
+    started = true;
     return InitializeZfCanvasGdip() == TGdipStartResult::zfGdipStarted;
 }
 

@@ -4,12 +4,11 @@
 
 class TClassRegistry;
 
-// The library's units and the program's own classes, in start-up order;
-// the registry is frozen afterwards.
+// The program's own classes: the configuration module and the two windows.
 void RegisterInstallerClasses(TClassRegistry& ARegistry);
 
-// Registers the classes (once) and starts the drawing back-end. False when
-// GDI+ could not start.
+// The GUI library's start-up with the program's classes (once), then the
+// drawing back-end. False when GDI+ could not start.
 bool StartInstallerLibraries();
 
 // The entry routine's body after the libraries: the configuration module,
