@@ -83,15 +83,13 @@ public:
     TzfBackground* BackgroundBottom = nullptr;
     TzfButton* ButtonMkay = nullptr;
     TzfButton* ButtonExit = nullptr;
-    // FIXME: the page control and its five tab items become the library's
-    // tab control once it exists; until then the pages are plain layouts
-    // inside a layout and the window shows one of them at a time itself.
-    TzfLayout* TabControlMain = nullptr;
-    TzfLayout* Layout1 = nullptr; // the five pages, in step order
-    TzfLayout* Layout2 = nullptr;
-    TzfLayout* Layout8 = nullptr;
-    TzfLayout* Layout6 = nullptr;
-    TzfLayout* Layout9 = nullptr;
+    // The page control; its five tab items own the pages, in step order.
+    TzfTabControl* TabControlMain = nullptr;
+    TzfTabItem* TabItem01Welcome = nullptr;
+    TzfTabItem* TabItem02ChoosePath = nullptr;
+    TzfTabItem* TabItem03VerifyPath = nullptr;
+    TzfTabItem* TabItem04InstallDbs = nullptr;
+    TzfTabItem* TabItem05Final = nullptr;
     TzfGroupBox* GroupBoxWelcome = nullptr;
     TzfGroupBox* GroupBoxChoosePath = nullptr;
     TzfGroupBox* GroupBoxVerifyPath = nullptr;
@@ -171,11 +169,11 @@ void RegisterFormMainDbInstallClass(TClassRegistry& ARegistry)
     c.Field(u"ButtonMkay", &P::ButtonMkay);
     c.Field(u"ButtonExit", &P::ButtonExit);
     c.Field(u"TabControlMain", &P::TabControlMain);
-    c.Field(u"Layout1", &P::Layout1);
-    c.Field(u"Layout2", &P::Layout2);
-    c.Field(u"Layout8", &P::Layout8);
-    c.Field(u"Layout6", &P::Layout6);
-    c.Field(u"Layout9", &P::Layout9);
+    c.Field(u"TabItem01Welcome", &P::TabItem01Welcome);
+    c.Field(u"TabItem02ChoosePath", &P::TabItem02ChoosePath);
+    c.Field(u"TabItem03VerifyPath", &P::TabItem03VerifyPath);
+    c.Field(u"TabItem04InstallDbs", &P::TabItem04InstallDbs);
+    c.Field(u"TabItem05Final", &P::TabItem05Final);
     c.Field(u"GroupBoxWelcome", &P::GroupBoxWelcome);
     c.Field(u"GroupBoxChoosePath", &P::GroupBoxChoosePath);
     c.Field(u"GroupBoxVerifyPath", &P::GroupBoxVerifyPath);

@@ -76,25 +76,29 @@ void TFormMainDbInstall::SetupWizardWidgets()
                      {TextVerifyPathDbname02, TextVerifyPathDbdates02},
                      {TextVerifyPathDbname03, TextVerifyPathDbdates03},
                      {TextVerifyPathDbname04, TextVerifyPathDbdates04}};
+    // The tabs are there to hold the pages, not to be seen: nearly clear and
+    // two units high, so that the page fills almost the whole control.
+    for (TzfTabItem* item : {TabItem01Welcome, TabItem02ChoosePath, TabItem03VerifyPath, TabItem04InstallDbs,
+                             TabItem05Final}) {
+        item->SetOpacity(0.01f);
+        item->SetHeight(2);
+    }
     std::int32_t first = 0;
     GoToStep(first);
 }
 
 std::int32_t TFormMainDbInstall::NextStep(std::int32_t AStep) { return AStep < 3 ? AStep + 1 : 4; }
 
-void TFormMainDbInstall::ShowPage(TzfLayout* APage)
-{
-    for (TzfLayout* page : {Layout1, Layout2, Layout8, Layout6, Layout9}) {
-        page->SetVisible(page == APage);
-        page->SetClipChildren(true);
-    }
-}
+// The tab control shows the chosen item's page and hides the others.
+void TFormMainDbInstall::ShowPage(TzfTabItem* APage) { TabControlMain->SetItemIndex(APage->Index()); }
 
 std::int32_t TFormMainDbInstall::ShownPage() const
 {
-    const TzfLayout* pages[] = {Layout1, Layout2, Layout8, Layout6, Layout9};
+    const TzfTabItem* shown = TabControlMain->TabItem(TabControlMain->ItemIndex());
+    const TzfTabItem* pages[] = {TabItem01Welcome, TabItem02ChoosePath, TabItem03VerifyPath, TabItem04InstallDbs,
+                                 TabItem05Final};
     for (std::int32_t i = 0; i < 5; ++i)
-        if (pages[i]->Visible()) return i;
+        if (pages[i] == shown) return i;
     return -1;
 }
 
@@ -108,14 +112,14 @@ void TFormMainDbInstall::GoToStep(std::int32_t& AStep)
         TimerCheckRunningStuffTimer(this);
         TimerCheckRunningStuff->SetInterval(250);
         TimerCheckRunningStuff->SetEnabled(true);
-        ShowPage(Layout1);
+        ShowPage(TabItem01Welcome);
         break;
     case 1:
         TimerCheckRunningStuff->SetEnabled(false);
         RecheckFirstPathItem();
         ButtonMkay->SetText(Txt(226));
         ButtonExit->SetText(Txt(22));
-        ShowPage(Layout2);
+        ShowPage(TabItem02ChoosePath);
         break;
     case 2: {
         ButtonChoosePathChooseManuallyBrowse->SetEnabled(false);
@@ -124,7 +128,7 @@ void TFormMainDbInstall::GoToStep(std::int32_t& AStep)
             GoToStep(next);
             return;
         }
-        ShowPage(Layout8);
+        ShowPage(TabItem03VerifyPath);
         ButtonMkay->SetText(Txt(226));
         ButtonExit->SetText(Txt(22));
         break;
@@ -134,7 +138,7 @@ void TFormMainDbInstall::GoToStep(std::int32_t& AStep)
         TimerDiskSpaceInfo->SetInterval(1000);
         TimerDiskSpaceInfo->SetOnTimer(TNotifyEvent([this](TObject* ASender) { TimerDiskSpaceInfoTimer(ASender); }));
         TimerDiskSpaceInfo->SetEnabled(true);
-        ShowPage(Layout6);
+        ShowPage(TabItem04InstallDbs);
         ButtonMkay->SetVisible(false);
         ButtonExit->SetText(Txt(22));
         FEngine->ExtractDatabaseArchives(FMainBarView.get(), FSubBarView.get(), FActivityView.get());
@@ -154,7 +158,7 @@ void TFormMainDbInstall::GoToStep(std::int32_t& AStep)
             TextFinalMessage->SetText(Txt(273));
             Image2->SetVisible(false); // the ribbon of a good installation
         }
-        ShowPage(Layout9);
+        ShowPage(TabItem05Final);
         ButtonMkay->SetVisible(true);
         ButtonMkay->SetText(Txt(25));
         ButtonExit->SetVisible(false);
@@ -164,7 +168,7 @@ void TFormMainDbInstall::GoToStep(std::int32_t& AStep)
 
 void TFormMainDbInstall::ButtonMkayClick(TObject*)
 {
-    if (ShownPage() == 4) {
+    if (TabControlMain->TabItem(TabControlMain->ItemIndex()) == TabItem05Final) {
         Close();
         return;
     }
@@ -176,7 +180,8 @@ void TFormMainDbInstall::ButtonExitClick(TObject*) { Close(); }
 
 void TFormMainDbInstall::FormCloseQuery(TObject*, bool& ACanClose)
 {
-    if (ShownPage() == 4) EndProcess(FEngine->Failed() ? kExitFatal : kExitFinished);
+    if (TabControlMain->TabItem(TabControlMain->ItemIndex()) == TabItem05Final)
+        EndProcess(FEngine->Failed() ? kExitFatal : kExitFinished);
     ACanClose = FEngine->ConfirmExit();
 }
 

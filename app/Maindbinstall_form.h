@@ -82,7 +82,7 @@ public:
     std::map<WideString, TLogicalDriveFound> UsableDrives;
 
 private:
-    void ShowPage(TzfLayout* APage);
+    void ShowPage(TzfTabItem* APage);
     void ValidateManualPath();
     TTargetPageState TargetPageState() const;
 
