@@ -1,0 +1,423 @@
+// installer_driver.cpp - see installer_driver.h.
+
+#include "tests/app/installer_driver.h"
+
+#include "gui/core/zf_scene_bitmap.h"
+#include "tests/gui/gdiplus/memory_dc.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+// ---------------------------------------------------------------- the process
+
+TInstallerProcess::~TInstallerProcess()
+{
+    if (!FInfo.hProcess) return;
+    Terminate();
+    CloseHandle(FInfo.hThread);
+    CloseHandle(FInfo.hProcess);
+}
+
+void TInstallerProcess::Terminate()
+{
+    if (!Running()) return;
+    TerminateProcess(FInfo.hProcess, 99);
+    WaitForSingleObject(FInfo.hProcess, 5000);
+}
+
+bool TInstallerProcess::Start(const WideString& AExe, const std::vector<WideString>& AArguments)
+{
+    std::wstring line = L"\"" + std::wstring(AExe.begin(), AExe.end()) + L"\"";
+    for (const WideString& a : AArguments) line += L" \"" + std::wstring(a.begin(), a.end()) + L"\"";
+    const WideString folder = AExe.substr(0, AExe.find_last_of(u"\\/") + 1);
+    STARTUPINFOW si {};
+    si.cb = sizeof si;
+    QueryPerformanceCounter(&FStarted);
+    return CreateProcessW(WinStr(AExe), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          folder.empty() ? nullptr : WinStr(folder), &si, &FInfo)
+        != 0;
+}
+
+bool TInstallerProcess::Running() const
+{
+    return FInfo.hProcess && WaitForSingleObject(FInfo.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+int TInstallerProcess::WaitExit(DWORD ATimeoutMs)
+{
+    if (!FInfo.hProcess || WaitForSingleObject(FInfo.hProcess, ATimeoutMs) != WAIT_OBJECT_0) return -1;
+    DWORD code = 0;
+    GetExitCodeProcess(FInfo.hProcess, &code);
+    return static_cast<int>(code);
+}
+
+double MillisecondsSince(LARGE_INTEGER AThen)
+{
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(now.QuadPart - AThen.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+// ---------------------------------------------------------------- windows and input
+
+namespace {
+
+WideString WindowText(HWND AWindow)
+{
+    wchar_t buf[1024];
+    const int n = GetWindowTextW(AWindow, buf, 1024);
+    return WideString(buf, buf + std::max(n, 0));
+}
+
+WideString ClassOf(HWND AWindow)
+{
+    wchar_t buf[256];
+    const int n = GetClassNameW(AWindow, buf, 256);
+    return WideString(buf, buf + std::max(n, 0));
+}
+
+struct TWindowSearch {
+    DWORD Process;
+    std::function<bool(HWND)> Take;
+};
+
+BOOL CALLBACK EachTopWindow(HWND AWindow, LPARAM AData)
+{
+    auto* search = reinterpret_cast<TWindowSearch*>(AData);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(AWindow, &owner);
+    if (owner != search->Process || !IsWindowVisible(AWindow)) return TRUE;
+    return search->Take(AWindow) ? FALSE : TRUE;
+}
+
+void ForEachProcessWindow(DWORD AProcess, const std::function<bool(HWND)>& ATake)
+{
+    TWindowSearch search { AProcess, ATake };
+    EnumWindows(EachTopWindow, reinterpret_cast<LPARAM>(&search));
+}
+
+} // namespace
+
+HWND TargetAt(HWND ATop, POINT& APoint)
+{
+    HWND target = ATop;
+    for (;;) {
+        const HWND child = ChildWindowFromPointEx(target, APoint, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+        if (!child || child == target) return target;
+        MapWindowPoints(target, child, &APoint, 1);
+        target = child;
+    }
+}
+
+HWND FindProcessWindow(DWORD AProcess, const WideString& ACaption, const wchar_t* AClass)
+{
+    HWND found = nullptr;
+    ForEachProcessWindow(AProcess, [&](HWND AWindow) {
+        if (!ACaption.empty() && WindowText(AWindow) != ACaption) return false;
+        if (AClass && ClassOf(AWindow) != WideString(reinterpret_cast<const char16_t*>(AClass))) return false;
+        found = AWindow;
+        return true;
+    });
+    return found;
+}
+
+std::string DescribeProcessWindows(DWORD AProcess)
+{
+    std::string text;
+    ForEachProcessWindow(AProcess, [&](HWND AWindow) {
+        text += "[" + WideToUtf8(ClassOf(AWindow)) + "] \"" + WideToUtf8(WindowText(AWindow)) + "\" ";
+        return false;
+    });
+    return text.empty() ? "no visible window" : text;
+}
+
+bool WaitUntil(const std::function<bool()>& APredicate, DWORD ATimeoutMs)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (APredicate()) return true;
+        if (GetTickCount() - start > ATimeoutMs) return false;
+        Sleep(25);
+    }
+}
+
+HWND WaitForWindow(const TInstallerProcess& AProcess, const WideString& ACaption, DWORD ATimeoutMs,
+                   const wchar_t* AClass)
+{
+    HWND found = nullptr;
+    WaitUntil([&] {
+        found = FindProcessWindow(AProcess.Id(), ACaption, AClass);
+        return found != nullptr || !AProcess.Running();
+    },
+        ATimeoutMs);
+    return found;
+}
+
+bool WaitWindowGone(const TInstallerProcess& AProcess, HWND AWindow, DWORD ATimeoutMs)
+{
+    return WaitUntil([&] { return !IsWindow(AWindow) || !IsWindowVisible(AWindow) || !AProcess.Running(); },
+                     ATimeoutMs);
+}
+
+WideString DialogStaticText(HWND ADialog)
+{
+    WideString text;
+    for (HWND child = GetWindow(ADialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (LowerCase(ClassOf(child)) != u"static") continue;
+        const WideString line = WindowText(child);
+        if (line.empty()) continue;
+        if (!text.empty()) text += u"\n";
+        text += line;
+    }
+    return text;
+}
+
+void ClickAt(HWND ATop, POINT AClient)
+{
+    POINT p = AClient;
+    const HWND target = TargetAt(ATop, p);
+    const LPARAM at = MAKELPARAM(p.x, p.y);
+    PostMessageW(target, WM_MOUSEMOVE, 0, at);
+    PostMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(target, WM_LBUTTONUP, 0, at);
+}
+
+void PressKey(HWND ATop, UINT AKey)
+{
+    POINT p { WizardGeometry::kWidth / 2, WizardGeometry::kHeight / 2 };
+    const HWND target = TargetAt(ATop, p);
+    PostMessageW(target, WM_KEYDOWN, AKey, 1);
+    PostMessageW(target, WM_KEYUP, AKey, static_cast<LPARAM>(0xC0000001u));
+}
+
+void PostClose(HWND ATop) { PostMessageW(ATop, WM_CLOSE, 0, 0); }
+
+// ---------------------------------------------------------------- screen captures
+
+TShot CaptureWindow(HWND AWindow)
+{
+    TShot shot;
+    RECT r;
+    if (!GetWindowRect(AWindow, &r)) return shot;
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return shot;
+    TMemoryDC memory(w, h);
+    const HDC screen = GetDC(nullptr);
+    const bool copied = memory.Valid() && BitBlt(memory.DC(), 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    if (!copied) return shot;
+    GdiFlush();
+    shot.Width = w;
+    shot.Height = h;
+    shot.Pixels.assign(memory.Pixels(), memory.Pixels() + static_cast<size_t>(w) * h);
+    for (auto& p : shot.Pixels) p &= 0xFFFFFFu;
+    return shot;
+}
+
+bool SaveShot(const TShot& AShot, const WideString& AFile)
+{
+    if (!AShot.Valid()) return false;
+    TzfBitmap picture(AShot.Width, AShot.Height);
+    for (size_t i = 0; i < AShot.Pixels.size(); ++i) picture.Bits()[i] = AShot.Pixels[i] | 0xFF000000u;
+    return picture.SaveToFile(AFile, u"");
+}
+
+namespace {
+
+RECT Clip(const TShot& AShot, const RECT& AArea)
+{
+    return RECT { std::max<LONG>(AArea.left, 0), std::max<LONG>(AArea.top, 0), std::min<LONG>(AArea.right, AShot.Width),
+        std::min<LONG>(AArea.bottom, AShot.Height) };
+}
+
+int Channel(std::uint32_t ARgb, int AShift) { return static_cast<int>((ARgb >> AShift) & 0xFF); }
+
+} // namespace
+
+bool LooksEmpty(const TShot& AShot, const RECT& AArea)
+{
+    const RECT r = Clip(AShot, AArea);
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left + 1; x < r.right; ++x)
+            if (AShot.At(x, y) != AShot.At(r.left, y)) return false;
+    return true;
+}
+
+int CountColour(const TShot& AShot, const RECT& AArea, std::uint32_t ARgb, int ATolerance)
+{
+    const RECT r = Clip(AShot, AArea);
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const std::uint32_t p = AShot.At(x, y);
+            bool similar = true;
+            for (int shift : { 0, 8, 16 }) similar = similar && std::abs(Channel(p, shift) - Channel(ARgb, shift)) <= ATolerance;
+            n += similar;
+        }
+    return n;
+}
+
+double DifferingShare(const TShot& A, const TShot& B, const RECT& AArea)
+{
+    if (A.Width != B.Width || A.Height != B.Height) return 1.0;
+    const RECT r = Clip(A, AArea);
+    long differ = 0, all = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            ++all;
+            differ += A.At(x, y) != B.At(x, y);
+        }
+    return all ? static_cast<double>(differ) / static_cast<double>(all) : 0.0;
+}
+
+int InkBands(const TShot& AShot, const RECT& AArea)
+{
+    const RECT r = Clip(AShot, AArea);
+    int bands = 0;
+    bool inBand = false;
+    for (int y = r.top; y < r.bottom; ++y) {
+        int ink = 0;
+        for (int x = r.left; x < r.right; ++x) {
+            const std::uint32_t p = AShot.At(x, y);
+            // Text is black or warning red on a light page: both have a
+            // green channel far below the page's.
+            ink += Channel(p, 8) < 0x70;
+        }
+        const bool row = ink >= 2;
+        if (row && !inBand) ++bands;
+        inBand = row;
+    }
+    return bands;
+}
+
+// ---------------------------------------------------------------- the progress channel
+
+void TProgressWatch::Start()
+{
+    Stop();
+    {
+        std::lock_guard<std::mutex> hold(FLock);
+        FReadings.clear();
+    }
+    FBegun = false;
+    FStop = false;
+    FThread = std::thread([this] { Run(); });
+}
+
+void TProgressWatch::Stop()
+{
+    FStop = true;
+    if (FThread.joinable()) FThread.join();
+}
+
+void TProgressWatch::Run()
+{
+    // Phases of a small payload pass in milliseconds: the watch must not
+    // lose its turn to the installer it watches.
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+    TProgressBlocks blocks;
+    while (!FStop) {
+        if (blocks.Open()) {
+            const TProgressReading now = blocks.Read();
+            std::lock_guard<std::mutex> hold(FLock);
+            if (FReadings.empty() || FReadings.back() != now) FReadings.push_back(now);
+            if (!now.Total.empty() && now.Total != "0") FBegun = true;
+        }
+        Sleep(1);
+    }
+}
+
+std::vector<TProgressReading> TProgressWatch::Readings() const
+{
+    std::lock_guard<std::mutex> hold(FLock);
+    return FReadings;
+}
+
+bool TProgressWatch::Seen(std::int64_t ATotal, std::int64_t ADone) const
+{
+    const std::string total = std::to_string(ATotal), done = std::to_string(ADone);
+    std::lock_guard<std::mutex> hold(FLock);
+    return std::any_of(FReadings.begin(), FReadings.end(),
+                       [&](const TProgressReading& r) { return r.Total == total && r.Done == done; });
+}
+
+TProgressReading TProgressWatch::Last() const
+{
+    std::lock_guard<std::mutex> hold(FLock);
+    return FReadings.empty() ? TProgressReading {} : FReadings.back();
+}
+
+// ---------------------------------------------------------------- a run of the wizard
+
+TWizardRun::TWizardRun(const WideString& AExe, const std::vector<WideString>& AArguments, const WideString& AShots)
+    : FShots(AShots)
+{
+    Watch.Start();
+    Started = Process.Start(AExe, AArguments);
+}
+
+HWND TWizardRun::WaitWizard()
+{
+    WaitUntil([&] {
+        Wizard = FindProcessWindow(Process.Id(), InstallerText::kTitleMany);
+        if (!Wizard) Wizard = FindProcessWindow(Process.Id(), InstallerText::kTitleOne);
+        return Wizard != nullptr || !Process.Running();
+    },
+        kStartTimeout);
+    if (Wizard) SetWindowPos(Wizard, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return Wizard;
+}
+
+void TWizardRun::Save(const TShot& AShot, const char* AName) const
+{
+    if (AName && !FShots.empty()) SaveShot(AShot, FShots + AsciiToWide(AName) + u".png");
+}
+
+TShot TWizardRun::Settled(const char* AName)
+{
+    TShot last = CaptureWindow(Wizard);
+    for (int i = 0; i < 40; ++i) {
+        Sleep(100);
+        TShot now = CaptureWindow(Wizard);
+        const bool same = DifferingShare(now, last, WizardGeometry::kPage) < 0.001;
+        last = std::move(now);
+        if (same) break;
+    }
+    Save(last, AName);
+    return last;
+}
+
+bool TWizardRun::WaitPageChange(const TShot& ABefore, DWORD ATimeoutMs)
+{
+    return WaitUntil([&] { return DifferingShare(CaptureWindow(Wizard), ABefore, WizardGeometry::kPage) > 0.05; },
+                     ATimeoutMs);
+}
+
+bool TWizardRun::IsInstallPage(const TShot& AShot)
+{
+    return AShot.Valid() && LooksEmpty(AShot, WizardGeometry::kForward) && !LooksEmpty(AShot, WizardGeometry::kExit);
+}
+
+bool TWizardRun::IsFinalPage(const TShot& AShot)
+{
+    return AShot.Valid() && LooksEmpty(AShot, WizardGeometry::kExit) && !LooksEmpty(AShot, WizardGeometry::kForward);
+}
+
+bool TWizardRun::WaitFinalPage(DWORD ATimeoutMs)
+{
+    return WaitUntil([&] { return IsFinalPage(CaptureWindow(Wizard)); }, ATimeoutMs);
+}
+
+bool TWizardRun::AnswerQuestion(bool AYes, const char* AShotName)
+{
+    const HWND box = WaitForWindow(Process, InstallerText::kQuestion, kStepTimeout);
+    if (!box) return false;
+    SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (AShotName) {
+        Sleep(300);
+        Save(CaptureWindow(box), AShotName);
+    }
+    ClickAt(box, Middle(AYes ? WizardGeometry::kYes : WizardGeometry::kNo));
+    return WaitWindowGone(Process, box, kStepTimeout);
+}

@@ -1,0 +1,389 @@
+// The installer program end to end: the real executable in a real window
+// under Wine, driven from this process by posted key and mouse messages,
+// judged by the disk, the exit code, captures of its windows and what an
+// outside observer reads from the two shared-memory progress blocks.
+//
+// Captures of every page go to e2e_shots\ beside the test, for a person to
+// look at.
+
+#include "dwx/Klasadwx.h"
+#include "framework/paths.h"
+#include "framework/registry.h"
+#include "gui/gdiplus/zf_canvas_gdip.h"
+#include "installer/Dodbinstallishthings.h"
+#include "tests/app/installer_driver.h"
+#include "tests/installer/progress_observer_client.h"
+#include "tests/support/test_support.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace fs = std::filesystem;
+using namespace WizardGeometry;
+
+namespace {
+
+constexpr DWORD kStartTimeout = TWizardRun::kStartTimeout;
+constexpr DWORD kStepTimeout = TWizardRun::kStepTimeout;
+
+void ClearFamilyKeys()
+{
+    TRegistry machine(kRegAllAccess | kRegWow64_32Key);
+    machine.SetRootKey(TRegRoot::rkLocalMachine);
+    machine.DeleteKey(u"\\SOFTWARE\\VIREDOD");
+    TRegistry user(kRegAllAccess);
+    user.SetRootKey(TRegRoot::rkCurrentUser);
+    user.DeleteKey(u"\\SOFTWARE\\VIREDOD");
+}
+
+// The family's keys of an installed CAD Ornel in AFolder, as its set-up
+// writes them (the local machine's keys in the 32-bit view).
+void RegisterCadOrnel(const WideString& AFolder)
+{
+    TRegistry reg(kRegAllAccess | kRegWow64_32Key);
+    reg.SetRootKey(TRegRoot::rkLocalMachine);
+    ASSERT_TRUE(reg.OpenKey(u"\\SOFTWARE\\VIREDOD\\INSTALLATIONS", true));
+    reg.WriteString(u"CO", u"CadOrnel");
+    ASSERT_TRUE(reg.OpenKey(u"\\SOFTWARE\\VIREDOD\\INSTALLATIONS\\CadOrnel", true));
+    reg.WriteString(u"PATH", AFolder);
+}
+
+std::string ReadAll(const fs::path& APath)
+{
+    std::ifstream in(APath, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Files below a folder, as paths relative to it (lower case), with their
+// bytes.
+std::map<std::string, std::string> FilesBelow(const WideString& AFolder)
+{
+    std::map<std::string, std::string> files;
+    const fs::path root(AFolder);
+    if (!fs::exists(root)) return files;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file())
+            files[LowerCase(fs::relative(e.path(), root).generic_u8string())] = ReadAll(e.path());
+    return files;
+}
+
+// The content of a database as the build packed it.
+std::map<std::string, std::string> PackedContent(const WideString& AName)
+{
+    return FilesBelow(TestProgramFolder() + u"payload_src\\" + AName);
+}
+
+int DwxVersion(const fs::path& APath) { return KlasaDwx().ProbeDwxHeader(APath.u16string()); }
+
+class InstallerE2E : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(InitializeZfCanvasGdip(), TGdipStartResult::zfGdipStarted); }
+
+    void SetUp() override
+    {
+        ClearFamilyKeys();
+        Shots = TestProgramFolder() + u"e2e_shots\\";
+        ForceDirectories(Shots);
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        WorkFolder = IncludeTrailingPathDelimiter(WideString(reinterpret_cast<const char16_t*>(temp)))
+                   + u"cad_db_extraction_temp";
+    }
+    void TearDown() override { ClearFamilyKeys(); }
+
+    WideString Exe(const char16_t* AName) const { return TestProgramFolder() + AName; }
+
+    // A CAD Ornel installation in a folder of its own: its program files,
+    // with the old "vostra.dll" of the demo or a new one.
+    WideString MakeInstallation(const char16_t* AName, bool ANewVostra = false)
+    {
+        const WideString folder = Folder.Path() + AName + u"\\";
+        ForceDirectories(folder);
+        const WideString demo = TestProgramFolder() + u"demo_cad\\";
+        for (const char16_t* f : { u"CadOrnel.exe", u"Dastro.dll" })
+            fs::copy_file(fs::path(demo + f), fs::path(folder + f));
+        fs::copy_file(fs::path(demo + (ANewVostra ? u"vostra_new.dll" : u"vostra.dll")), fs::path(folder + u"vostra.dll"));
+        return folder;
+    }
+
+    // Nothing of an installation's temporary names anywhere below.
+    static std::vector<std::string> Leftovers(const WideString& AFolder)
+    {
+        std::vector<std::string> found;
+        for (const auto& e : fs::recursive_directory_iterator(fs::path(AFolder))) {
+            const std::string path = e.path().u8string();
+            if (path.find(".tmp") != std::string::npos || path.find(".~") != std::string::npos) found.push_back(path);
+        }
+        return found;
+    }
+
+    TTempFolder Folder;
+    WideString Shots;
+    WideString WorkFolder;
+};
+
+std::int64_t SizeOfDatabases(const std::vector<const char16_t*>& ADescriptions)
+{
+    std::int64_t sum = 0;
+    for (const char16_t* d : ADescriptions) {
+        const std::string text = ReadAll(fs::path(WideString(d)));
+        const auto at = text.find("TARGETSIZE=");
+        if (at != std::string::npos) sum += std::stoll(text.substr(at + 11));
+    }
+    return sum;
+}
+
+} // namespace
+
+// The demo payload into a registered demo installation (old "vostra.dll"),
+// into one named on the command line with a new "vostra.dll", and a payload
+// with a damaged archive among sound ones.
+TEST_F(InstallerE2E, InstallsAndReportsTheTruth)
+{
+    struct Case {
+        const char* name;
+        const char16_t* exe;
+        bool commandLine;
+        bool newVostra;
+        int exitCode;
+        int dwxVersion;
+    };
+    const Case cases[] = {
+        { "demo", u"DbInstall.exe", false, false, 0, 203 },
+        { "demo_new_vostra", u"DbInstall.exe", true, true, 0, 204 },
+        { "damaged", u"DbInstall_damaged.exe", false, false, 3, 203 },
+    };
+    std::map<std::string, TShot> finals;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearFamilyKeys();
+        const WideString target = MakeInstallation(AsciiToWide(c.name).c_str(), c.newVostra);
+        std::vector<WideString> args;
+        if (c.commandLine) args = { u"/path:" + target, u"/product:CO" };
+        else RegisterCadOrnel(target);
+        const std::string shot = std::string(c.name) + "_";
+
+        TWizardRun run(Exe(c.exe), args, Shots);
+        ASSERT_TRUE(run.Started);
+        ASSERT_TRUE(run.WaitWizard()) << DescribeProcessWindows(run.Process.Id());
+        const TShot welcome = run.Settled((shot + "1_welcome").c_str());
+        if (c.exitCode == 0 && !c.newVostra) {
+            // The exit question answered No: the wizard goes on where it was.
+            PostClose(run.Wizard);
+            ASSERT_TRUE(run.AnswerQuestion(false, "question"));
+            EXPECT_TRUE(run.Process.Running());
+            EXPECT_LT(DifferingShare(run.Settled(), welcome, kPage), 0.01) << "still the welcome page";
+        }
+        PressKey(run.Wizard, VK_RETURN);
+        ASSERT_TRUE(run.WaitPageChange(welcome)) << "the target page follows";
+        const TShot targetPage = run.Settled((shot + "2_target").c_str());
+        EXPECT_FALSE(run.Watch.Begun());
+
+        // The target holds none of the databases: Install goes straight on
+        // to the installation, without the confirmation page.
+        PressKey(run.Wizard, VK_RETURN);
+        ASSERT_TRUE(WaitUntil([&] { return run.Watch.Begun(); }, kStepTimeout)) << "the installation starts";
+        SaveShot(CaptureWindow(run.Wizard), Shots + AsciiToWide(shot) + u"3_install.png");
+        ASSERT_TRUE(run.WaitFinalPage());
+        finals[c.name] = run.Settled((shot + "4_final").c_str());
+        const TProgressReading last = run.Watch.Last();
+        PressKey(run.Wizard, VK_RETURN);
+        EXPECT_EQ(run.Process.WaitExit(kStepTimeout), c.exitCode);
+
+        // What another process reads once the installation is over.
+        EXPECT_EQ(RunObserver(""), last.Text());
+        EXPECT_EQ(last.Percent, 100u);
+        EXPECT_EQ(last.Total, last.Done);
+        EXPECT_FALSE(DirectoryExists(WorkFolder)) << "the work folder is gone";
+        EXPECT_THAT(Leftovers(target), ::testing::IsEmpty());
+
+        const auto files = FilesBelow(target);
+        for (const char* f : { "plytki/demotiles.fdb", "plytki/demotiles.ini" }) EXPECT_EQ(files.count(f), 1u) << f;
+        int drawings = 0;
+        for (const auto& e : fs::recursive_directory_iterator(fs::path(target))) {
+            if (e.path().extension() != ".dwx") continue;
+            EXPECT_EQ(DwxVersion(e.path()), c.dwxVersion) << e.path().u8string();
+            ++drawings;
+        }
+        if (c.exitCode == 0) {
+            EXPECT_EQ(drawings, 6);
+            for (const char* f : { "dodatki/demokitchen/demokitchen.fdb", "dodatki/demokitchen/demokitchen.ini" })
+                EXPECT_EQ(files.count(f), 1u) << f;
+            // Both phases reached their totals: the copies their 40 % of
+            // the first, the extraction the whole of the second.
+            const std::int64_t archives = fs::file_size(fs::path(TestProgramFolder() + u"..\\..\\resources\\payload\\payload\\DemoTiles.7z"))
+                                        + fs::file_size(fs::path(TestProgramFolder() + u"..\\..\\resources\\payload\\payload\\DemoKitchen.7z"));
+            EXPECT_TRUE(run.Watch.Seen(TDoDbInstallThings::CopyPhaseTotal(archives), archives));
+            const std::int64_t sizes = SizeOfDatabases({ u"..\\..\\resources\\payload\\payload\\DemoTiles.ini",
+                u"..\\..\\resources\\payload\\payload\\DemoKitchen.ini" });
+            const std::int64_t total = TDoDbInstallThings::InstallPhaseTotal(sizes);
+            EXPECT_EQ(last.Total, std::to_string(total));
+        } else {
+            // The damaged kitchen left nothing of itself; the databases
+            // around it are whole.
+            for (const auto& [name, bytes] : PackedContent(u"SevenCabinets")) {
+                const auto at = files.find("sevencabinets/" + name);
+                EXPECT_TRUE(at != files.end() && at->second == bytes) << name;
+            }
+            for (const auto& [name, bytes] : files)
+                EXPECT_EQ(name.rfind("dodatki/demokitchen/", 0), std::string::npos) << name << " is half of the kitchen";
+        }
+        (void)targetPage;
+    }
+    // The failure shows on the final page: it differs from a good run's,
+    // and the two good runs' final pages agree.
+    EXPECT_LT(DifferingShare(finals["demo"], finals["demo_new_vostra"], kPage), 0.01);
+    EXPECT_GT(DifferingShare(finals["demo"], finals["damaged"], kPage), 0.001);
+}
+
+// No database in the payload: the platform's message box with the notice,
+// exit code 3, and the wizard never shows.
+TEST_F(InstallerE2E, WithoutDatabasesOnlyTheNoticeShows)
+{
+    TWizardRun run(Exe(u"DbInstall_nodb.exe"), {}, Shots);
+    ASSERT_TRUE(run.Started);
+    const HWND box = WaitForWindow(run.Process, InstallerText::kNotice, kStartTimeout, L"#32770");
+    ASSERT_TRUE(box) << DescribeProcessWindows(run.Process.Id());
+    EXPECT_EQ(DialogStaticText(box), InstallerText::kNoDatabase);
+    SaveShot(CaptureWindow(box), Shots + u"nodb_notice.png");
+    EXPECT_FALSE(FindProcessWindow(run.Process.Id(), InstallerText::kTitleMany));
+    EXPECT_FALSE(FindProcessWindow(run.Process.Id(), InstallerText::kTitleOne));
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_EQ(run.Process.WaitExit(kStepTimeout), 3);
+    EXPECT_FALSE(run.Watch.Begun());
+}
+
+// Yes to the exit question on the welcome page, and during the installation
+// (the cancel button pressed as soon as the progress channel moves): exit
+// code 2, nothing half written, the work folder gone.
+TEST_F(InstallerE2E, YesToTheExitQuestionEndsWithCode2)
+{
+    for (const bool during : { false, true }) {
+        SCOPED_TRACE(during ? "during the installation" : "on the welcome page");
+        ClearFamilyKeys();
+        const WideString target = MakeInstallation(during ? u"during" : u"welcome");
+        RegisterCadOrnel(target);
+        const auto before = FilesBelow(target);
+        TWizardRun run(Exe(u"DbInstall_seven.exe"), {}, Shots);
+        ASSERT_TRUE(run.Started);
+        ASSERT_TRUE(run.WaitWizard()) << DescribeProcessWindows(run.Process.Id());
+        const TShot welcome = run.Settled(during ? nullptr : "seven_1_welcome");
+        if (during) {
+            PressKey(run.Wizard, VK_RETURN);
+            ASSERT_TRUE(run.WaitPageChange(welcome));
+            PressKey(run.Wizard, VK_RETURN);
+            ASSERT_TRUE(WaitUntil([&] { return run.Watch.Begun(); }, kStepTimeout));
+            ClickAt(run.Wizard, Middle(kExit));
+        } else {
+            PostClose(run.Wizard);
+        }
+        ASSERT_TRUE(run.AnswerQuestion(true));
+        EXPECT_EQ(run.Process.WaitExit(kStepTimeout), 2);
+        EXPECT_FALSE(DirectoryExists(WorkFolder));
+        EXPECT_THAT(Leftovers(target), ::testing::IsEmpty());
+        // Whatever reached the target is a whole file of its database.
+        std::map<std::string, std::string> packed;
+        for (const char16_t* db : { u"SevenTilesA", u"SevenTilesB", u"SevenTilesC" })
+            for (const auto& [name, bytes] : PackedContent(db)) packed["plytki/" + name] = bytes;
+        for (const char16_t* db : { u"SevenInteriorA", u"SevenInteriorB" })
+            for (const auto& [name, bytes] : PackedContent(db)) packed["dodatki/" + LowerCase(WideToUtf8(db)) + "/" + name] = bytes;
+        for (const auto& [name, bytes] : PackedContent(u"SevenCabinets")) packed["sevencabinets/" + name] = bytes;
+        for (const auto& [name, bytes] : PackedContent(u"SevenAppliances")) packed["agd/sevenappliances/" + name] = bytes;
+        for (const auto& [name, bytes] : FilesBelow(target)) {
+            if (before.count(name)) continue;
+            ASSERT_EQ(packed.count(name), 1u) << name;
+            EXPECT_EQ(bytes, packed.at(name)) << name;
+        }
+        if (!during) {
+            EXPECT_EQ(FilesBelow(target), before) << "nothing written";
+            EXPECT_FALSE(run.Watch.Begun());
+        }
+    }
+}
+
+// While a program named "reda.exe" runs, the welcome page holds: Enter does
+// nothing and the closing request is red; within a second after it ends
+// the forward button works.
+TEST_F(InstallerE2E, TheRunningCadProgramHoldsTheWelcomePage)
+{
+    const WideString target = MakeInstallation(u"reda");
+    RegisterCadOrnel(target);
+    TInstallerProcess reda;
+    ASSERT_TRUE(reda.Start(TestProgramFolder() + u"reda.exe", { u"window" }));
+    TWizardRun run(Exe(u"DbInstall.exe"), {}, Shots);
+    ASSERT_TRUE(run.Started);
+    ASSERT_TRUE(run.WaitWizard()) << DescribeProcessWindows(run.Process.Id());
+    Sleep(600);
+    const TShot held = run.Settled("reda_1_held");
+    const int red = CountColour(held, kPage, kWarningRed, 40);
+    EXPECT_GT(red, 20) << "the closing request is red";
+    PressKey(run.Wizard, VK_RETURN);
+    Sleep(800);
+    EXPECT_LT(DifferingShare(run.Settled(), held, kPage), 0.01) << "Enter leaves the welcome page as it is";
+
+    reda.Terminate();
+    LARGE_INTEGER ended;
+    QueryPerformanceCounter(&ended);
+    TShot freed;
+    const bool recovered = WaitUntil([&] {
+        freed = CaptureWindow(run.Wizard);
+        return CountColour(freed, kPage, kWarningRed, 40) < red / 4;
+    },
+        1000);
+    EXPECT_TRUE(recovered) << "still held " << MillisecondsSince(ended) << " ms after the program ended";
+    SaveShot(freed, Shots + u"reda_2_freed.png");
+    EXPECT_GT(DifferingShare(freed, held, kForward), 0.05) << "the forward button looks enabled";
+    PressKey(run.Wizard, VK_RETURN);
+    EXPECT_TRUE(run.WaitPageChange(held, 5000)) << "Enter goes on";
+    PostClose(run.Wizard);
+    ASSERT_TRUE(run.AnswerQuestion(true));
+    EXPECT_EQ(run.Process.WaitExit(kStepTimeout), 2);
+}
+
+// A target that already holds five of the seven databases: the confirmation
+// page lists three with their dates and counts the other two; Install then
+// overwrites them.
+TEST_F(InstallerE2E, TheConfirmationPageListsThreeAndCountsTheRest)
+{
+    const WideString target = MakeInstallation(u"five");
+    RegisterCadOrnel(target);
+    const std::vector<std::pair<const char*, const char*>> installed = {
+        { "Plytki\\SevenTilesA.ini", "Seven tiles A" }, { "Plytki\\SevenTilesB.ini", "Seven tiles B" },
+        { "Plytki\\SevenTilesC.ini", "Seven tiles C" }, { "dodatki\\SevenInteriorA\\SevenInteriorA.ini", "Seven interior A" },
+        { "SevenCabinets\\SevenCabinets.ini", "Seven cabinets" },
+    };
+    for (const auto& [file, baza] : installed) {
+        const WideString path = target + AsciiToWide(file);
+        ForceDirectories(ExtractFilePath(path));
+        std::ofstream(fs::path(path), std::ios::binary) << "[info]\r\nBAZA=" << baza << "\r\nMDATE=2020-05-12\r\n";
+    }
+    TWizardRun run(Exe(u"DbInstall_seven.exe"), {}, Shots);
+    ASSERT_TRUE(run.Started);
+    ASSERT_TRUE(run.WaitWizard()) << DescribeProcessWindows(run.Process.Id());
+    const TShot welcome = run.Settled("seven_1_welcome");
+    PressKey(run.Wizard, VK_RETURN);
+    ASSERT_TRUE(run.WaitPageChange(welcome));
+    const TShot targetPage = run.Settled();
+    PressKey(run.Wizard, VK_RETURN);
+    ASSERT_TRUE(run.WaitPageChange(targetPage));
+    const TShot confirm = run.Settled("seven_3_confirm");
+    EXPECT_FALSE(run.Watch.Begun()) << "the installation waits for the confirmation";
+    EXPECT_FALSE(LooksEmpty(confirm, kForward));
+    // The group's caption, the header, three names with their dates, the
+    // count row and the red foot: nine lines of text.
+    EXPECT_EQ(InkBands(confirm, kPage), 10);
+    PressKey(run.Wizard, VK_RETURN);
+    ASSERT_TRUE(WaitUntil([&] { return run.Watch.Begun(); }, kStepTimeout));
+    ASSERT_TRUE(run.WaitFinalPage());
+    PressKey(run.Wizard, VK_RETURN);
+    EXPECT_EQ(run.Process.WaitExit(kStepTimeout), 0);
+    const auto files = FilesBelow(target);
+    for (const char* f : { "plytki/seventilesa.fdb", "plytki/seventilesc.fdb", "dodatki/seveninteriora/seveninteriora.fdb",
+             "dodatki/seveninteriorb/seveninteriorb.fdb", "sevencabinets/sevencabinets.fdb",
+             "agd/sevenappliances/sevenappliances.fdb" })
+        EXPECT_EQ(files.count(f), 1u) << f;
+    EXPECT_EQ(files.at("plytki/seventilesa.ini"), PackedContent(u"SevenTilesA").at("seventilesa.ini")) << "overwritten";
+}

@@ -1,0 +1,180 @@
+// wizard_driver - runs the installer in this Wine prefix and drives it from
+// outside, as a user would.
+//
+//   wizard_driver run <installer.exe> <shots folder> [installer arguments...]
+//       Presses the forward button (Enter) on every page until the
+//       installer ends, saving a capture of each page into the folder;
+//       answers a fatal notice with OK. Prints each page, the progress
+//       channel's last reading and the exit code; exits with the
+//       installer's exit code.
+//   wizard_driver bench <installer.exe> <starts> <frames>
+//       Start-up to first paint, as the median over that many starts, and
+//       the full repaint of the wizard window on its welcome page, as the
+//       median over that many frames.
+#include "gui/gdiplus/zf_canvas_gdip.h"
+#include "tests/app/installer_driver.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace WizardGeometry;
+
+WideString Arg(const wchar_t* AText)
+{
+    return WideString(reinterpret_cast<const char16_t*>(AText));
+}
+
+double Median(std::vector<double> AValues)
+{
+    if (AValues.empty()) return 0;
+    std::sort(AValues.begin(), AValues.end());
+    const size_t n = AValues.size();
+    return n % 2 ? AValues[n / 2] : (AValues[n / 2 - 1] + AValues[n / 2]) / 2;
+}
+
+// A fatal notice of the platform's message box, answered with OK.
+bool AnswerNotice(const TInstallerProcess& AProcess)
+{
+    const HWND box = FindProcessWindow(AProcess.Id(), InstallerText::kNotice, L"#32770");
+    if (!box) return false;
+    std::printf("notice: %s\n", WideToUtf8(DialogStaticText(box)).c_str());
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return true;
+}
+
+int Run(const WideString& AExe, const WideString& AShots, const std::vector<WideString>& AArguments)
+{
+    TWizardRun run(AExe, AArguments, AShots);
+    if (!run.Started) {
+        std::fprintf(stderr, "cannot start %s\n", WideToUtf8(AExe).c_str());
+        return 1;
+    }
+    if (!run.WaitWizard()) {
+        if (!AnswerNotice(run.Process)) std::fprintf(stderr, "no wizard window: %s\n", DescribeProcessWindows(run.Process.Id()).c_str());
+        const int code = run.Process.WaitExit(TWizardRun::kStepTimeout);
+        std::printf("exit code: %d\n", code);
+        return code;
+    }
+    static const char* const kNames[] = { "welcome", "target", "confirm", "install", "final" };
+    int page = 0;
+    while (run.Process.Running()) {
+        TShot shot = run.Settled();
+        if (TWizardRun::IsInstallPage(shot)) {
+            // The install page's capture is taken as it is, mid-way.
+            page = 3;
+            run.Save(shot, "4_install");
+            std::printf("page: install\n");
+            if (!run.WaitFinalPage()) break;
+            continue;
+        }
+        const bool final = TWizardRun::IsFinalPage(shot);
+        if (final) page = 4;
+        const std::string name = std::to_string(page + 1) + "_" + kNames[page];
+        run.Save(shot, name.c_str());
+        std::printf("page: %s\n", kNames[page]);
+        std::fflush(stdout);
+        PressKey(run.Wizard, VK_RETURN);
+        if (final) break;
+        if (!run.WaitPageChange(shot)) {
+            std::fprintf(stderr, "the forward button does nothing on the %s page\n", kNames[page]);
+            break;
+        }
+        page = std::min(page + 1, 2);
+    }
+    const int code = run.Process.WaitExit(TWizardRun::kStepTimeout);
+    const TProgressReading last = run.Watch.Last();
+    std::printf("progress channel: %s", last.Text().c_str());
+    std::printf("exit code: %d\n", code);
+    return code;
+}
+
+// The wizard has painted once its bottom bar shows the forward button.
+int Bench(const WideString& AExe, int AStarts, int AFrames)
+{
+    std::vector<double> starts, frames;
+    for (int i = 0; i < AStarts; ++i) {
+        TWizardRun run(AExe, {}, u"");
+        if (!run.Started) return 1;
+        HWND wizard = nullptr;
+        double painted = -1;
+        for (;;) {
+            if (!wizard) {
+                wizard = FindProcessWindow(run.Process.Id(), InstallerText::kTitleMany);
+                if (!wizard) wizard = FindProcessWindow(run.Process.Id(), InstallerText::kTitleOne);
+            }
+            if (wizard) {
+                const TShot shot = CaptureWindow(wizard);
+                if (shot.Valid() && !LooksEmpty(shot, kForward) && !LooksEmpty(shot, kPage)) {
+                    painted = MillisecondsSince(run.Process.Started());
+                    break;
+                }
+            }
+            if (!run.Process.Running() || MillisecondsSince(run.Process.Started()) > 60000) break;
+            Sleep(1);
+        }
+        if (painted < 0) {
+            std::fprintf(stderr, "the wizard did not paint\n");
+            return 1;
+        }
+        starts.push_back(painted);
+        run.Wizard = wizard;
+        if (i == AStarts - 1) {
+            // The full repaint: the scene's window invalidated whole and
+            // painted at once, on the welcome page once it has settled.
+            run.Settled();
+            POINT centre { kWidth / 2, kHeight / 2 };
+            const HWND scene = TargetAt(wizard, centre);
+            for (int f = 0; f < AFrames; ++f) {
+                LARGE_INTEGER t0;
+                QueryPerformanceCounter(&t0);
+                RedrawWindow(scene, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+                frames.push_back(MillisecondsSince(t0));
+            }
+        }
+        PostClose(wizard);
+        run.AnswerQuestion(true);
+        run.Process.WaitExit(TWizardRun::kStepTimeout);
+    }
+    std::printf("start-up to first paint: median %.1f ms over %d starts (min %.1f, max %.1f)\n", Median(starts),
+                AStarts, *std::min_element(starts.begin(), starts.end()), *std::max_element(starts.begin(), starts.end()));
+    if (!frames.empty())
+        std::printf("full repaint of the wizard window: median %.2f ms over %d frames (min %.2f, max %.2f)\n",
+                    Median(frames), AFrames, *std::min_element(frames.begin(), frames.end()),
+                    *std::max_element(frames.begin(), frames.end()));
+    return 0;
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: wizard_driver run <installer.exe> <shots folder> [installer arguments...]\n"
+                         "       wizard_driver bench <installer.exe> <starts> <frames>\n");
+    return 2;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 3) return Usage();
+    if (InitializeZfCanvasGdip() != TGdipStartResult::zfGdipStarted) {
+        std::fprintf(stderr, "GDI+ did not start\n");
+        return 1;
+    }
+    const std::wstring mode = argv[1];
+    if (mode == L"run" && argc >= 4) {
+        WideString shots = Arg(argv[3]);
+        if (!shots.empty() && shots.back() != u'\\') shots += u'\\';
+        CreateDirectoryW(WinStr(shots), nullptr);
+        std::vector<WideString> arguments;
+        for (int i = 4; i < argc; ++i) arguments.push_back(Arg(argv[i]));
+        return Run(Arg(argv[2]), shots, arguments);
+    }
+    if (mode == L"bench" && argc >= 5)
+        return Bench(Arg(argv[2]), std::max(1, _wtoi(argv[3])), std::max(0, _wtoi(argv[4])));
+    return Usage();
+}
