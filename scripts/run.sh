@@ -1,22 +1,53 @@
 #!/usr/bin/env bash
-# The README's run command: builds the installer and runs it on its demo
-# payload against a demo installation of a CAD product.
+# The README's run command: builds everything, puts a fresh demo
+# installation of CAD Ornel into the build tree's private Wine prefix and
+# runs the installer on its demo payload.
+#   - With a display (DISPLAY set), the installer opens there and the user
+#     drives it.
+#   - Without one, it runs under Xvfb, driven to the end by
+#     tests/app/wizard_driver.exe pressing the forward button on every page;
+#     a capture of every page goes to build/windows/run-shots/.
+# Either way the exit code and the files of the demo installation are
+# printed afterwards.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup-deps.sh" >/dev/null
 "$here/scripts/build.sh" windows
 tree="${DBINST_BUILD_DIR:-$here/build}/windows"
 if [ ! -f "$tree/app/DbInstall.exe" ]; then
-    # Until the wizard exists, the closest thing to a run is the engine's
-    # end-to-end test: the engine, driven as the wizard will drive it,
-    # installs the demo payload into a demo CAD Ornel installation.
-    echo "The installer program is not built yet: its start-up routine, wizard window and"
-    echo "message box do not exist, so there is no executable carrying the payload."
-    echo "Running the installation engine on the demo payload instead (its end-to-end test):"
-    # shellcheck source=scripts/wine-session.sh
-    source "$here/scripts/wine-session.sh"
-    trap wine_session_stop EXIT
-    wine_session_start "$tree"
-    ctest --test-dir "$tree" -R EngineTest --output-on-failure
-    exit $?
+    echo "run.sh: the installer program was not built ($tree/app/DbInstall.exe is missing)" >&2
+    exit 1
 fi
+
+user_display=${DISPLAY:-}
+# shellcheck source=scripts/wine-session.sh
+source "$here/scripts/wine-session.sh"
+trap wine_session_stop EXIT
+wine_session_start "$tree"
+
+# A fresh demo installation each time, so that every run installs into a
+# product that holds none of the databases yet.
+"$here/scripts/make-demo-cad.sh" "$tree" --remove
+"$here/scripts/make-demo-cad.sh" "$tree"
+cad="$WINEPREFIX/drive_c/Program Files (x86)/Viredod/CAD Ornel"
+
+set +e
+if [ -n "$user_display" ]; then
+    echo "Starting the installer on $user_display: drive it to its end."
+    "$tree/wine-run.sh" "$tree/app/DbInstall.exe"
+    code=$?
+    echo "exit code: $code"
+else
+    shots="$tree/run-shots"
+    rm -rf "$shots"
+    echo "No display: the installer runs under Xvfb, driven by the forward button."
+    "$tree/wine-run.sh" "$tree/tests/app/wizard_driver.exe" run 'T:\app\DbInstall.exe' 'T:\run-shots'
+    code=$?
+    echo "Captures of the pages:"
+    ls "$shots"/*.png 2>/dev/null | sed 's/^/  /'
+fi
+set -e
+
+echo "Files of the demo installation (C:\\Program Files (x86)\\Viredod\\CAD Ornel\\):"
+(cd "$cad" && find . -type f -printf '  %P  %s bytes\n' | sort)
+exit "$code"

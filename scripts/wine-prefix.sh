@@ -5,7 +5,11 @@
 #     the root of every usable drive;
 #   - drive T: is the build tree, where the test programs and fixtures live;
 #   - the fonts of fonts-wine are installed and the families the forms use are
-#     mapped to Tahoma (GDI+ draws no text without a font in the prefix).
+#     mapped to Tahoma (GDI+ draws no text without a font in the prefix);
+#   - drive R: is a CD-ROM drive over a folder of the build tree: a drive the
+#     installer must refuse as a target (it is not a fixed drive). Wine reads
+#     drive types when its server starts, so a prefix made before this drive
+#     existed gets it here, before the next session's server starts.
 # Usage: wine-prefix.sh <prefix> <build tree>
 set -euo pipefail
 prefix=$1 tree=$2
@@ -14,13 +18,25 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$(dirname "$prefix")"
 exec 9>"$prefix.lock"
 flock 9
-[ -f "$prefix/.dbinst-ready" ] && exit 0
+
+add_cdrom_drive() {
+    mkdir -p "$tree/wine-cdrom/catalogue"
+    ln -sfn "$tree/wine-cdrom" "$prefix/dosdevices/r:"
+    /usr/lib/wine/wine64 reg add 'HKLM\Software\Wine\Drives' /v 'r:' /d cdrom /f >/dev/null 2>&1
+    /usr/lib/wine/wineserver -w
+}
+
+if [ -f "$prefix/.dbinst-ready" ]; then
+    [ -e "$prefix/dosdevices/r:" ] || add_cdrom_drive
+    exit 0
+fi
 
 rm -rf "$prefix"
 /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
 /usr/lib/wine/wineserver -w
 rm -f "$prefix/dosdevices/z:"
 ln -sfn "$tree" "$prefix/dosdevices/t:"
+add_cdrom_drive
 
 fonts="$prefix/drive_c/windows/Fonts"
 mkdir -p "$fonts"

@@ -5,6 +5,8 @@
 #include "gui/core/zf_scene_bitmap.h"
 #include "tests/gui/gdiplus/memory_dc.h"
 
+#include <shlobj.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -171,6 +173,31 @@ WideString DialogStaticText(HWND ADialog)
         text += line;
     }
     return text;
+}
+
+bool ChooseFolderInDialog(const TInstallerProcess& AProcess, const WideString& AFolder)
+{
+    const HWND dialog = WaitForWindow(AProcess, u"", 30000, L"#32770");
+    if (!dialog) return false;
+    // The dialog fills its folder tree after it shows.
+    Sleep(500);
+    int button = IDCANCEL;
+    if (!AFolder.empty()) {
+        const SIZE_T bytes = (AFolder.size() + 1) * sizeof(char16_t);
+        void* remote = VirtualAllocEx(AProcess.Handle(), nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+        if (!remote) return false;
+        SIZE_T written = 0;
+        DWORD_PTR result = 0;
+        const bool selected = WriteProcessMemory(AProcess.Handle(), remote, AFolder.c_str(), bytes, &written)
+                           && SendMessageTimeoutW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(remote),
+                                                  SMTO_NORMAL, 10000, &result);
+        VirtualFreeEx(AProcess.Handle(), remote, 0, MEM_RELEASE);
+        if (!selected) return false;
+        Sleep(300);
+        button = IDOK;
+    }
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+    return WaitWindowGone(AProcess, dialog, 30000);
 }
 
 void ClickAt(HWND ATop, POINT AClient)

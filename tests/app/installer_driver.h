@@ -63,6 +63,7 @@ public:
     // Starts AExe with the arguments (each quoted) in the executable's folder.
     bool Start(const WideString& AExe, const std::vector<WideString>& AArguments);
     DWORD Id() const { return FInfo.dwProcessId; }
+    HANDLE Handle() const { return FInfo.hProcess; }
     bool Running() const;
     // Ends it at once and waits until it is gone.
     void Terminate();
@@ -95,6 +96,12 @@ bool WaitWindowGone(const TInstallerProcess& AProcess, HWND AWindow, DWORD ATime
 
 // The texts of a dialog's static controls, joined by line ends.
 WideString DialogStaticText(HWND ADialog);
+
+// The platform's folder dialog that the process shows: selects AFolder in
+// it and presses OK (an empty folder presses Cancel). False when no dialog
+// came or it did not close. The dialog takes the path through its own
+// selection message, whose text must lie in the process that shows it.
+bool ChooseFolderInDialog(const TInstallerProcess& AProcess, const WideString& AFolder);
 
 // Messages posted as the platform would post a user's input: to the native
 // window under the point (the scene's own window inside the form).
