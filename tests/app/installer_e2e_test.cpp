@@ -28,6 +28,10 @@ namespace {
 
 constexpr DWORD kStartTimeout = TWizardRun::kStartTimeout;
 constexpr DWORD kStepTimeout = TWizardRun::kStepTimeout;
+// The target page with one installation found: the third radio button and
+// the browse button (client pixels).
+constexpr RECT kManualRadio { 40, 150, 200, 166 };
+constexpr RECT kBrowse { 430, 176, 530, 198 };
 
 void ClearFamilyKeys()
 {
@@ -386,4 +390,53 @@ TEST_F(InstallerE2E, TheConfirmationPageListsThreeAndCountsTheRest)
              "agd/sevenappliances/sevenappliances.fdb" })
         EXPECT_EQ(files.count(f), 1u) << f;
     EXPECT_EQ(files.at("plytki/seventilesa.ini"), PackedContent(u"SevenTilesA").at("seventilesa.ini")) << "overwritten";
+}
+
+// A folder chosen by hand in the platform's folder dialog: one on the
+// prefix's CD-ROM drive keeps Install disabled and shows the warning; an
+// empty folder on a usable drive shows the warning, enables Install, and
+// the databases go into it.
+TEST_F(InstallerE2E, AFolderChosenByHand)
+{
+    ASSERT_EQ(GetDriveTypeW(L"R:\\"), static_cast<UINT>(DRIVE_CDROM))
+        << "the prefix's drive R: is no CD-ROM drive: scripts/wine-prefix.sh adds it before a session starts";
+    const WideString found = MakeInstallation(u"found");
+    RegisterCadOrnel(found);
+    const WideString chosen = Folder.Path() + u"chosen\\";
+    ForceDirectories(chosen);
+    TWizardRun run(Exe(u"DbInstall.exe"), {}, Shots);
+    ASSERT_TRUE(run.Started);
+    ASSERT_TRUE(run.WaitWizard()) << DescribeProcessWindows(run.Process.Id());
+    const TShot welcome = run.Settled();
+    PressKey(run.Wizard, VK_RETURN);
+    ASSERT_TRUE(run.WaitPageChange(welcome));
+    const TShot foundPage = run.Settled("manual_1_found");
+    EXPECT_EQ(CountColour(foundPage, kPage, kWarningRed, 40), 0) << "no warning while the found installation is chosen";
+
+    // The third choice with the placeholder still there opens the dialog at
+    // once.
+    ClickAt(run.Wizard, Middle(kManualRadio));
+    ASSERT_TRUE(ChooseFolderInDialog(run.Process, u"R:\\catalogue"));
+    const TShot refused = run.Settled("manual_2_cdrom");
+    EXPECT_GT(CountColour(refused, kPage, kWarningRed, 40), 20) << "the warning shows";
+    EXPECT_GT(DifferingShare(refused, foundPage, kForward), 0.05) << "Install looks disabled";
+    PressKey(run.Wizard, VK_RETURN);
+    Sleep(1000);
+    EXPECT_LT(DifferingShare(run.Settled(), refused, kPage), 0.01) << "Install does nothing";
+    EXPECT_FALSE(run.Watch.Begun());
+
+    ClickAt(run.Wizard, Middle(kBrowse));
+    ASSERT_TRUE(ChooseFolderInDialog(run.Process, ExcludeTrailingPathDelimiter(chosen)));
+    const TShot accepted = run.Settled("manual_3_no_product");
+    EXPECT_GT(CountColour(accepted, kPage, kWarningRed, 40), 20) << "the warning shows";
+    EXPECT_LT(DifferingShare(accepted, foundPage, kForward), 0.05) << "Install looks enabled";
+    PressKey(run.Wizard, VK_RETURN);
+    ASSERT_TRUE(WaitUntil([&] { return run.Watch.Begun(); }, kStepTimeout)) << "Install goes on";
+    ASSERT_TRUE(run.WaitFinalPage());
+    PressKey(run.Wizard, VK_RETURN);
+    EXPECT_EQ(run.Process.WaitExit(kStepTimeout), 0);
+    const auto files = FilesBelow(chosen);
+    for (const char* f : { "plytki/demotiles.fdb", "dodatki/demokitchen/demokitchen.fdb" }) EXPECT_EQ(files.count(f), 1u) << f;
+    EXPECT_THAT(FilesBelow(found), ::testing::Not(::testing::Contains(::testing::Key("plytki/demotiles.fdb"))));
+    EXPECT_TRUE(FilesBelow(TestProgramFolder() + u"..\\..\\wine-cdrom").empty()) << "nothing on the CD-ROM drive";
 }
