@@ -229,6 +229,7 @@ bool TDoDbInstallThings::ConfirmExit()
         FileOp->RequestCancel();
         return false;
     }
+    LeaveNoWorkFolder();
     EndProcess(kExitCancelled);
 }
 
@@ -243,5 +244,6 @@ void TDoDbInstallThings::FatalNoticeAndExit(WideStringView AMessage)
         const WideString message(AMessage);
         MessageBoxW(nullptr, WinStr(message), WinStr(caption), MB_OK | MB_ICONWARNING);
     }
+    LeaveNoWorkFolder();
     EndProcess(kExitFatal);
 }

@@ -147,6 +147,9 @@ private:
     // After a confirmed cancel: removes the work folder and ends the process
     // with exit code 2. Does nothing otherwise.
     void StopIfCancelled();
+    // Before the process ends: the work folder (the catalogue's copies of
+    // the descriptions, the archive copies) goes, whatever way out is taken.
+    void LeaveNoWorkFolder();
     // Deletes the work folder; false when it is still there.
     bool RemoveWorkFolder(const WideString& AFolder);
 

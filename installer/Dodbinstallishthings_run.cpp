@@ -110,11 +110,16 @@ bool TDoDbInstallThings::RemoveWorkFolder(const WideString& AFolder)
     return !FileOp->PathExists(AFolder);
 }
 
+void TDoDbInstallThings::LeaveNoWorkFolder()
+{
+    const WideString work = ExcludeTrailingPathDelimiter(FileOp->GetWorkFolder());
+    if (!RemoveWorkFolder(work)) Log(u"Couldn't delete the dir: " + work);
+}
+
 void TDoDbInstallThings::StopIfCancelled()
 {
     if (!FCancelConfirmed) return;
-    const WideString work = ExcludeTrailingPathDelimiter(FileOp->GetWorkFolder());
-    if (!RemoveWorkFolder(work)) Log(u"Couldn't delete the dir: " + work);
+    LeaveNoWorkFolder();
     Log(u"The installation was cancelled by the user");
     EndProcess(kExitCancelled);
 }

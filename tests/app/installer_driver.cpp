@@ -298,22 +298,19 @@ double DifferingShare(const TShot& A, const TShot& B, const RECT& AArea)
     return all ? static_cast<double>(differ) / static_cast<double>(all) : 0.0;
 }
 
-int InkBands(const TShot& AShot, const RECT& AArea)
+std::vector<int> InkBands(const TShot& AShot, const RECT& AArea, int AGreen)
 {
     const RECT r = Clip(AShot, AArea);
-    int bands = 0;
-    bool inBand = false;
-    for (int y = r.top; y < r.bottom; ++y) {
+    std::vector<int> bands;
+    int first = -1;
+    for (int y = r.top; y <= r.bottom; ++y) {
         int ink = 0;
-        for (int x = r.left; x < r.right; ++x) {
-            const std::uint32_t p = AShot.At(x, y);
-            // Text is black or warning red on a light page: both have a
-            // green channel far below the page's.
-            ink += Channel(p, 8) < 0x70;
+        for (int x = r.left; y < r.bottom && x < r.right; ++x) ink += Channel(AShot.At(x, y), 8) < AGreen;
+        if (ink >= 2 && first < 0) first = y;
+        if (ink < 2 && first >= 0) {
+            bands.push_back((first + y - 1) / 2);
+            first = -1;
         }
-        const bool row = ink >= 2;
-        if (row && !inBand) ++bands;
-        inBand = row;
     }
     return bands;
 }
@@ -446,5 +443,20 @@ bool TWizardRun::AnswerQuestion(bool AYes, const char* AShotName)
         Save(CaptureWindow(box), AShotName);
     }
     ClickAt(box, Middle(AYes ? WizardGeometry::kYes : WizardGeometry::kNo));
-    return WaitWindowGone(Process, box, kStepTimeout);
+    if (!WaitWindowGone(Process, box, kStepTimeout)) return false;
+    RepaintWizard();
+    return true;
+}
+
+bool TWizardRun::ChooseFolder(const WideString& AFolder)
+{
+    if (!ChooseFolderInDialog(Process, AFolder)) return false;
+    RepaintWizard();
+    return true;
+}
+
+void TWizardRun::RepaintWizard()
+{
+    if (Process.Running() && IsWindow(Wizard))
+        RedrawWindow(Wizard, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }

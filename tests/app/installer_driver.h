@@ -137,9 +137,11 @@ bool SaveShot(const TShot& AShot, const WideString& AFile);
 int CountColour(const TShot& AShot, const RECT& AArea, std::uint32_t ARgb, int ATolerance);
 // Share (0 to 1) of the rectangle's pixels that differ between two captures.
 double DifferingShare(const TShot& A, const TShot& B, const RECT& AArea);
-// Rows of the rectangle that hold ink (pixels darker than the background
-// by far), grouped into bands of touching rows: one band per line of text.
-int InkBands(const TShot& AShot, const RECT& AArea);
+// Rows of the rectangle that hold ink (at least two pixels whose green is
+// below AGreen: black and warning red text, dark outlines, on light pages),
+// grouped into bands of touching rows, one per line of text or per
+// control: the middle row of each band, top first.
+std::vector<int> InkBands(const TShot& AShot, const RECT& AArea, int AGreen = 0x70);
 
 // Every row of the rectangle is one colour: nothing but the background
 // there (the bars' gradients run vertically), such as where a button is
@@ -209,6 +211,14 @@ public:
     bool WaitFinalPage(DWORD ATimeoutMs = 120000);
     // Answers the exit question; false when none came.
     bool AnswerQuestion(bool AYes, const char* AShotName = nullptr);
+    // Selects the folder in the folder dialog the wizard shows and presses
+    // OK (Cancel for an empty folder).
+    bool ChooseFolder(const WideString& AFolder);
+    // Has the wizard paint itself whole. Wine on a display without a window
+    // manager leaves what a closed message box or dialog covered on the
+    // screen until the wizard paints there again, while the wizard itself
+    // is intact: captures after such a window would judge stale pixels.
+    void RepaintWizard();
 
     TInstallerProcess Process;
     TProgressWatch Watch;

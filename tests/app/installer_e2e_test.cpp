@@ -28,10 +28,16 @@ namespace {
 
 constexpr DWORD kStartTimeout = TWizardRun::kStartTimeout;
 constexpr DWORD kStepTimeout = TWizardRun::kStepTimeout;
-// The target page with one installation found: the third radio button and
-// the browse button (client pixels).
-constexpr RECT kManualRadio { 40, 150, 200, 166 };
-constexpr RECT kBrowse { 430, 176, 530, 198 };
+// The target page: the radio buttons' circles stand in one column; the
+// last is the choice of a folder by hand, and the browse button sits on the
+// row below it, at the right. The rows move when the warning shows.
+int ManualRadioRow(const TShot& APage)
+{
+    const auto rows = InkBands(APage, RECT { 24, kPage.top, 38, kPage.bottom }, 0xA0);
+    return rows.empty() ? -1 : rows.back();
+}
+POINT ManualRadio(const TShot& APage) { return POINT { 60, ManualRadioRow(APage) }; }
+POINT BrowseButton(const TShot& APage) { return POINT { 487, ManualRadioRow(APage) + 27 }; }
 
 void ClearFamilyKeys()
 {
@@ -129,6 +135,17 @@ protected:
     WideString WorkFolder;
 };
 
+// The files of the seven databases, by their place in a target.
+std::map<std::string, std::string> SevenInTarget()
+{
+    std::map<std::string, std::string> files;
+    for (const char* db : { "SevenTilesA", "SevenTilesB", "SevenTilesC", "SevenTilesD" })
+        for (const auto& [name, bytes] : PackedContent(AsciiToWide(db))) files["plytki/" + name] = bytes;
+    for (const char* db : { "SevenInteriorA", "SevenInteriorB", "SevenInteriorC" })
+        for (const auto& [name, bytes] : PackedContent(AsciiToWide(db))) files["dodatki/" + LowerCase(std::string(db)) + "/" + name] = bytes;
+    return files;
+}
+
 std::int64_t SizeOfDatabases(const std::vector<const char16_t*>& ADescriptions)
 {
     std::int64_t sum = 0;
@@ -179,7 +196,7 @@ TEST_F(InstallerE2E, InstallsAndReportsTheTruth)
             PostClose(run.Wizard);
             ASSERT_TRUE(run.AnswerQuestion(false, "question"));
             EXPECT_TRUE(run.Process.Running());
-            EXPECT_LT(DifferingShare(run.Settled(), welcome, kPage), 0.01) << "still the welcome page";
+            EXPECT_LT(DifferingShare(run.Settled("demo_1_after_no"), welcome, kPage), 0.01) << "still the welcome page";
         }
         PressKey(run.Wizard, VK_RETURN);
         ASSERT_TRUE(run.WaitPageChange(welcome)) << "the target page follows";
@@ -228,8 +245,8 @@ TEST_F(InstallerE2E, InstallsAndReportsTheTruth)
         } else {
             // The damaged kitchen left nothing of itself; the databases
             // around it are whole.
-            for (const auto& [name, bytes] : PackedContent(u"SevenCabinets")) {
-                const auto at = files.find("sevencabinets/" + name);
+            for (const auto& [name, bytes] : PackedContent(u"SevenInteriorA")) {
+                const auto at = files.find("dodatki/seveninteriora/" + name);
                 EXPECT_TRUE(at != files.end() && at->second == bytes) << name;
             }
             for (const auto& [name, bytes] : files)
@@ -289,13 +306,7 @@ TEST_F(InstallerE2E, YesToTheExitQuestionEndsWithCode2)
         EXPECT_FALSE(DirectoryExists(WorkFolder));
         EXPECT_THAT(Leftovers(target), ::testing::IsEmpty());
         // Whatever reached the target is a whole file of its database.
-        std::map<std::string, std::string> packed;
-        for (const char16_t* db : { u"SevenTilesA", u"SevenTilesB", u"SevenTilesC" })
-            for (const auto& [name, bytes] : PackedContent(db)) packed["plytki/" + name] = bytes;
-        for (const char16_t* db : { u"SevenInteriorA", u"SevenInteriorB" })
-            for (const auto& [name, bytes] : PackedContent(db)) packed["dodatki/" + LowerCase(WideToUtf8(db)) + "/" + name] = bytes;
-        for (const auto& [name, bytes] : PackedContent(u"SevenCabinets")) packed["sevencabinets/" + name] = bytes;
-        for (const auto& [name, bytes] : PackedContent(u"SevenAppliances")) packed["agd/sevenappliances/" + name] = bytes;
+        const auto packed = SevenInTarget();
         for (const auto& [name, bytes] : FilesBelow(target)) {
             if (before.count(name)) continue;
             ASSERT_EQ(packed.count(name), 1u) << name;
@@ -357,7 +368,7 @@ TEST_F(InstallerE2E, TheConfirmationPageListsThreeAndCountsTheRest)
     const std::vector<std::pair<const char*, const char*>> installed = {
         { "Plytki\\SevenTilesA.ini", "Seven tiles A" }, { "Plytki\\SevenTilesB.ini", "Seven tiles B" },
         { "Plytki\\SevenTilesC.ini", "Seven tiles C" }, { "dodatki\\SevenInteriorA\\SevenInteriorA.ini", "Seven interior A" },
-        { "SevenCabinets\\SevenCabinets.ini", "Seven cabinets" },
+        { "dodatki\\SevenInteriorB\\SevenInteriorB.ini", "Seven interior B" },
     };
     for (const auto& [file, baza] : installed) {
         const WideString path = target + AsciiToWide(file);
@@ -376,20 +387,22 @@ TEST_F(InstallerE2E, TheConfirmationPageListsThreeAndCountsTheRest)
     const TShot confirm = run.Settled("seven_3_confirm");
     EXPECT_FALSE(run.Watch.Begun()) << "the installation waits for the confirmation";
     EXPECT_FALSE(LooksEmpty(confirm, kForward));
-    // The group's caption, the header, three names with their dates, the
-    // count row and the red foot: nine lines of text.
-    EXPECT_EQ(InkBands(confirm, kPage), 10);
+    // Inside the group box: the header, three names with their dates, the
+    // count row and the red foot, nine lines of text.
+    const auto lines = InkBands(confirm, RECT { 24, 120, 540, 365 }, 0xC0);
+    EXPECT_EQ(lines.size(), 9u) << ::testing::PrintToString(lines);
     PressKey(run.Wizard, VK_RETURN);
     ASSERT_TRUE(WaitUntil([&] { return run.Watch.Begun(); }, kStepTimeout));
     ASSERT_TRUE(run.WaitFinalPage());
     PressKey(run.Wizard, VK_RETURN);
     EXPECT_EQ(run.Process.WaitExit(kStepTimeout), 0);
-    const auto files = FilesBelow(target);
-    for (const char* f : { "plytki/seventilesa.fdb", "plytki/seventilesc.fdb", "dodatki/seveninteriora/seveninteriora.fdb",
-             "dodatki/seveninteriorb/seveninteriorb.fdb", "sevencabinets/sevencabinets.fdb",
-             "agd/sevenappliances/sevenappliances.fdb" })
-        EXPECT_EQ(files.count(f), 1u) << f;
-    EXPECT_EQ(files.at("plytki/seventilesa.ini"), PackedContent(u"SevenTilesA").at("seventilesa.ini")) << "overwritten";
+    // All seven whole in their folders, the five that were there overwritten.
+    EXPECT_EQ(FilesBelow(target), [&] {
+        auto expected = SevenInTarget();
+        for (const char16_t* f : { u"CadOrnel.exe", u"Dastro.dll", u"vostra.dll" })
+            expected[LowerCase(WideToUtf8(f))] = ReadAll(fs::path(target + f));
+        return expected;
+    }());
 }
 
 // A folder chosen by hand in the platform's folder dialog: one on the
@@ -402,7 +415,10 @@ TEST_F(InstallerE2E, AFolderChosenByHand)
         << "the prefix's drive R: is no CD-ROM drive: scripts/wine-prefix.sh adds it before a session starts";
     const WideString found = MakeInstallation(u"found");
     RegisterCadOrnel(found);
-    const WideString chosen = Folder.Path() + u"chosen\\";
+    // In the build tree: Wine's folder dialog, told a folder below the
+    // user's profile from outside, keeps its old selection.
+    const WideString chosen = TestProgramFolder() + u"e2e_manual\\";
+    fs::remove_all(fs::path(chosen));
     ForceDirectories(chosen);
     TWizardRun run(Exe(u"DbInstall.exe"), {}, Shots);
     ASSERT_TRUE(run.Started);
@@ -415,8 +431,8 @@ TEST_F(InstallerE2E, AFolderChosenByHand)
 
     // The third choice with the placeholder still there opens the dialog at
     // once.
-    ClickAt(run.Wizard, Middle(kManualRadio));
-    ASSERT_TRUE(ChooseFolderInDialog(run.Process, u"R:\\catalogue"));
+    ClickAt(run.Wizard, ManualRadio(foundPage));
+    ASSERT_TRUE(run.ChooseFolder(u"R:\\catalogue"));
     const TShot refused = run.Settled("manual_2_cdrom");
     EXPECT_GT(CountColour(refused, kPage, kWarningRed, 40), 20) << "the warning shows";
     EXPECT_GT(DifferingShare(refused, foundPage, kForward), 0.05) << "Install looks disabled";
@@ -425,8 +441,8 @@ TEST_F(InstallerE2E, AFolderChosenByHand)
     EXPECT_LT(DifferingShare(run.Settled(), refused, kPage), 0.01) << "Install does nothing";
     EXPECT_FALSE(run.Watch.Begun());
 
-    ClickAt(run.Wizard, Middle(kBrowse));
-    ASSERT_TRUE(ChooseFolderInDialog(run.Process, ExcludeTrailingPathDelimiter(chosen)));
+    ClickAt(run.Wizard, BrowseButton(refused));
+    ASSERT_TRUE(run.ChooseFolder(ExcludeTrailingPathDelimiter(chosen)));
     const TShot accepted = run.Settled("manual_3_no_product");
     EXPECT_GT(CountColour(accepted, kPage, kWarningRed, 40), 20) << "the warning shows";
     EXPECT_LT(DifferingShare(accepted, foundPage, kForward), 0.05) << "Install looks enabled";
@@ -439,4 +455,5 @@ TEST_F(InstallerE2E, AFolderChosenByHand)
     for (const char* f : { "plytki/demotiles.fdb", "dodatki/demokitchen/demokitchen.fdb" }) EXPECT_EQ(files.count(f), 1u) << f;
     EXPECT_THAT(FilesBelow(found), ::testing::Not(::testing::Contains(::testing::Key("plytki/demotiles.fdb"))));
     EXPECT_TRUE(FilesBelow(TestProgramFolder() + u"..\\..\\wine-cdrom").empty()) << "nothing on the CD-ROM drive";
+    fs::remove_all(fs::path(chosen));
 }

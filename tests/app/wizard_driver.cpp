@@ -65,10 +65,6 @@ int Run(const WideString& AExe, const WideString& AShots, const std::vector<Wide
     while (run.Process.Running()) {
         TShot shot = run.Settled();
         if (TWizardRun::IsInstallPage(shot)) {
-            // The install page's capture is taken as it is, mid-way.
-            page = 3;
-            run.Save(shot, "4_install");
-            std::printf("page: install\n");
             if (!run.WaitFinalPage()) break;
             continue;
         }
@@ -83,6 +79,22 @@ int Run(const WideString& AExe, const WideString& AShots, const std::vector<Wide
         if (!run.WaitPageChange(shot)) {
             std::fprintf(stderr, "the forward button does nothing on the %s page\n", kNames[page]);
             break;
+        }
+        // A small installation passes quickly: the install page is taken
+        // as soon as the progress channel shows work done.
+        const auto working = [&] {
+            const TProgressReading last = run.Watch.Last();
+            return (run.Watch.Begun() && !last.Done.empty() && last.Done != "0") || !run.Process.Running();
+        };
+        if (WaitUntil(working, 1000) && run.Process.Running()) {
+            const TShot install = CaptureWindow(run.Wizard);
+            if (TWizardRun::IsInstallPage(install)) {
+                run.Save(install, "4_install");
+                std::printf("page: install\n");
+                if (!run.WaitFinalPage()) break;
+                page = 4;
+                continue;
+            }
         }
         page = std::min(page + 1, 2);
     }
@@ -125,14 +137,17 @@ int Bench(const WideString& AExe, int AStarts, int AFrames)
         run.Wizard = wizard;
         if (i == AStarts - 1) {
             // The full repaint: the scene's window invalidated whole and
-            // painted at once, on the welcome page once it has settled.
+            // its paint message sent, which returns once the frame is drawn
+            // (the installer's thread does it), on the welcome page once
+            // it has settled.
             run.Settled();
             POINT centre { kWidth / 2, kHeight / 2 };
             const HWND scene = TargetAt(wizard, centre);
             for (int f = 0; f < AFrames; ++f) {
                 LARGE_INTEGER t0;
                 QueryPerformanceCounter(&t0);
-                RedrawWindow(scene, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+                InvalidateRect(scene, nullptr, FALSE);
+                SendMessageW(scene, WM_PAINT, 0, 0);
                 frames.push_back(MillisecondsSince(t0));
             }
         }

@@ -423,6 +423,8 @@ TEST_F(EngineTest, CancelConfirmedDuringTheRunStopsCleansUpAndEndsWith2)
     }
 }
 
+// Both ways out before the run leave no work folder behind: the catalogue
+// has already put its copies of the descriptions there.
 TEST_F(EngineTest, ExitsOutsideTheRun)
 {
     Start(u"demo_payload.dll");
@@ -430,6 +432,7 @@ TEST_F(EngineTest, ExitsOutsideTheRun)
     TFakeMessageBox box;
     FormMessage = &box;
     EXPECT_FALSE(Engine->ConfirmExit()) << "No keeps the wizard";
+    EXPECT_TRUE(DirectoryExists(WorkFolder())) << "the catalogue's copies";
     box.AnswerYes = true;
     try {
         Engine->ConfirmExit();
@@ -437,6 +440,17 @@ TEST_F(EngineTest, ExitsOutsideTheRun)
     } catch (const TProcessEnded& e) {
         EXPECT_EQ(e.Code, kExitCancelled);
     }
+    EXPECT_FALSE(DirectoryExists(WorkFolder())) << "after Yes";
+
+    Start(u"demo_payload.dll");
+    ASSERT_TRUE(DirectoryExists(WorkFolder()));
+    try {
+        Engine->FatalNoticeAndExit(u"fatal");
+        FAIL();
+    } catch (const TProcessEnded& e) {
+        EXPECT_EQ(e.Code, kExitFatal);
+    }
+    EXPECT_FALSE(DirectoryExists(WorkFolder())) << "after a fatal notice";
 }
 
 TEST_F(EngineTest, APayloadWithoutDatabasesOrLibrariesEndsWith3)
