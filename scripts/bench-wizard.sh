@@ -7,6 +7,7 @@
 #   - a full repaint of the wizard window on its welcome page: the scene's
 #     window invalidated whole and painted at once, as the median over
 #     that many frames.
+# It runs in the run command's prefix, with its demo installation.
 # Not part of the tests. Usage: scripts/bench-wizard.sh [starts] [frames]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,6 +16,7 @@ tree="${DBINST_BUILD_DIR:-$here/build}/windows"
 "$here/scripts/setup-deps.sh" >/dev/null
 "$here/scripts/build.sh" windows --target DbInstall wizard_driver >/dev/null
 
+export DBINST_WINEPREFIX="$tree/run-prefix"
 # shellcheck source=scripts/wine-session.sh
 source "$here/scripts/wine-session.sh"
 trap wine_session_stop EXIT

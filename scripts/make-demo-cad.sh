@@ -6,10 +6,11 @@
 # in the 32-bit view, where the 32-bit products keep them).
 #
 # Usage: make-demo-cad.sh <windows build tree> [--remove]
+# The prefix is the tree's test prefix unless DBINST_WINEPREFIX names another.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 tree=$(cd "${1:?windows build tree}" && pwd)
-export WINEPREFIX="$tree/wineprefix" WINEDEBUG=-all LC_ALL=C.UTF-8 LANG=C.UTF-8
+export WINEPREFIX="${DBINST_WINEPREFIX:-$tree/wineprefix}" WINEDEBUG=-all LC_ALL=C.UTF-8 LANG=C.UTF-8
 [ -f "$WINEPREFIX/.dbinst-ready" ] || "$here/scripts/wine-prefix.sh" "$WINEPREFIX" "$tree"
 # Wine wants a working folder on one of its drives: T: is the tree.
 cd "$tree"

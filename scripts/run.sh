@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The README's run command: builds everything, puts a fresh demo
-# installation of CAD Ornel into the build tree's private Wine prefix and
-# runs the installer on its demo payload.
+# installation of CAD Ornel into a private Wine prefix of its own
+# (build/windows/run-prefix, apart from the tests' prefix, whose family keys
+# the tests own) and runs the installer on its demo payload.
 #   - With a display (DISPLAY set), the installer opens there and the user
 #     drives it.
 #   - Without one, it runs under Xvfb, driven to the end by
@@ -20,6 +21,7 @@ if [ ! -f "$tree/app/DbInstall.exe" ]; then
 fi
 
 user_display=${DISPLAY:-}
+export DBINST_WINEPREFIX="$tree/run-prefix"
 # shellcheck source=scripts/wine-session.sh
 source "$here/scripts/wine-session.sh"
 trap wine_session_stop EXIT

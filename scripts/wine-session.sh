@@ -3,13 +3,15 @@
 #                              wineserver (each program then starts in about
 #                              0.1 s instead of 3 s) and, without a display,
 #                              an Xvfb server; exports WINEPREFIX and DISPLAY
+# The prefix is the tree's test prefix, <tree>/wineprefix, unless
+# DBINST_WINEPREFIX names another (the run command keeps its own).
 #   wine_session_stop          stops what start started
 _ws_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 _ws_xvfb_pid=
 
 wine_session_start() {
     local tree=$1
-    export WINEPREFIX="$tree/wineprefix" WINEDEBUG=-all LC_ALL=C.UTF-8 LANG=C.UTF-8
+    export WINEPREFIX="${DBINST_WINEPREFIX:-$tree/wineprefix}" WINEDEBUG=-all LC_ALL=C.UTF-8 LANG=C.UTF-8
     "$_ws_here/wine-prefix.sh" "$WINEPREFIX" "$tree"
     if [ -z "${DISPLAY:-}" ]; then
         # A display of our own. Other trees may run sessions at the same
