@@ -389,8 +389,13 @@ HWND TWizardRun::WaitWizard()
         return Wizard != nullptr || !Process.Running();
     },
         kStartTimeout);
-    if (Wizard) SetWindowPos(Wizard, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return Wizard;
+}
+
+TShot TWizardRun::Capture()
+{
+    SetWindowPos(Wizard, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return CaptureWindow(Wizard);
 }
 
 void TWizardRun::Save(const TShot& AShot, const char* AName) const
@@ -400,10 +405,11 @@ void TWizardRun::Save(const TShot& AShot, const char* AName) const
 
 TShot TWizardRun::Settled(const char* AName)
 {
-    TShot last = CaptureWindow(Wizard);
+    RepaintWizard();
+    TShot last = Capture();
     for (int i = 0; i < 40; ++i) {
         Sleep(100);
-        TShot now = CaptureWindow(Wizard);
+        TShot now = Capture();
         const bool same = DifferingShare(now, last, WizardGeometry::kPage) < 0.001;
         last = std::move(now);
         if (same) break;
@@ -414,7 +420,7 @@ TShot TWizardRun::Settled(const char* AName)
 
 bool TWizardRun::WaitPageChange(const TShot& ABefore, DWORD ATimeoutMs)
 {
-    return WaitUntil([&] { return DifferingShare(CaptureWindow(Wizard), ABefore, WizardGeometry::kPage) > 0.05; },
+    return WaitUntil([&] { return DifferingShare(Capture(), ABefore, WizardGeometry::kPage) > 0.05; },
                      ATimeoutMs);
 }
 
@@ -430,7 +436,7 @@ bool TWizardRun::IsFinalPage(const TShot& AShot)
 
 bool TWizardRun::WaitFinalPage(DWORD ATimeoutMs)
 {
-    return WaitUntil([&] { return IsFinalPage(CaptureWindow(Wizard)); }, ATimeoutMs);
+    return WaitUntil([&] { return IsFinalPage(Capture()); }, ATimeoutMs);
 }
 
 bool TWizardRun::AnswerQuestion(bool AYes, const char* AShotName)
@@ -443,16 +449,12 @@ bool TWizardRun::AnswerQuestion(bool AYes, const char* AShotName)
         Save(CaptureWindow(box), AShotName);
     }
     ClickAt(box, Middle(AYes ? WizardGeometry::kYes : WizardGeometry::kNo));
-    if (!WaitWindowGone(Process, box, kStepTimeout)) return false;
-    RepaintWizard();
-    return true;
+    return WaitWindowGone(Process, box, kStepTimeout);
 }
 
 bool TWizardRun::ChooseFolder(const WideString& AFolder)
 {
-    if (!ChooseFolderInDialog(Process, AFolder)) return false;
-    RepaintWizard();
-    return true;
+    return ChooseFolderInDialog(Process, AFolder);
 }
 
 void TWizardRun::RepaintWizard()

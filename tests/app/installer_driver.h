@@ -198,8 +198,12 @@ public:
     // Waits for the wizard window (either title) and keeps it above the
     // windows of other programs, so that captures show it.
     HWND WaitWizard();
-    // The wizard once its page has stopped changing (captures 100 ms apart
-    // that agree), saved under the name when one is given.
+    // The wizard as the screen shows it, raised above other programs'
+    // windows first (other test programs may open theirs meanwhile).
+    TShot Capture();
+    // The wizard, painted whole, once its page has stopped changing
+    // (captures 100 ms apart that agree), saved under the name when one is
+    // given.
     TShot Settled(const char* AName = nullptr);
     void Save(const TShot& AShot, const char* AName) const;
     // Waits until the page differs from ABefore.
@@ -217,7 +221,8 @@ public:
     // Has the wizard paint itself whole. Wine on a display without a window
     // manager leaves what a closed message box or dialog covered on the
     // screen until the wizard paints there again, while the wizard itself
-    // is intact: captures after such a window would judge stale pixels.
+    // is intact: Settled repaints first, so that it never judges such stale
+    // pixels.
     void RepaintWizard();
 
     TInstallerProcess Process;

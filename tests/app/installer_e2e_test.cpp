@@ -12,6 +12,7 @@
 #include "gui/gdiplus/zf_canvas_gdip.h"
 #include "installer/Dodbinstallishthings.h"
 #include "tests/app/installer_driver.h"
+#include "tests/installer/config_fixture.h"
 #include "tests/installer/progress_observer_client.h"
 #include "tests/support/test_support.h"
 
@@ -38,16 +39,6 @@ int ManualRadioRow(const TShot& APage)
 }
 POINT ManualRadio(const TShot& APage) { return POINT { 60, ManualRadioRow(APage) }; }
 POINT BrowseButton(const TShot& APage) { return POINT { 487, ManualRadioRow(APage) + 27 }; }
-
-void ClearFamilyKeys()
-{
-    TRegistry machine(kRegAllAccess | kRegWow64_32Key);
-    machine.SetRootKey(TRegRoot::rkLocalMachine);
-    machine.DeleteKey(u"\\SOFTWARE\\VIREDOD");
-    TRegistry user(kRegAllAccess);
-    user.SetRootKey(TRegRoot::rkCurrentUser);
-    user.DeleteKey(u"\\SOFTWARE\\VIREDOD");
-}
 
 // The family's keys of an installed CAD Ornel in AFolder, as its set-up
 // writes them (the local machine's keys in the 32-bit view).
@@ -117,17 +108,6 @@ protected:
             fs::copy_file(fs::path(demo + f), fs::path(folder + f));
         fs::copy_file(fs::path(demo + (ANewVostra ? u"vostra_new.dll" : u"vostra.dll")), fs::path(folder + u"vostra.dll"));
         return folder;
-    }
-
-    // Nothing of an installation's temporary names anywhere below.
-    static std::vector<std::string> Leftovers(const WideString& AFolder)
-    {
-        std::vector<std::string> found;
-        for (const auto& e : fs::recursive_directory_iterator(fs::path(AFolder))) {
-            const std::string path = e.path().u8string();
-            if (path.find(".tmp") != std::string::npos || path.find(".~") != std::string::npos) found.push_back(path);
-        }
-        return found;
     }
 
     TTempFolder Folder;
@@ -207,7 +187,7 @@ TEST_F(InstallerE2E, InstallsAndReportsTheTruth)
         // to the installation, without the confirmation page.
         PressKey(run.Wizard, VK_RETURN);
         ASSERT_TRUE(WaitUntil([&] { return run.Watch.Begun(); }, kStepTimeout)) << "the installation starts";
-        SaveShot(CaptureWindow(run.Wizard), Shots + AsciiToWide(shot) + u"3_install.png");
+        SaveShot(run.Capture(), Shots + AsciiToWide(shot) + u"3_install.png");
         ASSERT_TRUE(run.WaitFinalPage());
         finals[c.name] = run.Settled((shot + "4_final").c_str());
         const TProgressReading last = run.Watch.Last();
@@ -219,7 +199,7 @@ TEST_F(InstallerE2E, InstallsAndReportsTheTruth)
         EXPECT_EQ(last.Percent, 100u);
         EXPECT_EQ(last.Total, last.Done);
         EXPECT_FALSE(DirectoryExists(WorkFolder)) << "the work folder is gone";
-        EXPECT_THAT(Leftovers(target), ::testing::IsEmpty());
+        EXPECT_THAT(TemporaryItemsBelow(target), ::testing::IsEmpty());
 
         const auto files = FilesBelow(target);
         for (const char* f : { "plytki/demotiles.fdb", "plytki/demotiles.ini" }) EXPECT_EQ(files.count(f), 1u) << f;
@@ -304,7 +284,7 @@ TEST_F(InstallerE2E, YesToTheExitQuestionEndsWithCode2)
         ASSERT_TRUE(run.AnswerQuestion(true));
         EXPECT_EQ(run.Process.WaitExit(kStepTimeout), 2);
         EXPECT_FALSE(DirectoryExists(WorkFolder));
-        EXPECT_THAT(Leftovers(target), ::testing::IsEmpty());
+        EXPECT_THAT(TemporaryItemsBelow(target), ::testing::IsEmpty());
         // Whatever reached the target is a whole file of its database.
         const auto packed = SevenInTarget();
         for (const auto& [name, bytes] : FilesBelow(target)) {
@@ -344,7 +324,7 @@ TEST_F(InstallerE2E, TheRunningCadProgramHoldsTheWelcomePage)
     QueryPerformanceCounter(&ended);
     TShot freed;
     const bool recovered = WaitUntil([&] {
-        freed = CaptureWindow(run.Wizard);
+        freed = run.Capture();
         return CountColour(freed, kPage, kWarningRed, 40) < red / 4;
     },
         1000);

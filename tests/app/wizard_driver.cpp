@@ -87,7 +87,7 @@ int Run(const WideString& AExe, const WideString& AShots, const std::vector<Wide
             return (run.Watch.Begun() && !last.Done.empty() && last.Done != "0") || !run.Process.Running();
         };
         if (WaitUntil(working, 1000) && run.Process.Running()) {
-            const TShot install = CaptureWindow(run.Wizard);
+            const TShot install = run.Capture();
             if (TWizardRun::IsInstallPage(install)) {
                 run.Save(install, "4_install");
                 std::printf("page: install\n");

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-static void ClearFamilyKeys()
+void ClearFamilyKeys()
 {
     TRegistry machine(kRegAllAccess | kRegWow64_32Key);
     machine.SetRootKey(TRegRoot::rkLocalMachine);

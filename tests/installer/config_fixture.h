@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+// Removes the family's keys under the local machine (32-bit view) and the
+// current user.
+void ClearFamilyKeys();
+
 class ConfigFixture : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -121,17 +121,6 @@ protected:
         return lines;
     }
 
-    // No temporary item of the extraction anywhere below the folder.
-    static std::vector<std::string> Leftovers(const WideString& AFolder)
-    {
-        std::vector<std::string> found;
-        for (const auto& e : fs::recursive_directory_iterator(fs::path(AFolder))) {
-            const std::string path = e.path().u8string();
-            if (path.find(".tmp") != std::string::npos || path.find(".~") != std::string::npos) found.push_back(path);
-        }
-        return found;
-    }
-
     TTempFolder Folder;
     int Runs = 0;
     WideString Base;
@@ -240,7 +229,7 @@ TEST_F(EngineTest, InstallsTheDemoPayloadEndToEnd)
         "Installing the database: Demo tiles", "The Demo tiles database installed",
         "Installing the database: Demo kitchen", "The Demo kitchen database installed",
     }));
-    EXPECT_THAT(Leftovers(Base), ::testing::IsEmpty());
+    EXPECT_THAT(TemporaryItemsBelow(Base), ::testing::IsEmpty());
 }
 
 // The DWX pass judges a drawing by whose it is. Drawings that stay above 203
@@ -362,7 +351,7 @@ TEST_F(EngineTest, FaultsAreReportedAndLeaveNothingHalfWritten)
         for (const auto& line : Config->GeneralLog) general.push_back(WideToUtf8(line));
         EXPECT_TRUE(logged) << ::testing::PrintToString(Log()) << ::testing::PrintToString(general);
         EXPECT_FALSE(DirectoryExists(WorkFolder())) << "the work folder is gone";
-        EXPECT_THAT(Leftovers(Base), ::testing::IsEmpty());
+        EXPECT_THAT(TemporaryItemsBelow(Base), ::testing::IsEmpty());
         if (c.full != TFullDisk::Never) {
             bool why = false;
             for (const auto& line : Config->GeneralLog)
@@ -413,7 +402,7 @@ TEST_F(EngineTest, CancelConfirmedDuringTheRunStopsCleansUpAndEndsWith2)
         EXPECT_EQ(box.Shown.size(), 1u);
         EXPECT_FALSE(box.YesFocused) << "No is focused";
         EXPECT_FALSE(DirectoryExists(WorkFolder()));
-        EXPECT_THAT(Leftovers(Base), ::testing::IsEmpty());
+        EXPECT_THAT(TemporaryItemsBelow(Base), ::testing::IsEmpty());
         if (whileCopying) {
             EXPECT_THAT(Log(), ElementsAreArray({"Extracting the archive for database: Demo tiles",
                                                  "The installation was cancelled by the user"}));

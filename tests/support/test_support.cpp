@@ -74,3 +74,13 @@ std::string TTempFolder::ReadFile(WideStringView AName) const
     if (!in) throw std::runtime_error("cannot read a test file");
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+std::vector<std::string> TemporaryItemsBelow(WideStringView AFolder)
+{
+    std::vector<std::string> found;
+    for (const auto& e : fs::recursive_directory_iterator(ToPath(AFolder))) {
+        const std::string path = e.path().u8string();
+        if (path.find(".tmp") != std::string::npos || path.find(".~") != std::string::npos) found.push_back(path);
+    }
+    return found;
+}

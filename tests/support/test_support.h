@@ -11,6 +11,10 @@
 // the build makes sit beside the program.
 WideString TestProgramFolder();
 
+// The paths of the temporary items an extraction or a save writes before it
+// renames them (".tmp", ".~" in the name) anywhere below the folder.
+std::vector<std::string> TemporaryItemsBelow(WideStringView AFolder);
+
 // A fresh folder under the system's temporary folder (inside the private
 // Wine prefix under Wine), removed with everything in it when the object
 // goes. Path() ends with a delimiter.
