@@ -23,7 +23,9 @@ add_cdrom_drive() {
     mkdir -p "$tree/wine-cdrom/catalogue"
     ln -sfn "$tree/wine-cdrom" "$prefix/dosdevices/r:"
     /usr/lib/wine/wine64 reg add 'HKLM\Software\Wine\Drives' /v 'r:' /d cdrom /f >/dev/null 2>&1
-    /usr/lib/wine/wineserver -w
+    # The type counts from the next server on. A persistent server of
+    # another session on this prefix never ends: do not wait for it forever.
+    timeout 60 /usr/lib/wine/wineserver -w || true
 }
 
 if [ -f "$prefix/.dbinst-ready" ]; then
