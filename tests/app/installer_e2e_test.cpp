@@ -31,7 +31,8 @@ constexpr DWORD kStartTimeout = TWizardRun::kStartTimeout;
 constexpr DWORD kStepTimeout = TWizardRun::kStepTimeout;
 // The target page: the radio buttons' circles stand in one column; the
 // last is the choice of a folder by hand, and the browse button sits on the
-// row below it, at the right. The rows move when the warning shows.
+// row below it, at the right. The rows move down when further installations
+// are listed.
 int ManualRadioRow(const TShot& APage)
 {
     const auto rows = InkBands(APage, RECT { 24, kPage.top, 38, kPage.bottom }, 0xA0);
@@ -126,15 +127,18 @@ std::map<std::string, std::string> SevenInTarget()
     return files;
 }
 
-std::int64_t SizeOfDatabases(const std::vector<const char16_t*>& ADescriptions)
+// A file of the demo payload as the build made it.
+fs::path DemoPayloadFile(const WideString& AName)
 {
-    std::int64_t sum = 0;
-    for (const char16_t* d : ADescriptions) {
-        const std::string text = ReadAll(fs::path(WideString(d)));
-        const auto at = text.find("TARGETSIZE=");
-        if (at != std::string::npos) sum += std::stoll(text.substr(at + 11));
-    }
-    return sum;
+    return fs::path(TestProgramFolder() + u"..\\..\\resources\\payload\\payload\\" + AName);
+}
+
+// The TARGETSIZE of a database description.
+std::int64_t TargetSize(const fs::path& ADescription)
+{
+    const std::string text = ReadAll(ADescription);
+    const auto at = text.find("TARGETSIZE=");
+    return at == std::string::npos ? 0 : std::stoll(text.substr(at + 11));
 }
 
 } // namespace
@@ -180,7 +184,7 @@ TEST_F(InstallerE2E, InstallsAndReportsTheTruth)
         }
         PressKey(run.Wizard, VK_RETURN);
         ASSERT_TRUE(run.WaitPageChange(welcome)) << "the target page follows";
-        const TShot targetPage = run.Settled((shot + "2_target").c_str());
+        run.Settled((shot + "2_target").c_str());
         EXPECT_FALSE(run.Watch.Begun());
 
         // The target holds none of the databases: Install goes straight on
@@ -215,13 +219,13 @@ TEST_F(InstallerE2E, InstallsAndReportsTheTruth)
                 EXPECT_EQ(files.count(f), 1u) << f;
             // Both phases reached their totals: the copies their 40 % of
             // the first, the extraction the whole of the second.
-            const std::int64_t archives = fs::file_size(fs::path(TestProgramFolder() + u"..\\..\\resources\\payload\\payload\\DemoTiles.7z"))
-                                        + fs::file_size(fs::path(TestProgramFolder() + u"..\\..\\resources\\payload\\payload\\DemoKitchen.7z"));
+            std::int64_t archives = 0, sizes = 0;
+            for (const char16_t* db : { u"DemoTiles", u"DemoKitchen" }) {
+                archives += static_cast<std::int64_t>(fs::file_size(DemoPayloadFile(db + WideString(u".7z"))));
+                sizes += TargetSize(DemoPayloadFile(db + WideString(u".ini")));
+            }
             EXPECT_TRUE(run.Watch.Seen(TDoDbInstallThings::CopyPhaseTotal(archives), archives));
-            const std::int64_t sizes = SizeOfDatabases({ u"..\\..\\resources\\payload\\payload\\DemoTiles.ini",
-                u"..\\..\\resources\\payload\\payload\\DemoKitchen.ini" });
-            const std::int64_t total = TDoDbInstallThings::InstallPhaseTotal(sizes);
-            EXPECT_EQ(last.Total, std::to_string(total));
+            EXPECT_EQ(last.Total, std::to_string(TDoDbInstallThings::InstallPhaseTotal(sizes)));
         } else {
             // The damaged kitchen left nothing of itself; the databases
             // around it are whole.
@@ -232,7 +236,6 @@ TEST_F(InstallerE2E, InstallsAndReportsTheTruth)
             for (const auto& [name, bytes] : files)
                 EXPECT_EQ(name.rfind("dodatki/demokitchen/", 0), std::string::npos) << name << " is half of the kitchen";
         }
-        (void)targetPage;
     }
     // The failure shows on the final page: it differs from a good run's,
     // and the two good runs' final pages agree.
