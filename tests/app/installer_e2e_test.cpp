@@ -252,6 +252,8 @@ TEST_F(InstallerE2E, WithoutDatabasesOnlyTheNoticeShows)
     const HWND box = WaitForWindow(run.Process, InstallerText::kNotice, kStartTimeout, L"#32770");
     ASSERT_TRUE(box) << DescribeProcessWindows(run.Process.Id());
     EXPECT_EQ(DialogStaticText(box), InstallerText::kNoDatabase);
+    SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Sleep(500);
     SaveShot(CaptureWindow(box), Shots + u"nodb_notice.png");
     EXPECT_FALSE(FindProcessWindow(run.Process.Id(), InstallerText::kTitleMany));
     EXPECT_FALSE(FindProcessWindow(run.Process.Id(), InstallerText::kTitleOne));
