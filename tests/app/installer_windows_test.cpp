@@ -79,6 +79,14 @@ void PostKey(TzfScene* AScene, WPARAM AKey)
 // The scene's back buffer as a PNG beside the program.
 void SavePicture(TzfScene* AScene, const char* AName)
 {
+    // The styles animate a change of state (a check mark fades in over
+    // 0.1 s): let the animation timer run its course, so the picture shows
+    // the state the test has just set rather than the one before it.
+    const DWORD until = GetTickCount() + 250;
+    while (static_cast<LONG>(until - GetTickCount()) > 0) {
+        ProcessPendingMessages();
+        Sleep(10);
+    }
     InvalidateRect(SceneWindow(AScene), nullptr, FALSE);
     Settle(SceneWindow(AScene));
     TzfCanvas* canvas = AScene->GetCanvas();
