@@ -12,7 +12,9 @@
 #     existed gets it here, before the next session's server starts.
 # Usage: wine-prefix.sh <prefix> <build tree>
 set -euo pipefail
-prefix=$1 tree=$2
+prefix=$1
+# Absolute: the drive links are read by Wine from wherever it runs.
+tree=$(cd "$2" && pwd)
 export WINEPREFIX=$prefix WINEDEBUG=-all LC_ALL=C.UTF-8 LANG=C.UTF-8
 export WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$(dirname "$prefix")"

@@ -10,7 +10,10 @@ _ws_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 _ws_xvfb_pid=
 
 wine_session_start() {
-    local tree=$1
+    # Wine takes only an absolute prefix, and the prefix's drive links must
+    # not depend on where the caller stood.
+    local tree
+    tree=$(cd "$1" && pwd)
     export WINEPREFIX="${DBINST_WINEPREFIX:-$tree/wineprefix}" WINEDEBUG=-all LC_ALL=C.UTF-8 LANG=C.UTF-8
     "$_ws_here/wine-prefix.sh" "$WINEPREFIX" "$tree"
     if [ -z "${DISPLAY:-}" ]; then

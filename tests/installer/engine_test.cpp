@@ -224,9 +224,9 @@ TEST_F(EngineTest, InstallsTheDemoPayloadEndToEnd)
     EXPECT_EQ(Engine->GetDatabasesInTarget(Target).size(), 2u) << "the target now holds both";
 
     EXPECT_THAT(Log(), ElementsAreArray({
-        "Extracting the archive for database: Demo tiles", "The Demo tiles database archive extracted",
+        "Extracting the archive for database: Demo Terracotta", "The Demo Terracotta database archive extracted",
         "Extracting the archive for database: Demo kitchen", "The Demo kitchen database archive extracted",
-        "Installing the database: Demo tiles", "The Demo tiles database installed",
+        "Installing the database: Demo Terracotta", "The Demo Terracotta database installed",
         "Installing the database: Demo kitchen", "The Demo kitchen database installed",
     }));
     EXPECT_THAT(TemporaryItemsBelow(Base), ::testing::IsEmpty());
@@ -314,18 +314,18 @@ TEST_F(EngineTest, FaultsAreReportedAndLeaveNothingHalfWritten)
     };
     const Case cases[] = {
         {"wrong password", u"payload_wrong_password.dll", nullptr, TFullDisk::Never,
-         "The Demo tiles database could not be installed"},
+         "The Demo Terracotta database could not be installed"},
         {"damaged archive", u"payload_damaged.dll", nullptr, TFullDisk::Never,
-         "The Demo tiles database could not be installed"},
+         "The Demo Terracotta database could not be installed"},
         // A file where the kind folder must go: the target cannot take it.
         {"blocked kind folder", u"demo_payload.dll", "Plytki", TFullDisk::Never, "Couldn't create the dir: "},
         // A file where a database's own folder must go.
         {"blocked database folder", u"demo_payload.dll", "dodatki\\DemoKitchen", TFullDisk::Never,
          "Couldn't create the dir: "},
         {"disk full while copying", u"demo_payload.dll", nullptr, TFullDisk::WhileCopying,
-         "The Demo tiles database archive could not be copied"},
+         "The Demo Terracotta database archive could not be copied"},
         {"disk full while installing", u"demo_payload.dll", nullptr, TFullDisk::WhileInstalling,
-         "The Demo tiles database could not be installed"},
+         "The Demo Terracotta database could not be installed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -404,7 +404,7 @@ TEST_F(EngineTest, CancelConfirmedDuringTheRunStopsCleansUpAndEndsWith2)
         EXPECT_FALSE(DirectoryExists(WorkFolder()));
         EXPECT_THAT(TemporaryItemsBelow(Base), ::testing::IsEmpty());
         if (whileCopying) {
-            EXPECT_THAT(Log(), ElementsAreArray({"Extracting the archive for database: Demo tiles",
+            EXPECT_THAT(Log(), ElementsAreArray({"Extracting the archive for database: Demo Terracotta",
                                                  "The installation was cancelled by the user"}));
             EXPECT_FALSE(DirectoryExists(Target + u"Plytki")) << "nothing was installed";
         }
