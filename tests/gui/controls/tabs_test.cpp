@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -293,6 +295,87 @@ TEST_F(Tabs, FreeingAPageDropsItsLink)
     EXPECT_EQ(PagesShown(), "0");
     EXPECT_TRUE(Items[1]->IsSelected());
     EXPECT_EQ(BoundsOf(*Items[1]), "80,0 80x20");
+}
+
+// ---------------------------------------------------------------- the default look in its states
+
+// The default tab looks as the style gallery shows them: a tab alone and a
+// row of three tabs with their pages, each made, put in the scene, styled,
+// given a state, settled, painted and freed in turn.
+struct TLookCase {
+    const char* Name;
+    bool Row;
+    std::function<void(TzfVisualObject&)> State;
+};
+
+TzfTabItem& FirstTab(TzfVisualObject& V) { return *static_cast<TzfTabItem*>(V.GetChild(0)); }
+
+// A row of three tabs with a page each, the first chosen; or one tab
+// centred in a holder.
+template <class TControl, class TItem>
+TzfVisualObject* MakeLook(bool ARow)
+{
+    if (ARow) {
+        auto* tabs = new TControl(nullptr);
+        for (int i = 0; i < 3; ++i) {
+            auto* tab = new TItem(tabs);
+            tab->SetText(u"Tab " + IntToStr(i));
+            tab->SetBounds(0, 0, 38, 18);
+            tab->SetParent(tabs);
+            auto* page = new TzfLayout(tabs);
+            page->SetParent(tabs);
+            tab->SetLayout(page);
+        }
+        tabs->SetItemIndex(0);
+        return tabs;
+    }
+    auto* holder = new TzfVisualObject(nullptr);
+    auto* tab = new TItem(holder);
+    tab->SetText(u"Target");
+    tab->SetBounds(0, 0, 80, 20);
+    tab->SetAlign(TzfAlign::vaCenter);
+    tab->SetParent(holder);
+    return holder;
+}
+
+TEST_F(Tabs, DefaultLooksPaintInEveryState)
+{
+    const TLookCase cases[] = {
+        {"tab: normal", false, [](TzfVisualObject&) {}},
+        {"tab: hover", false, [](TzfVisualObject& V) { FirstTab(V).MouseEnter(); }},
+        {"tab: selected", false, [](TzfVisualObject& V) { FirstTab(V).Select(true); }},
+        {"tab: disabled", false, [](TzfVisualObject& V) { FirstTab(V).SetEnabled(false); }},
+        {"row: second", true, [](TzfVisualObject& V) { static_cast<TzfTabControl&>(V).SetItemIndex(1); }},
+        {"row: full size, third", true,
+         [](TzfVisualObject& V) {
+             auto& tabs = static_cast<TzfTabControl&>(V);
+             tabs.SetFullSize(true);
+             tabs.SetItemIndex(2);
+         }},
+        {"row: disabled", true, [](TzfVisualObject& V) { V.SetEnabled(false); }},
+    };
+    for (auto make : {MakeLook<TzfTabControl, TzfTabItem>, MakeLook<TzfHudTabControl, TzfHudTabItem>}) {
+        for (const TLookCase& c : cases) {
+            SCOPED_TRACE(c.Name);
+            std::unique_ptr<TzfVisualObject> shown(make(c.Row));
+            Host.AddObject(shown.get());
+            shown->SetBounds(0, 0, 126, 64);
+            shown->ApplyResource();
+            c.State(*shown);
+            Advance(300);
+            shown->PaintTo(Host.Recorder(), zfRect(10, 10, 136, 74), nullptr);
+            // Every tab is open at the bottom and filled to its edge, so
+            // that the chosen one, drawn over the page, hides the page's
+            // top line beneath it and merges with the page.
+            auto* control = dynamic_cast<TzfTabControl*>(shown.get());
+            TzfTabItem& tab = control ? *control->TabItem(control->ItemIndex()) : FirstTab(*shown);
+            auto* background = dynamic_cast<TzfSidesRectangle*>(tab.FindResource(u"background"));
+            ASSERT_NE(background, nullptr);
+            EXPECT_FALSE(background->Sides().Contains(TzfSide::zfSideBottom));
+            EXPECT_EQ(background->GetFillRect().bottom, background->Height());
+            EXPECT_EQ(background->GetParentedRect().bottom, tab.Height());
+        }
+    }
 }
 
 // ---------------------------------------------------------------- text form
