@@ -6,6 +6,7 @@
 
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_layouts.h"
+#include "gui/core/zf_scene_host.h"
 #include "tests/gui/controls/controls_fixture.h"
 #include "tests/gui/core/paint_probe.h"
 
@@ -354,16 +355,20 @@ TEST_F(Tabs, DefaultLooksPaintInEveryState)
          }},
         {"row: disabled", true, [](TzfVisualObject& V) { V.SetEnabled(false); }},
     };
+    // A real host, as the gallery's, which forgets each tree as it goes.
+    TUseTestClasses classes;
+    TzfScene scene(nullptr);
+    TRecordingCanvas paper(400, 300);
     for (auto make : {MakeLook<TzfTabControl, TzfTabItem>, MakeLook<TzfHudTabControl, TzfHudTabItem>}) {
         for (const TLookCase& c : cases) {
             SCOPED_TRACE(c.Name);
             std::unique_ptr<TzfVisualObject> shown(make(c.Row));
-            Host.AddObject(shown.get());
+            scene.AddObject(shown.get());
             shown->SetBounds(0, 0, 126, 64);
             shown->ApplyResource();
             c.State(*shown);
             Advance(300);
-            shown->PaintTo(Host.Recorder(), zfRect(10, 10, 136, 74), nullptr);
+            shown->PaintTo(paper, zfRect(10, 10, 136, 74), nullptr);
             // Every tab is open at the bottom and filled to its edge, so
             // that the chosen one, drawn over the page, hides the page's
             // top line beneath it and merges with the page.
