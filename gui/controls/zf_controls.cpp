@@ -120,4 +120,5 @@ void RegisterZfControls(TClassRegistry& ARegistry)
     RegisterZfControlsBars(ARegistry);
     RegisterZfControlsTree(ARegistry);
     RegisterZfControlsTabs(ARegistry);
+    RegisterZfControlsGlyphs(ARegistry);
 }

@@ -11,6 +11,8 @@
 //                                        (zf_controls_bars.cpp)
 //   tree view with check boxes          (zf_controls_tree.cpp)
 //   tab control                         (zf_controls_tabs.cpp)
+//   glyph, state, colour, corner and popup buttons
+//                                        (zf_controls_glyphs.cpp)
 //   registration                        (zf_controls.cpp)
 #pragma once
 
@@ -20,8 +22,12 @@
 #include "gui/core/zf_scene.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string_view>
 
+class TPopupMenu;
+class TzfBitmapAnimation;
 class TzfTimer;
 
 // ---------------------------------------------------------------- text controls, labels and buttons
@@ -958,6 +964,328 @@ class TzfHudTabControl : public TzfTabControl {
 public:
     using TzfTabControl::TzfTabControl;
     WideString ItemClass() override;
+};
+
+// ---------------------------------------------------------------- glyph, state, colour, corner and popup buttons
+
+// Where a button's glyph sits beside its text.
+enum class TzfButtonLayout : std::uint8_t { zfGlyphLeft, zfGlyphRight, zfGlyphTop, zfGlyphBottom, zfGlyphCenter };
+const TEnumInfo& TzfButtonLayoutInfo();
+
+// A button with a bitmap glyph: the style's "image" part (a TzfImage) takes
+// Bitmap and is aligned to the side BitmapLayout names, BitmapSize wide or
+// high, with BitmapSpacing towards the text; both the image and the "text"
+// part keep BitmapPadding around them. A 1 x 1 Bitmap is no glyph: the
+// image is left unaligned.
+class TzfBitmapButton : public TzfCustomButton {
+public:
+    // 50 x 60, an empty 1 x 1 bitmap on the left, 32 units, padding 2.
+    explicit TzfBitmapButton(TComponent* AOwner);
+    ~TzfBitmapButton() override;
+
+    TzfBitmap* Bitmap() const { return FBitmap.get(); }
+    // Copies AValue into the owned bitmap, whose change re-applies the
+    // style and repaints.
+    void SetBitmap(TzfBitmap* AValue);
+    TzfButtonLayout BitmapLayout() const { return FBitmapLayout; }
+    void SetBitmapLayout(TzfButtonLayout AValue);
+    // The three below re-apply the style on a change, except while the
+    // button is loading (its Loaded applies it once).
+    float BitmapSpacing() const { return FBitmapSpacing; }
+    void SetBitmapSpacing(float AValue);
+    float BitmapSize() const { return FBitmapSize; }
+    void SetBitmapSize(float AValue);
+    float BitmapPadding() const { return FBitmapPadding; }
+    void SetBitmapPadding(float AValue);
+
+protected:
+    // For the kinds whose glyph sits elsewhere by default.
+    TzfBitmapButton(TComponent* AOwner, TzfButtonLayout ALayout);
+    void ApplyStyle() override;
+
+private:
+    std::unique_ptr<TzfBitmap> FBitmap;
+    TzfButtonLayout FBitmapLayout = TzfButtonLayout::zfGlyphLeft;
+    float FBitmapSpacing = 0;
+    float FBitmapSize = 32;
+    float FBitmapPadding = 2;
+};
+
+// The bitmap button of tool bars: the glyph above the text, no focus.
+class TzfToolButton : public TzfBitmapButton {
+public:
+    explicit TzfToolButton(TComponent* AOwner);
+};
+
+// A button with a vector glyph: the style's "path" part (a TzfPath) takes
+// Path, PathFill, PathStroke and the stroke settings; its holder, the
+// "pathowner" part, is laid out as the bitmap button's image is (PathSize,
+// PathSpacing, PathPadding). An empty Path leaves the holder unaligned.
+class TzfPathButton : public TzfCustomButton {
+public:
+    // 50 x 60, an empty path on the left, 32 units, padding 2, white fill,
+    // black stroke 1 wide, flat caps, solid, mitred.
+    explicit TzfPathButton(TComponent* AOwner);
+    ~TzfPathButton() override;
+
+    // The setters of Path, PathFill and PathStroke copy into the owned
+    // objects, whose changes re-apply the style and repaint.
+    TzfPathData* Path() const { return FPath.get(); }
+    void SetPath(TzfPathData* AValue);
+    TzfButtonLayout PathLayout() const { return FPathLayout; }
+    void SetPathLayout(TzfButtonLayout AValue);
+    // These re-apply the style on a change, except while loading.
+    float PathSize() const { return FPathSize; }
+    void SetPathSize(float AValue);
+    float PathSpacing() const { return FPathSpacing; }
+    void SetPathSpacing(float AValue);
+    float PathPadding() const { return FPathPadding; }
+    void SetPathPadding(float AValue);
+    float PathStrokeThickness() const { return FStrokeThickness; }
+    void SetStrokeThickness(float AValue);
+    TzfBrush* PathFill() const { return FFill.get(); }
+    void SetFill(TzfBrush* AValue);
+    TzfBrush* PathStroke() const { return FStroke.get(); }
+    void SetStroke(TzfBrush* AValue);
+    TzfStrokeCap PathStrokeCap() const { return FStrokeCap; }
+    void SetStrokeCap(TzfStrokeCap AValue);
+    TzfStrokeDash PathStrokeDash() const { return FStrokeDash; }
+    void SetStrokeDash(TzfStrokeDash AValue);
+    TzfStrokeJoin PathStrokeJoin() const { return FStrokeJoin; }
+    void SetStrokeJoin(TzfStrokeJoin AValue);
+
+protected:
+    // For the kinds whose glyph sits elsewhere by default.
+    TzfPathButton(TComponent* AOwner, TzfButtonLayout ALayout);
+    void ApplyStyle() override;
+
+private:
+    // Stores a changed setting and re-applies the style unless loading.
+    template <class V>
+    void Change(V& AField, V AValue);
+
+    std::unique_ptr<TzfPathData> FPath;
+    TzfButtonLayout FPathLayout = TzfButtonLayout::zfGlyphLeft;
+    float FPathSize = 32;
+    float FPathSpacing = 0;
+    float FPathPadding = 2;
+    float FStrokeThickness = 1;
+    std::unique_ptr<TzfBrush> FFill;
+    std::unique_ptr<TzfBrush> FStroke;
+    TzfStrokeCap FStrokeCap = TzfStrokeCap::zfCapFlat;
+    TzfStrokeDash FStrokeDash = TzfStrokeDash::zfDashSolid;
+    TzfStrokeJoin FStrokeJoin = TzfStrokeJoin::zfJoinMiter;
+};
+
+// The path button of tool bars: the glyph above the text, no focus.
+class TzfToolPathButton : public TzfPathButton {
+public:
+    explicit TzfToolPathButton(TComponent* AOwner);
+};
+
+// A picture button whose four bitmaps the style cross-fades: its "image"
+// part shows Bitmap (BitmapClicked while a StaysPressed button is
+// pressed), and the style's bitmap animations "animhoveron",
+// "animhoveroff", "animclickon" and "animclickoff" are given their start
+// and stop pictures and trigger conditions by the button, from its state.
+// Without StaysPressed the button runs the click animations itself on a
+// press and a release.
+class TzfAnimatedButton : public TzfButton {
+public:
+    // 30 x 30, four empty 1 x 1 bitmaps.
+    explicit TzfAnimatedButton(TComponent* AOwner);
+    ~TzfAnimatedButton() override;
+
+    // Each setter copies the picture and gives the animations their
+    // pictures again; Bitmap and BitmapClicked also repaint.
+    TzfBitmap* Bitmap() const { return FBitmap.get(); }
+    void SetBitmap(TzfBitmap* AValue);
+    TzfBitmap* BitmapHovered() const { return FBitmapHovered.get(); }
+    void SetBitmapHovered(TzfBitmap* AValue);
+    TzfBitmap* BitmapClicked() const { return FBitmapClicked.get(); }
+    void SetBitmapClicked(TzfBitmap* AValue);
+    TzfBitmap* BitmapClickedHovered() const { return FBitmapClickedHovered.get(); }
+    void SetBitmapClickedHovered(TzfBitmap* AValue);
+
+    // The parts of the current style; nullptr without them.
+    TzfImage* ImagePart() const { return FImage; }
+    TzfBitmapAnimation* AnimHoverOn() const { return FAnim[kHoverOn]; }
+    TzfBitmapAnimation* AnimHoverOff() const { return FAnim[kHoverOff]; }
+    TzfBitmapAnimation* AnimClickOn() const { return FAnim[kClickOn]; }
+    TzfBitmapAnimation* AnimClickOff() const { return FAnim[kClickOff]; }
+
+    void SetIsPressed(bool AValue) override;
+    void Loaded() override;
+    void MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
+    void MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
+
+protected:
+    void ApplyStyle() override;
+    void FreeStyle() override;
+
+private:
+    enum : int { kHoverOn, kHoverOff, kClickOn, kClickOff, kAnimCount };
+    // Start and stop pictures and trigger of each bound animation, from
+    // StaysPressed and IsPressed.
+    void AssignAnimations();
+    // Stops the other three where they stand and starts AIndex's.
+    void RunClickAnimation(int AIndex);
+
+    std::unique_ptr<TzfBitmap> FBitmap;
+    std::unique_ptr<TzfBitmap> FBitmapHovered;
+    std::unique_ptr<TzfBitmap> FBitmapClicked;
+    std::unique_ptr<TzfBitmap> FBitmapClickedHovered;
+    TzfBitmapAnimation* FAnim[kAnimCount] = {};
+    TzfImage* FImage = nullptr;
+};
+
+// A button that draws one of three bitmaps itself, with no style: BitmapDown
+// while pressed, else BitmapHot under the mouse, else Bitmap. A bitmap
+// larger than the button is fitted into it keeping its aspect; a smaller
+// one is drawn at its own size in the middle.
+class TzfBitmapStateButton : public TzfCustomButton {
+public:
+    // 64 x 64, three empty 1 x 1 bitmaps.
+    explicit TzfBitmapStateButton(TComponent* AOwner);
+    ~TzfBitmapStateButton() override;
+
+    // The setters copy the picture (a form stream fills the owned bitmaps
+    // in place); only a change of Bitmap repaints at once.
+    TzfBitmap* Bitmap() const { return FBitmap.get(); }
+    void SetBitmap(TzfBitmap* AValue);
+    TzfBitmap* BitmapHot() const { return FBitmapHot.get(); }
+    void SetBitmapHot(TzfBitmap* AValue);
+    TzfBitmap* BitmapDown() const { return FBitmapDown.get(); }
+    void SetBitmapDown(TzfBitmap* AValue);
+
+    // A trigger naming IsPressed repaints.
+    void StartTriggerAnimation(TzfObject* AInstance, std::string_view ATrigger) override;
+    void MouseEnter() override;
+    void MouseLeave() override;
+    void Paint() override;
+
+private:
+    std::unique_ptr<TzfBitmap> FBitmap;
+    std::unique_ptr<TzfBitmap> FBitmapDown;
+    std::unique_ptr<TzfBitmap> FBitmapHot;
+};
+
+class TzfColorButton;
+
+// What a brush dialog answered: whether it was confirmed, and the colour
+// text chosen.
+struct TzfColorButtonAnswer {
+    bool Confirmed = false;
+    WideString Color;
+};
+// Shows a brush dialog for AButton, its solid colour AColor proposed, with
+// its top-left corner at the screen point ADialogPos; fires the button's
+// OnDialogShowing with the dialog it shows before showing it.
+using TzfColorButtonBrushHook =
+    std::function<TzfColorButtonAnswer(TzfColorButton& AButton, const WideString& AColor, TPoint ADialogPos)>;
+// The brush dialog belongs to the design-time editors, which the controls
+// must not depend on: the design-time library installs it here. Without
+// a hook (an empty one removes it) a colour button always shows the
+// system's colour dialog. Returns the hook it replaces.
+TzfColorButtonBrushHook SetColorButtonBrushHook(TzfColorButtonBrushHook AHook);
+
+// Sender and the dialog object that is about to be shown.
+using TzfDialogShowingEvent = TEvent<TObject*, TObject*>;
+
+// A button showing a colour in its style's "fill" part (a TzfShape); a
+// click edits it in the system's colour dialog (UseStandardDialog, or no
+// brush dialog installed) or in the brush dialog.
+class TzfColorButton : public TzfCustomButton {
+public:
+    // 80 x 22, not translated, black, the brush dialog.
+    explicit TzfColorButton(TComponent* AOwner);
+    ~TzfColorButton() override;
+
+    // "#AARRGGBB" or a colour name.
+    const WideString& Color() const { return FColor; }
+    // Stores the text, shows it in the "fill" part and, unless loading,
+    // fires OnChange: every call, also with the current colour.
+    void SetColor(const WideString& AValue);
+    bool UseStandardDialog() const { return FUseStandardDialog; }
+    void SetUseStandardDialog(bool AValue) { FUseStandardDialog = AValue; }
+
+    // The "fill" part of the current style; nullptr without one.
+    TzfShape* FillPart() const { return FFill; }
+
+    // OnClick, then the dialog; a confirmed dialog sets Color. OnDialogClosing
+    // fires after the dialog, confirmed or not.
+    void Click() override;
+
+    TNotifyEvent OnChange;
+    TzfDialogShowingEvent OnDialogShowing;
+    TNotifyEvent OnDialogClosing;
+
+protected:
+    void ApplyStyle() override;
+    void FreeStyle() override;
+
+private:
+    // The system's dialog; false when the button was freed on the way.
+    bool ExecuteStandardDialog();
+
+    TzfShape* FFill = nullptr;
+    WideString FColor;
+    bool FUseStandardDialog = false;
+};
+
+// A button whose style's "Background" rectangle takes its corner settings.
+class TzfCornerButton : public TzfCustomButton {
+public:
+    // 80 x 22, radii 3, all corners round.
+    explicit TzfCornerButton(TComponent* AOwner);
+
+    // Each re-applies the style on a change, also while loading.
+    float xRadius() const { return FxRadius; }
+    void SetxRadius(float AValue);
+    float yRadius() const { return FyRadius; }
+    void SetyRadius(float AValue);
+    TzfCorners Corners() const { return FCorners; }
+    void SetCorners(TzfCorners AValue);
+    bool IsCornersStored() const;
+    TzfCornerType CornerType() const { return FCornerType; }
+    void SetCornerType(TzfCornerType AValue);
+
+protected:
+    void ApplyStyle() override;
+
+private:
+    template <class V>
+    void Change(V& AField, V AValue);
+
+    float FyRadius = 3;
+    float FxRadius = 3;
+    TzfCorners FCorners;
+    TzfCornerType FCornerType = TzfCornerType::zfCornerRound;
+};
+
+class TzfHudCornerButton : public TzfCornerButton {
+public:
+    using TzfCornerButton::TzfCornerButton;
+};
+
+// A button that opens a pop-up menu under itself: a click pops PopupMenu up
+// at the button's bottom-left corner on the screen. The menu is not owned;
+// the link is dropped when the menu is freed. This PopupMenu takes the
+// place of the visual object's context menu.
+class TzfPopupButton : public TzfButton {
+public:
+    // 80 x 22, no menu.
+    explicit TzfPopupButton(TComponent* AOwner);
+    ~TzfPopupButton() override;
+
+    TPopupMenu* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu* AValue);
+
+    void Click() override;
+    void Notification(TComponent* AComponent, TOperation AOperation) override;
+
+private:
+    TPopupMenu* FPopupMenu = nullptr;
 };
 
 // ---------------------------------------------------------------- registration

@@ -31,3 +31,5 @@ void RegisterZfControlsBars(TClassRegistry& ARegistry);
 void RegisterZfControlsTree(TClassRegistry& ARegistry);
 // The tab control's classes and properties (zf_controls_tabs.cpp).
 void RegisterZfControlsTabs(TClassRegistry& ARegistry);
+// The glyph, state, colour, corner and popup buttons (zf_controls_glyphs.cpp).
+void RegisterZfControlsGlyphs(TClassRegistry& ARegistry);

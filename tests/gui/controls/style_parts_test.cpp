@@ -4,6 +4,7 @@
 
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_layouts.h"
+#include "gui/core/zf_ani.h"
 #include "tests/gui/controls/controls_fixture.h"
 
 #include <gtest/gtest.h>
@@ -128,12 +129,29 @@ const std::vector<TRow>& Rows()
         {[] { return new TzfHudTabItem(nullptr); }, u"hudtabitemstyle", {text, foreground, background}},
         {[] { return new TzfTabControl(nullptr); }, u"tabcontrolstyle", {background}},
         {[] { return new TzfHudTabControl(nullptr); }, u"hudtabcontrolstyle", {background}},
+        // The glyph, colour, corner and popup buttons.
+        {Make<TzfBitmapButton>(), u"bitmapbuttonstyle", {PartOf<TzfImage>(u"image"), text}},
+        {Make<TzfToolButton>(), u"toolbuttonstyle", {PartOf<TzfImage>(u"image"), text}},
+        {Make<TzfPathButton>(), u"pathbuttonstyle",
+         {PartOf<TzfPath>(u"path"), PartOf<TzfVisualObject>(u"pathowner"), text}},
+        {Make<TzfToolPathButton>(), u"toolpathbuttonstyle",
+         {PartOf<TzfPath>(u"path"), PartOf<TzfVisualObject>(u"pathowner"), text}},
+        {Make<TzfAnimatedButton>(), u"animatedbuttonstyle",
+         {PartOf<TzfImage>(u"image"), PartOf<TzfBitmapAnimation>(u"animhoveron"),
+          PartOf<TzfBitmapAnimation>(u"animhoveroff"), PartOf<TzfBitmapAnimation>(u"animclickon"),
+          PartOf<TzfBitmapAnimation>(u"animclickoff")}},
+        {Make<TzfColorButton>(), u"colorbuttonstyle", {PartOf<TzfShape>(u"fill")}},
+        {Make<TzfCornerButton>(), u"cornerbuttonstyle", {PartOf<TzfRectangle>(u"Background"), text}},
+        {Make<TzfHudCornerButton>(), u"hudcornerbuttonstyle", {PartOf<TzfRectangle>(u"Background"), text}},
+        {Make<TzfPopupButton>(), u"popupbuttonstyle", {text}},
     };
     return rows;
 }
 
 TEST(StyleParts, EveryControlFindsItsEntryAndItsParts)
 {
+    // Entries with images clone them through the image codec.
+    TUseTestClasses testClasses;
     TControlsFixture::EnsureClasses();
     TzfObject* styles = TControlsFixture::UseDefaultStyle();
     ASSERT_NE(styles, nullptr);

@@ -675,19 +675,21 @@ TEST(DefaultStyle, TheBuiltResourceHoldsItsRootAndEntries)
         u"scrollbarrightbutton", u"scrollbartopbutton", u"scrollbarbottombutton", u"hthumbstyle", u"vthumbstyle",
         u"trackstyle", u"trackbarstyle", u"scrollbarstyle", u"smallscrollbarhtrackstyle",
         u"smallscrollbarvtrackstyle", u"smallscrollbarstyle",
-        u"scrollboxstyle",      u"framedscrollboxstyle", u"messagepopupstyle",
-        u"backgroundstyle",     u"groupboxstyle",      u"buttonstyle",          u"roundbuttonstyle",
-        u"circlebuttonstyle",   u"speedbuttonstyle",   u"labelstyle",           u"valuelabelstyle",     u"tabitemstyle",
+        u"scrollboxstyle",      u"framedscrollboxstyle", u"messagepopupstyle", u"toolbuttonstyle",
+        u"toolpathbuttonstyle", u"backgroundstyle",     u"groupboxstyle",      u"buttonstyle",
+        u"popupbuttonstyle",    u"roundbuttonstyle",    u"circlebuttonstyle",  u"colorbuttonstyle",
+        u"cornerbuttonstyle",   u"bitmapbuttonstyle",   u"pathbuttonstyle",
+        u"speedbuttonstyle",   u"labelstyle",           u"valuelabelstyle",     u"tabitemstyle",
         u"checkboxstyle",       u"pathcheckboxstyle",  u"radiobuttonstyle",     u"progressbarstyle", u"sizegripstyle",
         u"CloseButtonStyle",    u"expanderbuttonstyle",
         u"treeviewstyle", u"treeviewitemstyle", u"treeviewexpanderbuttonstyle", u"tabcontrolstyle",
         u"hudtrackbarstyle", u"hudscrollbarstyle", u"hudSizeGripStyle",    u"hudCloseButtonStyle",
         u"hudlabelstyle",       u"hudbuttonstyle",     u"hudroundbuttonstyle",  u"hudcirclebuttonstyle",
-        u"hudcheckboxstyle",    u"hudradiobuttonstyle", u"hudgroupboxstyle",
+        u"hudcornerbuttonstyle", u"hudcheckboxstyle",    u"hudradiobuttonstyle", u"hudgroupboxstyle",
         u"hudthumbbarstyle", u"hudscrollbarvtrackstyle", u"hudscrollbarhtrackstyle", u"hudscrollbarleftbutton",
         u"hudscrollbarrightbutton", u"hudscrollbartopbutton", u"hudscrollbarbottombutton", u"grad",
         u"hudhthumbstyle", u"hudvthumbstyle", u"hudtrackstyle", u"hudtabcontrolstyle", u"hudtabitemstyle",
-        u"iconconfirmation", u"iconinformation", u"iconwarning", u"iconerror"};
+        u"iconconfirmation", u"iconinformation", u"iconwarning", u"iconerror", u"animatedbuttonstyle"};
     std::vector<WideString> names;
     for (int i = 0; i < root->GetChildrenCount(); ++i) names.push_back(root->GetChild(i)->ResourceName());
     EXPECT_EQ(names, expected);

@@ -339,6 +339,97 @@ TzfVisualObject* HeldTab()
     return Held(item, 80, 20);
 }
 
+// ---- the glyph, colour, corner and popup buttons: each with a glyph made
+// here (a disc, or a path), in its states and in a second layout.
+
+// A disc of AColor with a light centre, ASize pixels square, on clear
+// pixels.
+std::unique_ptr<TzfBitmap> Disc(int ASize, TzfColor AColor)
+{
+    auto bitmap = std::make_unique<TzfBitmap>(ASize, ASize);
+    const float r = ASize / 2.0f;
+    for (int y = 0; y < ASize; ++y)
+        for (int x = 0; x < ASize; ++x) {
+            const float dx = x + 0.5f - r, dy = y + 0.5f - r, d = dx * dx + dy * dy;
+            if (d <= r * r) bitmap->SetPixels(x, y, d <= r * r / 9 ? 0xFFFFFFFFu : AColor);
+        }
+    return bitmap;
+}
+
+const char16_t* const kGlyphPath = u"M 0,6 L 6,0 L 12,6 L 10,6 L 10,12 L 2,12 L 2,6 Z";
+
+template <class T>
+TzfVisualObject* BitmapGlyphed(const char16_t* AText)
+{
+    auto* button = new T(nullptr);
+    button->SetText(AText);
+    button->SetBitmap(Disc(24, 0xFF2F6FBFu).get());
+    button->SetBitmapSize(24);
+    return button;
+}
+
+template <class T>
+TzfVisualObject* PathGlyphed(const char16_t* AText)
+{
+    auto* button = new T(nullptr);
+    button->SetText(AText);
+    button->Path()->SetData(kGlyphPath);
+    button->PathFill()->SetColor(u"#FF2F6FBF");
+    button->PathStroke()->SetColor(u"#FF1F2933");
+    button->SetPathSize(20);
+    return button;
+}
+
+const TState kGlyphRight{"glyph right", [](TzfVisualObject& V) {
+                             if (auto* b = dynamic_cast<TzfBitmapButton*>(&V))
+                                 b->SetBitmapLayout(TzfButtonLayout::zfGlyphRight);
+                             if (auto* p = dynamic_cast<TzfPathButton*>(&V))
+                                 p->SetPathLayout(TzfButtonLayout::zfGlyphRight);
+                         }};
+const std::vector<TState> kGlyphStates = {kNormal, kHover, kPressed, kGlyphRight, kDisabled};
+const std::vector<TState> kToolStates = {kNormal, kHover, kPressed, kDisabled};
+
+// Blue, light blue, red and orange discs for the four pictures.
+TzfVisualObject* MakeAnimated()
+{
+    auto* button = new TzfAnimatedButton(nullptr);
+    button->SetBitmap(Disc(40, 0xFF2F6FBFu).get());
+    button->SetBitmapHovered(Disc(40, 0xFF7FB2F0u).get());
+    button->SetBitmapClicked(Disc(40, 0xFFC0392Bu).get());
+    button->SetBitmapClickedHovered(Disc(40, 0xFFE67E22u).get());
+    return button;
+}
+const TState kStaysDown{"stays pressed", [](TzfVisualObject& V) {
+                            auto& b = static_cast<TzfAnimatedButton&>(V);
+                            b.SetStaysPressed(true);
+                            b.SetIsPressed(true);
+                            b.SetResource(u"");
+                        }};
+
+TzfVisualObject* MakeColorButton()
+{
+    auto* button = new TzfColorButton(nullptr);
+    button->SetColor(u"#FF3A7BD5");
+    return button;
+}
+const TState kOtherColor{"#80E67E22", [](TzfVisualObject& V) {
+                             static_cast<TzfColorButton&>(V).SetColor(u"#80E67E22");
+                         }};
+
+const TState kTopCorners{"top corners, 8", [](TzfVisualObject& V) {
+                             auto& b = static_cast<TzfCornerButton&>(V);
+                             b.SetCorners(TzfCorners{TzfCorner::zfCornerTopLeft, TzfCorner::zfCornerTopRight});
+                             b.SetxRadius(8);
+                             b.SetyRadius(8);
+                         }};
+const TState kBevel{"bevel, 8", [](TzfVisualObject& V) {
+                        auto& b = static_cast<TzfCornerButton&>(V);
+                        b.SetCornerType(TzfCornerType::zfCornerBevel);
+                        b.SetxRadius(8);
+                        b.SetyRadius(8);
+                    }};
+const std::vector<TState> kCornerStates = {kNormal, kHover, kPressed, kTopCorners, kBevel};
+
 // Entries a known control uses. The background is the root of every form:
 // it takes no mouse, no focus and is never disabled.
 const std::vector<TViewer>& Viewers()
@@ -392,6 +483,16 @@ const std::vector<TViewer>& Viewers()
         {u"tabcontrolstyle", [] { return MakeTabs<TzfTabControl, TzfTabItem>(kInk); }, kTabControlStates},
         {u"hudtabcontrolstyle", [] { return MakeTabs<TzfHudTabControl, TzfHudTabItem>(0xFFF0F2F5u); },
          kTabControlStates},
+        // The glyph, colour, corner and popup buttons.
+        {u"toolbuttonstyle", [] { return BitmapGlyphed<TzfToolButton>(u"Save"); }, kToolStates},
+        {u"toolpathbuttonstyle", [] { return PathGlyphed<TzfToolPathButton>(u"Home"); }, kToolStates},
+        {u"popupbuttonstyle", [] { return Texted<TzfPopupButton>(u"More"); }, kButtonStates},
+        {u"colorbuttonstyle", MakeColorButton, {kNormal, kHover, kPressed, kFocused, kOtherColor}},
+        {u"cornerbuttonstyle", [] { return Texted<TzfCornerButton>(u"Corner"); }, kCornerStates},
+        {u"bitmapbuttonstyle", [] { return BitmapGlyphed<TzfBitmapButton>(u"Install"); }, kGlyphStates},
+        {u"pathbuttonstyle", [] { return PathGlyphed<TzfPathButton>(u"Home"); }, kGlyphStates},
+        {u"hudcornerbuttonstyle", [] { return Texted<TzfHudCornerButton>(u"Corner"); }, kCornerStates},
+        {u"animatedbuttonstyle", MakeAnimated, {kNormal, kHover, kPressed, kStaysDown, kDisabled}},
         {u"progressbarstyle", [] { return Held(new TzfProgressBar(nullptr), 110, 20); },
          {Valued<TzfProgressBar>("0 %", 0), Valued<TzfProgressBar>("35 %", 35), Valued<TzfProgressBar>("100 %", 100),
           Valued<TzfProgressBar>("vertical, 60 %", 60, O::zfVertical), OnControl(kDisabled)}},
