@@ -76,8 +76,12 @@ void ExpectLaidOut(TzfVisualObject* AGlyph, TzfVisualObject* AText, const TLayou
     ASSERT_NE(AGlyph, nullptr);
     ASSERT_NE(AText, nullptr);
     EXPECT_EQ(AGlyph->Align(), ARow.Align);
-    if (ARow.SetsWidth) EXPECT_EQ(AGlyph->Width(), ASize);
-    if (ARow.SetsHeight) EXPECT_EQ(AGlyph->Height(), ASize);
+    if (ARow.SetsWidth) {
+        EXPECT_EQ(AGlyph->Width(), ASize);
+    }
+    if (ARow.SetsHeight) {
+        EXPECT_EQ(AGlyph->Height(), ASize);
+    }
     EXPECT_EQ(BoundsTextOf(*AGlyph->Padding()), ARow.Padding);
     EXPECT_EQ(BoundsTextOf(*AText->Padding()), "(2,2,2,2)");
 }

@@ -376,7 +376,7 @@ TzfVisualObject* PathGlyphed(const char16_t* AText)
     button->Path()->SetData(kGlyphPath);
     button->PathFill()->SetColor(u"#FF2F6FBF");
     button->PathStroke()->SetColor(u"#FF1F2933");
-    button->SetPathSize(20);
+    button->SetPathSize(28);
     return button;
 }
 
