@@ -28,6 +28,15 @@ public:
     Variant Packed() { return EventToVariant(TMethod{this, ClassInfo()->FindMethod(u"Handle")}); }
 };
 
+// AObject in the text form of a form stream.
+inline std::string SavedText(TzfObject& AObject)
+{
+    TMemoryStream out;
+    AObject.SaveToStream(out);
+    const auto& bytes = out.Bytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
 class TControlsFixture : public ::testing::Test {
 public:
     static constexpr std::uint32_t kStart = 100000;

@@ -538,3 +538,65 @@ TEST_F(Glyphs, PopupButtonOutsideASceneOpensNothing)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- text form
+
+namespace {
+
+const char* const kButtons = R"(object Root: TzfLayout
+  Width = 300
+  Height = 200
+  object Swatch: TzfColorButton
+    Color = '#FF112233'
+    UseStandardDialog = True
+  end
+  object Glyph: TzfPathButton
+    Path.Data = 'M 0,0 L 10,0 L 5,8 Z'
+    PathLayout = zfGlyphBottom
+    PathStrokeThickness = 2
+  end
+  object Corner: TzfCornerButton
+    xRadius = 5
+    Corners = [zfCornerTopLeft]
+  end
+  object Tool: TzfToolButton
+    BitmapSize = 24
+  end
+end
+)";
+
+} // namespace
+
+TEST_F(Glyphs, TheButtonsReloadAsTheyWereSaved)
+{
+    TzfLayout root(nullptr);
+    TMemoryStream in;
+    in.Write(kButtons, std::int64_t(std::char_traits<char>::length(kButtons)));
+    in.SetPosition(0);
+    root.LoadFromStream(in);
+    auto* swatch = dynamic_cast<TzfColorButton*>(root.FindComponent(u"Swatch"));
+    auto* glyph = dynamic_cast<TzfPathButton*>(root.FindComponent(u"Glyph"));
+    auto* corner = dynamic_cast<TzfCornerButton*>(root.FindComponent(u"Corner"));
+    auto* tool = dynamic_cast<TzfToolButton*>(root.FindComponent(u"Tool"));
+    ASSERT_TRUE(swatch && glyph && corner && tool);
+    EXPECT_EQ(swatch->Color(), u"#FF112233");
+    EXPECT_TRUE(swatch->UseStandardDialog());
+    EXPECT_EQ(glyph->Path()->Count(), 4);
+    EXPECT_EQ(glyph->PathLayout(), TzfButtonLayout::zfGlyphBottom);
+    EXPECT_EQ(glyph->PathStrokeThickness(), 2);
+    EXPECT_EQ(corner->xRadius(), 5);
+    EXPECT_EQ(corner->yRadius(), 3);
+    EXPECT_EQ(corner->Corners(), TzfCorners{TzfCorner::zfCornerTopLeft});
+    EXPECT_EQ(tool->BitmapSize(), 24);
+    EXPECT_EQ(tool->BitmapLayout(), TzfButtonLayout::zfGlyphTop);
+
+    const std::string saved = SavedText(root);
+    EXPECT_NE(saved.find("UseStandardDialog = True"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("PathFill"), std::string::npos) << "default paints are not written";
+    TzfLayout again(nullptr);
+    TMemoryStream in2;
+    in2.Write(saved.data(), std::int64_t(saved.size()));
+    in2.SetPosition(0);
+    again.LoadFromStream(in2);
+    EXPECT_EQ(SavedText(again), saved);
+}

@@ -411,14 +411,6 @@ const char* const kForm = R"(object Root: TzfLayout
 end
 )";
 
-std::string SavedText(TzfObject& AObject)
-{
-    TMemoryStream out;
-    AObject.SaveToStream(out);
-    const auto& bytes = out.Bytes();
-    return std::string(bytes.begin(), bytes.end());
-}
-
 TEST_F(Tabs, TextFormCarriesTheTabsPagesAndChoice)
 {
     TzfLayout root(nullptr);
