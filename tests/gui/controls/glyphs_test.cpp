@@ -429,6 +429,10 @@ TEST_F(ColorButtons, TheBrushHookIsAskedWhenInstalled)
     };
     std::vector<TAsked> asked;
     bool confirm = true;
+    // Taken out again however the test ends.
+    struct THookGuard {
+        ~THookGuard() { SetColorButtonBrushHook(nullptr); }
+    } guard;
     SetColorButtonBrushHook([&](TzfColorButton& AButton, const WideString& AColor, TPoint APlace) {
         asked.push_back({&AButton, WideToUtf8(AColor), APlace});
         AButton.OnDialogShowing(&AButton, nullptr);
