@@ -4,6 +4,7 @@
 #include "framework/class_registry.h"
 #include "framework/forms.h"
 #include "framework/graphics.h"
+#include "framework/menus.h"
 
 #include <algorithm>
 
@@ -262,4 +263,5 @@ void RegisterFrameworkClasses(TClassRegistry& ARegistry)
     ARegistry.AddClass<TPicture, TPersistent>(u"TPicture");
     RegisterFrameworkControls(ARegistry);
     RegisterFrameworkForms(ARegistry);
+    RegisterFrameworkMenus(ARegistry);
 }

@@ -71,18 +71,44 @@ WideString StripHotkey(WideStringView ACaption)
 TMenuItem* TMenuItem::Find(WideStringView ACaption) const
 {
     for (TMenuItem* item : FItems)
-        if (SameText(StripHotkey(item->FCaption), StripHotkey(ACaption))) return item;
+        if (SameText(StripHotkey(item->FCaption), ACaption)) return item;
     return nullptr;
 }
 
 void TMenuItem::Click()
 {
-    if (FEnabled) OnClick(this);
+    if (!FEnabled) return;
+    // A copy: the handler may free the item (closing the window the menu
+    // belongs to), and with it OnClick, while it runs.
+    const TNotifyEvent handler = OnClick;
+    handler(this);
+}
+
+void TMenuItem::GetChildren(const TGetChildProc& AProc, TComponent* ARoot)
+{
+    const std::vector<TMenuItem*> items = FItems;
+    for (TMenuItem* item : items)
+        if (item->Owner() == ARoot) AProc(item);
+}
+
+TComponent* TMenuItem::GetParentComponent() const
+{
+    if (FParent && FParent->FMenu) return FParent->FMenu;
+    return FParent;
+}
+
+void TMenuItem::SetParentComponent(TComponent* AValue)
+{
+    if (auto* item = dynamic_cast<TMenuItem*>(AValue)) item->Add(this);
+    else if (auto* menu = dynamic_cast<TPopupMenu*>(AValue)) menu->Items()->Add(this);
 }
 
 // ---------------------------------------------------------------- TPopupMenu
 
-TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(nullptr)) {}
+TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(nullptr))
+{
+    FItems->FMenu = this;
+}
 
 TPopupMenu::~TPopupMenu()
 {
@@ -104,10 +130,13 @@ void TPopupMenu::Notification(TComponent* AComponent, TOperation AOperation)
     if (AOperation == TOperation::opRemove && AComponent == FPopupComponent) FPopupComponent = nullptr;
 }
 
+void TPopupMenu::GetChildren(const TGetChildProc& AProc, TComponent* ARoot) { FItems->GetChildren(AProc, ARoot); }
+
 void TPopupMenu::Popup(int X, int Y)
 {
     TLiveness self(this);
-    OnPopup(this);
+    const TNotifyEvent onPopup = OnPopup; // the handler may free the menu
+    onPopup(this);
     if (!self.Alive()) return;
     TMenuItem* chosen = MenuService().TrackPopup(*this, X, Y);
     // The menu has closed: the item's handler may free the menu, or open
@@ -156,4 +185,18 @@ void TRecordingMenuService::ChooseCaption(WideStringView ACaption)
 {
     WideString caption(ACaption);
     Choose = [caption](TPopupMenu& AMenu) { return AMenu.Items()->Find(caption); };
+}
+
+// ---------------------------------------------------------------- registration
+
+void RegisterFrameworkMenus(TClassRegistry& ARegistry)
+{
+    auto i = ARegistry.AddClass<TMenuItem, TComponent>(u"TMenuItem");
+    i.Property(u"Caption", &TMenuItem::Caption, &TMenuItem::SetCaption);
+    i.Property(u"Checked", &TMenuItem::Checked, &TMenuItem::SetChecked).Default(false);
+    i.Property(u"Enabled", &TMenuItem::Enabled, &TMenuItem::SetEnabled).Default(true);
+    i.Property(u"Visible", &TMenuItem::Visible, &TMenuItem::SetVisible).Default(true);
+    i.Event(u"OnClick", &TMenuItem::OnClick);
+    auto m = ARegistry.AddClass<TPopupMenu, TComponent>(u"TPopupMenu");
+    m.Event(u"OnPopup", &TPopupMenu::OnPopup);
 }

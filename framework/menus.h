@@ -11,6 +11,7 @@
 #include <vector>
 
 class TClassRegistry;
+class TPopupMenu;
 
 // One entry of a menu, with entries of its own for a sub-menu. An item
 // frees its sub-items; an item added to another leaves its former parent.
@@ -47,17 +48,29 @@ public:
     // ACaption (case ignored, as menus compare captions); nullptr if none.
     TMenuItem* Find(WideStringView ACaption) const;
 
-    // Runs OnClick when the item is enabled.
+    // Runs OnClick when the item is enabled. The handler may free the item
+    // (and its menu) while it runs.
     virtual void Click();
 
     TNotifyEvent OnClick;
 
+    // Streaming: a form writes its menus, and each menu or item its
+    // sub-items of the form's own; an item read from a stream joins the
+    // item or the menu it was nested in.
+    void GetChildren(const TGetChildProc& AProc, TComponent* ARoot) override;
+    TComponent* GetParentComponent() const override;
+    bool HasParent() const override { return true; }
+    void SetParentComponent(TComponent* AValue) override;
+
 private:
+    friend class TPopupMenu;
+
     WideString FCaption;
     bool FEnabled = true;
     bool FChecked = false;
     bool FVisible = true;
     TMenuItem* FParent = nullptr;
+    TPopupMenu* FMenu = nullptr; // set on a menu's root item only
     std::vector<TMenuItem*> FItems;
 };
 
@@ -85,6 +98,7 @@ public:
     TNotifyEvent OnPopup;
 
     void Notification(TComponent* AComponent, TOperation AOperation) override;
+    void GetChildren(const TGetChildProc& AProc, TComponent* ARoot) override;
 
 private:
     TMenuItem* FItems;
