@@ -187,13 +187,12 @@ void TzfVisualObject::DialogKey(TKeyCode& AKey, TShiftState AShift)
 
 void TzfVisualObject::ContextMenu(const TzfPoint& P)
 {
-    auto* menu = dynamic_cast<IzfPopupMenu*>(FPopupMenu);
-    if (!menu) return;
+    if (!FPopupMenu) return;
     int x = 0;
     int y = 0;
     if (!ScreenPixel(P.x, x) || !ScreenPixel(P.y, y)) return;
-    menu->SetPopupComponent(this);
-    menu->Popup(x, y);
+    FPopupMenu->SetPopupComponent(this);
+    FPopupMenu->Popup(x, y);
 }
 
 // ---------------------------------------------------------------- drag and drop

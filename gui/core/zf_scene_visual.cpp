@@ -600,7 +600,7 @@ bool TzfVisualObject::SetCursorValue(std::int32_t AValue)
     return true;
 }
 
-void TzfVisualObject::SetPopupMenu(TComponent* AValue)
+void TzfVisualObject::SetPopupMenu(TPopupMenu* AValue)
 {
     if (FPopupMenu == AValue) return;
     if (FPopupMenu) RemoveFreeNotification(FPopupMenu);
@@ -703,7 +703,7 @@ void TzfVisualObject::Notification(TComponent* AComponent, TOperation AOperation
 {
     TzfObject::Notification(AComponent, AOperation);
     if (AOperation != TOperation::opRemove || !AComponent) return;
-    if (AComponent == FPopupMenu) FPopupMenu = nullptr;
+    if (AComponent == static_cast<TComponent*>(FPopupMenu)) FPopupMenu = nullptr;
     // The caret and its animation are owned here: whoever frees them, the
     // owner is told.
     if (AComponent == static_cast<TComponent*>(FCaret)) FCaret = nullptr;

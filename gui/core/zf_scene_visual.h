@@ -28,6 +28,7 @@
 #include "framework/class_registry.h"
 #include "framework/components.h"
 #include "framework/input.h"
+#include "framework/menus.h"
 #include "framework/variant.h"
 #include "gui/core/zf_forward.h"
 #include "gui/core/zf_scene_object.h"
@@ -96,18 +97,6 @@ using TzfDragDropEvent = TEvent<TObject*, const TzfDragObject&, TzfPoint>;
 using TzfDragOverEvent = TEvent<TObject*, const TzfDragObject&, TzfPoint, bool&>;
 using TzfDragLeaveEvent = TEvent<TObject*>;
 using TzfDragStartEvent = TEvent<TObject*>;
-// What ContextMenu needs of the component linked as PopupMenu. The
-// framework has no menu class of its own yet: a linked component that does
-// not implement this is kept as a link but never pops up.
-class IzfPopupMenu {
-public:
-    virtual ~IzfPopupMenu() = default;
-    // The object the menu was opened for.
-    virtual void SetPopupComponent(TComponent* AValue) = 0;
-    // X, Y in screen pixels.
-    virtual void Popup(int X, int Y) = 0;
-};
-
 // Fired after the object and its children were painted, with the canvas
 // set to the object's absolute matrix and ARect its local rectangle.
 using TOnPaintEvent = TEvent<TObject*, TzfCanvas*, const TzfRect&>;
@@ -173,10 +162,10 @@ public:
     void SetShowHint(bool AValue) { FShowHint = AValue; }
     bool CanClipped() const { return FCanClipped; }
     void SetCanClipped(bool AValue) { FCanClipped = AValue; }
-    // The popup menu (see IzfPopupMenu); dropped when that component is
-    // freed.
-    TComponent* PopupMenu() const { return FPopupMenu; }
-    void SetPopupMenu(TComponent* AValue);
+    // The framework's pop-up menu ContextMenu opens; dropped when that menu
+    // is freed.
+    TPopupMenu* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu* AValue);
     TzfPosition* Scale() const { return FScale.get(); }
     bool Visible() const { return FVisible; }
     void SetVisible(bool AValue);
@@ -482,7 +471,7 @@ private:
     bool FIsDragOver = false;
     WideString FHint;
     bool FShowHint = false;
-    TComponent* FPopupMenu = nullptr;
+    TPopupMenu* FPopupMenu = nullptr;
     bool FEnabledChanged = true;
     bool FEnabled = true;
     bool FAbsoluteEnabled = true;

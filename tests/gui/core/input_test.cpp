@@ -97,16 +97,27 @@ private:
     std::string& FLog;
 };
 
-// A popup menu of the tests' own: it writes where it was opened.
-class TFakeMenu : public TComponent, public IzfPopupMenu {
+// The framework's pop-up menu, shown through a recording menu service that
+// writes where it was opened and picks the menu's one item, whose handler
+// writes that it ran.
+class TFakeMenu : public TPopupMenu {
 public:
-    explicit TFakeMenu(std::string& ALog) : TComponent(nullptr), FLog(ALog) {}
-    void SetPopupComponent(TComponent* AValue) override { PopupComponent = AValue; }
-    void Popup(int X, int Y) override { Append(FLog, "popup(" + std::to_string(X) + "," + std::to_string(Y) + ")"); }
-    TComponent* PopupComponent = nullptr;
+    explicit TFakeMenu(std::string& ALog) : TPopupMenu(nullptr), FLog(ALog)
+    {
+        auto* item = new TMenuItem(nullptr);
+        item->SetCaption(u"Item");
+        item->OnClick = TNotifyEvent([this](TObject*) { Append(FLog, "item"); });
+        Items()->Add(item);
+        FService.Choose = [this](TPopupMenu& AMenu) {
+            const auto& shown = FService.Shown.back();
+            Append(FLog, "popup(" + std::to_string(shown.X) + "," + std::to_string(shown.Y) + ")");
+            return AMenu.Items()->Items(0);
+        };
+    }
 
 private:
     std::string& FLog;
+    TRecordingMenuService FService;
 };
 
 // An animation that writes every trigger name it is offered.
@@ -206,7 +217,7 @@ TEST(InputMouse, PressAndReleaseSequences)
          "a.focus a.down(L 10,10) #a a.up(L 10,10) a.click #- a.down(L+dbl 10,10) a.dbl #a a.up(L 10,10) #-"},
         {"a right press opens the menu at the screen point, never captures or clicks", true,
          {Down(15, 16, TMouseButton::mbRight), Up(15, 16, TMouseButton::mbRight)},
-         "a.focus a.down(R 5,6) popup(115,216) #- a.up(R 5,6) #-"},
+         "a.focus a.down(R 5,6) popup(115,216) item #- a.up(R 5,6) #-"},
         {"a middle press captures and its release frees, without a click", true,
          {Down(20, 20, TMouseButton::mbMiddle), Up(20, 20, TMouseButton::mbMiddle)},
          "a.focus a.down(M 10,10) #a a.up(M 10,10) #-"},
@@ -293,16 +304,15 @@ TEST(InputKeys, ContextMenuKeyOpensTheMenuAtTheCentreAndOtherKeysReachTheHandler
         f.host.SendKeyDown(key, ch, TShiftState());
         f.host.SendKeyUp(key, ch, TShiftState());
     }
-    EXPECT_EQ(f.log, "popup(135,225) a.keyup(93) a.key(65) a.keyup(65)");
-    EXPECT_EQ(menu.PopupComponent, a);
+    EXPECT_EQ(f.log, "popup(135,225) item a.keyup(93) a.key(65) a.keyup(65)");
+    EXPECT_EQ(menu.PopupComponent(), a);
 
-    // A point no screen has opens nothing; neither does a component that
-    // is no menu, nor an object outside a scene.
+    // A point no screen has opens nothing; neither does an object without
+    // a menu, nor one outside a scene.
     f.log.clear();
     a->ContextMenu(zfPoint(1e20f, 0));
     a->ContextMenu(zfPoint(std::nanf(""), 0));
-    TComponent notAMenu(nullptr);
-    a->SetPopupMenu(&notAMenu);
+    a->SetPopupMenu(nullptr);
     a->ContextMenu(zfPoint(1, 1));
     TLoggedControl alone(nullptr, "alone", f.log);
     alone.SetPopupMenu(&menu);

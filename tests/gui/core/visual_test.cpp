@@ -668,8 +668,12 @@ TEST(VisualState, PopupMenuLinkIsDroppedWhenTheMenuGoes)
 {
     EnsureTestClasses();
     TzfVisualObject o(nullptr);
-    auto* menu = new TComponent(nullptr);
+    auto* menu = new TPopupMenu(nullptr);
     o.SetPopupMenu(menu);
+    EXPECT_EQ(o.PopupMenu(), menu);
+    TComponent notAMenu(nullptr);
+    EXPECT_EQ(SetPropValue(o, u"PopupMenu", static_cast<TObject*>(&notAMenu)), TSetPropResult::spRefused)
+        << "only a pop-up menu is taken";
     EXPECT_EQ(o.PopupMenu(), menu);
     delete menu;
     EXPECT_EQ(o.PopupMenu(), nullptr);
