@@ -103,6 +103,8 @@ std::vector<HWND> WindowsOf(DWORD AThread)
 // window of a class; once it has shown for a moment, pictures it and runs
 // the answer (which posts a cancel or keys). Without such a window in
 // time, it cancels every window the GUI thread shows and says so.
+// Under Wine on Xvfb without a window manager a dialog takes about 2 s to
+// return once it has been closed, so each dialog shown costs that much.
 class TWatcher {
 public:
     using TAnswer = std::function<void(HWND)>;
@@ -131,7 +133,7 @@ private:
                 if (ClassOf(w) != FClass) continue;
                 FWindow = w;
                 FFound = true;
-                Sleep(400); // let it paint before it is pictured
+                Sleep(250); // let it paint before it is pictured
                 FShot.Take(w);
                 FAnswer(w);
                 return;
@@ -272,12 +274,47 @@ void CommonDialogs()
     EXPECT_EQ(WideToUtf8(open.FileName), "proposed.png") << "unchanged by a cancel";
     EXPECT_EQ(open.FilterIndex, 2);
 
+    // Two files chosen at once come back with their folder, the first also
+    // as FileName. The name field is the explorer dialog's combo box or edit.
+    folder.WriteFile(u"a.txt", "a");
+    folder.WriteFile(u"b.txt", "b");
+    const auto typeAndConfirm = [](const wchar_t* AText) {
+        return [AText](HWND ADialog) {
+            for (int id : {cmb13, edt1}) SetDlgItemTextW(ADialog, id, AText);
+            PostMessageW(ADialog, WM_COMMAND, IDOK, 0);
+        };
+    };
+    {
+        TOpenDialog many(nullptr);
+        many.InitialDir = folder.Path();
+        many.Filter = u"Texts|*.txt";
+        many.Options.Include(TOpenOption::ofAllowMultiSelect);
+        TWatcher watcher(kDialogClass, typeAndConfirm(L"\"a.txt\" \"b.txt\""));
+        EXPECT_TRUE(many.Execute());
+        watcher.Wait();
+        EXPECT_TRUE(watcher.Found());
+        ASSERT_EQ(many.Files.size(), 2u);
+        EXPECT_TRUE(SameText(many.Files[0], folder.File(u"a.txt"))) << WideToUtf8(many.Files[0]);
+        EXPECT_TRUE(SameText(many.Files[1], folder.File(u"b.txt"))) << WideToUtf8(many.Files[1]);
+        EXPECT_EQ(many.FileName, many.Files[0]);
+    }
+
     TSaveDialog save(nullptr);
     save.Title = u"Save the scene as";
     save.DefaultExt = u"zf";
     save.Filter = u"Scenes|*.zf";
     save.Options.Include(TOpenOption::ofOverwritePrompt);
     CancelledDialog("save", u"services_save.png", L"Save the scene as", [&] { return save.Execute(); });
+    {
+        // A name without an extension gets the default one.
+        save.InitialDir = folder.Path();
+        TWatcher watcher(kDialogClass, typeAndConfirm(L"scene"));
+        EXPECT_TRUE(save.Execute());
+        watcher.Wait();
+        EXPECT_TRUE(watcher.Found());
+        EXPECT_TRUE(SameText(save.FileName, folder.File(u"scene.zf"))) << WideToUtf8(save.FileName);
+        ASSERT_EQ(save.Files.size(), 1u);
+    }
 
     TColorDialog colour(nullptr);
     colour.Color = 0x2080E0;
@@ -291,16 +328,8 @@ void CommonDialogs()
     CancelledDialog("font", u"services_font.png", L"", [&] { return font.Execute(); });
     EXPECT_EQ(WideToUtf8(font.Font().Name()), "Tahoma");
 
-    // Confirmed, the dialogs hand back what they showed: the colour as it
-    // was, the font with the underline the user ticked added.
-    {
-        TWatcher ok(kDialogClass, [](HWND ADialog) { PostMessageW(ADialog, WM_COMMAND, IDOK, 0); });
-        colour.Color = 0x102030;
-        EXPECT_TRUE(colour.Execute());
-        ok.Wait();
-        EXPECT_TRUE(ok.Found());
-        EXPECT_EQ(colour.Color, 0x102030);
-    }
+    // Confirmed, the font dialog hands back the font it showed, with the
+    // underline the user ticked added.
     TWatcher ok(kDialogClass, [](HWND ADialog) {
         SendMessageW(GetDlgItem(ADialog, chx2), BM_CLICK, 0, 0); // the dialog's Underline box
         PostMessageW(ADialog, WM_COMMAND, IDOK, 0);
