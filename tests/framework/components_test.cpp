@@ -6,6 +6,7 @@
 #include "framework/filer.h"
 #include "framework/form_text.h"
 #include "framework/ident_maps.h"
+#include "tests/framework/form_text_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -379,14 +380,6 @@ TEST(Registry, EventsBindToPublishedMethodsOfAMatchingSignature)
         << "a handler set in code is not a published method";
 }
 
-static std::string TextOf(TComponent& ARoot)
-{
-    TMemoryStream binary, text;
-    TWriter(binary).WriteDescendent(ARoot);
-    binary.SetPosition(0);
-    ObjectBinaryToText(binary, text);
-    return std::string(reinterpret_cast<const char*>(text.Memory()), static_cast<size_t>(text.Size()));
-}
 
 TEST(Registry, AnOverrideGivesTheClassItsOwnDefaultAndLeavesTheBaseAlone)
 {
@@ -489,15 +482,6 @@ TEST(Registry, SubObjectsAreSetByNameAndPath)
 
 // ---------------------------------------------------------------- identifier maps and the text form
 
-static void LoadText(TComponent& ARoot, const std::string& AText)
-{
-    TMemoryStream text, binary;
-    text.WriteBuffer(AText.data(), static_cast<std::int64_t>(AText.size()));
-    text.SetPosition(0);
-    ObjectTextToBinary(text, binary);
-    binary.SetPosition(0);
-    TReader(binary).ReadRootComponent(ARoot);
-}
 
 TEST(FormText, CursorsAndColoursAreWrittenAndReadByName)
 {

@@ -10,6 +10,7 @@
 #include "framework/graphics.h"
 #include "framework/menus.h"
 #include "framework/streams.h"
+#include "tests/framework/form_text_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -252,41 +253,23 @@ public:
     explicit TMenuHolder(TComponent* AOwner) : TComponent(AOwner) {}
     void GetChildren(const TGetChildProc& AProc, TComponent* ARoot) override
     {
+        if (ARoot != this) return;
         for (int i = 0; i < ComponentCount(); ++i)
-            if (!Components(i)->HasParent() || ARoot != this) AProc(Components(i));
+            if (!Components(i)->HasParent()) AProc(Components(i));
     }
     void Clicked(TObject*) { ++Clicks; }
     int Clicks = 0;
 };
 
+// The framework's classes, menus among them, and the holder, once.
 void EnsureClasses()
 {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    TClassRegistry& r = ClassRegistry();
-    RegisterFrameworkClasses(r);
-    auto h = r.AddClass<TMenuHolder, TComponent>(u"TMenuHolder");
-    h.Method(u"Clicked", &TMenuHolder::Clicked);
-}
-
-std::string TextForm(TComponent& ARoot)
-{
-    TMemoryStream binary, text;
-    TWriter(binary).WriteDescendent(ARoot);
-    binary.SetPosition(0);
-    ObjectBinaryToText(binary, text);
-    return std::string(reinterpret_cast<const char*>(text.Memory()), static_cast<size_t>(text.Size()));
-}
-
-void LoadTextForm(TComponent& ARoot, const std::string& AText)
-{
-    TMemoryStream text, binary;
-    text.WriteBuffer(AText.data(), static_cast<std::int64_t>(AText.size()));
-    text.SetPosition(0);
-    ObjectTextToBinary(text, binary);
-    binary.SetPosition(0);
-    TReader(binary).ReadRootComponent(ARoot);
+    static const bool registered = [] {
+        RegisterFrameworkClasses(ClassRegistry());
+        ClassRegistry().AddClass<TMenuHolder, TComponent>(u"TMenuHolder").Method(u"Clicked", &TMenuHolder::Clicked);
+        return true;
+    }();
+    (void)registered;
 }
 
 } // namespace
@@ -315,7 +298,7 @@ TEST(MenuStream, APopupMenuWithNestedItemsRoundTripsThroughTheFormStream)
                              "  end\n"
                              "end\n";
     TMenuHolder holder(nullptr);
-    LoadTextForm(holder, form);
+    LoadText(holder, form);
     auto* menu = dynamic_cast<TPopupMenu*>(holder.FindComponent(u"Menu"));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(Captions(*menu->Items()), "&Copy,-,More[Deep]");
@@ -332,10 +315,10 @@ TEST(MenuStream, APopupMenuWithNestedItemsRoundTripsThroughTheFormStream)
 
     // Written again, the text reads as it was read (menus keep their items
     // nested, not as components of the form).
-    const std::string again = TextForm(holder);
+    const std::string again = TextOf(holder);
     TMenuHolder second(nullptr);
-    LoadTextForm(second, again);
-    EXPECT_EQ(TextForm(second), again);
+    LoadText(second, again);
+    EXPECT_EQ(TextOf(second), again);
     EXPECT_NE(again.find("    object ItemMore: TMenuItem\r\n      Caption = 'More'\r\n      object ItemDeep"),
               std::string::npos)
         << again;
