@@ -18,7 +18,8 @@ public:
     // True when the clipboard holds Unicode text (CF_UNICODETEXT).
     virtual bool HasText() = 0;
     // The clipboard's text up to its terminating zero; "" when it holds
-    // none.
+    // none, or when another program holds it open (reading is asked for
+    // on every opening of an edit menu, which must not raise).
     virtual WideString GetText() = 0;
     // Replaces the clipboard's contents with AText. EClipboardException
     // when the clipboard cannot take it (nothing is leaked).
@@ -28,10 +29,13 @@ public:
     virtual bool HasBitmap() = 0;
     // Copies the clipboard's picture into ABitmap as a pf32bit, bmDIB
     // bitmap (rows top first; alpha 255 where the picture had none); false,
-    // ABitmap unchanged, when the clipboard holds none.
+    // ABitmap unchanged, when the clipboard holds none, holds one this
+    // cannot read, or another program holds it open.
     virtual bool GetBitmap(TBitmap& ABitmap) = 0;
     // Replaces the clipboard's contents with ABitmap's pixels.
-    // EClipboardException when the clipboard cannot take them.
+    // EClipboardException when the clipboard cannot take them (or, on the
+    // platform's clipboard, ABitmap is empty: the format has no empty
+    // picture).
     virtual void SetBitmap(const TBitmap& ABitmap) = 0;
 };
 
