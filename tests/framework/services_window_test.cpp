@@ -1,5 +1,6 @@
 // The platform's menus, dialogs and clipboard under a real desktop, in one
-// process: each menu or dialog is found from a watcher thread by its window
+// process, and a scene object's context menu opened by a right click in
+// its window: each menu or dialog is found from a watcher thread by its window
 // class, pictured, and closed by a posted cancel (or answered with posted
 // keys). A menu or dialog that never appears fails the test instead of
 // hanging it: the watcher gives up after a while and cancels whatever the
@@ -7,8 +8,12 @@
 
 #include "framework/clipboard.h"
 #include "framework/dialogs.h"
+#include "framework/forms.h"
 #include "framework/graphics.h"
 #include "framework/menus.h"
+#include "gui/controls/zf_library.h"
+#include "gui/controls/zf_objects.h"
+#include "gui/core/zf_scene.h"
 #include "gui/core/zf_scene_bitmap.h"
 #include "gui/gdiplus/zf_canvas_gdip.h"
 #include "tests/gui/gdiplus/memory_dc.h"
@@ -236,6 +241,54 @@ void NativeMenu()
     choose.Wait();
     ASSERT_TRUE(choose.Found());
     EXPECT_EQ(log, "click &Copy;");
+}
+
+// A right click on a scene object opens the object's pop-up menu at the
+// click's screen point, with the object as the menu's pop-up component.
+void SceneContextMenu()
+{
+    auto* form = new TForm(nullptr);
+    form->SetBorderStyle(TFormBorderStyle::bsNone);
+    form->SetBounds(300, 200, 240, 160);
+    auto* scene = new TzfScene(form);
+    scene->SetAlign(TAlign::alClient);
+    scene->SetParent(form);
+    auto* root = new TzfBackground(scene);
+    root->SetAlign(TzfAlign::vaClient);
+    scene->AddObject(root);
+    auto* box = new TzfRectangle(scene);
+    box->SetBounds(40, 30, 120, 60);
+    box->SetParent(root);
+    std::string log;
+    auto* menu = new TPopupMenu(form);
+    menu->Items()->Add(NewItem(u"&Rename", log));
+    box->SetPopupMenu(menu);
+    form->Show();
+    Application->ProcessMessages();
+
+    RECT shown{};
+    TWatcher choose(kMenuClass, [&](HWND AMenu) {
+        GetWindowRect(AMenu, &shown);
+        PostKey(AMenu, VK_DOWN);
+        PostKey(AMenu, VK_RETURN);
+    });
+    const HWND window = static_cast<HWND>(scene->Handle());
+    POINT at{60, 50};
+    PostMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    PostMessageW(window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+    PostMessageW(window, WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    for (int i = 0; i < 100 && log.empty(); ++i) {
+        Application->ProcessMessages();
+        Sleep(20);
+    }
+    choose.Wait();
+    ClientToScreen(window, &at);
+    EXPECT_TRUE(choose.Found()) << "no menu window appeared";
+    EXPECT_EQ(log, "click &Rename;");
+    EXPECT_EQ(menu->PopupComponent(), box);
+    EXPECT_NEAR(shown.left, at.x, 2) << "the menu opens at the click";
+    EXPECT_NEAR(shown.top, at.y, 2);
+    delete form;
 }
 
 // ---------------------------------------------------------------- dialogs
@@ -540,10 +593,15 @@ void ClipboardHeldByAnotherWindow()
 
 TEST(NativeServices, MenusDialogsAndTheClipboardUnderTheDesktop)
 {
+    InitializeZfLibrary();
     ASSERT_EQ(InitializeZfCanvasGdip(), TGdipStartResult::zfGdipStarted);
     {
         SCOPED_TRACE("menu");
         NativeMenu();
+    }
+    {
+        SCOPED_TRACE("a scene object's context menu");
+        SceneContextMenu();
     }
     {
         SCOPED_TRACE("dialogs");
@@ -558,4 +616,6 @@ TEST(NativeServices, MenusDialogsAndTheClipboardUnderTheDesktop)
         ClipboardRoundTrips();
         ClipboardHeldByAnotherWindow();
     }
+    FinalizeZfLibrary();
+    FinalizeZfCanvasGdip();
 }
