@@ -100,7 +100,8 @@ DWORD OpenFlags(TOpenOptions AOptions)
     return flags;
 }
 
-// Room for many chosen files: the names of a multiple choice share it.
+// Room for many chosen files: the names of a multiple choice share it. A
+// choice longer than this fails in the dialog and counts as cancelled.
 constexpr size_t kFileBufferChars = 32 * 1024;
 
 // The chosen files from the dialog's buffer: one full path, or, for several
