@@ -683,10 +683,6 @@ void RegisterZfControlsGlyphs(TClassRegistry& ARegistry)
         .Default(TzfCornerType::zfCornerRound);
     ARegistry.AddClass<TzfHudCornerButton, R>(u"TzfHudCornerButton", u"HUD");
 
-    // FIXME: the framework does not register its menu classes yet; until it
-    // does, the menu class is registered here, so that the popup button's
-    // menu property names a registered class and a stream can link one.
-    if (!ARegistry.Find<TPopupMenu>()) ARegistry.AddClass<TPopupMenu, TComponent>(u"TPopupMenu");
     auto popup = ARegistry.AddClass<TzfPopupButton, TzfButton>(u"TzfPopupButton", u"Controls");
     popup.Property(u"PopupMenu", &TzfPopupButton::PopupMenu, &TzfPopupButton::SetPopupMenu);
 }
