@@ -6,6 +6,7 @@
 #include "gui/controls/zf_effects.h"
 #include "gui/controls/zf_layouts.h"
 #include "gui/controls/zf_objects.h"
+#include "gui/controls/zf_textbox.h"
 #include "gui/core/zf_ani.h"
 #include "gui/core/zf_scene.h"
 
@@ -19,6 +20,7 @@ void InitializeZfLibrary(const std::function<void(TClassRegistry&)>& AAddMore)
     // Layouts before the controls: the tree view is a scroll box.
     RegisterZfLayouts(registry);
     RegisterZfControls(registry);
+    RegisterZfTextBox(registry);
     if (AAddMore) AAddMore(registry);
     registry.Freeze();
 }

@@ -595,7 +595,9 @@ void TzfCustomScene::ImeStartComposition()
     GetClientRect(wnd, &form.rcArea);
     if (TzfVisualObject* focused = FFocused) {
         const TzfPoint p = focused->LocalToAbsolute(zfPoint(0, 0));
-        form.ptCurrentPos = { static_cast<LONG>(p.x), static_cast<LONG>(p.y) };
+        const TzfPoint caret = focused->GetImeCaretOffset();
+        form.ptCurrentPos = { static_cast<LONG>(p.x) + static_cast<LONG>(caret.x),
+                              static_cast<LONG>(p.y) + static_cast<LONG>(caret.y) };
     }
     if (KoreanLayout()) {
         form.rcArea.left = form.ptCurrentPos.x;

@@ -358,6 +358,10 @@ public:
     void Capture();
     // Only when the object is the scene's captured one.
     void ReleaseCapture();
+    // Where, from the object's local origin, the input method's composition
+    // window opens while the object has the focus: (0, 0) here; text
+    // editors answer their caret's place.
+    virtual TzfPoint GetImeCaretOffset() { return zfPoint(0, 0); }
 
     // ---- state
     // Locked on the object and every visual descendant.

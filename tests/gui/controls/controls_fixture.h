@@ -6,6 +6,7 @@
 #include "framework/streams.h"
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_layouts.h"
+#include "gui/controls/zf_textbox.h"
 #include "gui/core/zf_ani.h"
 #include "gui/core/zf_scene.h"
 #include "tests/gui/core/fake_scene.h"
@@ -49,6 +50,7 @@ public:
             RegisterZfShapes(r);
             RegisterZfLayouts(r);
             RegisterZfControls(r);
+            RegisterZfTextBox(r);
             r.AddClass<THandlerOwner, TComponent>(u"THandlerOwner").Method(u"Handle", &THandlerOwner::Handle);
         });
     }

@@ -4,6 +4,7 @@
 
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_layouts.h"
+#include "gui/controls/zf_textbox.h"
 #include "gui/core/zf_ani.h"
 #include "tests/gui/controls/controls_fixture.h"
 
@@ -66,6 +67,13 @@ const std::vector<TRow>& Rows()
     std::vector<TPart> bar = tracks;
     for (const char16_t* arrow : {u"leftbutton", u"rightbutton", u"topbutton", u"bottombutton"})
         bar.push_back(PartOf<TzfCustomButton>(arrow));
+    // The text boxes draw into their content and take two brushes; the
+    // spin boxes add their two buttons.
+    const std::vector<TPart> textBox = {PartOf<TzfContent>(u"content"), foreground,
+                                        PartOf<TzfBrushObject>(u"selection")};
+    std::vector<TPart> spinBox = textBox;
+    spinBox.push_back(PartOf<TzfCustomButton>(u"minusbutton"));
+    spinBox.push_back(PartOf<TzfCustomButton>(u"plusbutton"));
     static const std::vector<TRow> rows = {
         {Make<TzfScrollBox>(), u"scrollboxstyle", scrollBox},
         {Make<TzfVertScrollBox>(), u"scrollboxstyle", scrollBox},
@@ -144,6 +152,14 @@ const std::vector<TRow>& Rows()
         {Make<TzfCornerButton>(), u"cornerbuttonstyle", {PartOf<TzfRectangle>(u"Background"), text}},
         {Make<TzfHudCornerButton>(), u"hudcornerbuttonstyle", {PartOf<TzfRectangle>(u"Background"), text}},
         {Make<TzfPopupButton>(), u"popupbuttonstyle", {text}},
+        {Make<TzfTextBox>(), u"textboxstyle", textBox},
+        {Make<TzfRoundTextBox>(), u"roundtextboxstyle", textBox},
+        {Make<TzfHudTextBox>(), u"hudtextboxstyle", textBox},
+        {Make<TzfHudRoundTextBox>(), u"hudroundtextboxstyle", textBox},
+        {Make<TzfNumberBox>(), u"numberboxstyle", textBox},
+        {Make<TzfHudNumberBox>(), u"hudnumberboxstyle", textBox},
+        {Make<TzfSpinBox>(), u"spinboxstyle", spinBox},
+        {Make<TzfHudSpinBox>(), u"hudspinboxstyle", spinBox},
     };
     return rows;
 }

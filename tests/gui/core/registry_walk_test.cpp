@@ -12,6 +12,7 @@
 #include "gui/controls/zf_effects.h"
 #include "gui/controls/zf_layouts.h"
 #include "gui/controls/zf_objects.h"
+#include "gui/controls/zf_textbox.h"
 #include "gui/core/zf_ani.h"
 #include "gui/core/zf_scene.h"
 #include "tests/gui/core/fake_scene.h"
@@ -69,6 +70,7 @@ void RegisterAll()
         RegisterZfEffects(r);
         RegisterZfLayouts(r);
         RegisterZfControls(r);
+        RegisterZfTextBox(r);
         auto form = r.AddClass<TTimerForm, TComponent>(u"TTimerForm");
         form.Method(u"TimerTick", &TTimerForm::TimerTick);
         auto passive = r.AddClass<TPassiveShape, TzfRectangle>(u"TPassiveShape", u"Shapes");

@@ -1,0 +1,633 @@
+// zf_textbox.cpp - the text box: construction and properties, measuring and
+// scrolling, selection and editing, the clipboard and its menu, keyboard,
+// mouse and focus, painting. The number boxes are in zf_textbox_numbers.cpp.
+
+#include "gui/controls/zf_textbox.h"
+
+#include "framework/clipboard.h"
+#include "framework/ident_maps.h"
+#include "framework/menus.h"
+#include "gui/controls/zf_controls_internal.h"
+#include "gui/controls/zf_objects_internal.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr TKeyCode kBackspace = 8, kEnter = 13, kEnd = 35, kHome = 36, kLeft = 37, kRight = 39, kInsert = 45,
+                   kDelete = 46;
+
+bool Only(TShiftState AShift, TShiftStateFlag AFlag) { return AShift == TShiftState{AFlag}; }
+
+int Length(const WideString& AText) { return static_cast<int>(AText.size()); }
+
+// The text without the ACount characters after AStart (both clamped).
+WideString Without(const WideString& AText, int AStart, int ACount)
+{
+    const int start = std::clamp(AStart, 0, Length(AText));
+    const int count = std::clamp(ACount, 0, Length(AText) - start);
+    WideString result = AText;
+    result.erase(static_cast<size_t>(start), static_cast<size_t>(count));
+    return result;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- construction and properties
+
+TzfTextBox::TzfTextBox(TComponent* AOwner)
+    : TzfControl(AOwner),
+      FTextBrush(std::make_unique<TzfBrush>(TzfBrushStyle::zfBrushSolid, 0xFF000000u)),
+      FFont(std::make_unique<TzfFont>()),
+      FEditPopup(std::make_unique<TPopupMenu>(nullptr)),
+      FSelectionBrush(std::make_unique<TzfBrush>(TzfBrushStyle::zfBrushSolid, 0x802A8ADFu))
+{
+    FFont->OnChanged = TNotifyEvent([this](TObject*) { FontChanged(); });
+    SetCanFocused(true);
+    SetCursor(crIBeam);
+    SetAutoCapture(true);
+    SetWidth(100);
+    SetHeight(21);
+    const struct {
+        const char16_t* Caption;
+        void (TzfTextBox::*Run)();
+    } items[] = {
+        {u"Cut", &TzfTextBox::CutToClipboard},     {u"Copy", &TzfTextBox::CopyToClipboard},
+        {u"Paste", &TzfTextBox::PasteFromClipboard}, {u"Delete", &TzfTextBox::ClearSelection},
+        {u"Select All", &TzfTextBox::SelectAll},
+    };
+    for (const auto& entry : items) {
+        auto* item = new TMenuItem(nullptr);
+        item->SetCaption(entry.Caption);
+        item->OnClick = TNotifyEvent([this, run = entry.Run](TObject*) { (this->*run)(); });
+        FEditPopup->Items()->Add(item);
+    }
+}
+
+TzfTextBox::~TzfTextBox() = default;
+
+void TzfTextBox::SetText(const WideString& AValue)
+{
+    if (AValue == FText) return;
+    FText = AValue;
+    if (Length(FText) < FCaretPosition) SetCaretPosition(Length(FText));
+    if (!HasState(csLoading)) OnChangeTracking(this);
+    FChangePending = true;
+    Repaint();
+}
+
+void TzfTextBox::SetFont(TzfFont* AValue) { FFont->Assign(AValue); }
+
+void TzfTextBox::FontChanged() { Repaint(); }
+
+void TzfTextBox::SetTextAlign(TzfTextAlign AValue)
+{
+    if (FTextAlign == AValue) return;
+    FTextAlign = AValue;
+    Repaint();
+}
+
+void TzfTextBox::SetPassword(bool AValue)
+{
+    if (FPassword == AValue) return;
+    FPassword = AValue;
+    Repaint();
+}
+
+Variant TzfTextBox::GetData() { return Variant(FText); }
+
+void TzfTextBox::SetData(const Variant& AValue)
+{
+    if (!zfBindNotify(OnChange, AValue)) SetText(AValue.ToString());
+}
+
+void TzfTextBox::Change()
+{
+    if (!FChangePending) return;
+    TLiveness self(this);
+    ToBindingObjects();
+    if (self.Alive()) OnChange(this);
+}
+
+void TzfTextBox::ApplyStyle()
+{
+    TzfControl::ApplyStyle();
+    TzfObject* content = FindResource(u"content");
+    if (auto* part = dynamic_cast<TzfContent*>(content)) {
+        part->OnPaint = TOnPaintEvent(
+            [this](TObject* ASender, TzfCanvas* ACanvas, const TzfRect& ARect) { DoContentPaint(ASender, ACanvas, ARect); });
+    }
+    FContent = content ? content->GetVisual() : nullptr;
+    if (auto* selection = dynamic_cast<TzfBrushObject*>(FindResource(u"selection")))
+        FSelectionBrush->Assign(selection->Brush());
+    if (auto* foreground = dynamic_cast<TzfBrushObject*>(FindResource(u"foreground")))
+        FTextBrush->Assign(foreground->Brush());
+}
+
+void TzfTextBox::FreeStyle()
+{
+    FContent = nullptr;
+    TzfControl::FreeStyle();
+}
+
+// ---------------------------------------------------------------- measuring and scrolling
+
+TzfRect TzfTextBox::ContentRect() { return FContent ? FContent->GetParentedRect() : GetLocalRect(); }
+
+WideString TzfTextBox::Chars(int AFirst, int ALast) const
+{
+    const int first = std::max(AFirst, 1);
+    const int last = std::min(ALast, Length(FText));
+    if (last < first) return WideString();
+    return FText.substr(static_cast<size_t>(first - 1), static_cast<size_t>(last - first + 1));
+}
+
+float TzfTextBox::TextWidth(const WideString& AText)
+{
+    if (FPassword) return static_cast<float>(AText.size()) * GetPasswordCharWidth();
+    TzfCanvas* canvas = GetCanvas();
+    if (!canvas) return 0;
+    canvas->Font()->Assign(FFont.get());
+    TzfRect r = ContentRect();
+    r.right = 10000;
+    canvas->MeasureText(r, r, AText, false, TzfTextAlign::zfTextAlignNear, TzfTextAlign::zfTextAlignCenter);
+    return zfRectWidth(r);
+}
+
+float TzfTextBox::TotalWidth()
+{
+    if (FPassword) return static_cast<float>(FText.size()) * GetPasswordCharWidth();
+    return TextWidth(FText.empty() ? WideString(u"a") : FText);
+}
+
+float TzfTextBox::AlignmentOffset()
+{
+    const float total = TotalWidth();
+    const float room = zfRectWidth(ContentRect());
+    if (total >= room) return 0;
+    switch (FTextAlign) {
+    case TzfTextAlign::zfTextAlignCenter: return (room - total) / 2;
+    case TzfTextAlign::zfTextAlignFar: return room - total;
+    default: return 0;
+    }
+}
+
+float TzfTextBox::GetCharX(int P)
+{
+    const TzfRect content = ContentRect();
+    float x = content.left;
+    if (P > 0) {
+        if (FPassword) {
+            x += GetPasswordCharWidth() * static_cast<float>(std::min(P, Length(FText)) - FFirstVisibleChar + 1);
+        } else if (P <= Length(FText)) {
+            if (TzfCanvas* canvas = GetCanvas()) {
+                canvas->Font()->Assign(FFont.get());
+                TzfRect r = content;
+                canvas->MeasureText(r, r, Chars(FFirstVisibleChar, P), false, TzfTextAlign::zfTextAlignNear,
+                                    TzfTextAlign::zfTextAlignCenter);
+                x = r.right;
+            }
+        }
+    }
+    return x + AlignmentOffset();
+}
+
+int TzfTextBox::GetCoordinatePosition(float X)
+{
+    int result = FFirstVisibleChar - 1;
+    if (FText.empty()) return result;
+    X -= AlignmentOffset();
+    const float left = ContentRect().left;
+    if (FPassword) {
+        result += static_cast<int>(std::trunc((X - left) / GetPasswordCharWidth()));
+        return std::clamp(result, 0, Length(FText));
+    }
+    X -= left;
+    float widthA = TextWidth(Chars(FFirstVisibleChar, result));
+    while (widthA < X && result < Length(FText)) {
+        const float widthB = TextWidth(Chars(FFirstVisibleChar, result + 1));
+        if (widthA + (widthB - widthA) / 2 < X && widthB > X) return result + 1;
+        if (widthB > X) return result;
+        ++result;
+        widthA = widthB;
+    }
+    return result;
+}
+
+void TzfTextBox::UpdateFirstVisibleChar()
+{
+    if (FCaretPosition + 1 <= FFirstVisibleChar) {
+        FFirstVisibleChar = std::max(FCaretPosition, 1);
+    } else {
+        const float room = zfRectWidth(ContentRect());
+        const int length = Length(FText);
+        if (FPassword) {
+            while (static_cast<float>(FCaretPosition - FFirstVisibleChar + 1) * GetPasswordCharWidth() > room &&
+                   FFirstVisibleChar < length)
+                ++FFirstVisibleChar;
+        } else {
+            // Each measure lays out a prefix of the text, so a long text is
+            // crossed in coarse steps before single ones.
+            while (TextWidth(Chars(FFirstVisibleChar, FCaretPosition)) > room && FFirstVisibleChar < length) {
+                int step = 1;
+                for (int s : {500, 100, 50, 10}) {
+                    if (TextWidth(Chars(FFirstVisibleChar + s, FCaretPosition)) > room) {
+                        step = s;
+                        break;
+                    }
+                }
+                FFirstVisibleChar += step;
+            }
+        }
+    }
+    Repaint();
+}
+
+TzfPoint TzfTextBox::GetImeCaretOffset()
+{
+    // GetCharX already counts from the content's left edge.
+    return zfPoint(GetCharX(FCaretPosition), ContentRect().top);
+}
+
+// ---------------------------------------------------------------- caret and selection
+
+void TzfTextBox::SetCaretPosition(int AValue)
+{
+    FCaretPosition = std::clamp(AValue, 0, Length(FText));
+    UpdateFirstVisibleChar();
+    if (SelLength() == 0) FSelOrigin = AValue;
+    Repaint();
+    if (IsFocused() && FShowCaret) PlaceCaret();
+}
+
+void TzfTextBox::PlaceCaret()
+{
+    const float height = FFont->Size() * 1.25f;
+    const TzfRect content = ContentRect();
+    SetCaretSize(zfPoint(2, height));
+    SetCaretPos(zfPoint(GetCharX(FCaretPosition) - 1, (content.top + content.bottom - height) / 2));
+    SetCaretColor(FTextBrush->GetSolidColor());
+}
+
+int TzfTextBox::SelStart() const
+{
+    if (FSelSpan > 0) return FSelOrigin;
+    if (FSelSpan < 0) return FSelOrigin + FSelSpan;
+    return FCaretPosition;
+}
+
+WideString TzfTextBox::SelText() const
+{
+    const int start = std::clamp(SelStart(), 0, Length(FText));
+    const int count = std::clamp(SelLength(), 0, Length(FText) - start);
+    return FText.substr(static_cast<size_t>(start), static_cast<size_t>(count));
+}
+
+void TzfTextBox::SetSelLength(int AValue)
+{
+    if (FSelSpan == AValue) return;
+    FSelSpan = AValue;
+    Repaint();
+}
+
+void TzfTextBox::SetSelStart(int AValue)
+{
+    if (AValue == FSelOrigin) return;
+    SetSelLength(0);
+    FSelOrigin = AValue;
+    SetCaretPosition(AValue);
+    Repaint();
+}
+
+void TzfTextBox::SelectAll()
+{
+    SetSelStart(0);
+    SetSelLength(Length(FText));
+    SetCaretPosition(Length(FText));
+    Repaint();
+}
+
+void TzfTextBox::ExtendSelection(int AOld)
+{
+    FSelOrigin = FCaretPosition;
+    FSelSpan -= FCaretPosition - AOld;
+}
+
+TzfRect TzfTextBox::GetSelRect()
+{
+    TzfRect r = ContentRect();
+    const int start = SelStart();
+    r.left = GetCharX(start);
+    r.right = GetCharX(start + SelLength()) + 1;
+    return r;
+}
+
+int TzfTextBox::GetPrivWordBeging(int P)
+{
+    int i = std::clamp(P, 0, Length(FText));
+    while (i > 0 && FText[static_cast<size_t>(i - 1)] == u' ') --i;
+    while (i > 0 && FText[static_cast<size_t>(i - 1)] != u' ') --i;
+    return i;
+}
+
+int TzfTextBox::GetNextWordBeging(int P)
+{
+    int i = std::max(P, 0);
+    bool passedWord = false;
+    bool lastBlank = false;
+    // The character right after position i is looked at while at least two
+    // follow i: the text's last character is never examined.
+    while (i + 1 < Length(FText)) {
+        const bool blank = FText[static_cast<size_t>(i)] == u' ';
+        lastBlank = blank;
+        if (!blank && i > 0 && FText[static_cast<size_t>(i) - 1] == u' ' && passedWord) return i;
+        if (!blank) passedWord = true;
+        ++i;
+    }
+    return lastBlank ? i : i + 1;
+}
+
+// ---------------------------------------------------------------- editing
+
+void TzfTextBox::InsertText(const WideString& AText)
+{
+    if (FReadOnly) return;
+    const int start = std::clamp(SelStart(), 0, Length(FText));
+    WideString text = Without(FText, start, SelLength());
+    text.insert(static_cast<size_t>(start), AText);
+    if (FMaxLength > 0 && Length(text) > FMaxLength) {
+        SetSelLength(0);
+        return;
+    }
+    SetText(text);
+    SetCaretPosition(start + Length(AText));
+    SetSelLength(0);
+}
+
+void TzfTextBox::ClearSelection()
+{
+    if (FReadOnly) return;
+    const WideString text = Without(FText, SelStart(), SelLength());
+    SetCaretPosition(SelStart());
+    SetText(text);
+    SetSelLength(0);
+}
+
+void TzfTextBox::CopyToClipboard()
+{
+    const WideString text = SelText();
+    if (!text.empty()) Clipboard().SetText(text);
+}
+
+void TzfTextBox::CutToClipboard()
+{
+    CopyToClipboard();
+    ClearSelection();
+}
+
+void TzfTextBox::PasteFromClipboard()
+{
+    if (FReadOnly) return;
+    InsertText(Clipboard().GetText());
+}
+
+void TzfTextBox::UpdatePopupMenuItems()
+{
+    const WideString selected = SelText();
+    bool clipboardText = false;
+    try {
+        clipboardText = !Clipboard().GetText().empty();
+    } catch (const EClipboardException&) {
+        // A clipboard another program holds open offers nothing to paste.
+    }
+    const struct {
+        const char16_t* Caption;
+        bool Enabled;
+    } rules[] = {
+        {u"Cut", !selected.empty() && !FReadOnly},
+        {u"Copy", !selected.empty()},
+        {u"Paste", clipboardText && !FReadOnly},
+        {u"Delete", !selected.empty() && !FReadOnly},
+        {u"Select All", selected != FText},
+    };
+    for (const auto& rule : rules)
+        if (TMenuItem* item = FEditPopup->Items()->Find(rule.Caption)) item->SetEnabled(rule.Enabled);
+}
+
+void TzfTextBox::ContextMenu(const TzfPoint& P)
+{
+    TLiveness self(this);
+    TzfControl::ContextMenu(P);
+    if (!self.Alive()) return;
+    if (IzfScene* scene = GetScene(); scene && scene->GetDesignTime()) return;
+    UpdatePopupMenuItems();
+    FEditPopup->SetPopupComponent(this);
+    FEditPopup->Popup(static_cast<int>(zfRound(P.x)), static_cast<int>(zfRound(P.y)));
+}
+
+// ---------------------------------------------------------------- keyboard
+
+void TzfTextBox::KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
+{
+    TLiveness self(this);
+    TzfControl::KeyDown(AKey, AKeyChar, AShift);
+    if (!self.Alive()) return;
+    EditKey(AKey, AKeyChar, AShift);
+}
+
+void TzfTextBox::EditKey(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
+{
+    TLiveness self(this);
+    const int old = FCaretPosition;
+    switch (AKey) {
+    case kBackspace:
+    case kDelete:
+        if (FReadOnly) break;
+        if (SelLength() > 0) {
+            if (Only(AShift, TShiftStateFlag::ssShift))
+                CutToClipboard();
+            else
+                ClearSelection();
+        } else {
+            WideString text = FText;
+            if (!text.empty()) {
+                if (AKey == kDelete) {
+                    text = Without(text, FCaretPosition, 1);
+                } else if (FCaretPosition > 0) {
+                    text = Without(text, FCaretPosition - 1, 1);
+                    SetCaretPosition(FCaretPosition - 1);
+                }
+            }
+            SetText(text);
+            OnTyping(this);
+            if (!self.Alive()) return;
+        }
+        break;
+    case kEnter:
+        Change();
+        if (!self.Alive()) return;
+        break;
+    case kEnd: SetCaretPosition(Length(FText)); break;
+    case kHome: SetCaretPosition(0); break;
+    case kLeft:
+        SetCaretPosition(AShift.Contains(TShiftStateFlag::ssCtrl) ? GetPrivWordBeging(FCaretPosition)
+                                                                  : FCaretPosition - 1);
+        break;
+    case kRight:
+        SetCaretPosition(AShift.Contains(TShiftStateFlag::ssCtrl) ? GetNextWordBeging(FCaretPosition)
+                                                                  : FCaretPosition + 1);
+        break;
+    case kInsert:
+        if (Only(AShift, TShiftStateFlag::ssCtrl)) {
+            CopyToClipboard();
+        } else if (Only(AShift, TShiftStateFlag::ssShift)) {
+            PasteFromClipboard();
+            OnTyping(this);
+            if (!self.Alive()) return;
+        }
+        break;
+    default: break;
+    }
+
+    if (AKeyChar != 0 && !FAllowedChars.empty() && FAllowedChars.find(AKeyChar) == WideString::npos) AKeyChar = 0;
+
+    if (Only(AShift, TShiftStateFlag::ssCtrl)) {
+        switch (AKeyChar) {
+        case u'A': case u'a': SelectAll(); AKeyChar = 0; break;
+        case u'C': case u'c': CopyToClipboard(); AKeyChar = 0; break;
+        case u'V': case u'v':
+            PasteFromClipboard();
+            AKeyChar = 0;
+            OnTyping(this);
+            if (!self.Alive()) return;
+            break;
+        case u'X': case u'x': CutToClipboard(); AKeyChar = 0; break;
+        case u'Z': case u'z': AKeyChar = 0; break;
+        default: break;
+        }
+    }
+
+    if (AKey == kEnd || AKey == kHome || AKey == kLeft || AKey == kRight) {
+        if (AShift.Contains(TShiftStateFlag::ssShift))
+            ExtendSelection(old);
+        else
+            FSelSpan = 0;
+        Repaint();
+    }
+
+    if (AKeyChar >= 32 && !FReadOnly) {
+        InsertText(WideString(1, AKeyChar));
+        OnTyping(this);
+        if (!self.Alive()) return;
+    }
+    UpdateCaretePosition();
+}
+
+void TzfTextBox::KeyUp(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
+{
+    TzfControl::KeyUp(AKey, AKeyChar, AShift);
+}
+
+// ---------------------------------------------------------------- mouse and focus
+
+void TzfTextBox::MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y)
+{
+    TLiveness self(this);
+    TzfControl::MouseDown(AButton, AShift, X, Y);
+    if (!self.Alive() || AButton != TMouseButton::mbLeft) return;
+    FMouseSelecting = true;
+    if (!AShift.Contains(TShiftStateFlag::ssDouble)) {
+        SetCaretPosition(GetCoordinatePosition(X));
+        SetSelLength(0);
+    }
+}
+
+void TzfTextBox::MouseMove(TShiftState AShift, float X, float Y, float Dx, float Dy)
+{
+    TLiveness self(this);
+    TzfControl::MouseMove(AShift, X, Y, Dx, Dy);
+    if (!self.Alive() || !FMouseSelecting) return;
+    const int old = FCaretPosition;
+    int position = GetCoordinatePosition(X);
+    // Past the right edge the caret runs one further, so a drag held there
+    // keeps scrolling.
+    if (X > ContentRect().right) ++position;
+    SetCaretPosition(position);
+    ExtendSelection(old);
+    Repaint();
+}
+
+void TzfTextBox::MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y)
+{
+    TLiveness self(this);
+    TzfControl::MouseUp(AButton, AShift, X, Y);
+    if (self.Alive()) FMouseSelecting = false;
+}
+
+void TzfTextBox::DblClick()
+{
+    TLiveness self(this);
+    TzfControl::DblClick();
+    if (self.Alive()) SelectAll();
+}
+
+void TzfTextBox::EnterFocus()
+{
+    TLiveness self(this);
+    TzfControl::EnterFocus();
+    if (!self.Alive()) return;
+    FChangePending = false;
+    if (FShowCaret) TzfVisualObject::ShowCaret();
+    SelectAll();
+}
+
+void TzfTextBox::KillFocus()
+{
+    if (FShowCaret) HideCaret();
+    TLiveness self(this);
+    TzfControl::KillFocus();
+    if (self.Alive()) Change();
+}
+
+// ---------------------------------------------------------------- painting
+
+void TzfTextBox::Paint() { TzfControl::Paint(); }
+
+void TzfTextBox::DoContentPaint(TObject*, TzfCanvas* ACanvas, const TzfRect& ARect)
+{
+    if (FText.empty() || !ACanvas) return;
+    TzfCanvas& canvas = *ACanvas;
+    const std::uint32_t state = canvas.SaveCanvas();
+    struct TRestore {
+        TzfCanvas& Canvas;
+        std::uint32_t State;
+        ~TRestore() { Canvas.RestoreCanvas(State); }
+    } restore{canvas, state};
+    canvas.IntersectClipRect(ARect);
+    canvas.Font()->Assign(FFont.get());
+    canvas.Fill()->Assign(FTextBrush.get());
+    const float opacity = GetAbsoluteOpacity();
+    if (FPassword) {
+        const float side = GetPasswordCharWidth() - 1;
+        const float top = ARect.top + (zfRectHeight(ARect) - side) / 2;
+        TzfRect dot = zfRect(ARect.left, top, ARect.left + side, top + side);
+        for (int i = FFirstVisibleChar; i <= Length(FText); ++i) {
+            canvas.FillEllipse(dot, opacity);
+            zfOffsetRect(dot, side + 1, 0);
+        }
+    } else {
+        TzfRect r = ARect;
+        // Room for the last glyph's overhang of a text that runs on.
+        if (FTextAlign == TzfTextAlign::zfTextAlignNear) r.right += FFont->Size() / 2;
+        canvas.FillText(r, r, Chars(FFirstVisibleChar, Length(FText)), false, opacity, FTextAlign,
+                        TzfTextAlign::zfTextAlignCenter);
+    }
+    if (IsFocused() && SelLength() > 0) {
+        canvas.Fill()->Assign(FSelectionBrush.get());
+        TzfRect selection = GetSelRect();
+        const TzfRect content = ContentRect();
+        zfOffsetRect(selection, -content.left, -content.top);
+        canvas.FillRect(selection, 0, 0, kAllCorners, opacity, TzfCornerType::zfCornerRound);
+    }
+}
