@@ -27,6 +27,7 @@
 
 class TPopupMenu;
 class TzfCustomButton;
+struct TzfNumberValue;
 
 // ---------------------------------------------------------------- number settings
 
@@ -167,6 +168,12 @@ protected:
     // The number boxes write their value text past SetText: no
     // OnChangeTracking, the pending flag as it was.
     void StoreTextQuietly(const WideString& AValue) { FText = AValue; }
+    // What SetValue does after a new value: its text, the selection
+    // collapsed, a repaint.
+    void ShowValue(const TzfNumberValue& ANumber);
+    // Change of the number boxes: the text read back into ANumber and
+    // shown as its value, then the commit.
+    void CommitValue(TzfNumberValue& ANumber);
     // The content part's paint handler: text or dots, then the selection.
     void DoContentPaint(TObject* ASender, TzfCanvas* ACanvas, const TzfRect& ARect);
 
@@ -209,6 +216,26 @@ public:
 
 // ---------------------------------------------------------------- number box
 
+// What the number and spin boxes share: a value in its range and the text
+// that shows it.
+struct TzfNumberValue {
+    float Value = 0;
+    float Min = 0;
+    float Max = 10;
+    TzfValueType Type = TzfValueType::zfValueInteger;
+    int DecimalDigits = 2;
+
+    // Takes AValue, above Max made Max, then below Min made Min (so Min
+    // wins when the two cross). False, nothing taken, for the current value
+    // or NaN.
+    bool Set(float AValue);
+    // Takes the text's number ("," or "." as the separator), clamped; a
+    // text that is no number keeps the value.
+    void Parse(const WideString& AText);
+    // The value's text in the number settings' separator.
+    WideString Text() const;
+};
+
 // A number edited as text, also by dragging the mouse over the box (one
 // step per move: horizontal steps by HorzIncrement, vertical ones by
 // VertIncrement, up adds) and by the Up and Down keys.
@@ -216,21 +243,21 @@ class TzfNumberBox : public TzfTextBox {
 public:
     explicit TzfNumberBox(TComponent* AOwner);
 
-    int DecimalDigits() const { return FDecimalDigits; }
-    void SetDecimalDigits(int AValue) { FDecimalDigits = AValue; }
+    int DecimalDigits() const { return FNumber.DecimalDigits; }
+    void SetDecimalDigits(int AValue) { FNumber.DecimalDigits = AValue; }
     // The bounds are stored as given: the value is clamped at its next
-    // change, Min winning when the two cross.
-    float Min() const { return FMin; }
-    void SetMin(float AValue) { FMin = AValue; }
-    float Max() const { return FMax; }
-    void SetMax(float AValue) { FMax = AValue; }
-    float Value() const { return FValue; }
+    // change.
+    float Min() const { return FNumber.Min; }
+    void SetMin(float AValue) { FNumber.Min = AValue; }
+    float Max() const { return FNumber.Max; }
+    void SetMax(float AValue) { FNumber.Max = AValue; }
+    float Value() const { return FNumber.Value; }
     // An equal value (or NaN) does nothing, even when the text shows
     // another; else clamps, shows the value text and collapses the
     // selection. No event fires.
     void SetValue(float AValue);
-    TzfValueType ValueType() const { return FValueType; }
-    void SetValueType(TzfValueType AValue) { FValueType = AValue; }
+    TzfValueType ValueType() const { return FNumber.Type; }
+    void SetValueType(TzfValueType AValue) { FNumber.Type = AValue; }
     float HorzIncrement() const { return FHorzIncrement; }
     void SetHorzIncrement(float AValue) { FHorzIncrement = AValue; }
     float VertIncrement() const { return FVertIncrement; }
@@ -250,16 +277,12 @@ public:
     void Change() override;
 
 private:
-    float FValue = 0;
-    float FMin = 0;
-    float FMax = 10;
+    TzfNumberValue FNumber;
     bool FDragging = false;
     TzfPoint FDragPoint{0, 0};
     bool FVerticalDrag = false;
-    TzfValueType FValueType = TzfValueType::zfValueInteger;
     float FHorzIncrement = 1;
     float FVertIncrement = 5;
-    int FDecimalDigits = 2;
 };
 
 // ---------------------------------------------------------------- spin box
@@ -270,17 +293,18 @@ class TzfSpinBox : public TzfTextBox {
 public:
     explicit TzfSpinBox(TComponent* AOwner);
 
-    int DecimalDigits() const { return FDecimalDigits; }
-    void SetDecimalDigits(int AValue) { FDecimalDigits = AValue; }
-    float Min() const { return FMin; }
-    void SetMin(float AValue) { FMin = AValue; }
-    float Max() const { return FMax; }
-    void SetMax(float AValue) { FMax = AValue; }
+    int DecimalDigits() const { return FNumber.DecimalDigits; }
+    void SetDecimalDigits(int AValue) { FNumber.DecimalDigits = AValue; }
+    float Min() const { return FNumber.Min; }
+    void SetMin(float AValue) { FNumber.Min = AValue; }
+    float Max() const { return FNumber.Max; }
+    void SetMax(float AValue) { FNumber.Max = AValue; }
     float Increment() const { return FIncrement; }
     void SetIncrement(float AValue) { FIncrement = AValue; }
-    float Value() const { return FValue; }
+    float Value() const { return FNumber.Value; }
+    // As the number box's.
     void SetValue(float AValue);
-    TzfValueType ValueType() const { return FValueType; }
+    TzfValueType ValueType() const { return FNumber.Type; }
     // Switching to whole numbers makes a fractional Increment 1.
     void SetValueType(TzfValueType AValue);
     TzfCustomButton* MinusButton() const { return FMinusButton; }
@@ -300,14 +324,12 @@ protected:
     void FreeStyle() override;
 
 private:
-    float FValue = 0;
-    float FMin = 0;
-    float FMax = 10;
-    TzfValueType FValueType = TzfValueType::zfValueInteger;
+    void Step(float AStep);
+
+    TzfNumberValue FNumber;
     TzfCustomButton* FMinusButton = nullptr;
     TzfCustomButton* FPlusButton = nullptr;
     float FIncrement = 1;
-    int FDecimalDigits = 2;
 };
 
 // ---------------------------------------------------------------- HUD variants

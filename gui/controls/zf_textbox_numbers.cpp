@@ -18,31 +18,14 @@ namespace {
 constexpr TKeyCode kUp = 38, kDown = 40;
 constexpr const char16_t* kNumberChars = u"0123456789.,-+";
 
-// Above Max becomes Max, then below Min becomes Min: Min wins when the two
-// cross.
+// Above AMax becomes AMax, then below AMin becomes AMin: AMin wins when
+// the two cross.
 float Clamp(float AValue, float AMin, float AMax)
 {
     if (AValue > AMax) AValue = AMax;
     if (AValue < AMin) AValue = AMin;
     return AValue;
 }
-
-// The text as a number ("," or "." as the separator); none for a text
-// that is no number.
-std::optional<float> Parse(const WideString& AText)
-{
-    try {
-        const float v = zfStrToFloat(AText);
-        if (std::isnan(v)) return std::nullopt;
-        return v;
-    } catch (const EConvertError&) {
-        return std::nullopt;
-    }
-}
-
-// What a bound value or a stream's number gives; none for a text that is
-// no number.
-std::optional<float> VariantNumber(const Variant& AValue) { return Parse(AValue.ToString()); }
 
 // The up and down keys step the value; the key is consumed.
 bool ArrowStep(TKeyCode& AKey, float AIncrement, float& AStep)
@@ -51,6 +34,17 @@ bool ArrowStep(TKeyCode& AKey, float AIncrement, float& AStep)
     AStep = AKey == kUp ? AIncrement : -AIncrement;
     AKey = 0;
     return true;
+}
+
+// A bound value as a number; none for one that is no number.
+std::optional<float> VariantNumber(const Variant& AValue)
+{
+    try {
+        const float v = zfStrToFloat(AValue.ToString());
+        if (!std::isnan(v)) return v;
+    } catch (const EConvertError&) {
+    }
+    return std::nullopt;
 }
 
 TFormatSettings& NumberSettings()
@@ -94,6 +88,45 @@ WideString zfValueText(float AValue, TzfValueType AType, int ADigits, WideChar A
     return text;
 }
 
+// ---------------------------------------------------------------- TzfNumberValue
+
+bool TzfNumberValue::Set(float AValue)
+{
+    if (AValue == Value || std::isnan(AValue)) return false;
+    Value = Clamp(AValue, Min, Max);
+    return true;
+}
+
+void TzfNumberValue::Parse(const WideString& AText)
+{
+    try {
+        const float v = zfStrToFloat(AText);
+        if (!std::isnan(v)) Value = Clamp(v, Min, Max);
+    } catch (const EConvertError&) {
+        // Not a number: the value stays and its text comes back.
+    }
+}
+
+WideString TzfNumberValue::Text() const
+{
+    return zfValueText(Value, Type, DecimalDigits, zfNumberSettings().DecimalSeparator);
+}
+
+void TzfTextBox::ShowValue(const TzfNumberValue& ANumber)
+{
+    StoreTextQuietly(ANumber.Text());
+    SetSelLength(0);
+    Repaint();
+}
+
+void TzfTextBox::CommitValue(TzfNumberValue& ANumber)
+{
+    ANumber.Parse(FText);
+    StoreTextQuietly(ANumber.Text());
+    Repaint();
+    TzfTextBox::Change();
+}
+
 // ---------------------------------------------------------------- TzfNumberBox
 
 TzfNumberBox::TzfNumberBox(TComponent* AOwner) : TzfTextBox(AOwner)
@@ -104,22 +137,12 @@ TzfNumberBox::TzfNumberBox(TComponent* AOwner) : TzfTextBox(AOwner)
 
 void TzfNumberBox::SetValue(float AValue)
 {
-    if (AValue == FValue || std::isnan(AValue)) return;
-    FValue = Clamp(AValue, FMin, FMax);
-    StoreTextQuietly(zfValueText(FValue, FValueType, FDecimalDigits, zfNumberSettings().DecimalSeparator));
-    SetSelLength(0);
-    Repaint();
+    if (FNumber.Set(AValue)) ShowValue(FNumber);
 }
 
-void TzfNumberBox::Change()
-{
-    if (const std::optional<float> parsed = Parse(GetText())) FValue = Clamp(*parsed, FMin, FMax);
-    StoreTextQuietly(zfValueText(FValue, FValueType, FDecimalDigits, zfNumberSettings().DecimalSeparator));
-    Repaint();
-    TzfTextBox::Change();
-}
+void TzfNumberBox::Change() { CommitValue(FNumber); }
 
-Variant TzfNumberBox::GetData() { return Variant(static_cast<double>(FValue)); }
+Variant TzfNumberBox::GetData() { return Variant(static_cast<double>(FNumber.Value)); }
 
 void TzfNumberBox::SetData(const Variant& AValue)
 {
@@ -131,7 +154,7 @@ void TzfNumberBox::KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShif
 {
     float step = 0;
     if (ArrowStep(AKey, FHorzIncrement, step))
-        SetValue(FValue + step);
+        SetValue(FNumber.Value + step);
     else
         TzfTextBox::KeyDown(AKey, AKeyChar, AShift);
 }
@@ -153,13 +176,12 @@ void TzfNumberBox::MouseMove(TShiftState AShift, float X, float Y, float Dx, flo
     TLiveness self(this);
     TzfTextBox::MouseMove(AShift, X, Y, Dx, Dy);
     if (!self.Alive() || !FDragging) return;
-    if (std::fabs(X - FDragPoint.x) >= std::fabs(Y - FDragPoint.y)) {
-        SetValue(X > FDragPoint.x ? FValue + FHorzIncrement : FValue - FHorzIncrement);
-        FVerticalDrag = false;
-    } else {
-        SetValue(Y < FDragPoint.y ? FValue + FVertIncrement : FValue - FVertIncrement);
-        FVerticalDrag = true;
-    }
+    const float value = FNumber.Value;
+    FVerticalDrag = std::fabs(X - FDragPoint.x) < std::fabs(Y - FDragPoint.y);
+    if (FVerticalDrag)
+        SetValue(Y < FDragPoint.y ? value + FVertIncrement : value - FVertIncrement);
+    else
+        SetValue(X > FDragPoint.x ? value + FHorzIncrement : value - FHorzIncrement);
     SetChangePending(true);
     FDragPoint = zfPoint(X, Y);
 }
@@ -205,29 +227,19 @@ TzfSpinBox::TzfSpinBox(TComponent* AOwner) : TzfTextBox(AOwner)
 
 void TzfSpinBox::SetValue(float AValue)
 {
-    if (AValue == FValue || std::isnan(AValue)) return;
-    FValue = Clamp(AValue, FMin, FMax);
-    StoreTextQuietly(zfValueText(FValue, FValueType, FDecimalDigits, zfNumberSettings().DecimalSeparator));
-    SetSelLength(0);
-    Repaint();
+    if (FNumber.Set(AValue)) ShowValue(FNumber);
 }
 
 void TzfSpinBox::SetValueType(TzfValueType AValue)
 {
-    if (FValueType == AValue) return;
-    FValueType = AValue;
+    if (FNumber.Type == AValue) return;
+    FNumber.Type = AValue;
     if (AValue == TzfValueType::zfValueInteger && FIncrement != std::trunc(FIncrement)) FIncrement = 1;
 }
 
-void TzfSpinBox::Change()
-{
-    if (const std::optional<float> parsed = Parse(GetText())) FValue = Clamp(*parsed, FMin, FMax);
-    StoreTextQuietly(zfValueText(FValue, FValueType, FDecimalDigits, zfNumberSettings().DecimalSeparator));
-    Repaint();
-    TzfTextBox::Change();
-}
+void TzfSpinBox::Change() { CommitValue(FNumber); }
 
-Variant TzfSpinBox::GetData() { return Variant(static_cast<double>(FValue)); }
+Variant TzfSpinBox::GetData() { return Variant(static_cast<double>(FNumber.Value)); }
 
 void TzfSpinBox::SetData(const Variant& AValue)
 {
@@ -239,30 +251,24 @@ void TzfSpinBox::KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
 {
     float step = 0;
     if (ArrowStep(AKey, FIncrement, step))
-        SetValue(FValue + step);
+        SetValue(FNumber.Value + step);
     else
         TzfTextBox::KeyDown(AKey, AKeyChar, AShift);
 }
 
-void TzfSpinBox::DoMinusClick(TObject*)
+void TzfSpinBox::Step(float AStep)
 {
     TLiveness self(this);
     SetFocus();
     if (!self.Alive()) return;
-    SetValue(FValue - FIncrement);
+    SetValue(FNumber.Value + AStep);
     SetChangePending(true);
     Change();
 }
 
-void TzfSpinBox::DoPlusClick(TObject*)
-{
-    TLiveness self(this);
-    SetFocus();
-    if (!self.Alive()) return;
-    SetValue(FValue + FIncrement);
-    SetChangePending(true);
-    Change();
-}
+void TzfSpinBox::DoMinusClick(TObject*) { Step(-FIncrement); }
+
+void TzfSpinBox::DoPlusClick(TObject*) { Step(FIncrement); }
 
 void TzfSpinBox::ApplyStyle()
 {

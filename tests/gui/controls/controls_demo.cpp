@@ -13,6 +13,7 @@
 
 #include "framework/class_registry.h"
 #include "framework/win.h"
+#include "tests/gui/controls/demo_window.h"
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_layouts.h"
 #include "gui/controls/zf_library.h"
@@ -43,37 +44,12 @@ std::string Num(float A)
     return buf;
 }
 
-HWND MakeForm(int W, int H)
-{
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    wc.lpszClassName = L"ControlsDemoForm";
-    RegisterClassW(&wc);
-    const HWND form = CreateWindowExW(0, L"ControlsDemoForm", L"Controls demo", WS_POPUP, 60, 60, W, H, nullptr,
-                                      nullptr, GetModuleHandleW(nullptr), nullptr);
-    ShowWindow(form, SW_SHOWNOACTIVATE);
-    return form;
-}
-
-class TDemo {
+class TDemo : public TDemoWindow {
 public:
     static constexpr int kWidth = 640, kHeight = 340;
 
-    TDemo()
+    TDemo() : TDemoWindow(L"ControlsDemoForm", L"Controls demo", kWidth, kHeight)
     {
-        Form = MakeForm(kWidth, kHeight);
-        Scene = std::make_unique<TzfScene>(nullptr);
-        Scene->SetParentWindow(Form);
-        Scene->SetBounds(0, 0, kWidth, kHeight);
-        Scene->SetVisible(true);
-        auto* root = new TzfBackground(Scene.get());
-        root->Fill()->SetStyle(TzfBrushStyle::zfBrushNone);
-        root->SetAlign(TzfAlign::vaClient);
-        Scene->AddObject(root);
-        Root = root;
-
         auto* title = Place(new TzfLabel(Scene.get()), 10, 8, 300, 18);
         title->SetText(u"Controls demo: buttons, checks, radios, bars and a tree");
         title->SetTextAlign(TzfTextAlign::zfTextAlignNear);
@@ -143,12 +119,6 @@ public:
         MakeTabs();
         Settle();
     }
-    ~TDemo()
-    {
-        Scene.reset();
-        DestroyWindow(Form);
-    }
-
     // Installations as the installer's target page lists them, in a tree
     // with check boxes: a product group open, another closed.
     void MakeTree()
@@ -217,53 +187,12 @@ public:
     }
 
     template <class T>
-    T* Place(T* AControl, float X, float Y, float W = 0, float H = 0)
-    {
-        AControl->SetParent(Root);
-        AControl->SetBounds(X, Y, W > 0 ? W : AControl->Width(), H > 0 ? H : AControl->Height());
-        return AControl;
-    }
-    template <class T>
     T* Clicks(T* AControl, const std::string& AName)
     {
         AControl->OnClick = TNotifyEvent([AName](TObject*) { Note("click " + AName); });
         return AControl;
     }
 
-    HWND Window() { return static_cast<HWND>(Scene->Handle()); }
-    void Settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            ProcessPendingMessages();
-            UpdateWindow(Window());
-        }
-    }
-    static LPARAM At(const TzfPoint& P) { return MAKELPARAM(WORD(int(P.x)), WORD(int(P.y))); }
-    static TzfPoint Middle(TzfVisualObject& A) { return A.LocalToAbsolute(zfPoint(A.Width() / 2, A.Height() / 2)); }
-    void Post(UINT AMsg, WPARAM AW, LPARAM AL)
-    {
-        PostMessageW(Window(), AMsg, AW, AL);
-        Settle();
-    }
-    void RightClick(TzfVisualObject& A)
-    {
-        Post(WM_MOUSEMOVE, 0, At(Middle(A)));
-        Post(WM_RBUTTONDOWN, MK_RBUTTON, At(Middle(A)));
-        Post(WM_RBUTTONUP, 0, At(Middle(A)));
-    }
-    void Click(TzfVisualObject& A)
-    {
-        Post(WM_MOUSEMOVE, 0, At(Middle(A)));
-        Post(WM_LBUTTONDOWN, MK_LBUTTON, At(Middle(A)));
-        Post(WM_LBUTTONUP, 0, At(Middle(A)));
-    }
-    void DoubleClick(TzfVisualObject& A)
-    {
-        Post(WM_LBUTTONDOWN, MK_LBUTTON, At(Middle(A)));
-        Post(WM_LBUTTONUP, 0, At(Middle(A)));
-        Post(WM_LBUTTONDBLCLK, MK_LBUTTON, At(Middle(A)));
-        Post(WM_LBUTTONUP, 0, At(Middle(A)));
-    }
     // A notch of the wheel over A; the wheel's point is on the screen.
     void Wheel(TzfVisualObject& A, int ADelta)
     {
@@ -273,27 +202,7 @@ public:
         Post(WM_MOUSEMOVE, 0, At(m));
         Post(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(ADelta)), MAKELPARAM(WORD(p.x), WORD(p.y)));
     }
-    void PressAt(float X, float Y)
-    {
-        Post(WM_MOUSEMOVE, 0, At(zfPoint(X, Y)));
-        Post(WM_LBUTTONDOWN, MK_LBUTTON, At(zfPoint(X, Y)));
-        Post(WM_LBUTTONUP, 0, At(zfPoint(X, Y)));
-    }
-    void Key(WPARAM AKey)
-    {
-        Post(WM_KEYDOWN, AKey, 1);
-        Post(WM_KEYUP, AKey, LPARAM(0xC0000001u));
-    }
-    void Type(wchar_t ACharacter) { Post(WM_CHAR, ACharacter, 1); }
-    // Lets the messages through for AMs of real time.
-    static void Pump(DWORD AMs)
-    {
-        const DWORD start = GetTickCount();
-        while (GetTickCount() - start < AMs) {
-            ProcessPendingMessages();
-            Sleep(5);
-        }
-    }
+    void PressAt(float X, float Y) { TDemoWindow::PressAt(zfPoint(X, Y)); }
     // Holds the left button on A for AMs of real time, the messages pumped.
     void Hold(TzfVisualObject& A, DWORD AMs)
     {
@@ -303,21 +212,6 @@ public:
         Post(WM_LBUTTONUP, 0, At(Middle(A)));
     }
 
-    bool SavePicture(const WideString& AFile)
-    {
-        // The style animations the last clicks started (0.1 s) end first.
-        Pump(300);
-        InvalidateRect(Window(), nullptr, FALSE);
-        Settle();
-        TzfCanvas* canvas = Scene->GetCanvas();
-        TzfBitmap picture(canvas->Width(), canvas->Height());
-        canvas->SaveToBits(picture.Bits());
-        return picture.SaveToFile(AFile, u"");
-    }
-
-    HWND Form = nullptr;
-    std::unique_ptr<TzfScene> Scene;
-    TzfVisualObject* Root = nullptr;
     TzfButton* Install = nullptr;
     TzfSpeedButton* Repeat = nullptr;
     TzfButton* Toggle = nullptr;

@@ -13,6 +13,7 @@
 #include "gui/controls/zf_layouts.h"
 #include "gui/controls/zf_library.h"
 #include "gui/controls/zf_objects.h"
+#include "gui/controls/zf_textbox.h"
 #include "gui/core/zf_ani.h"
 #include "gui/core/zf_scene.h"
 #include "gui/gdiplus/zf_canvas_gdip.h"
@@ -430,6 +431,58 @@ const TState kBevel{"bevel, 8", [](TzfVisualObject& V) {
                     }};
 const std::vector<TState> kCornerStates = {kNormal, kHover, kPressed, kTopCorners, kBevel};
 
+// ---- the text and number boxes: held at their own size, each state
+// applied to the box; focus selects the whole text, as clicking into one
+// does.
+
+template <class T>
+TzfVisualObject* HeldEdit(const char16_t* AText, float AWidth = 118)
+{
+    auto* box = new T(nullptr);
+    box->SetText(AText);
+    return Held(box, AWidth, 21);
+}
+
+template <class T>
+TzfVisualObject* HeldNumber(float AValue, TzfValueType AType)
+{
+    auto* box = new T(nullptr);
+    box->SetMax(100);
+    box->SetValueType(AType);
+    box->SetValue(AValue);
+    return Held(box, 90, 21);
+}
+
+const TState kEditSelected{"focused: all selected", [](TzfVisualObject& V) { Inner<TzfTextBox>(V).SetFocus(); }};
+// The word "folder" selected from the keyboard (Ctrl+Shift+Left from the
+// end), the caret at its start, held visible between its blinks.
+const TState kEditCaret{"caret, word selected", [](TzfVisualObject& V) {
+                            auto& box = Inner<TzfTextBox>(V);
+                            box.SetFocus();
+                            box.SetSelLength(0);
+                            box.SetCaretPosition(int(box.GetText().size()));
+                            TKeyCode key = 37;
+                            WideChar none = 0;
+                            box.KeyDown(key, none, TShiftState{TShiftStateFlag::ssShift, TShiftStateFlag::ssCtrl});
+                            if (TzfAnimation* blink = box.CaretAnimation()) blink->Stop();
+                            if (TzfVisualObject* caret = box.Caret()) caret->SetOpacity(1);
+                        }};
+const TState kEditPassword{"password", [](TzfVisualObject& V) { Inner<TzfTextBox>(V).SetPassword(true); }};
+const std::vector<TState> kEditStates = {kNormal, kEditSelected, kEditCaret, kEditPassword, OnControl(kDisabled)};
+// A press and a move up: the number box's vertical drag bar shows.
+const TState kNumberDrag{"dragged up", [](TzfVisualObject& V) {
+                             auto& box = Inner<TzfNumberBox>(V);
+                             box.MouseDown(TMouseButton::mbLeft, {}, 40, 12);
+                             box.MouseMove({}, 41, 2, 0, 0);
+                         }};
+const std::vector<TState> kNumberStates = {kNormal, OnControl(kHover), kEditSelected, kNumberDrag,
+                                           OnControl(kDisabled)};
+const TState kSpinPlusHover{"plus hover", [](TzfVisualObject& V) {
+                                if (TzfCustomButton* plus = Inner<TzfSpinBox>(V).PlusButton()) plus->MouseEnter();
+                            }};
+const std::vector<TState> kSpinStates = {kNormal, OnControl(kHover), kSpinPlusHover, kEditSelected,
+                                         OnControl(kDisabled)};
+
 // Entries a known control uses. The background is the root of every form:
 // it takes no mouse, no focus and is never disabled.
 const std::vector<TViewer>& Viewers()
@@ -493,6 +546,17 @@ const std::vector<TViewer>& Viewers()
         {u"pathbuttonstyle", [] { return PathGlyphed<TzfPathButton>(u"Home"); }, kGlyphStates},
         {u"hudcornerbuttonstyle", [] { return Texted<TzfHudCornerButton>(u"Corner"); }, kCornerStates},
         {u"animatedbuttonstyle", MakeAnimated, {kNormal, kHover, kPressed, kStaysDown, kDisabled}},
+        {u"textboxstyle", [] { return HeldEdit<TzfTextBox>(u"Product folder"); }, kEditStates},
+        {u"roundtextboxstyle", [] { return HeldEdit<TzfRoundTextBox>(u"Product folder"); }, kEditStates},
+        {u"spinboxstyle", [] { return HeldNumber<TzfSpinBox>(12, TzfValueType::zfValueInteger); }, kSpinStates},
+        {u"numberboxstyle", [] { return HeldNumber<TzfNumberBox>(2.5f, TzfValueType::zfValueFloat); },
+         kNumberStates},
+        {u"hudnumberboxstyle", [] { return HeldNumber<TzfHudNumberBox>(2.5f, TzfValueType::zfValueFloat); },
+         kNumberStates},
+        {u"hudtextboxstyle", [] { return HeldEdit<TzfHudTextBox>(u"Product folder"); }, kEditStates},
+        {u"hudroundtextboxstyle", [] { return HeldEdit<TzfHudRoundTextBox>(u"Product folder"); }, kEditStates},
+        {u"hudspinboxstyle", [] { return HeldNumber<TzfHudSpinBox>(12, TzfValueType::zfValueInteger); },
+         kSpinStates},
         {u"progressbarstyle", [] { return Held(new TzfProgressBar(nullptr), 110, 20); },
          {Valued<TzfProgressBar>("0 %", 0), Valued<TzfProgressBar>("35 %", 35), Valued<TzfProgressBar>("100 %", 100),
           Valued<TzfProgressBar>("vertical, 60 %", 60, O::zfVertical), OnControl(kDisabled)}},

@@ -1,0 +1,273 @@
+// The input demo: text boxes, a password box, a number box and a spin box
+// in a real window drawn through GDI+ with the default style, driven by
+// posted mouse, key, character and input-method messages. Text is typed
+// into one box, selected by keys and by a drag, copied and pasted into
+// another, cut through the box's own menu (a recording menu service stands
+// in for the desktop's menu and picks the item), composed by the input
+// method, and numbers are typed, stepped and spun. The demo prints every
+// result as it goes, writes input_demo.png beside the program for a person
+// to look at, and exits 0 when the log is the expected one.
+//
+// Each part is a step of its own in RunDemo; further controls add their
+// own controls to TDemo and their steps and expected lines to RunDemo.
+//
+// Run: build/windows/wine-run.sh build/windows/tests/gui/controls/input_demo.exe
+
+#include "framework/class_registry.h"
+#include "framework/clipboard.h"
+#include "framework/menus.h"
+#include "framework/win.h"
+#include "tests/gui/controls/demo_window.h"
+#include "gui/controls/zf_controls.h"
+#include "gui/controls/zf_library.h"
+#include "gui/controls/zf_textbox.h"
+#include "gui/core/zf_scene.h"
+#include "gui/gdiplus/zf_canvas_gdip.h"
+
+#include <imm.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Log;
+
+void Note(const std::string& ALine)
+{
+    std::printf("%s\n", ALine.c_str());
+    std::fflush(stdout);
+    Log.push_back(ALine);
+}
+
+std::string Utf8(const WideString& AText) { return WideToUtf8(AText); }
+
+// The composition window of the input method and its finished strings.
+void Compose(HWND AWindow, const wchar_t* AText)
+{
+    const HIMC context = ImmGetContext(AWindow);
+    if (!context) {
+        Note("no input context");
+        return;
+    }
+    ImmSetCompositionStringW(context, SCS_SETSTR, const_cast<wchar_t*>(AText), DWORD(wcslen(AText) * 2), nullptr, 0);
+    ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+    ImmReleaseContext(AWindow, context);
+}
+
+// Where the window's composition window was put; false without one.
+bool CompositionWindow(HWND AWindow, POINT& APoint)
+{
+    const HIMC context = ImmGetContext(AWindow);
+    if (!context) return false;
+    COMPOSITIONFORM form{};
+    const bool got = ImmGetCompositionWindow(context, &form);
+    ImmReleaseContext(AWindow, context);
+    APoint = form.ptCurrentPos;
+    return got;
+}
+
+class TDemo : public TDemoWindow {
+public:
+    static constexpr int kWidth = 440, kHeight = 200;
+
+    TDemo() : TDemoWindow(L"InputDemoForm", L"Input demo", kWidth, kHeight)
+    {
+        Caption(u"Input demo: text, password, number and spin boxes", 10, 8, 400);
+        Caption(u"Source", 10, 34, 200);
+        Source = Edit(Place(new TzfTextBox(Scene.get()), 10, 52, 200, 22), "Source");
+        Caption(u"Target", 10, 84, 200);
+        Target = Edit(Place(new TzfTextBox(Scene.get()), 10, 102, 200, 22), "Target");
+        Caption(u"Password", 10, 134, 200);
+        Secret = Edit(Place(new TzfTextBox(Scene.get()), 10, 152, 200, 22), "Password");
+        Secret->SetPassword(true);
+        Caption(u"Width (m)", 240, 34, 180);
+        Number = Edit(Place(new TzfNumberBox(Scene.get()), 240, 52, 100, 22), "Width");
+        Number->SetValueType(TzfValueType::zfValueFloat);
+        Number->SetMax(50);
+        Caption(u"Copies", 240, 84, 180);
+        Spin = Edit(Place(new TzfSpinBox(Scene.get()), 240, 102, 100, 22), "Copies");
+        Settle();
+    }
+
+    TzfLabel* Caption(const char16_t* AText, float X, float Y, float W)
+    {
+        auto* label = Place(new TzfLabel(Scene.get()), X, Y, W, 16);
+        label->SetText(AText);
+        label->SetTextAlign(TzfTextAlign::zfTextAlignNear);
+        return label;
+    }
+    template <class T>
+    T* Edit(T* ABox, const std::string& AName)
+    {
+        ABox->OnChange = TNotifyEvent([ABox, AName](TObject*) { Note("change " + AName + " " + Utf8(ABox->GetText())); });
+        return ABox;
+    }
+    // Presses the spin box's plus button where it is drawn.
+    void SpinPlus()
+    {
+        if (TzfCustomButton* plus = Spin->PlusButton())
+            Click(*plus);
+        else
+            Note("the spin box has no plus button");
+    }
+
+    TzfTextBox *Source = nullptr, *Target = nullptr, *Secret = nullptr;
+    TzfNumberBox* Number = nullptr;
+    TzfSpinBox* Spin = nullptr;
+};
+
+std::string Selection(TzfTextBox& ABox) { return "\"" + Utf8(ABox.SelText()) + "\""; }
+
+int RunDemo()
+{
+    TRecordingMenuService menus;
+    TDemo demo;
+
+    // Typing, word moves and a selection made with the keys, copied.
+    demo.Click(*demo.Source);
+    demo.Type(L"Hello world");
+    Note("source: " + Utf8(demo.Source->GetText()));
+    demo.Key(VK_LEFT, {VK_CONTROL});
+    Note("ctrl+left: caret " + std::to_string(demo.Source->CaretPosition()));
+    demo.Key(VK_END, {VK_SHIFT});
+    Note("shift+end selects " + Selection(*demo.Source));
+    demo.Type(3, {VK_CONTROL});
+    Note("ctrl+c: clipboard \"" + Utf8(Clipboard().GetText()) + "\"");
+
+    // Pasted into the second box after typed text.
+    demo.Click(*demo.Target);
+    demo.Type(L"Say ");
+    demo.Type(22, {VK_CONTROL});
+    Note("target after ctrl+v: " + Utf8(demo.Target->GetText()));
+    demo.Key(VK_HOME);
+    demo.Key(VK_RIGHT, {VK_SHIFT});
+    demo.Key(VK_RIGHT, {VK_SHIFT});
+    demo.Key(VK_RIGHT, {VK_SHIFT});
+    Note("shift+right x3 selects " + Selection(*demo.Target));
+    demo.Key(VK_DELETE);
+    Note("delete: " + Utf8(demo.Target->GetText()));
+
+    // The mouse: a drag from the first character past the right edge
+    // selects the whole text; the box's menu then cuts it.
+    demo.Drag(demo.Source->LocalToAbsolute(zfPoint(3, 11)), demo.Source->LocalToAbsolute(zfPoint(230, 11)));
+    Note("drag selects " + Selection(*demo.Source));
+    menus.ChooseCaption(u"Cut");
+    demo.RightClick(*demo.Source);
+    if (menus.Shown.empty()) {
+        Note("no menu");
+    } else {
+        std::string items;
+        for (const auto& item : menus.Shown.back().Items)
+            items += " " + Utf8(item.Caption) + (item.Enabled ? "+" : "-");
+        Note("menu:" + items);
+    }
+    Note("cut: source \"" + Utf8(demo.Source->GetText()) + "\", clipboard \"" + Utf8(Clipboard().GetText()) + "\"");
+    // Focus entering the target selects its text, which the paste replaces.
+    menus.ChooseCaption(u"Paste");
+    demo.RightClick(*demo.Target);
+    Note("menu paste: " + Utf8(demo.Target->GetText()));
+
+    // The input method: the composition window opens at the caret, and a
+    // finished composition types its characters.
+    demo.Click(*demo.Target);
+    demo.Key(VK_END);
+    POINT place{};
+    demo.Post(WM_IME_STARTCOMPOSITION, 0, 0);
+    if (CompositionWindow(demo.Window(), place)) {
+        const TzfPoint origin = demo.Target->LocalToAbsolute(zfPoint(0, 0));
+        const TzfPoint caret = demo.Target->GetImeCaretOffset();
+        const bool atCaret = place.x == LONG(origin.x) + LONG(caret.x) && place.y == LONG(origin.y) + LONG(caret.y);
+        Note(std::string("composition window at the caret: ") + (atCaret ? "yes" : "no"));
+    } else {
+        Note("no composition window");
+    }
+    Compose(demo.Window(), L"\x00E9t\x00E9");
+    demo.Settle();
+    Note("composed: " + Utf8(demo.Target->GetText()));
+
+    // A password shows dots but keeps the text.
+    demo.Click(*demo.Secret);
+    demo.Type(L"s3cret");
+    Note("password length " + std::to_string(demo.Secret->GetText().size()));
+
+    // Numbers: typed with either separator, stepped by the arrow keys,
+    // spun by the button; letters are not taken.
+    demo.Click(*demo.Number);
+    demo.Type(L"7x,5");
+    demo.Key(VK_RETURN);
+    demo.Key(VK_UP);
+    Note("number " + Utf8(demo.Number->GetText()));
+    demo.SpinPlus();
+    demo.SpinPlus();
+    Note("spin " + Utf8(demo.Spin->GetText()));
+    demo.Click(*demo.Source); // the spin box commits as it loses the focus
+
+    // Each box commits (OnChange) when it loses the focus after an edit.
+    const std::vector<std::string> expected = {
+        "source: Hello world",
+        "ctrl+left: caret 6",
+        "shift+end selects \"world\"",
+        "ctrl+c: clipboard \"world\"",
+        "change Source Hello world",
+        "target after ctrl+v: Say world",
+        "shift+right x3 selects \"Say\"",
+        "delete:  world",
+        "change Target  world",
+        "drag selects \"Hello world\"",
+        "menu: Cut+ Copy+ Paste+ Delete+ Select All-",
+        "cut: source \"\", clipboard \"Hello world\"",
+        "change Source ",
+        "menu paste: Hello world",
+        "composition window at the caret: yes",
+        "composed: Hello world\xC3\xA9t\xC3\xA9",
+        "change Target Hello world\xC3\xA9t\xC3\xA9",
+        "password length 6",
+        "change Password s3cret",
+        "change Width 7.50",
+        "number 8.50",
+        "change Width 8.50",
+        "change Copies 1",
+        "change Copies 2",
+        "spin 2",
+        "change Copies 2",
+    };
+    int status = 0;
+    if (Log != expected) {
+        std::fprintf(stderr, "the log differs from the expected one:\n");
+        for (const std::string& line : expected) std::fprintf(stderr, "  expected: %s\n", line.c_str());
+        status = 1;
+    }
+    demo.Click(*demo.Target); // focused, for the picture
+    demo.Key(VK_HOME);
+    demo.Key(VK_END, {VK_SHIFT, VK_CONTROL});
+    const WideString file = ExePath() + u"input_demo.png";
+    if (!demo.SavePicture(file)) {
+        std::fprintf(stderr, "the picture was not written\n");
+        status = 1;
+    } else {
+        std::printf("wrote %s\n", WideToUtf8(file).c_str());
+    }
+    return status;
+}
+
+} // namespace
+
+int main()
+{
+    InitializeZfLibrary();
+    if (InitializeZfCanvasGdip() != TGdipStartResult::zfGdipStarted) {
+        std::fprintf(stderr, "GDI+ did not start\n");
+        return 1;
+    }
+    int status = 1;
+    try {
+        status = RunDemo();
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "the demo failed: %s\n", e.what());
+    }
+    FinalizeZfLibrary();
+    FinalizeZfCanvasGdip();
+    return status;
+}
