@@ -217,7 +217,12 @@ int TzfTextBox::GetCoordinatePosition(float X)
 
 void TzfTextBox::UpdateFirstVisibleChar()
 {
-    if (FCaretPosition + 1 <= FFirstVisibleChar) {
+    // A text that fits the content is drawn whole. Scrolling alone never
+    // moves such a text, but one that shrank below the scrolled position
+    // would otherwise show only its tail, or nothing.
+    if (FFirstVisibleChar > 1 && TotalWidth() <= zfRectWidth(ContentRect())) {
+        FFirstVisibleChar = 1;
+    } else if (FCaretPosition + 1 <= FFirstVisibleChar) {
         FFirstVisibleChar = std::max(FCaretPosition, 1);
     } else {
         const float room = zfRectWidth(ContentRect());

@@ -112,10 +112,14 @@ WideString TzfNumberValue::Text() const
     return zfValueText(Value, Type, DecimalDigits, zfNumberSettings().DecimalSeparator);
 }
 
+// The value text goes past SetText, so the caret is brought back into the
+// new text here: left beyond it, it kept the box scrolled past a short
+// value, which then showed blank.
 void TzfTextBox::ShowValue(const TzfNumberValue& ANumber)
 {
     StoreTextQuietly(ANumber.Text());
     SetSelLength(0);
+    UpdateCaretePosition();
     Repaint();
 }
 
@@ -123,6 +127,7 @@ void TzfTextBox::CommitValue(TzfNumberValue& ANumber)
 {
     ANumber.Parse(FText);
     StoreTextQuietly(ANumber.Text());
+    UpdateCaretePosition();
     Repaint();
     TzfTextBox::Change();
 }

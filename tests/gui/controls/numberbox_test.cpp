@@ -266,3 +266,38 @@ TEST_F(NumberBox, DataIsTheValue)
 }
 
 } // namespace
+
+namespace {
+
+// A text typed longer than the box scrolls; the value text that replaces
+// it is short, and must show whole, not from the scrolled position (which
+// left the box blank, or showing only the value's last digit).
+TEST_F(NumberBox, AShortValueTextShowsWholeAfterALongTypedOne)
+{
+    struct TWay {
+        const char* Name;
+        TKeyCode Key;
+        const char* Text;
+    };
+    const TWay ways[] = {{"committed by Enter", kEnter, "10"}, {"stepped by Up from the stored 0", kUp, "1"}};
+    for (const TWay& w : ways) {
+        SCOPED_TRACE(w.Name);
+        auto* box = Box<TzfNumberBox>();
+        box->SetFocus();
+        Type(u"123456789012345678");
+        ASSERT_GT(box->FirstVisibleChar(), 1) << "the typed text scrolled";
+        Key(w.Key);
+        EXPECT_EQ(Text(*box), w.Text);
+        EXPECT_EQ(box->FirstVisibleChar(), 1);
+        EXPECT_LE(box->CaretPosition(), int(std::string(w.Text).size()));
+        Host.DirtyRects = {zfRect(0, 0, 600, 400)};
+        Host.Recorder().Log.clear();
+        Root->PaintChildren();
+        const auto texts = Host.Recorder().Calls("FillText");
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_NE(texts[0].find(std::string(" ") + w.Text + " "), std::string::npos) << texts[0];
+        delete box;
+    }
+}
+
+} // namespace

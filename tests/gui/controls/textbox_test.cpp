@@ -171,6 +171,12 @@ TEST_F(TextBox, ScrollingKeepsTheCaretInsideTheContent)
     EXPECT_EQ(box->SelText(), WideString(19 - 7, u'x'));
     Host.SendMouseUp(TMouseButton::mbLeft, {}, At(*box, 99));
     EXPECT_FALSE(box->MouseSelecting());
+    // A text that shrinks to fit shows whole again, not from the old
+    // scrolled place.
+    Key(kEnd);
+    box->SetText(u"short");
+    EXPECT_EQ(box->FirstVisibleChar(), 1);
+    EXPECT_EQ(box->CaretPosition(), 5);
 }
 
 TEST_F(TextBox, ALongTextIsCrossedInCoarseSteps)
