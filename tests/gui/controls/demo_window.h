@@ -7,8 +7,11 @@
 
 #include "framework/win.h"
 #include "gui/controls/zf_controls.h"
+#include "gui/controls/zf_library.h"
 #include "gui/core/zf_scene.h"
+#include "gui/gdiplus/zf_canvas_gdip.h"
 
+#include <cstdio>
 #include <initializer_list>
 #include <memory>
 
@@ -148,3 +151,36 @@ public:
     std::unique_ptr<TzfScene> Scene;
     TzfVisualObject* Root = nullptr;
 };
+
+// Writes the window's picture as AFileName beside the program and says
+// where; false, with a line on the error output, when it was not written.
+inline bool WriteDemoPicture(TDemoWindow& AWindow, const char16_t* AFileName)
+{
+    const WideString file = ExePath() + AFileName;
+    if (!AWindow.SavePicture(file)) {
+        std::fprintf(stderr, "the picture was not written\n");
+        return false;
+    }
+    std::printf("wrote %s\n", WideToUtf8(file).c_str());
+    return true;
+}
+
+// A demo program's main: the library and GDI+ started, ARun's exit code
+// (1 when it raised), everything shut down again.
+inline int RunDemoProgram(int (*ARun)())
+{
+    InitializeZfLibrary();
+    if (InitializeZfCanvasGdip() != TGdipStartResult::zfGdipStarted) {
+        std::fprintf(stderr, "GDI+ did not start\n");
+        return 1;
+    }
+    int status = 1;
+    try {
+        status = ARun();
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "the demo failed: %s\n", e.what());
+    }
+    FinalizeZfLibrary();
+    FinalizeZfCanvasGdip();
+    return status;
+}

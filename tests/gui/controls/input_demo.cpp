@@ -242,32 +242,10 @@ int RunDemo()
     demo.Click(*demo.Target); // focused, for the picture
     demo.Key(VK_HOME);
     demo.Key(VK_END, {VK_SHIFT, VK_CONTROL});
-    const WideString file = ExePath() + u"input_demo.png";
-    if (!demo.SavePicture(file)) {
-        std::fprintf(stderr, "the picture was not written\n");
-        status = 1;
-    } else {
-        std::printf("wrote %s\n", WideToUtf8(file).c_str());
-    }
+    if (!WriteDemoPicture(demo, u"input_demo.png")) status = 1;
     return status;
 }
 
 } // namespace
 
-int main()
-{
-    InitializeZfLibrary();
-    if (InitializeZfCanvasGdip() != TGdipStartResult::zfGdipStarted) {
-        std::fprintf(stderr, "GDI+ did not start\n");
-        return 1;
-    }
-    int status = 1;
-    try {
-        status = RunDemo();
-    } catch (const Exception& e) {
-        std::fprintf(stderr, "the demo failed: %s\n", e.what());
-    }
-    FinalizeZfLibrary();
-    FinalizeZfCanvasGdip();
-    return status;
-}
+int main() { return RunDemoProgram(RunDemo); }
