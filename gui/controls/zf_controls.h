@@ -9,6 +9,8 @@
 //                                        (zf_controls_checks.cpp)
 //   progress bar, thumb, tracks and scroll bars
 //                                        (zf_controls_bars.cpp)
+//   windows, panels, bars, selection item and popup box
+//                                        (zf_controls_windows.cpp)
 //   tree view with check boxes          (zf_controls_tree.cpp)
 //   tab control                         (zf_controls_tabs.cpp)
 //   glyph, state, colour, corner and popup buttons
@@ -19,6 +21,7 @@
 #include "gui/controls/zf_layouts.h"
 #include "gui/controls/zf_objects.h"
 #include "framework/forms.h"
+#include "framework/menus.h"
 #include "gui/core/zf_scene.h"
 
 #include <cstdint>
@@ -637,6 +640,199 @@ public:
     using TzfScrollBar::TzfScrollBar;
 };
 
+// ---------------------------------------------------------------- windows, panels, bars, selection item and popup box
+//
+// Containers that draw nothing of their own: each shows its style and
+// switches or wires a few named parts of it. (zf_controls_windows.cpp)
+
+// Which side of a HUD window's caption holds its close button.
+enum class TzfCloseAlign : std::uint8_t { zfButtonAlignLeft, zfButtonAlignRight };
+const TEnumInfo& TzfCloseAlignInfo();
+
+// A window frame inside a scene: a caption text, the style's "close" part
+// and its "sizegrip". The default style has no entry for it; a style sheet
+// of the scene gives it its look.
+class TzfWindow : public TzfTextControl {
+public:
+    // 200 x 200, no hit testing, the caption on the near side.
+    explicit TzfWindow(TComponent* AOwner);
+
+    bool ShowCloseButton() const { return FShowCloseButton; }
+    // A change applies the style again from scratch.
+    void SetShowCloseButton(bool AValue);
+    bool ShowSizeGrip() const { return FShowSizeGrip; }
+    void SetShowSizeGrip(bool AValue);
+
+    // With a handler, the close part's click comes here (its Sender the
+    // close button) and the form stays open.
+    TNotifyEvent OnCloseClick;
+
+protected:
+    void ApplyStyle() override;
+
+private:
+    bool FShowCloseButton = true;
+    bool FShowSizeGrip = true;
+};
+
+// The dark head-up window: its own fill and stroke go into the style's
+// "back" and "stroke" shapes, its caption row grows with the stroke.
+class TzfHudWindow : public TzfWindow {
+public:
+    // Fill #EACACACA, stroke #5B000000 of thickness 1, a bold caption, the
+    // close button on the right.
+    explicit TzfHudWindow(TComponent* AOwner);
+    ~TzfHudWindow() override;
+
+    // Kept and streamed only; a change applies the style again.
+    bool DisableShadowOnOSX() const { return FDisableShadowOnOSX; }
+    void SetDisableShadowOnOSX(bool AValue);
+    TzfBrush* Fill() const { return FFill.get(); }
+    // Copies the brush; every change of either brush applies the style
+    // again, unless the window is loading.
+    void SetFill(TzfBrush* AValue);
+    TzfBrush* Stroke() const { return FStroke.get(); }
+    void SetStroke(TzfBrush* AValue);
+    float StrokeThickness() const { return FStrokeThickness; }
+    void SetStrokeThickness(float AValue);
+    TzfStrokeCap StrokeCap() const { return FStrokeCap; }
+    void SetStrokeCap(TzfStrokeCap AValue);
+    TzfStrokeDash StrokeDash() const { return FStrokeDash; }
+    void SetStrokeDash(TzfStrokeDash AValue);
+    TzfStrokeJoin StrokeJoin() const { return FStrokeJoin; }
+    void SetStrokeJoin(TzfStrokeJoin AValue);
+    TzfCloseAlign ButtonAlign() const { return FButtonAlign; }
+    void SetCloseAlign(TzfCloseAlign AValue);
+    bool ShowCaption() const { return FShowCaption; }
+    void SetShowCaption(bool AValue);
+
+protected:
+    void ApplyStyle() override;
+
+private:
+    // The setters' common end: the style again, unless loading.
+    void Restyle();
+
+    bool FDisableShadowOnOSX = true;
+    std::unique_ptr<TzfBrush> FFill;
+    float FStrokeThickness = 1;
+    std::unique_ptr<TzfBrush> FStroke;
+    TzfStrokeCap FStrokeCap = TzfStrokeCap::zfCapFlat;
+    TzfStrokeDash FStrokeDash = TzfStrokeDash::zfDashSolid;
+    TzfStrokeJoin FStrokeJoin = TzfStrokeJoin::zfJoinMiter;
+    TzfCloseAlign FButtonAlign = TzfCloseAlign::zfButtonAlignRight;
+    bool FShowCaption = true;
+};
+
+// A HUD window by another name; it takes "hudwindowstyle" from its parent
+// class.
+class TzfLayerWindow : public TzfHudWindow {
+public:
+    using TzfHudWindow::TzfHudWindow;
+};
+
+// A plain styled area, 120 x 100.
+class TzfPanel : public TzfControl {
+public:
+    explicit TzfPanel(TComponent* AOwner);
+};
+
+class TzfHudPanel : public TzfPanel {
+public:
+    using TzfPanel::TzfPanel;
+};
+
+// A bar along the bottom, 22 high, with the style's "sizegrip" at its end.
+class TzfStatusBar : public TzfControl {
+public:
+    explicit TzfStatusBar(TComponent* AOwner);
+
+    bool ShowSizeGrip() const { return FShowSizeGrip; }
+    // A change applies the style again from scratch.
+    void SetShowSizeGrip(bool AValue);
+
+protected:
+    // Outside design mode the grip takes presses, so that the scene
+    // resizes the window from it.
+    void ApplyStyle() override;
+
+private:
+    bool FShowSizeGrip = true;
+};
+
+class TzfHudStatusBar : public TzfStatusBar {
+public:
+    using TzfStatusBar::TzfStatusBar;
+};
+
+// A bar along the top, 40 high.
+class TzfToolBar : public TzfControl {
+public:
+    explicit TzfToolBar(TComponent* AOwner);
+};
+
+// The selection mark of lists and trees, a part of their styles: it takes
+// no mouse, and a designer sees none of its children.
+class TzfSelectionItem : public TzfControl {
+public:
+    explicit TzfSelectionItem(TComponent* AOwner);
+
+    void PaintChildren() override;
+};
+
+// A button that drops a menu of its Items, the chosen one checked; the
+// entry picked becomes ItemIndex and the text.
+class TzfPopupBox : public TzfCustomButton {
+public:
+    // 80 x 21, focusable, no item chosen.
+    explicit TzfPopupBox(TComponent* AOwner);
+    ~TzfPopupBox() override;
+
+    TzfWideStringList* Items() const { return FItems.get(); }
+    // Copies the lines; any change of Items only repaints.
+    void SetItems(TzfWideStrings* AValue);
+    int ItemIndex() const { return FItemIndex; }
+    // A new index shows its item's text, or none: an index outside the
+    // items (none, -1, or past the last) leaves ItemIndex -1 and the text
+    // empty. Then OnChange fires, also for an index outside.
+    void SetItemIndex(int AValue);
+    // The first item equal to the text (or, failing that, the first whose
+    // translation it is) becomes ItemIndex; a text no item holds, or any
+    // text without items, is emptied. OnChange stays quiet.
+    void SetText(const WideString& AValue) override;
+    // The menu, owned; its entries are made anew on every opening.
+    TPopupMenu* PopupMenuOfItems() const { return FPopupMenu.get(); }
+
+    Variant GetData() override;
+    // A packed method pointer becomes OnChange; any other value is a text
+    // whose item is chosen.
+    void SetData(const Variant& AValue) override;
+    // The button's click (ModalResult, OnClick), then the menu.
+    void Click() override;
+
+    TNotifyEvent OnChange;
+
+protected:
+    virtual void DoItemsChanged();
+    // Builds the menu and, in a scene, shows it at the box's left edge,
+    // centred on its middle as if each entry were 20 units high.
+    virtual void DoPopup();
+
+private:
+    // The first item equal to the text, else the first whose translation
+    // it is; -1 when none.
+    int IndexOfText(const WideString& AText) const;
+
+    std::unique_ptr<TzfWideStringList> FItems;
+    int FItemIndex = -1;
+    std::unique_ptr<TPopupMenu> FPopupMenu;
+};
+
+class TzfHudPopupBox : public TzfPopupBox {
+public:
+    using TzfPopupBox::TzfPopupBox;
+};
+
 // ---------------------------------------------------------------- tree view with check boxes
 
 class TzfTreeView;
@@ -794,9 +990,13 @@ public:
     void CollapseAll();
     void ExpandAll();
 
+    // The style's "selection" part when it is a selection item; nullptr
+    // otherwise (the default style's is a brush).
+    TzfSelectionItem* GetSelection();
+
     WideString ItemClass() override;
-    // Rows go into the content, are numbered and laid out; the rest goes
-    // where a scroll box puts it.
+    // Rows and selection items go into the content, are numbered and laid
+    // out; the rest goes where a scroll box puts it.
     void AddObject(TzfObject* AObject) override;
     void Notification(TComponent* AComponent, TOperation AOperation) override;
     void MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
@@ -1290,6 +1490,10 @@ private:
 
 // ---------------------------------------------------------------- registration
 
-// The controls, in the order of their topics; after RegisterZfShapes and
-// RegisterZfLayouts (the tree view is a scroll box).
+// The unit's start-up: the controls, in the order of their topics, then
+// the designers' palette of them by category (ObjectList); after
+// RegisterZfShapes and RegisterZfLayouts (the tree view is a scroll box).
+// Only the first call registers; each later one is counted.
 void RegisterZfControls(TClassRegistry& ARegistry);
+// The unit's shut-down: counts one start-up back.
+void FinalizeZfControls();

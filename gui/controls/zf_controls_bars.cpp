@@ -619,9 +619,9 @@ void RegisterZfControlsBars(TClassRegistry& ARegistry)
         .Default(TzfOrientation::zfHorizontal);
     progress.Property(u"Value", &P::Value, &P::SetValue).NoDefault();
 
-    ARegistry.AddClass<TzfThumb, TzfControl>(u"TzfThumb", u"Controls");
+    ARegistry.AddClass<TzfThumb, TzfControl>(u"TzfThumb");
 
-    ARegistry.AddClass<TzfCustomTrack, TzfControl>(u"TzfCustomTrack", u"Controls");
+    ARegistry.AddClass<TzfCustomTrack, TzfControl>(u"TzfCustomTrack");
     using T = TzfTrack;
     auto track = ARegistry.AddClass<T, TzfCustomTrack>(u"TzfTrack", u"Controls");
     track.Property(u"BindingSource", &T::BindingSource, &T::SetBindingSource);
@@ -634,7 +634,7 @@ void RegisterZfControlsBars(TClassRegistry& ARegistry)
     track.Property(u"ViewportSize", &T::ViewportSize, &T::SetViewportSize).NoDefault();
     track.Property(u"Tracking", &T::Tracking, &T::SetTracking).Default(true);
     track.Event(u"OnChange", static_cast<TNotifyEvent T::*>(&T::OnChange));
-    ARegistry.AddClass<TzfHudTrack, T>(u"TzfHudTrack", u"Controls");
+    ARegistry.AddClass<TzfHudTrack, T>(u"TzfHudTrack", u"HUD");
 
     using B = TzfTrackBar;
     auto bar = ARegistry.AddClass<B, TzfCustomTrack>(u"TzfTrackBar", u"Controls");
@@ -650,7 +650,7 @@ void RegisterZfControlsBars(TClassRegistry& ARegistry)
     bar.Property(u"Tracking", &B::Tracking, &B::SetTracking).Default(true);
     bar.Event(u"OnChange", static_cast<TNotifyEvent B::*>(&B::OnChange));
     bar.Property(u"TimerInterval", &B::TimerIntervalValue, &B::SetTimerIntervalValue).Default(std::int64_t(0));
-    ARegistry.AddClass<TzfHudTrackBar, B>(u"TzfHudTrackBar", u"Controls");
+    ARegistry.AddClass<TzfHudTrackBar, B>(u"TzfHudTrackBar", u"HUD");
 
     using S = TzfScrollBar;
     auto scroll = ARegistry.AddClass<S, TzfControl>(u"TzfScrollBar", u"Controls");
@@ -664,6 +664,6 @@ void RegisterZfControlsBars(TClassRegistry& ARegistry)
     scroll.Property(u"SmallChange", &S::SmallChange, &S::SetSmallChange).NoDefault();
     scroll.Event(u"OnChange", &S::OnChange);
     ARegistry.AddClass<TzfSmallScrollBar, S>(u"TzfSmallScrollBar", u"Controls");
-    ARegistry.AddClass<TzfHudScrollBar, S>(u"TzfHudScrollBar", u"Controls");
+    ARegistry.AddClass<TzfHudScrollBar, S>(u"TzfHudScrollBar", u"HUD");
 }
 

@@ -615,7 +615,7 @@ void RegisterZfControlsGlyphs(TClassRegistry& ARegistry)
 {
     using C = TzfCustomButton;
     using B = TzfBitmapButton;
-    auto bitmap = ARegistry.AddClass<B, C>(u"TzfBitmapButton", u"Controls");
+    auto bitmap = ARegistry.AddClass<B, C>(u"TzfBitmapButton", u"Buttons");
     bitmap.SubObject(u"Bitmap", &B::Bitmap, &B::SetBitmap);
     bitmap.Property(u"BitmapLayout", &B::BitmapLayout, &B::SetBitmapLayout, TzfButtonLayoutInfo())
         .Default(TzfButtonLayout::zfGlyphLeft);
@@ -623,12 +623,12 @@ void RegisterZfControlsGlyphs(TClassRegistry& ARegistry)
     bitmap.Property(u"BitmapSize", &B::BitmapSize, &B::SetBitmapSize);
     bitmap.Property(u"BitmapPadding", &B::BitmapPadding, &B::SetBitmapPadding);
 
-    auto tool = ARegistry.AddClass<TzfToolButton, B>(u"TzfToolButton", u"Controls");
+    auto tool = ARegistry.AddClass<TzfToolButton, B>(u"TzfToolButton", u"Tool and Status");
     tool.Override<bool>(u"CanFocused").Default(false);
     tool.Override<TzfButtonLayout>(u"BitmapLayout").Default(TzfButtonLayout::zfGlyphTop);
 
     using P = TzfPathButton;
-    auto path = ARegistry.AddClass<P, C>(u"TzfPathButton", u"Controls");
+    auto path = ARegistry.AddClass<P, C>(u"TzfPathButton", u"Buttons");
     path.SubObject(u"Path", &P::Path, &P::SetPath);
     path.Property(u"PathLayout", &P::PathLayout, &P::SetPathLayout, TzfButtonLayoutInfo())
         .Default(TzfButtonLayout::zfGlyphLeft);
@@ -645,25 +645,25 @@ void RegisterZfControlsGlyphs(TClassRegistry& ARegistry)
     path.Property(u"PathStrokeJoin", &P::PathStrokeJoin, &P::SetStrokeJoin, TzfStrokeJoinInfo())
         .Default(TzfStrokeJoin::zfJoinMiter);
 
-    auto toolPath = ARegistry.AddClass<TzfToolPathButton, P>(u"TzfToolPathButton", u"Controls");
+    auto toolPath = ARegistry.AddClass<TzfToolPathButton, P>(u"TzfToolPathButton", u"Tool and Status");
     toolPath.Override<bool>(u"CanFocused").Default(false);
     toolPath.Override<TzfButtonLayout>(u"PathLayout").Default(TzfButtonLayout::zfGlyphTop);
 
     using A = TzfAnimatedButton;
-    auto animated = ARegistry.AddClass<A, TzfButton>(u"TzfAnimatedButton", u"Controls");
+    auto animated = ARegistry.AddClass<A, TzfButton>(u"TzfAnimatedButton", u"Buttons");
     animated.SubObject(u"Bitmap", &A::Bitmap, &A::SetBitmap);
     animated.SubObject(u"BitmapHovered", &A::BitmapHovered, &A::SetBitmapHovered);
     animated.SubObject(u"BitmapClicked", &A::BitmapClicked, &A::SetBitmapClicked);
     animated.SubObject(u"BitmapClickedHovered", &A::BitmapClickedHovered, &A::SetBitmapClickedHovered);
 
     using S = TzfBitmapStateButton;
-    auto state = ARegistry.AddClass<S, C>(u"TzfBitmapStateButton", u"Controls");
+    auto state = ARegistry.AddClass<S, C>(u"TzfBitmapStateButton", u"Buttons");
     state.SubObject(u"Bitmap", &S::Bitmap, &S::SetBitmap);
     state.SubObject(u"BitmapHot", &S::BitmapHot, &S::SetBitmapHot);
     state.SubObject(u"BitmapDown", &S::BitmapDown, &S::SetBitmapDown);
 
     using K = TzfColorButton;
-    auto color = ARegistry.AddClass<K, C>(u"TzfColorButton", u"Controls");
+    auto color = ARegistry.AddClass<K, C>(u"TzfColorButton", u"Buttons");
     color.Override<bool>(u"AutoTranslate").Default(false);
     color.Property(u"Color", &K::Color, &K::SetColor);
     // The constructor's value is the stream's default, so that a saved
@@ -674,7 +674,7 @@ void RegisterZfControlsGlyphs(TClassRegistry& ARegistry)
     color.Event(u"OnDialogClosing", &K::OnDialogClosing);
 
     using R = TzfCornerButton;
-    auto corner = ARegistry.AddClass<R, C>(u"TzfCornerButton", u"Controls");
+    auto corner = ARegistry.AddClass<R, C>(u"TzfCornerButton", u"Buttons");
     corner.Property(u"xRadius", &R::xRadius, &R::SetxRadius);
     corner.Property(u"yRadius", &R::yRadius, &R::SetyRadius);
     corner.Property(u"Corners", &R::Corners, &R::SetCorners, TzfCornerInfo())
@@ -683,6 +683,6 @@ void RegisterZfControlsGlyphs(TClassRegistry& ARegistry)
         .Default(TzfCornerType::zfCornerRound);
     ARegistry.AddClass<TzfHudCornerButton, R>(u"TzfHudCornerButton", u"HUD");
 
-    auto popup = ARegistry.AddClass<TzfPopupButton, TzfButton>(u"TzfPopupButton", u"Controls");
+    auto popup = ARegistry.AddClass<TzfPopupButton, TzfButton>(u"TzfPopupButton", u"Buttons");
     popup.Property(u"PopupMenu", &TzfPopupButton::PopupMenu, &TzfPopupButton::SetPopupMenu);
 }

@@ -27,6 +27,9 @@ void TextProperties(B& ABuilder)
 }
 // The ranged controls' classes and properties (zf_controls_bars.cpp).
 void RegisterZfControlsBars(TClassRegistry& ARegistry);
+// Windows, panels, bars, the selection item and the popup box
+// (zf_controls_windows.cpp).
+void RegisterZfControlsWindows(TClassRegistry& ARegistry);
 // The tree view and its items (zf_controls_tree.cpp).
 void RegisterZfControlsTree(TClassRegistry& ARegistry);
 // The tab control's classes and properties (zf_controls_tabs.cpp).

@@ -332,11 +332,11 @@ void TzfTreeView::UpdateGlobalIndexes()
 
 WideString TzfTreeView::ItemClass() { return u"TzfTreeViewItem"; }
 
-// FIXME: the selection item of the panels' unit belongs in the content as
-// well once that class exists.
+TzfSelectionItem* TzfTreeView::GetSelection() { return dynamic_cast<TzfSelectionItem*>(FindResource(u"selection")); }
+
 void TzfTreeView::AddObject(TzfObject* AObject)
 {
-    if (!Content() || !AsItem(AObject)) {
+    if (!Content() || (!AsItem(AObject) && !dynamic_cast<TzfSelectionItem*>(AObject))) {
         TzfScrollBox::AddObject(AObject);
         return;
     }

@@ -25,4 +25,8 @@ void InitializeZfLibrary(const std::function<void(TClassRegistry&)>& AAddMore)
     registry.Freeze();
 }
 
-void FinalizeZfLibrary() { FinalizeZfScene(); }
+void FinalizeZfLibrary()
+{
+    FinalizeZfControls();
+    FinalizeZfScene();
+}

@@ -13,5 +13,6 @@ class TClassRegistry;
 // before the first form; the GDI+ canvas is started apart
 // (InitializeZfCanvasGdip), where there is one.
 void InitializeZfLibrary(const std::function<void(TClassRegistry&)>& AAddMore = {});
-// FinalizeZfScene; the other units keep nothing to let go of.
+// The controls unit counts its start-up back; FinalizeZfScene. The other
+// units keep nothing to let go of.
 void FinalizeZfLibrary();

@@ -230,12 +230,7 @@ TEST_F(Checks, CloseButtonClosesTheFormWhenAskedAndAlwaysFiresItsOnClick)
 {
     for (const bool closeForm : {true, false}) {
         SCOPED_TRACE(closeForm);
-        TForm form(nullptr);
-        int queries = 0;
-        form.OnCloseQuery = TCloseQueryEvent([&](TObject*, bool& ACanClose) {
-            ++queries;
-            ACanClose = false;
-        });
+        TCountingForm form;
         Host.SceneOwner = &form;
         auto* close = Add<TzfCloseButton>(10, 10);
         close->SetCloseForm(closeForm);
@@ -243,7 +238,7 @@ TEST_F(Checks, CloseButtonClosesTheFormWhenAskedAndAlwaysFiresItsOnClick)
         close->OnClick = TNotifyEvent([&](TObject*) { ++clicks; });
         Host.SendMouseDown(TMouseButton::mbLeft, {}, Inside(*close));
         Host.SendMouseUp(TMouseButton::mbLeft, {}, Inside(*close));
-        EXPECT_EQ(queries, closeForm ? 1 : 0);
+        EXPECT_EQ(form.Queries, closeForm ? 1 : 0);
         EXPECT_EQ(clicks, 1);
         // A release without a press on it does nothing.
         Host.SendMouseUp(TMouseButton::mbLeft, {}, Inside(*close));

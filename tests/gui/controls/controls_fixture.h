@@ -3,6 +3,7 @@
 // native timers.
 #pragma once
 
+#include "framework/forms.h"
 #include "framework/streams.h"
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_layouts.h"
@@ -37,6 +38,20 @@ inline std::string SavedText(TzfObject& AObject)
     const auto& bytes = out.Bytes();
     return std::string(bytes.begin(), bytes.end());
 }
+
+// A form that refuses to close and counts the requests, as the owner of a
+// scene whose close buttons are pressed.
+class TCountingForm : public TForm {
+public:
+    int Queries = 0;
+    TCountingForm() : TForm(nullptr)
+    {
+        OnCloseQuery = TCloseQueryEvent([this](TObject*, bool& ACanClose) {
+            ++Queries;
+            ACanClose = false;
+        });
+    }
+};
 
 class TControlsFixture : public ::testing::Test {
 public:

@@ -74,6 +74,9 @@ const std::vector<TRow>& Rows()
     std::vector<TPart> spinBox = textBox;
     spinBox.push_back(PartOf<TzfCustomButton>(u"minusbutton"));
     spinBox.push_back(PartOf<TzfCustomButton>(u"plusbutton"));
+    const std::vector<TPart> hudWindow = {PartOf<TzfCloseButton>(u"close"), PartOf<TzfSizeGrip>(u"sizegrip"),
+                                          PartOf<TzfShape>(u"back"),        PartOf<TzfShape>(u"stroke"),
+                                          PartOf<TzfVisualObject>(u"caption"), text, foreground};
     static const std::vector<TRow> rows = {
         {Make<TzfScrollBox>(), u"scrollboxstyle", scrollBox},
         {Make<TzfVertScrollBox>(), u"scrollboxstyle", scrollBox},
@@ -160,6 +163,16 @@ const std::vector<TRow>& Rows()
         {Make<TzfHudNumberBox>(), u"hudnumberboxstyle", textBox},
         {Make<TzfSpinBox>(), u"spinboxstyle", spinBox},
         {Make<TzfHudSpinBox>(), u"hudspinboxstyle", spinBox},
+        // Windows, panels, bars and the popup box.
+        {Make<TzfPanel>(), u"panelstyle", {}},
+        {Make<TzfHudPanel>(), u"hudpanelstyle", {}},
+        {Make<TzfStatusBar>(), u"statusbarstyle", {PartOf<TzfSizeGrip>(u"sizegrip")}},
+        {Make<TzfHudStatusBar>(), u"hudstatusbarstyle", {PartOf<TzfSizeGrip>(u"sizegrip")}},
+        {Make<TzfToolBar>(), u"toolbarstyle", {}},
+        {Make<TzfPopupBox>(), u"popupboxstyle", {text}},
+        {Make<TzfHudPopupBox>(), u"hudpopupboxstyle", {text}},
+        {Make<TzfHudWindow>(), u"hudwindowstyle", hudWindow},
+        {Make<TzfLayerWindow>(), u"hudwindowstyle", hudWindow},
     };
     return rows;
 }

@@ -483,6 +483,72 @@ const TState kSpinPlusHover{"plus hover", [](TzfVisualObject& V) {
 const std::vector<TState> kSpinStates = {kNormal, OnControl(kHover), kSpinPlusHover, kEditSelected,
                                          OnControl(kDisabled)};
 
+// ---- windows, panels, bars and the popup box
+
+// A bar in its place along a holder's edge, with a label or buttons on it.
+template <class TBar, class TLabel>
+TzfVisualObject* HeldBar()
+{
+    auto* holder = new TzfVisualObject(nullptr);
+    auto* bar = new TBar(holder);
+    bar->SetParent(holder);
+    auto* label = new TLabel(bar);
+    label->SetText(u"Ready");
+    label->SetBounds(6, 4, 60, 15);
+    label->SetParent(bar);
+    return holder;
+}
+
+TzfVisualObject* MakeToolBar()
+{
+    auto* holder = new TzfVisualObject(nullptr);
+    auto* bar = new TzfToolBar(holder);
+    bar->SetParent(holder);
+    const char16_t* captions[] = {u"Open", u"Save"};
+    for (int i = 0; i < 2; ++i) {
+        auto* button = new TzfButton(bar);
+        button->SetText(captions[i]);
+        button->SetBounds(6 + float(i) * 56, 9, 50, 22);
+        button->SetParent(bar);
+    }
+    return holder;
+}
+
+const TState kNoGrip{"no size grip", [](TzfVisualObject& V) { Inner<TzfStatusBar>(V).SetShowSizeGrip(false); }};
+
+template <class TBox>
+TzfVisualObject* MakePopupBox()
+{
+    auto* box = new TBox(nullptr);
+    for (const char16_t* item : {u"Tiles", u"Walls", u"Doors"}) box->Items()->Add(item);
+    box->SetItemIndex(1);
+    return Held(box, 100, 21);
+}
+
+template <class TWindow>
+TzfVisualObject* MakeWindow()
+{
+    auto* window = new TWindow(nullptr);
+    window->SetText(u"Catalogue");
+    return window;
+}
+
+TzfHudWindow& WindowOf(TzfVisualObject& V) { return static_cast<TzfHudWindow&>(V); }
+
+const std::vector<TState> kWindowStates = {
+    kNormal,
+    {"no caption", [](TzfVisualObject& V) { WindowOf(V).SetShowCaption(false); }},
+    {"stroke 3, close left", [](TzfVisualObject& V) {
+         WindowOf(V).SetStrokeThickness(3);
+         WindowOf(V).Stroke()->SetSolidColor(0xFF2F6FBFu);
+         WindowOf(V).SetCloseAlign(TzfCloseAlign::zfButtonAlignLeft);
+     }},
+    {"fill, no grip", [](TzfVisualObject& V) {
+         WindowOf(V).Fill()->SetSolidColor(0xF0F4E3C8u);
+         WindowOf(V).SetShowSizeGrip(false);
+     }},
+    kDisabled};
+
 // Entries a known control uses. The background is the root of every form:
 // it takes no mouse, no focus and is never disabled.
 const std::vector<TViewer>& Viewers()
@@ -560,6 +626,17 @@ const std::vector<TViewer>& Viewers()
         {u"progressbarstyle", [] { return Held(new TzfProgressBar(nullptr), 110, 20); },
          {Valued<TzfProgressBar>("0 %", 0), Valued<TzfProgressBar>("35 %", 35), Valued<TzfProgressBar>("100 %", 100),
           Valued<TzfProgressBar>("vertical, 60 %", 60, O::zfVertical), OnControl(kDisabled)}},
+        // Windows, panels, bars and the popup box.
+        {u"panelstyle", [] { return new TzfPanel(nullptr); }, {kNormal}},
+        {u"statusbarstyle", HeldBar<TzfStatusBar, TzfLabel>, {kNormal, kNoGrip, OnControl(kDisabled)}},
+        {u"toolbarstyle", MakeToolBar, {kNormal, OnControl(kDisabled)}},
+        {u"popupboxstyle", MakePopupBox<TzfPopupBox>,
+         {kNormal, OnControl(kHover), OnControl(kPressed), OnControl(kFocused), OnControl(kDisabled)}},
+        {u"hudwindowstyle", MakeWindow<TzfHudWindow>, kWindowStates, 2},
+        {u"hudpanelstyle", [] { return new TzfHudPanel(nullptr); }, {kNormal}},
+        {u"hudstatusbarstyle", HeldBar<TzfHudStatusBar, TzfHudLabel>, {kNormal, kNoGrip, OnControl(kDisabled)}},
+        {u"hudpopupboxstyle", MakePopupBox<TzfHudPopupBox>,
+         {kNormal, OnControl(kHover), OnControl(kPressed), OnControl(kFocused), OnControl(kDisabled)}},
     };
     return viewers;
 }
