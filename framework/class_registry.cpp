@@ -2,6 +2,8 @@
 // registry and access to properties by dotted path.
 
 #include "framework/class_registry.h"
+
+#include "framework/actions.h"
 #include "framework/forms.h"
 #include "framework/graphics.h"
 #include "framework/menus.h"
@@ -264,4 +266,5 @@ void RegisterFrameworkClasses(TClassRegistry& ARegistry)
     RegisterFrameworkControls(ARegistry);
     RegisterFrameworkForms(ARegistry);
     RegisterFrameworkMenus(ARegistry);
+    RegisterFrameworkActions(ARegistry);
 }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TClassInfo;
@@ -78,12 +79,13 @@ public:
 
     TEvent() = default;
     // A handler set in code; it runs but is not streamed.
-    TEvent(THandler AHandler) : FHandler(std::move(AHandler)) {}
+    TEvent(THandler AHandler) : FHandler(Share(std::move(AHandler))) {}
 
     explicit operator bool() const { return static_cast<bool>(FHandler); }
     void operator()(Args... AArgs) const
     {
-        if (FHandler) FHandler(AArgs...);
+        // Held for the call: the handler may assign this very event.
+        if (const auto handler = FHandler) (*handler)(AArgs...);
     }
 
     // The published method the handler came from; empty for code handlers.
@@ -91,12 +93,27 @@ public:
     void Bind(const TMethod& AMethod, THandler AHandler)
     {
         FMethod = AMethod;
-        FHandler = std::move(AHandler);
+        FHandler = Share(std::move(AHandler));
     }
     void Clear() { Bind(TMethod(), nullptr); }
 
+    // Whether both run the same code: the same published method, or copies
+    // of the same handler set in code (two unassigned events are the same).
+    bool SameCode(const TEvent& AOther) const
+    {
+        if (FMethod || AOther.FMethod) return FMethod.Code == AOther.FMethod.Code;
+        return FHandler == AOther.FHandler;
+    }
+
 private:
-    THandler FHandler;
+    static std::shared_ptr<const THandler> Share(THandler AHandler)
+    {
+        if (!AHandler) return nullptr;
+        return std::make_shared<const THandler>(std::move(AHandler));
+    }
+
+    // Shared by copies, so a copy can be told from another handler.
+    std::shared_ptr<const THandler> FHandler;
     TMethod FMethod;
 };
 

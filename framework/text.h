@@ -89,6 +89,12 @@ struct TFormatSettings {
 // The separators of the user's locale (Windows); "." and "," natively.
 TFormatSettings UserFormatSettings();
 
+// The abbreviated name of the user's default language ("ENU", "DEU"): the
+// Windows locale's LOCALE_SABBREVLANGNAME. Natively a stand-in, "ENU"
+// unless a test sets another with SetNativeUserLanguageAbbrev.
+WideString UserLanguageAbbrev();
+void SetNativeUserLanguageAbbrev(WideStringView AValue);
+
 // Formats a number by a picture of '0' (a digit always shown), '#' (a digit
 // shown when significant), one '.' (the decimal separator) and ',' in the
 // integer part (group thousands). Other characters before the first or after

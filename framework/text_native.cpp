@@ -89,3 +89,9 @@ std::string WideToAnsi(WideStringView AText, unsigned ACodePage)
 }
 
 TFormatSettings UserFormatSettings() { return TFormatSettings(); }
+
+static WideString gUserLanguageAbbrev = u"ENU";
+
+WideString UserLanguageAbbrev() { return gUserLanguageAbbrev; }
+
+void SetNativeUserLanguageAbbrev(WideStringView AValue) { gUserLanguageAbbrev = WideString(AValue); }

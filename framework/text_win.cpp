@@ -47,6 +47,16 @@ TFormatSettings UserFormatSettings()
     return s;
 }
 
+WideString UserLanguageAbbrev()
+{
+    wchar_t buf[16];
+    const int n = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SABBREVLANGNAME, buf, 16);
+    return n > 1 ? FromWin(buf, static_cast<size_t>(n - 1)) : WideString();
+}
+
+// The user's language comes from Windows here.
+void SetNativeUserLanguageAbbrev(WideStringView) {}
+
 WideString SysErrorMessage(DWORD ACode)
 {
     wchar_t* text = nullptr;

@@ -38,6 +38,7 @@ void RegisterButtons(TClassRegistry& ARegistry)
 
     using C = TzfCustomButton;
     auto custom = ARegistry.AddClass<C, TzfTextControl>(u"TzfCustomButton");
+    custom.Property(u"Action", &C::GetAction, &C::SetAction);
     custom.Property(u"AutoTranslate", &C::AutoTranslate, &C::SetAutoTranslate).Default(true);
     // StaysPressed first, so that a loaded IsPressed finds it set.
     custom.Property(u"StaysPressed", &C::StaysPressed, &C::SetStaysPressed).NoDefault();

@@ -60,6 +60,9 @@ public:
 
     Variant GetData() override;
     void SetData(const Variant& AValue) override;
+    // An action's caption is the text.
+    bool GetCaptionText(WideString& AText) const override;
+    void SetCaptionText(const WideString& AText) override;
 
     // The "text" part when the style has one that is a TzfText.
     TzfText* TextPart();

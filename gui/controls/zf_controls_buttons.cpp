@@ -112,6 +112,14 @@ void TzfTextControl::FontFillChanged()
 
 Variant TzfTextControl::GetData() { return Variant(FText); }
 
+bool TzfTextControl::GetCaptionText(WideString& AText) const
+{
+    AText = FText;
+    return true;
+}
+
+void TzfTextControl::SetCaptionText(const WideString& AText) { SetText(AText); }
+
 void TzfTextControl::SetData(const Variant& AValue) { SetText(AValue.ToString()); }
 
 void TzfTextControl::ApplyStyle()

@@ -2,6 +2,7 @@
 
 #include "gui/controls/zf_library.h"
 
+#include "gui/controls/zf_actions.h"
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_effects.h"
 #include "gui/controls/zf_layouts.h"
@@ -21,6 +22,7 @@ void InitializeZfLibrary(const std::function<void(TClassRegistry&)>& AAddMore)
     RegisterZfLayouts(registry);
     RegisterZfControls(registry);
     RegisterZfTextBox(registry);
+    RegisterZfActions(registry);
     if (AAddMore) AAddMore(registry);
     registry.Freeze();
 }

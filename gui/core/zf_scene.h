@@ -7,6 +7,7 @@
 #include "gui/core/zf_scene_bitmap.h"
 #include "gui/core/zf_scene_canvas.h"
 #include "gui/core/zf_scene_host.h"
+#include "gui/core/zf_lang.h"
 #include "gui/core/zf_scene_intf.h"
 #include "gui/core/zf_scene_object.h"
 #include "gui/core/zf_scene_paint.h"

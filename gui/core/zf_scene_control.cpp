@@ -17,6 +17,7 @@ TzfControl::TzfControl(TComponent* AOwner) : TzfVisualObject(AOwner) {}
 
 TzfControl::~TzfControl()
 {
+    FActionLink.reset();
     if (FBindingObjects) {
         // Last to first; each bound control also forgets this one as its
         // source, or it would hold a link to a freed control.
@@ -53,6 +54,9 @@ void TzfControl::Notification(TComponent* AComponent, TOperation AOperation)
     // By address: the component may be half destroyed.
     if (AComponent == static_cast<TComponent*>(FStyleObject)) FStyleObject = nullptr;
     if (AComponent == static_cast<TComponent*>(FBindingSource)) FBindingSource = nullptr;
+    // A freed action has already let go of its links, so the link of that
+    // action is the one left without one.
+    if (FActionLink && (AComponent == FActionLink->Action() || !FActionLink->Action())) SetAction(nullptr);
     if (FBindingObjects) {
         auto& list = *FBindingObjects;
         list.erase(std::remove_if(list.begin(), list.end(),

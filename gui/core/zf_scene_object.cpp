@@ -11,6 +11,7 @@
 #include "framework/exceptions.h"
 #include "gui/core/zf_scene_anim.h"
 #include "gui/core/zf_classes.h"
+#include "gui/core/zf_lang.h"
 #include "gui/core/zf_scene_bitmap.h"
 #include "gui/core/zf_scene_host.h"
 #include "gui/core/zf_scene_canvas.h"
@@ -568,6 +569,8 @@ void RegisterZfScene(TClassRegistry& ARegistry)
     RegisterZfSceneVisual(ARegistry);
     // Style sheets before the host, whose Style names one.
     RegisterZfSceneStyle(ARegistry);
+    // The translation component: a form may hold one beside its sheet.
+    RegisterZfLang(ARegistry);
     // The host: its Fill is a brush of the paint values.
     RegisterZfSceneHost(ARegistry);
     // Popups last: each opens a host of its own.

@@ -25,6 +25,7 @@
 // object - effects - control and content - registration
 #pragma once
 
+#include "framework/actions.h"
 #include "framework/class_registry.h"
 #include "framework/components.h"
 #include "framework/input.h"
@@ -43,6 +44,7 @@ class TzfAnimation;
 class TzfBitmap;
 class TzfBounds;
 class TzfPosition;
+class TzfControlActionLink;
 
 // ---------------------------------------------------------------- design-time hook
 
@@ -645,14 +647,31 @@ public:
     void Notification(TComponent* AComponent, TOperation AOperation) override;
     void SetData(const Variant& AValue) override;
 
-    // The action the control follows; the framework has no action classes,
-    // so there is no link and none here.
-    virtual TComponent* GetAction() { return nullptr; }
+    // The action the control follows, through its link; nullptr without.
+    virtual TBasicAction* GetAction();
+    // Published by the buttons. nullptr drops the link; an action makes
+    // the control take its caption, enabled and visible states, hint and
+    // handler (only where the control still has its defaults while the
+    // action is loading) and follow its later changes.
+    void SetAction(TBasicAction* AValue);
+    TzfControlActionLink* ActionLink() const { return FActionLink.get(); }
+    // The link's change handler: the current action changed.
+    void DoActionChange(TObject* ASender);
     // Lets the action update the control; the scene host calls it for
     // visible controls with an action.
-    virtual void InitiateAction() {}
+    virtual void InitiateAction();
+
+    // Text controls show an action's caption as their text: the text, or
+    // false for controls without one.
+    virtual bool GetCaptionText(WideString& AText) const;
+    virtual void SetCaptionText(const WideString& AText);
 
 protected:
+    // Takes the properties of ASender when it is a TCustomAction; with
+    // ACheckDefaults each only where the control still has its default
+    // (text empty or the component's name, enabled, hint empty, visible,
+    // no OnClick).
+    virtual void ActionChange(TObject* ASender, bool ACheckDefaults);
     // After a new style object is in place; the base restores the focused
     // look. Overrides call it first, then bind their parts.
     virtual void ApplyStyle();
@@ -666,6 +685,40 @@ private:
     std::unique_ptr<std::vector<TzfControl*>> FBindingObjects;
     TzfControl* FBindingSource = nullptr;
     bool FAutoTranslate = false;
+    std::unique_ptr<TzfControlActionLink> FActionLink;
+};
+
+// A control's link to its action. Each property passes from the action to
+// the control only while the control still shows the action's value: a
+// text control's text equal to the caption, the same enabled and visible
+// states and hint, an OnClick running the action's handler.
+class TzfControlActionLink : public TActionLink {
+public:
+    // AClient is the control; a client of another class is refused.
+    explicit TzfControlActionLink(TObject* AClient);
+
+    TzfControl* Client() const { return FClient; }
+
+    bool IsCaptionLinked() override;
+    bool IsEnabledLinked() override;
+    bool IsHintLinked() override;
+    bool IsVisibleLinked() override;
+    bool IsOnExecuteLinked() override;
+    void SetCaption(const WideString& AValue) override;
+    void SetEnabled(bool AValue) override;
+    void SetHint(const WideString& AValue) override;
+    void SetVisible(bool AValue) override;
+    void SetOnExecute(const TNotifyEvent& AValue) override;
+    // The action's hint handler may change the text; the hint is shown.
+    bool DoShowHint(WideString& AHintStr) override;
+
+protected:
+    void AssignClient(TObject* AClient) override;
+
+private:
+    TCustomAction* CustomAction() const;
+
+    TzfControl* FClient = nullptr;
 };
 
 // The content container of styles and scroll boxes; the tree's streaming

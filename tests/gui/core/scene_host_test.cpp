@@ -507,20 +507,18 @@ TEST_F(SceneHost, AStyleSheetListsItsScenesAndAFreedOneIsLetGo)
 class TActionControl : public TzfControl {
 public:
     explicit TActionControl(TComponent* AOwner) : TzfControl(AOwner) {}
-    TComponent* Action = nullptr;
     int Initiated = 0;
-    TComponent* GetAction() override { return Action; }
     void InitiateAction() override { ++Initiated; }
 };
 
 TEST_F(SceneHost, InitiateActionReachesVisibleControlsWithAnAction)
 {
-    TComponent action(nullptr);
+    TAction action(nullptr);
     TPaintProbe* root = MakeProbe("Root", 0, 0, 10, 10);
     Host->AddObject(root);
     auto make = [&](TzfObject* AParent, bool AWithAction) {
         auto* c = new TActionControl(nullptr);
-        c->Action = AWithAction ? &action : nullptr;
+        if (AWithAction) c->SetAction(&action);
         c->SetParent(AParent);
         return c;
     };
