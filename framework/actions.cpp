@@ -109,14 +109,15 @@ void TBasicAction::SetOnExecute(const TNotifyEvent& AValue)
 {
     // A copy: a link's setter may add or drop links.
     const std::vector<TBasicActionLink*> links = FClients;
-    for (TBasicActionLink* link : links) link->SetOnExecute(AValue);
+    for (TBasicActionLink* link : links)
+        if (HasLink(link)) link->SetOnExecute(AValue);
     OnExecute = AValue;
     Change();
 }
 
 void TBasicAction::RegisterChanges(TBasicActionLink* ALink)
 {
-    if (std::find(FClients.begin(), FClients.end(), ALink) != FClients.end()) return;
+    if (HasLink(ALink)) return;
     ALink->FAction = this;
     FClients.push_back(ALink);
 }
@@ -129,12 +130,17 @@ void TBasicAction::UnRegisterChanges(TBasicActionLink* ALink)
     ALink->FAction = nullptr;
 }
 
+bool TBasicAction::HasLink(TBasicActionLink* ALink) const
+{
+    return std::find(FClients.begin(), FClients.end(), ALink) != FClients.end();
+}
+
 void TBasicAction::Change()
 {
     const std::vector<TBasicActionLink*> links = FClients;
     for (TBasicActionLink* link : links) {
         // A handler may have let go of a later link meanwhile.
-        if (std::find(FClients.begin(), FClients.end(), link) != FClients.end()) link->Change();
+        if (HasLink(link)) link->Change();
     }
 }
 
@@ -172,48 +178,27 @@ void TContainedAction::SetParentComponent(TComponent* AValue)
 
 TCustomAction::TCustomAction(TComponent* AOwner) : TContainedAction(AOwner) {}
 
-// Each setter: the links whose client still shows the old value take the
-// new one, then the action stores it and every link hears of the change.
-template <class V, class F>
-static void PassToLinks(TBasicAction& AAction, F ASetOnLink)
+template <class V, class S>
+void TCustomAction::SetLinked(V& AField, const V& AValue, S ALinkSetter)
 {
-    std::vector<TActionLink*> links;
-    for (int i = 0; i < AAction.LinkCount(); ++i)
-        if (auto* link = dynamic_cast<TActionLink*>(AAction.Links(i))) links.push_back(link);
-    for (TActionLink* link : links) ASetOnLink(*link);
-}
-
-void TCustomAction::SetCaption(const WideString& AValue)
-{
-    if (AValue == FCaption) return;
-    PassToLinks<WideString>(*this, [&](TActionLink& L) { L.SetCaption(AValue); });
-    FCaption = AValue;
+    if (AValue == AField) return;
+    // A copy: a client's setter may drop its link, or another.
+    const std::vector<TBasicActionLink*> links = FClients;
+    for (TBasicActionLink* link : links) {
+        if (!HasLink(link)) continue;
+        if (auto* actionLink = dynamic_cast<TActionLink*>(link)) (actionLink->*ALinkSetter)(AValue);
+    }
+    AField = AValue;
     Change();
 }
 
-void TCustomAction::SetEnabled(bool AValue)
-{
-    if (AValue == FEnabled) return;
-    PassToLinks<bool>(*this, [&](TActionLink& L) { L.SetEnabled(AValue); });
-    FEnabled = AValue;
-    Change();
-}
+void TCustomAction::SetCaption(const WideString& AValue) { SetLinked(FCaption, AValue, &TActionLink::SetCaption); }
 
-void TCustomAction::SetHint(const WideString& AValue)
-{
-    if (AValue == FHint) return;
-    PassToLinks<WideString>(*this, [&](TActionLink& L) { L.SetHint(AValue); });
-    FHint = AValue;
-    Change();
-}
+void TCustomAction::SetEnabled(bool AValue) { SetLinked(FEnabled, AValue, &TActionLink::SetEnabled); }
 
-void TCustomAction::SetVisible(bool AValue)
-{
-    if (AValue == FVisible) return;
-    PassToLinks<bool>(*this, [&](TActionLink& L) { L.SetVisible(AValue); });
-    FVisible = AValue;
-    Change();
-}
+void TCustomAction::SetHint(const WideString& AValue) { SetLinked(FHint, AValue, &TActionLink::SetHint); }
+
+void TCustomAction::SetVisible(bool AValue) { SetLinked(FVisible, AValue, &TActionLink::SetVisible); }
 
 void TCustomAction::SetImageIndex(std::int32_t AValue)
 {

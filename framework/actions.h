@@ -134,12 +134,13 @@ public:
     TBasicActionLink* Links(int AIndex) const { return FClients[static_cast<size_t>(AIndex)]; }
     void RegisterChanges(TBasicActionLink* ALink);
     void UnRegisterChanges(TBasicActionLink* ALink);
+    bool HasLink(TBasicActionLink* ALink) const;
 
 protected:
     // Tells every link (its Change) that the action changed.
     virtual void Change();
 
-private:
+    // The links, in the order they came.
     std::vector<TBasicActionLink*> FClients;
 };
 
@@ -195,6 +196,11 @@ public:
     THintEvent OnHint;
 
 private:
+    // The links whose client still shows the old value take the new one
+    // (ALinkSetter), then the value is stored and every link told.
+    template <class V, class S>
+    void SetLinked(V& AField, const V& AValue, S ALinkSetter);
+
     WideString FCaption;
     WideString FHint;
     std::int32_t FImageIndex = -1;
