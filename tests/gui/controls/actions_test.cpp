@@ -7,6 +7,7 @@
 
 #include "framework/filer.h"
 #include "framework/form_text.h"
+#include "framework/forms.h"
 #include "gui/controls/zf_actions.h"
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_layouts.h"
@@ -272,6 +273,41 @@ TEST_F(ActionsTest, AButtonsActionTravelsInForms)
     ObjectBinaryToText(written, writtenText);
     const std::string out(static_cast<const char*>(writtenText.Memory()), static_cast<size_t>(writtenText.Size()));
     EXPECT_NE(out.find("Action = SaveAction"), std::string::npos) << out;
+}
+
+// A form writes the actions of an action list inside the list, and reading
+// puts them back into it.
+TEST_F(ActionsTest, ActionsTravelInsideTheirList)
+{
+    TForm form(nullptr);
+    auto* list = new TActionList(&form);
+    list->SetName(u"Actions");
+    auto* action = new TAction(&form);
+    action->SetName(u"Quit");
+    action->SetCaption(u"Quit");
+    action->SetActionList(list);
+
+    TMemoryStream binary, text;
+    TWriter(binary).WriteDescendent(form);
+    binary.SetPosition(0);
+    ObjectBinaryToText(binary, text);
+    const std::string out(static_cast<const char*>(text.Memory()), static_cast<size_t>(text.Size()));
+    const size_t listAt = out.find("object Actions: TActionList");
+    const size_t actionAt = out.find("object Quit: TAction");
+    ASSERT_NE(listAt, std::string::npos) << out;
+    ASSERT_NE(actionAt, std::string::npos) << out;
+    EXPECT_LT(listAt, actionAt);
+    EXPECT_EQ(out.find("object Quit", actionAt + 1), std::string::npos) << out; // once
+
+    binary.SetPosition(0);
+    TForm copy(nullptr);
+    TReader(binary).ReadRootComponent(copy);
+    auto* readList = dynamic_cast<TActionList*>(copy.FindComponent(u"Actions"));
+    auto* readAction = dynamic_cast<TAction*>(copy.FindComponent(u"Quit"));
+    ASSERT_NE(readList, nullptr);
+    ASSERT_NE(readAction, nullptr);
+    EXPECT_EQ(readAction->ActionList(), readList);
+    EXPECT_EQ(readAction->Caption(), u"Quit");
 }
 
 // ---------------------------------------------------------------- the image list
