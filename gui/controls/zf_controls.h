@@ -1205,6 +1205,10 @@ protected:
     // For the kinds whose glyph sits elsewhere by default.
     TzfBitmapButton(TComponent* AOwner, TzfButtonLayout ALayout);
     void ApplyStyle() override;
+    // Besides the control's properties: while the button has no picture
+    // (width at most 1), the action's image from its action list's
+    // TzfImageList becomes the picture, shown at the list's width.
+    void ActionChange(TObject* ASender, bool ACheckDefaults) override;
 
 private:
     std::unique_ptr<TzfBitmap> FBitmap;

@@ -9,6 +9,7 @@
 
 #include "framework/dialogs.h"
 #include "framework/menus.h"
+#include "gui/controls/zf_actions.h"
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_controls_internal.h"
 #include "gui/controls/zf_objects_internal.h"
@@ -171,6 +172,19 @@ void TzfBitmapButton::ApplyStyle()
     }
     if (TzfObject* text = FindResource(u"text"))
         if (TzfVisualObject* visual = text->GetVisual()) PadAllSides(*visual, FBitmapPadding);
+}
+
+void TzfBitmapButton::ActionChange(TObject* ASender, bool ACheckDefaults)
+{
+    TzfCustomButton::ActionChange(ASender, ACheckDefaults);
+    auto* action = dynamic_cast<TCustomAction*>(ASender);
+    if (!action || FBitmap->Width() > 1 || !action->ActionList()) return;
+    auto* images = dynamic_cast<TzfImageList*>(action->ActionList()->Images());
+    if (!images) return;
+    TzfBitmap* image = images->GetBitmap(action->ImageIndex());
+    if (!image) return; // an index outside the list
+    SetBitmapSize(static_cast<float>(images->Width()));
+    FBitmap->Assign(image);
 }
 
 TzfToolButton::TzfToolButton(TComponent* AOwner) : TzfBitmapButton(AOwner, TzfButtonLayout::zfGlyphTop)

@@ -444,6 +444,59 @@ TEST_F(ImageListTest, ImagesRoundTripThroughForms)
     }
 }
 
+// A bitmap button without a picture takes its action's image from the
+// action list's image list, shown at the list's width.
+TEST_F(ImageListTest, BitmapButtonsTakeTheirActionsImage)
+{
+    TComponent form(nullptr);
+    auto* images = new TzfImageList(&form);
+    images->SetWidth(48);
+    images->SetHeight(24);
+    const auto red = Solid(48, 24);
+    images->Add(*red);
+    auto* list = new TActionList(&form);
+    list->SetImages(images);
+
+    struct Case {
+        const char* name;
+        int imageIndex;
+        bool inList;
+        bool hasPicture;
+        bool takesImage;
+    };
+    const Case cases[] = {
+        {"image of the list", 0, true, false, true},
+        {"no image", -1, true, false, false},
+        {"index past the list", 1, true, false, false},
+        {"action without a list", 0, false, false, false},
+        {"button with a picture of its own", 0, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* action = new TAction(&form);
+        action->SetImageIndex(c.imageIndex);
+        if (c.inList) action->SetActionList(list);
+        auto* button = new TzfBitmapButton(&form);
+        if (c.hasPicture) {
+            const auto own = Solid(8, 8, 0xFF00FF00u);
+            button->SetBitmap(own.get());
+        }
+        button->SetAction(action);
+        if (c.takesImage) {
+            EXPECT_EQ(button->BitmapSize(), 48);
+            ASSERT_EQ(button->Bitmap()->Width(), 48);
+            ASSERT_EQ(button->Bitmap()->Height(), 24);
+            EXPECT_EQ(button->Bitmap()->GetPixels(10, 10), images->GetBitmap(0)->GetPixels(10, 10));
+            EXPECT_NE(button->Bitmap(), images->GetBitmap(0)); // a copy
+        } else {
+            EXPECT_EQ(button->BitmapSize(), 32);
+            EXPECT_EQ(button->Bitmap()->Width(), c.hasPicture ? 8 : 1);
+        }
+        delete button;
+        delete action;
+    }
+}
+
 std::vector<std::uint8_t> Int32(std::int32_t AValue)
 {
     std::vector<std::uint8_t> out(4);
