@@ -238,6 +238,16 @@ TEST_F(ActionsTest, ActionListsHoldActionsAndTheirImages)
     EXPECT_EQ(b->Index(), -1);
 }
 
+// ARoot written as a form, in the text form.
+std::string WrittenText(TComponent& ARoot)
+{
+    TMemoryStream binary, text;
+    TWriter(binary).WriteDescendent(ARoot);
+    binary.SetPosition(0);
+    ObjectBinaryToText(binary, text);
+    return std::string(static_cast<const char*>(text.Memory()), static_cast<size_t>(text.Size()));
+}
+
 // A form holding an action list, an action and a button that names it.
 TEST_F(ActionsTest, AButtonsActionTravelsInForms)
 {
@@ -267,11 +277,7 @@ TEST_F(ActionsTest, AButtonsActionTravelsInForms)
     EXPECT_EQ(button->GetText(), u"Save");
     EXPECT_EQ(button->Hint(), u"Saves");
 
-    TMemoryStream written, writtenText;
-    TWriter(written).WriteDescendent(form);
-    written.SetPosition(0);
-    ObjectBinaryToText(written, writtenText);
-    const std::string out(static_cast<const char*>(writtenText.Memory()), static_cast<size_t>(writtenText.Size()));
+    const std::string out = WrittenText(form);
     EXPECT_NE(out.find("Action = SaveAction"), std::string::npos) << out;
 }
 
@@ -287,11 +293,9 @@ TEST_F(ActionsTest, ActionsTravelInsideTheirList)
     action->SetCaption(u"Quit");
     action->SetActionList(list);
 
-    TMemoryStream binary, text;
+    TMemoryStream binary;
     TWriter(binary).WriteDescendent(form);
-    binary.SetPosition(0);
-    ObjectBinaryToText(binary, text);
-    const std::string out(static_cast<const char*>(text.Memory()), static_cast<size_t>(text.Size()));
+    const std::string out = WrittenText(form);
     const size_t listAt = out.find("object Actions: TActionList");
     const size_t actionAt = out.find("object Quit: TAction");
     ASSERT_NE(listAt, std::string::npos) << out;
