@@ -25,6 +25,9 @@ void TextProperties(B& ABuilder)
     ABuilder.Property(u"TextAlign", &T::TextAlign, &T::SetTextAlign, TzfTextAlignInfo());
     ABuilder.Property(u"Text", &T::GetText, &T::SetText);
 }
+// The type-ahead pause of the tree view and the list box: ATimer is made on
+// first use (owned by AOwner, 1000 ms, ticking AOnTimer) and started afresh.
+void zfRestartTypeAheadTimer(TComponent& AOwner, TzfTimer*& ATimer, TNotifyEvent AOnTimer);
 // The ranged controls' classes and properties (zf_controls_bars.cpp).
 void RegisterZfControlsBars(TClassRegistry& ARegistry);
 // Windows, panels, bars, the selection item and the popup box

@@ -636,14 +636,8 @@ void TzfTreeView::TypeAhead(WideChar AChar)
     if (!found && self.Alive()) search(0);
     if (!self.Alive()) return;
     if (FTypeAhead.size() == 1 && !found) FTypeAhead.clear();
-    if (!FKeyDownTimer) {
-        FKeyDownTimer = new TzfTimer(this);
-        FKeyDownTimer->SetInterval(1000);
-        FKeyDownTimer->SetOnTimer(TNotifyEvent([this](TObject* ASender) { DoKeyDownTimer(ASender); }));
-    }
-    // Off and on: the 1000 ms start again.
-    FKeyDownTimer->SetEnabled(false);
-    FKeyDownTimer->SetEnabled(true);
+    zfRestartTypeAheadTimer(*this, FKeyDownTimer,
+                            TNotifyEvent([this](TObject* ASender) { DoKeyDownTimer(ASender); }));
 }
 
 void TzfTreeView::DoKeyDownTimer(TObject*)
@@ -664,6 +658,18 @@ void TzfTreeView::KillFocus()
     TLiveness self(this);
     TzfScrollBox::KillFocus();
     if (self.Alive() && FHideSelectionUnfocused && FSelected) Repaint();
+}
+
+void zfRestartTypeAheadTimer(TComponent& AOwner, TzfTimer*& ATimer, TNotifyEvent AOnTimer)
+{
+    if (!ATimer) {
+        ATimer = new TzfTimer(&AOwner);
+        ATimer->SetInterval(1000);
+        ATimer->SetOnTimer(std::move(AOnTimer));
+    }
+    // Off and on: the 1000 ms start again.
+    ATimer->SetEnabled(false);
+    ATimer->SetEnabled(true);
 }
 
 // ---------------------------------------------------------------- registration

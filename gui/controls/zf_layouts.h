@@ -175,12 +175,17 @@ public:
     // The last values of the horizontal and the vertical bar.
     TzfPoint ScrollPos() const { return FScrollPos; }
     int UpdateCount() const { return FUpdateCount; }
+    // The movement of the last step of a drag with MouseTracking.
+    TzfPoint TrackVelocity() const { return FVelocity; }
 
     // ---- operations
     // Moves the content by (dx, dy): the visible bars' values go the other
     // way.
     void ScrollTo(float Dx, float Dy);
     void Centre();
+    // A fresh content object (owned by the box, not stored, locked, no hit
+    // test) in place of the link to the old one, as the constructor makes.
+    void CreateContent();
     void InViewRect(const TzfRect& R);
 
     // A bar's Value, Max, ViewportSize and SmallChange through the registry;

@@ -119,6 +119,11 @@ TzfVisualObject* TzfScrollContent::ObjectByPoint(float X, float Y)
 TzfScrollBox::TzfScrollBox(TComponent* AOwner) : TzfControl(AOwner)
 {
     SetAutoCapture(true);
+    CreateContent();
+}
+
+void TzfScrollBox::CreateContent()
+{
     FContent = new TzfScrollContent(this);
     FContent->SetParent(this);
     FContent->SetStored(false);

@@ -7,6 +7,7 @@
 #include "framework/streams.h"
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_layouts.h"
+#include "gui/controls/zf_listbox.h"
 #include "gui/controls/zf_textbox.h"
 #include "gui/core/zf_ani.h"
 #include "gui/core/zf_scene.h"
@@ -66,6 +67,7 @@ public:
             RegisterZfLayouts(r);
             RegisterZfControls(r);
             RegisterZfTextBox(r);
+            RegisterZfListBox(r);
             r.AddClass<THandlerOwner, TComponent>(u"THandlerOwner").Method(u"Handle", &THandlerOwner::Handle);
         });
     }

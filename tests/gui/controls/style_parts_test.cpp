@@ -4,6 +4,7 @@
 
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_layouts.h"
+#include "gui/controls/zf_listbox.h"
 #include "gui/controls/zf_textbox.h"
 #include "gui/core/zf_ani.h"
 #include "tests/gui/controls/controls_fixture.h"
@@ -77,6 +78,15 @@ const std::vector<TRow>& Rows()
     const std::vector<TPart> hudWindow = {PartOf<TzfCloseButton>(u"close"), PartOf<TzfSizeGrip>(u"sizegrip"),
                                           PartOf<TzfShape>(u"back"),        PartOf<TzfShape>(u"stroke"),
                                           PartOf<TzfVisualObject>(u"caption"), text, foreground};
+    std::vector<TPart> listBox = {PartOf<TzfBrushObject>(u"selection")};
+    for (size_t i = 0; i + 1 < scrollBox.size(); ++i) listBox.push_back(scrollBox[i]);
+    std::vector<TPart> plainListBox = listBox;
+    plainListBox.push_back(PartOf<TzfBrushObject>(u"AlternatingRowBackground"));
+    const std::vector<TPart> listItem = {text, foreground, PartOf<TzfCheckBox>(u"check")};
+    const std::vector<TPart> comboList = {PartOf<TzfBrushObject>(u"selection"), background,
+                                          PartOf<TzfLayout>(u"content"), PartOf<TzfScrollBar>(u"vscrollbar"),
+                                          PartOf<TzfScrollBar>(u"hscrollbar")};
+    const std::vector<TPart> combo = {background, PartOf<TzfContent>(u"Content")};
     static const std::vector<TRow> rows = {
         {Make<TzfScrollBox>(), u"scrollboxstyle", scrollBox},
         {Make<TzfVertScrollBox>(), u"scrollboxstyle", scrollBox},
@@ -173,6 +183,23 @@ const std::vector<TRow>& Rows()
         {Make<TzfHudPopupBox>(), u"hudpopupboxstyle", {text}},
         {Make<TzfHudWindow>(), u"hudwindowstyle", hudWindow},
         {Make<TzfLayerWindow>(), u"hudwindowstyle", hudWindow},
+        // ---- list boxes and combo boxes
+        {[] { return new TzfListBox(nullptr); }, u"listboxstyle", plainListBox},
+        {[] { return new TzfStringListBox(nullptr); }, u"listboxstyle", plainListBox},
+        {[] { return new TzfHorzListBox(nullptr); }, u"listboxstyle", plainListBox},
+        {[] { return new TzfHudListBox(nullptr); }, u"hudlistboxstyle", listBox},
+        {[] { return new TzfHudHorzListBox(nullptr); }, u"hudlistboxstyle", listBox},
+        {[] { return new TzfHudStringListBox(nullptr); }, u"hudlistboxstyle", listBox},
+        {[] { return new TzfListBoxItem(nullptr); }, u"listboxitemstyle", listItem},
+        {Make<TzfListBoxItem>(u"hudlistboxitemstyle"), u"hudlistboxitemstyle", listItem},
+        {[] { return new TzfPropertyItem(nullptr); }, u"propertyitemstyle",
+         {text, foreground, PartOf<TzfCheckBox>(u"check"), PartOf<TzfCheckBox>(u"propcheck")}},
+        {[] { return new TzfComboListBox(nullptr); }, u"combolistboxstyle", comboList},
+        {Make<TzfComboListBox>(u"hudcombolistboxstyle"), u"hudcombolistboxstyle", comboList},
+        {[] { return new TzfComboBox(nullptr); }, u"comboboxstyle", combo},
+        {[] { return new TzfStringComboBox(nullptr); }, u"comboboxstyle", combo},
+        {[] { return new TzfHudComboBox(nullptr); }, u"hudcomboboxstyle", combo},
+        {[] { return new TzfHudStringComboBox(nullptr); }, u"hudcomboboxstyle", combo},
     };
     return rows;
 }

@@ -9,6 +9,7 @@
 #include "framework/filer.h"
 #include "framework/form_text.h"
 #include "gui/controls/zf_controls.h"
+#include "gui/controls/zf_listbox.h"
 #include "gui/controls/zf_effects.h"
 #include "gui/controls/zf_layouts.h"
 #include "gui/controls/zf_objects.h"
@@ -71,6 +72,7 @@ void RegisterAll()
         RegisterZfLayouts(r);
         RegisterZfControls(r);
         RegisterZfTextBox(r);
+        RegisterZfListBox(r);
         auto form = r.AddClass<TTimerForm, TComponent>(u"TTimerForm");
         form.Method(u"TimerTick", &TTimerForm::TimerTick);
         auto passive = r.AddClass<TPassiveShape, TzfRectangle>(u"TPassiveShape", u"Shapes");

@@ -679,8 +679,8 @@ TEST(DefaultStyle, TheBuiltResourceHoldsItsRootAndEntries)
         u"statusbarstyle", u"toolbarstyle", u"groupboxstyle", u"buttonstyle", u"popupbuttonstyle",
         u"roundbuttonstyle", u"circlebuttonstyle", u"colorbuttonstyle", u"cornerbuttonstyle", u"bitmapbuttonstyle",
         u"pathbuttonstyle", u"speedbuttonstyle", u"textboxstyle", u"roundtextboxstyle", u"spinboxstyle",
-        u"popupboxstyle", u"numberboxstyle", u"labelstyle", u"valuelabelstyle", u"tabitemstyle", u"checkboxstyle",
-        u"pathcheckboxstyle", u"radiobuttonstyle", u"progressbarstyle", u"sizegripstyle", u"CloseButtonStyle",
+        u"popupboxstyle", u"numberboxstyle", u"labelstyle", u"valuelabelstyle", u"listboxstyle", u"listboxitemstyle", u"tabitemstyle", u"checkboxstyle",
+        u"pathcheckboxstyle", u"radiobuttonstyle", u"progressbarstyle", u"sizegripstyle", u"combolistboxstyle", u"comboboxstyle", u"CloseButtonStyle",
         u"expanderbuttonstyle", u"treeviewstyle", u"treeviewitemstyle", u"treeviewexpanderbuttonstyle",
         u"tabcontrolstyle", u"hudtrackbarstyle", u"hudnumberboxstyle", u"hudtextboxstyle", u"hudroundtextboxstyle",
         u"hudspinboxstyle", u"hudscrollbarstyle", u"hudwindowstyle", u"hudSizeGripStyle", u"hudCloseButtonStyle",
@@ -688,8 +688,9 @@ TEST(DefaultStyle, TheBuiltResourceHoldsItsRootAndEntries)
         u"hudcheckboxstyle", u"hudradiobuttonstyle", u"hudgroupboxstyle", u"hudpopupboxstyle", u"hudthumbbarstyle",
         u"hudscrollbarvtrackstyle", u"hudscrollbarhtrackstyle", u"hudscrollbarleftbutton", u"hudscrollbarrightbutton",
         u"hudscrollbartopbutton", u"hudscrollbarbottombutton", u"grad", u"hudhthumbstyle", u"hudvthumbstyle",
-        u"hudtrackstyle", u"hudtabcontrolstyle", u"hudtabitemstyle", u"hudstatusbarstyle", u"hudpanelstyle",
-        u"iconconfirmation", u"iconinformation", u"iconwarning", u"iconerror", u"animatedbuttonstyle"};
+        u"hudcomboboxstyle", u"hudcombolistboxstyle", u"hudtrackstyle", u"hudtabcontrolstyle", u"hudtabitemstyle", u"hudstatusbarstyle", u"hudpanelstyle",
+        u"hudlistboxstyle", u"hudlistboxitemstyle", u"iconconfirmation", u"iconinformation", u"iconwarning", u"iconerror", u"animatedbuttonstyle",
+        u"propertyitemstyle"};
     std::vector<WideString> names;
     for (int i = 0; i < root->GetChildrenCount(); ++i) names.push_back(root->GetChild(i)->ResourceName());
     EXPECT_EQ(names, expected);

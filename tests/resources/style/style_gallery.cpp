@@ -12,6 +12,7 @@
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_layouts.h"
 #include "gui/controls/zf_library.h"
+#include "gui/controls/zf_listbox.h"
 #include "gui/controls/zf_objects.h"
 #include "gui/controls/zf_textbox.h"
 #include "gui/core/zf_ani.h"
@@ -22,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -430,6 +432,108 @@ const TState kBevel{"bevel, 8", [](TzfVisualObject& V) {
                         b.SetyRadius(8);
                     }};
 const std::vector<TState> kCornerStates = {kNormal, kHover, kPressed, kTopCorners, kBevel};
+// ---- the list boxes and combo boxes: a list of catalogue names in two
+// columns with one item chosen, shown focused, multi-selected, with check
+// boxes and alternating rows; the combo box's face with an item chosen.
+
+template <class TList>
+TzfVisualObject* MakeList()
+{
+    auto* list = new TList(nullptr);
+    list->BeginUpdate();
+    for (const char16_t* text : {u"Tiles", u"Walls", u"Materials", u"Archive", u"Kitchens", u"Doors", u"Lamps"}) {
+        auto* item = new TzfListBoxItem(list);
+        item->SetText(text);
+        if (std::is_same_v<TList, TzfHudListBox>) item->SetResource(u"hudlistboxitemstyle");
+        item->SetParent(list);
+    }
+    list->EndUpdate();
+    list->SetItemIndex(2);
+    return list;
+}
+
+TzfListBox& ListOf(TzfVisualObject& V) { return static_cast<TzfListBox&>(V); }
+
+const TState kListFocused{"focused: selection", [](TzfVisualObject& V) { V.SetFocus(); }};
+const TState kListColumns{"two columns", [](TzfVisualObject& V) {
+                              ListOf(V).SetColumns(2);
+                              V.SetFocus();
+                          }};
+const TState kListMulti{"multi, alternating", [](TzfVisualObject& V) {
+                            TzfListBox& list = ListOf(V);
+                            list.SetMultiSelect(true);
+                            list.SetAlternatingRowBackground(true);
+                            list.SelectRange(list.ItemByIndex(1), list.ItemByIndex(3));
+                            V.SetFocus();
+                        }};
+const TState kListChecks{"check boxes", [](TzfVisualObject& V) {
+                             TzfListBox& list = ListOf(V);
+                             list.SetShowCheckboxes(true);
+                             list.ItemByIndex(0)->SetIsChecked(true);
+                             list.ItemByIndex(3)->SetIsChecked(true);
+                             V.SetFocus();
+                         }};
+const std::vector<TState> kListStates = {kListFocused, kListColumns, kListMulti, kListChecks, kDisabled};
+
+template <class TItem>
+std::function<TzfVisualObject*()> ListRow(const char16_t* AResource)
+{
+    return [AResource] {
+        auto* item = new TItem(nullptr);
+        item->SetResource(AResource);
+        item->SetText(u"Materials");
+        return item;
+    };
+}
+const TState kRowCheckShown{"check box", [](TzfVisualObject& V) {
+                                auto& item = static_cast<TzfListBoxItem&>(V);
+                                if (item.CheckBox()) item.CheckBox()->SetVisible(true);
+                            }};
+const TState kRowCheckChecked{"checked", [](TzfVisualObject& V) {
+                                  auto& item = static_cast<TzfListBoxItem&>(V);
+                                  item.SetIsChecked(true);
+                                  if (item.CheckBox()) item.CheckBox()->SetVisible(true);
+                              }};
+
+TzfVisualObject* MakePropertyRow()
+{
+    auto* item = new TzfPropertyItem(nullptr);
+    item->SetText(u"Visible");
+    return item;
+}
+const TState kPropertyOn{"property on", [](TzfVisualObject& V) {
+                             auto& item = static_cast<TzfPropertyItem&>(V);
+                             item.SetPropertyIsChecked(true);
+                             if (item.CheckEditor()) item.CheckEditor()->SetVisible(true);
+                         }};
+
+template <class TCombo>
+TzfVisualObject* MakeCombo()
+{
+    auto* combo = new TCombo(nullptr);
+    for (const char16_t* text : {u"Tiles", u"Walls", u"Materials"}) combo->Items()->Add(text);
+    combo->SetItemIndex(1);
+    return Held(combo, 110, 23);
+}
+const TState kComboThird{"third item", [](TzfVisualObject& V) { Inner<TzfComboBox>(V).SetItemIndex(2); }};
+const std::vector<TState> kComboStates = {kNormal, OnControl(kHover), OnControl(kFocused), kComboThird,
+                                          OnControl(kDisabled)};
+
+// The drop-down list as the popup shows it.
+template <class TList>
+TzfVisualObject* MakeComboList(const char16_t* AResource, const char16_t* AItemStyle)
+{
+    auto* list = new TList(nullptr);
+    list->SetResource(AResource);
+    for (const char16_t* text : {u"Tiles", u"Walls", u"Materials", u"Archive"}) {
+        auto* item = new TzfListBoxItem(list);
+        item->SetText(text);
+        item->SetResource(AItemStyle);
+        item->SetParent(list);
+    }
+    list->SetItemIndex(1);
+    return list;
+}
 
 // ---- the text and number boxes: held at their own size, each state
 // applied to the box; focus selects the whole text, as clicking into one
@@ -623,6 +727,21 @@ const std::vector<TViewer>& Viewers()
         {u"hudroundtextboxstyle", [] { return HeldEdit<TzfHudRoundTextBox>(u"Product folder"); }, kEditStates},
         {u"hudspinboxstyle", [] { return HeldNumber<TzfHudSpinBox>(12, TzfValueType::zfValueInteger); },
          kSpinStates},
+        {u"listboxstyle", MakeList<TzfListBox>, kListStates, 2},
+        {u"hudlistboxstyle", MakeList<TzfHudListBox>, kListStates, 2},
+        {u"listboxitemstyle", ListRow<TzfListBoxItem>(u"listboxitemstyle"),
+         {kNormal, kRowCheckShown, kRowCheckChecked, kDisabled}},
+        {u"hudlistboxitemstyle", ListRow<TzfListBoxItem>(u"hudlistboxitemstyle"),
+         {kNormal, kRowCheckShown, kRowCheckChecked, kDisabled}},
+        {u"propertyitemstyle", MakePropertyRow, {kNormal, kPropertyOn, kDisabled}},
+        {u"comboboxstyle", MakeCombo<TzfStringComboBox>, kComboStates},
+        {u"hudcomboboxstyle", MakeCombo<TzfHudStringComboBox>, kComboStates},
+        {u"combolistboxstyle",
+         [] { return MakeComboList<TzfComboListBox>(u"combolistboxstyle", u"listboxitemstyle"); },
+         {kNormal, kDisabled}},
+        {u"hudcombolistboxstyle",
+         [] { return MakeComboList<TzfComboListBox>(u"hudcombolistboxstyle", u"hudlistboxitemstyle"); },
+         {kNormal, kDisabled}},
         {u"progressbarstyle", [] { return Held(new TzfProgressBar(nullptr), 110, 20); },
          {Valued<TzfProgressBar>("0 %", 0), Valued<TzfProgressBar>("35 %", 35), Valued<TzfProgressBar>("100 %", 100),
           Valued<TzfProgressBar>("vertical, 60 %", 60, O::zfVertical), OnControl(kDisabled)}},

@@ -1,0 +1,938 @@
+// zf_listbox.cpp - the list box: its items with their check boxes, the
+// numbering and the grid layout in both styles, sorting, selection and its
+// painting, the mouse, the keyboard and type-ahead, the string list box and
+// the variants.
+//
+// Sections: helpers - TzfListBoxItem - TzfListBox: items and numbering -
+// layout and painting - selection - input - TzfStringListBox - variants -
+// registration
+
+#include "gui/controls/zf_listbox.h"
+#include "gui/controls/zf_controls_internal.h"
+#include "gui/controls/zf_listbox_internal.h"
+
+#include "gui/core/zf_classes.h"
+#include "gui/core/zf_scene_canvas.h"
+#include "gui/core/zf_scene_paint.h"
+
+#include <algorithm>
+#include <cmath>
+
+// ---------------------------------------------------------------- helpers
+
+namespace {
+
+TzfListBoxItem* AsItem(TzfObject* AObject) { return dynamic_cast<TzfListBoxItem*>(AObject); }
+
+// ASCII letters only: the list compares its prefixes in the user's locale,
+// which the lower-cased ASCII text stands for here.
+WideString AsciiLower(WideStringView AText)
+{
+    WideString s(AText);
+    for (WideChar& c : s)
+        if (c >= u'A' && c <= u'Z') c = WideChar(c + 32);
+    return s;
+}
+
+float PadH(TzfVisualObject& A) { return A.Padding()->Left() + A.Padding()->Right(); }
+float PadV(TzfVisualObject& A) { return A.Padding()->Top() + A.Padding()->Bottom(); }
+
+} // namespace
+
+Variant zfStringAt(const TzfWideStringList& AItems, int AIndex)
+{
+    return Variant(AIndex >= 0 && AIndex < AItems.GetCount() ? AItems.Get(AIndex) : WideString());
+}
+
+void zfPutStringAt(TzfWideStringList& AItems, int AIndex, const Variant& AValue)
+{
+    if (AIndex >= 0 && AIndex < AItems.GetCount()) AItems.Put(AIndex, AValue.ToString());
+}
+
+bool zfIsListItemObject(TzfObject* AObject)
+{
+    if (AsItem(AObject)) return true;
+    // The selection item belongs to the panels' topic; it is known here by
+    // its registered name only.
+    const TClassInfo* selection = ClassRegistry().FindClass(u"TzfSelectionItem");
+    const TClassInfo* c = AObject ? ClassRegistry().ClassOf(*AObject) : nullptr;
+    return selection && c && c->InheritsFrom(selection);
+}
+
+// ---------------------------------------------------------------- TzfListBoxItem
+
+TzfListBoxItem::TzfListBoxItem(TComponent* AOwner) : TzfTextControl(AOwner)
+{
+    SetTextAlign(TzfTextAlign::zfTextAlignNear);
+    SetAutoTranslate(true);
+    SetHeight(19);
+    SetWidth(19);
+    SetHitTest(false);
+}
+
+TzfListBoxItem::~TzfListBoxItem()
+{
+    TzfListBox* list = ListBox();
+    if (list && !list->Dying()) Remove();
+}
+
+TzfListBox* TzfListBoxItem::ListBox() const
+{
+    for (TzfObject* p = Parent(); p; p = p->Parent()) {
+        if (auto* combo = dynamic_cast<TzfComboBox*>(p)) return combo->DropDownList();
+        if (auto* list = dynamic_cast<TzfListBox*>(p)) return list;
+    }
+    return nullptr;
+}
+
+// An item in a drop-down list lies under the popup, beside its combo box
+// rather than below it: the list knows the combo box it serves.
+TzfComboBox* TzfListBoxItem::ComboBox() const
+{
+    for (TzfObject* p = Parent(); p; p = p->Parent()) {
+        if (auto* combo = dynamic_cast<TzfComboBox*>(p)) return combo;
+        if (auto* list = dynamic_cast<TzfComboListBox*>(p)) return list->OwnerComboBox();
+    }
+    return nullptr;
+}
+
+void TzfListBoxItem::Remove()
+{
+    TzfListBox* list = ListBox();
+    if (Parent()) Parent()->RemoveObject(this);
+    if (list) list->ItemRemoved();
+}
+
+void TzfListBoxItem::SetIsChecked(bool AValue)
+{
+    if (AValue == FIsChecked) return;
+    FIsChecked = AValue;
+    // The check box reports the change back through DoCheckChange.
+    if (FCheckBox) FCheckBox->SetIsChecked(AValue);
+}
+
+void TzfListBoxItem::SetIsSelected(bool AValue)
+{
+    if (AValue == FIsSelected) return;
+    FIsSelected = AValue;
+    Repaint();
+}
+
+void TzfListBoxItem::UpdateCheck(bool AShow)
+{
+    if (FCheckBox) FCheckBox->SetVisible(AShow);
+    for (int i = 0; i < GetChildrenCount(); ++i)
+        if (TzfListBoxItem* item = AsItem(GetChild(i))) item->UpdateCheck(AShow);
+}
+
+void TzfListBoxItem::DoClick(TObject*) {}
+
+void TzfListBoxItem::DoCheckChange(TObject*)
+{
+    if (!FCheckBox) return;
+    FIsChecked = FCheckBox->IsChecked();
+    TzfListBox* list = ListBox();
+    if (!list) return;
+    TLiveness self(this), listAlive(list);
+    list->SetFocus();
+    if (!self.Alive() || !listAlive.Alive() || !list->OnChangeCheck) return;
+    list->SetItemIndex(FIndex);
+    if (!self.Alive() || !listAlive.Alive()) return;
+    list->OnChangeCheck(this);
+}
+
+void TzfListBoxItem::DoCheckClick(TObject*)
+{
+    TzfListBox* list = ListBox();
+    if (list && list->MultiSelect() && !FIsSelected) list->SelectRange(this, this);
+}
+
+void TzfListBoxItem::ApplyStyle()
+{
+    TLiveness self(this);
+    TzfTextControl::ApplyStyle();
+    TzfVisualObject* style = self.Alive() ? StyleObject() : nullptr;
+    if (!style) return;
+    FCheckBox = dynamic_cast<TzfCheckBox*>(style->FindResource(u"check"));
+    if (!FCheckBox) return;
+    // The box shows the item's state from the first paint: it takes its own
+    // style now, and handing the state over is no change of the item's, so
+    // it reports nothing.
+    FCheckBox->OnChange.Clear();
+    FCheckBox->ApplyResource();
+    if (!self.Alive() || !FCheckBox) return;
+    FCheckBox->SetIsChecked(FIsChecked);
+    if (!self.Alive() || !FCheckBox) return;
+    FCheckBox->OnChange = TNotifyEvent([this](TObject* ASender) { DoCheckChange(ASender); });
+    FCheckBox->OnClick = TNotifyEvent([this](TObject* ASender) { DoCheckClick(ASender); });
+    TzfListBox* list = ListBox();
+    FCheckBox->SetVisible(list && list->ShowCheckboxes());
+}
+
+void TzfListBoxItem::FreeStyle()
+{
+    TzfTextControl::FreeStyle();
+    FCheckBox = nullptr;
+}
+
+void TzfListBoxItem::DesignSelect()
+{
+    TLiveness self(this);
+    TzfTextControl::DesignSelect();
+    if (!self.Alive()) return;
+    if (TzfComboBox* combo = ComboBox()) {
+        combo->DesignClick();
+        if (!self.Alive()) return;
+    }
+    if (TzfListBox* list = ListBox()) list->SetItemIndex(FIndex);
+}
+
+void TzfListBoxItem::DesignInsert()
+{
+    TLiveness self(this);
+    TzfTextControl::DesignInsert();
+    if (!self.Alive()) return;
+    TzfComboBox* combo = ComboBox();
+    // Opens the drop-down only: a second insertion leaves it open.
+    if (combo && combo->DropDownPopup() && combo->DropDownPopup()->DesignHide()) combo->DesignClick();
+}
+
+void TzfListBoxItem::EnterFocusChildren(TzfVisualObject* AObject)
+{
+    TLiveness self(this);
+    TzfTextControl::EnterFocusChildren(AObject);
+    if (!self.Alive()) return;
+    if (TzfListBox* list = ListBox()) list->SetItemIndex(FIndex);
+}
+
+TComponent* TzfListBoxItem::GetParentComponent() const
+{
+    if (TzfComboBox* combo = ComboBox()) return combo;
+    if (TzfListBox* list = ListBox()) return list;
+    return TzfTextControl::GetParentComponent();
+}
+
+// ---------------------------------------------------------------- TzfListBox: items and numbering
+
+TzfListBox::TzfListBox(TComponent* AOwner)
+    : TzfScrollBox(AOwner),
+      FSelectionBrush(std::make_unique<TzfBrush>(TzfBrushStyle::zfBrushSolid, 0x802A8ADFu)),
+      FAlternatingRowBrush(std::make_unique<TzfBrush>(TzfBrushStyle::zfBrushSolid, 0x20000000u))
+{
+    SetCanFocused(true);
+    SetAutoCapture(true);
+    SetWidth(100);
+    SetHeight(100);
+}
+
+TzfListBox::~TzfListBox()
+{
+    // The items go with the content; none of them renumbers or clamps.
+    FDying = true;
+    TrackAnchor(nullptr);
+    // The timer is owned and freed with the component.
+    FKeyDownTimer = nullptr;
+}
+
+void TzfListBox::Notification(TComponent* AComponent, TOperation AOperation)
+{
+    TzfScrollBox::Notification(AComponent, AOperation);
+    if (AOperation != TOperation::opRemove) return;
+    if (AComponent == static_cast<TComponent*>(FSelectionAnchor)) FSelectionAnchor = nullptr;
+    if (AComponent == FKeyDownTimer) FKeyDownTimer = nullptr;
+}
+
+void TzfListBox::TrackAnchor(TzfListBoxItem* AItem)
+{
+    if (FSelectionAnchor == AItem) return;
+    if (FSelectionAnchor) FSelectionAnchor->RemoveFreeNotification(this);
+    FSelectionAnchor = AItem;
+    if (FSelectionAnchor) FSelectionAnchor->FreeNotification(this);
+}
+
+int TzfListBox::GetCount()
+{
+    int count = 0;
+    for (int i = 0; Content() && i < Content()->GetChildrenCount(); ++i)
+        if (TzfListBoxItem* item = AsItem(Content()->GetChild(i))) item->SetIndex(count++);
+    return count;
+}
+
+TzfListBoxItem* TzfListBox::ItemByIndex(int AIndex) const
+{
+    for (int i = 0; Content() && i < Content()->GetChildrenCount(); ++i)
+        if (TzfListBoxItem* item = AsItem(Content()->GetChild(i)); item && item->Index() == AIndex) return item;
+    return nullptr;
+}
+
+TzfListBoxItem* TzfListBox::ItemByPoint(float X, float Y)
+{
+    const TzfPoint p = LocalToAbsolute(zfPoint(X, Y));
+    for (int i = 0; Content() && i < Content()->GetChildrenCount(); ++i)
+        if (TzfListBoxItem* item = AsItem(Content()->GetChild(i)); item && item->pointInObject(p.x, p.y))
+            return item;
+    return nullptr;
+}
+
+WideString TzfListBox::ItemClass()
+{
+    return FListType == TzfListType::zfListProperty ? u"TzfPropertyItem" : u"TzfListBoxItem";
+}
+
+void TzfListBox::AddObject(TzfObject* AObject)
+{
+    if (!Content() || !zfIsListItemObject(AObject)) {
+        TzfScrollBox::AddObject(AObject);
+        return;
+    }
+    Content()->AddObject(AObject);
+    if (UpdateCount() == 0) Realign();
+}
+
+void TzfListBox::ItemRemoved()
+{
+    TLiveness self(this);
+    Realign();
+    if (!self.Alive()) return;
+    const int count = GetCount();
+    if (FItemIndex >= count) SetItemIndex(count - 1);
+}
+
+void TzfListBox::Clear()
+{
+    BeginUpdate();
+    if (TzfScrollContent* content = Content())
+        for (int i = content->GetChildrenCount() - 1; i >= 0; --i)
+            if (TzfListBoxItem* item = AsItem(content->GetChild(i))) delete item;
+    // Back at the top: the bars report 0, which the box remembers.
+    for (TzfVisualObject* bar : {VScrollBar(), HScrollBar()})
+        if (bar) SetBarValue(bar, 0);
+    EndUpdate();
+}
+
+Variant TzfListBox::GetData()
+{
+    TzfListBoxItem* item = Selected();
+    return Variant(item ? item->GetText() : WideString());
+}
+
+void TzfListBox::SetData(const Variant& AValue)
+{
+    if (zfBindNotify(OnChange, AValue)) return;
+    if (TzfListBoxItem* item = Selected()) item->SetText(AValue.ToString());
+}
+
+void TzfListBox::SetColumns(int AValue)
+{
+    if (AValue == FColumns) return;
+    FColumns = AValue <= 0 ? 1 : AValue;
+    Realign();
+}
+
+void TzfListBox::SetItemWidth(float AValue)
+{
+    if (AValue == FItemWidth) return;
+    FItemWidth = AValue;
+    Realign();
+}
+
+void TzfListBox::SetItemHeight(float AValue)
+{
+    if (AValue == FItemHeight) return;
+    FItemHeight = AValue;
+    Realign();
+}
+
+void TzfListBox::SetListStyle(TzfListStyle AValue)
+{
+    if (AValue == FListStyle) return;
+    FListStyle = AValue;
+    Realign();
+}
+
+void TzfListBox::SetSorted(bool AValue)
+{
+    if (AValue == FSorted) return;
+    FSorted = AValue;
+    Realign();
+}
+
+void TzfListBox::SetAlternatingRowBackground(bool AValue)
+{
+    if (AValue == FAlternatingRowBackground) return;
+    FAlternatingRowBackground = AValue;
+    Repaint();
+}
+
+void TzfListBox::SetShowCheckboxes(bool AValue)
+{
+    if (AValue == FShowCheckboxes) return;
+    FShowCheckboxes = AValue;
+    for (int i = 0; Content() && i < Content()->GetChildrenCount(); ++i)
+        if (TzfListBoxItem* item = AsItem(Content()->GetChild(i))) item->UpdateCheck(AValue);
+}
+
+// ---------------------------------------------------------------- layout and painting
+
+void TzfListBox::SortItems()
+{
+    if (!FSorted || !Content()) return;
+    Content()->Sort([this](TzfObject* A, TzfObject* B) {
+        TzfListBoxItem* a = AsItem(A);
+        TzfListBoxItem* b = AsItem(B);
+        if (!a || !b) return 0;
+        if (OnCompare) {
+            int result = 0;
+            OnCompare(a, b, result);
+            return result;
+        }
+        return zfCompareWide(a->GetText(), b->GetText(), false);
+    });
+}
+
+// Rows of Columns children each, in child order; every row as high as its
+// tallest item with its padding, every column as wide as the viewport's
+// share (or ItemWidth).
+void TzfListBox::LayoutVertical(TzfRect& R)
+{
+    TzfScrollContent& content = *Content();
+    const int n = content.GetChildrenCount();
+    if (FItemWidth != 0) {
+        FColumns = std::max(1, static_cast<int>(zfRectWidth(R) / FItemWidth));
+        for (int i = 0; i < n; ++i)
+            if (TzfVisualObject* child = content.GetChild(i)->GetVisual())
+                child->SetBounds(child->Position()->X(), child->Position()->Y(), FItemWidth,
+                                 FItemHeight != 0 ? FItemHeight : child->Height());
+    } else if (FItemHeight != 0) {
+        for (int i = 0; i < n; ++i)
+            if (TzfListBoxItem* item = AsItem(content.GetChild(i)))
+                item->SetBounds(item->Position()->X(), item->Position()->Y(), item->Width(), FItemHeight);
+    }
+    const int k = FColumns;
+    std::vector<float> rows;
+    for (int r0 = 0; r0 < n; r0 += k) {
+        float row = 0;
+        for (int i = r0; i < std::min(n, r0 + k); ++i)
+            if (TzfListBoxItem* item = AsItem(content.GetChild(i))) row = std::max(row, item->Height() + PadV(*item));
+        for (int i = r0; i < std::min(n, r0 + k); ++i)
+            if (TzfListBoxItem* item = AsItem(content.GetChild(i))) item->SetHeight(row - PadV(*item));
+        rows.push_back(row);
+    }
+    float total = 0;
+    for (float row : rows) total += row;
+    content.SetHeight(total);
+
+    const float columnWidth = FItemWidth != 0 ? FItemWidth : zfRectWidth(R) / k;
+    float y = 0;
+    int number = 0;
+    for (int r0 = 0, row = 0; r0 < n; r0 += k, ++row) {
+        for (int i = r0; i < std::min(n, r0 + k); ++i) {
+            TzfListBoxItem* item = AsItem(content.GetChild(i));
+            if (!item) continue;
+            const int c = i - r0;
+            item->SetBounds(c * columnWidth + item->Padding()->Left(), y + item->Padding()->Top(), columnWidth,
+                            item->Height());
+            item->SetIndex(number++);
+        }
+        y += rows[row];
+    }
+    if (y > 0) R.bottom = R.top + y;
+    if (FItemWidth != 0) R.right = R.left + FColumns * FItemWidth;
+}
+
+// The same with the axes swapped: Columns counts the items of one column,
+// and the items are numbered column by column.
+void TzfListBox::LayoutHorizontal(TzfRect& R)
+{
+    TzfScrollContent& content = *Content();
+    const int n = content.GetChildrenCount();
+    if (FItemHeight != 0) {
+        FColumns = std::max(1, static_cast<int>((zfRectHeight(R) - Padding()->Top() - Padding()->Bottom()) /
+                                                 FItemHeight));
+        for (int i = 0; i < n; ++i)
+            if (TzfVisualObject* child = content.GetChild(i)->GetVisual())
+                child->SetBounds(child->Position()->X(), child->Position()->Y(),
+                                 FItemWidth != 0 ? FItemWidth : child->Width(), FItemHeight);
+    } else if (FItemWidth != 0) {
+        for (int i = 0; i < n; ++i)
+            if (TzfVisualObject* child = content.GetChild(i)->GetVisual())
+                child->SetBounds(child->Position()->X(), child->Position()->Y(), FItemWidth, child->Height());
+    }
+    const int k = FColumns;
+    std::vector<float> columns;
+    int count = 0;
+    for (int c0 = 0; c0 < n; c0 += k) {
+        float column = 0;
+        for (int i = c0; i < std::min(n, c0 + k); ++i)
+            if (TzfListBoxItem* item = AsItem(content.GetChild(i))) {
+                column = std::max(column, item->Width() + PadH(*item));
+                ++count;
+            }
+        for (int i = c0; i < std::min(n, c0 + k); ++i)
+            if (TzfListBoxItem* item = AsItem(content.GetChild(i))) item->SetWidth(column - PadH(*item));
+        columns.push_back(column);
+    }
+    if (count > 0 && FItemIndex > count - 1) FItemIndex = count - 1;
+
+    const float rowHeight = FItemHeight != 0 ? FItemHeight : zfRectHeight(R) / k;
+    const float shift = VScrollBar() ? BarValue(VScrollBar()) : 0;
+    float x = 0;
+    int number = 0;
+    for (int c0 = 0, column = 0; c0 < n; c0 += k, ++column) {
+        for (int i = c0; i < std::min(n, c0 + k); ++i) {
+            TzfListBoxItem* item = AsItem(content.GetChild(i));
+            if (!item) continue;
+            const int c = i - c0;
+            item->SetBounds(x + item->Padding()->Left() - shift, c * rowHeight + item->Padding()->Top(), item->Width(),
+                            rowHeight);
+            item->SetIndex(number++);
+        }
+        x += columns[column];
+    }
+    if (x > 0) R.right = R.left + x;
+    if (FItemHeight != 0) R.bottom = R.top + FColumns * FItemHeight;
+}
+
+TzfRect TzfListBox::GetContentBounds()
+{
+    if (UpdateCount() > 0 || !ContentLayout()) return zfRect(0, 0, Width(), Height());
+    TzfRect r = ContentLayout()->GetLocalRect();
+    if (!Content()) return r;
+    SortItems();
+    GetCount();
+    if (!FMultiSelect)
+        if (TzfListBoxItem* item = Selected()) item->SetIsSelected(true);
+    if (FListStyle == TzfListStyle::zfListVertical)
+        LayoutVertical(r);
+    else
+        LayoutHorizontal(r);
+    return r;
+}
+
+void TzfListBox::ContentPaint(TzfCanvas& ACanvas, const TzfRect&)
+{
+    if (!Content() || !ContentLayout()) return;
+    const float opacity = GetAbsoluteOpacity();
+    const auto fill = [&](TzfListBoxItem& AItem) {
+        ACanvas.FillRect(AItem.GetParentedRect(), 0, 0, {}, opacity, TzfCornerType::zfCornerRound);
+    };
+    if (FAlternatingRowBackground) {
+        ACanvas.Fill()->Assign(FAlternatingRowBrush.get());
+        for (int i = 0; i < Content()->GetChildrenCount(); ++i)
+            if (TzfListBoxItem* item = AsItem(Content()->GetChild(i)); item && item->Index() % 2 != 0) fill(*item);
+    }
+    if (FHideSelectionUnfocused && !IsFocused()) return;
+    ACanvas.Fill()->Assign(FSelectionBrush.get());
+    if (!FMultiSelect) {
+        if (TzfListBoxItem* item = Selected()) fill(*item);
+        return;
+    }
+    for (int i = 0; i < Content()->GetChildrenCount(); ++i)
+        if (TzfListBoxItem* item = AsItem(Content()->GetChild(i)); item && item->IsSelected()) fill(*item);
+}
+
+void TzfListBox::ApplyStyle()
+{
+    TzfScrollBox::ApplyStyle();
+    if (auto* brush = dynamic_cast<TzfBrushObject*>(FindResource(u"selection")))
+        FSelectionBrush->Assign(brush->Brush());
+    TzfObject* rows = FindResource(u"AlternatingRowBackground");
+    if (auto* brush = dynamic_cast<TzfBrushObject*>(rows)) FAlternatingRowBrush->Assign(brush->Brush());
+    if (rows && rows->GetVisual()) rows->GetVisual()->SetVisible(false);
+}
+
+// ---------------------------------------------------------------- selection
+
+void TzfListBox::ScrollIntoView(TzfListBoxItem& AItem)
+{
+    TzfScrollContent* content = Content();
+    TzfVisualObject* part = ContentLayout();
+    if (!content || !part) return;
+    if (TzfVisualObject* bar = VScrollBar()) {
+        const float bottom = content->Position()->Y() + AItem.Position()->Y() + PadV(AItem) + AItem.Height();
+        const float viewBottom = part->Position()->Y() + part->Height();
+        if (bottom > viewBottom) SetBarValue(bar, BarValue(bar) + bottom - viewBottom);
+        const float top = content->Position()->Y() + AItem.Position()->Y();
+        if (top < part->Position()->Y()) SetBarValue(bar, BarValue(bar) + top - part->Position()->Y());
+    }
+    if (TzfVisualObject* bar = HScrollBar()) {
+        const float right = content->Position()->X() + AItem.Position()->X() + PadH(AItem) + AItem.Width();
+        const float viewRight = part->Position()->X() + part->Width();
+        if (right > viewRight) SetBarValue(bar, BarValue(bar) + right - viewRight);
+        const float left = content->Position()->X() + AItem.Position()->X();
+        if (left < part->Position()->X()) SetBarValue(bar, BarValue(bar) + left - part->Position()->X());
+    }
+}
+
+void TzfListBox::SetItemIndex(int AValue)
+{
+    if (AValue == FItemIndex) return;
+    TLiveness self(this);
+    if (!FMultiSelect)
+        if (TzfListBoxItem* old = Selected()) old->SetIsSelected(false);
+    FItemIndex = AValue;
+    TzfListBoxItem* item = Selected();
+    if (item) {
+        TLiveness itemAlive(item);
+        ScrollIntoView(*item);
+        if (!self.Alive()) return;
+        if (!itemAlive.Alive()) item = nullptr;
+    }
+    if (AValue >= 0 && !FMultiSelect && item) item->SetIsSelected(true);
+    if (UpdateCount() > 0) return;
+    if (BindingObjectCount() > 0) {
+        ToBindingObjects();
+        if (!self.Alive()) return;
+    }
+    OnChange(Selected());
+}
+
+void TzfListBox::SelectRange(TzfListBoxItem* A, TzfListBoxItem* B)
+{
+    if (!A || !B) return;
+    const int lo = std::min(A->Index(), B->Index());
+    const int hi = std::max(A->Index(), B->Index());
+    const int count = GetCount();
+    for (int i = 0; i < count; ++i)
+        if (TzfListBoxItem* item = ItemByIndex(i)) item->SetIsSelected(i >= lo && i <= hi);
+}
+
+void TzfListBox::ClearSelection()
+{
+    const int count = GetCount();
+    for (int i = 0; i < count; ++i)
+        if (TzfListBoxItem* item = ItemByIndex(i)) item->SetIsSelected(false);
+}
+
+void TzfListBox::SelectAll()
+{
+    const int count = GetCount();
+    for (int i = 0; i < count; ++i)
+        if (TzfListBoxItem* item = ItemByIndex(i)) item->SetIsSelected(true);
+}
+
+// ---------------------------------------------------------------- input
+
+void TzfListBox::MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y)
+{
+    TLiveness self(this);
+    TzfScrollBox::MouseDown(AButton, AShift, X, Y);
+    if (!self.Alive() || AButton != TMouseButton::mbLeft || MouseTracking()) return;
+    FPressed = true;
+    TzfListBoxItem* item = ItemByPoint(X, Y);
+    if (!item) return;
+    TLiveness itemAlive(item);
+    if (FMultiSelect) {
+        if (AShift.Contains(TShiftStateFlag::ssCtrl)) {
+            item->SetIsSelected(!item->IsSelected());
+        } else {
+            SelectRange(AShift.Contains(TShiftStateFlag::ssShift) ? Selected() : item, item);
+            SetItemIndex(item->Index());
+        }
+        if (!self.Alive() || !itemAlive.Alive()) return;
+        TrackAnchor(item);
+    } else {
+        SetItemIndex(item->Index());
+    }
+    if (!self.Alive() || !itemAlive.Alive()) return;
+    if (item->OnClick) {
+        item->OnClick(item);
+        if (!itemAlive.Alive()) return;
+    }
+    item->DoClick(item);
+}
+
+// Drag selection: the item under the held button becomes the selected one,
+// and with MultiSelect the range from the anchor is selected.
+void TzfListBox::MouseMove(TShiftState AShift, float X, float Y, float Dx, float Dy)
+{
+    TLiveness self(this);
+    TzfScrollBox::MouseMove(AShift, X, Y, Dx, Dy);
+    if (!self.Alive() || !AShift.Contains(TShiftStateFlag::ssLeft) || !FPressed) return;
+    TzfListBoxItem* item = ItemByPoint(X, Y);
+    if (!item || item == Selected()) return;
+    TLiveness itemAlive(item);
+    if (FMultiSelect) {
+        if (AShift.Contains(TShiftStateFlag::ssCtrl))
+            item->SetIsSelected(!item->IsSelected());
+        else
+            SelectRange(FSelectionAnchor, item);
+    }
+    if (self.Alive() && itemAlive.Alive()) SetItemIndex(item->Index());
+}
+
+void TzfListBox::MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y)
+{
+    TLiveness self(this);
+    TzfScrollBox::MouseUp(AButton, AShift, X, Y);
+    if (!self.Alive()) return;
+    TrackAnchor(nullptr);
+    // A tracked press that did not move the content picks the item.
+    if (MouseTracking() && TrackVelocity().x == 0 && TrackVelocity().y == 0)
+        if (TzfListBoxItem* item = ItemByPoint(X, Y)) SetItemIndex(item->Index());
+    if (self.Alive()) FPressed = false;
+}
+
+void TzfListBox::KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
+{
+    TLiveness self(this);
+    TzfScrollBox::KeyDown(AKey, AKeyChar, AShift);
+    if (!self.Alive()) return;
+    const int n = GetCount();
+    if (n == 0) return;
+    const int k = FColumns;
+    switch (AKey) {
+    case 35: // End: the first item of the last row when it is full
+        AKey = 0;
+        SetItemIndex(n - k);
+        return;
+    case 36: // Home
+        AKey = 0;
+        SetItemIndex(0);
+        return;
+    case 37: // Left
+        AKey = 0;
+        if (FItemIndex > 0) SetItemIndex(FItemIndex - 1);
+        return;
+    case 38: // Up: a row up, never above the first item
+        AKey = 0;
+        if (FItemIndex > 0) {
+            SetItemIndex(FItemIndex - k);
+            if (self.Alive() && FItemIndex < 0) SetItemIndex(0);
+        }
+        return;
+    case 39: // Right
+        AKey = 0;
+        if (FItemIndex < n - 1) SetItemIndex(FItemIndex + 1);
+        return;
+    case 40: // Down: a row down, never below the last item
+        AKey = 0;
+        if (FItemIndex < n - 1) {
+            SetItemIndex(FItemIndex + k);
+            if (self.Alive() && FItemIndex > n - 1) SetItemIndex(n - 1);
+        }
+        return;
+    default:
+        break;
+    }
+    if (FSelectOnKey && AKeyChar != 0) TypeAhead(AKeyChar);
+}
+
+// The same character again moves on to the next item that begins with it;
+// another one extends the text and searches from the selected item. The
+// search runs to the last item and then from the first.
+void TzfListBox::TypeAhead(WideChar AChar)
+{
+    const WideString typed = AsciiLower(WideString(1, AChar));
+    int start = FItemIndex;
+    if (FTypeAhead == typed) {
+        ++start;
+    } else {
+        FTypeAhead += typed;
+    }
+    if (FItemIndex < 0) start = 0;
+    const int n = GetCount();
+    TLiveness self(this);
+    bool found = false;
+    const auto search = [&](int AFrom) {
+        for (int i = AFrom; i < n && !found; ++i) {
+            TzfListBoxItem* item = ItemByIndex(i);
+            const WideString text = item ? AsciiLower(item->GetText()) : WideString();
+            if (item && text.compare(0, FTypeAhead.size(), FTypeAhead) == 0 && text.size() >= FTypeAhead.size()) {
+                found = true;
+                SetItemIndex(i);
+            }
+        }
+    };
+    // The last item is searched too: from the item before it, the same
+    // character reaches it, and a fresh one finds it selected already.
+    if (start < n) search(start);
+    if (!found && self.Alive()) search(0);
+    if (!self.Alive()) return;
+    if (FTypeAhead.size() == 1 && !found) FTypeAhead.clear();
+    zfRestartTypeAheadTimer(*this, FKeyDownTimer,
+                            TNotifyEvent([this](TObject* ASender) { DoKeyDownTimer(ASender); }));
+}
+
+void TzfListBox::DoKeyDownTimer(TObject*)
+{
+    FTypeAhead.clear();
+    if (FKeyDownTimer) FKeyDownTimer->SetEnabled(false);
+}
+
+void TzfListBox::EnterFocus()
+{
+    TLiveness self(this);
+    TzfScrollBox::EnterFocus();
+    if (self.Alive() && FHideSelectionUnfocused && Selected()) Repaint();
+}
+
+void TzfListBox::KillFocus()
+{
+    TLiveness self(this);
+    TzfScrollBox::KillFocus();
+    if (self.Alive() && FHideSelectionUnfocused && Selected()) Repaint();
+}
+
+// ---------------------------------------------------------------- TzfStringListBox
+
+TzfStringListBox::TzfStringListBox(TComponent* AOwner)
+    : TzfListBox(AOwner), FItems(std::make_unique<TzfWideStringList>()), FItemStyle(u"listboxitemstyle")
+{
+    SetAutoTranslate(true);
+    SetItemHeight(19);
+    FItems->OnChange = TNotifyEvent([this](TObject*) { RebuildList(); });
+    SetResource(u"listboxstyle");
+}
+
+TzfStringListBox::~TzfStringListBox()
+{
+    MarkDying();
+    FItems->OnChange.Clear();
+}
+
+void TzfStringListBox::SetItems(TzfWideStringList* AValue)
+{
+    if (AValue) FItems->Assign(*AValue);
+}
+
+void TzfStringListBox::SetTextAlign(TzfTextAlign AValue)
+{
+    if (AValue == FTextAlign) return;
+    FTextAlign = AValue;
+    if (!HasState(csLoading)) RebuildList();
+}
+
+void TzfStringListBox::RebuildList()
+{
+    if (FRebuilding || UpdateCount() > 0 || Dying() || HasState(csDestroying) || !FItems) return;
+    FRebuilding = true;
+    BeginUpdate();
+    IzfScene* scene = GetScene();
+    if (scene) scene->BeginUpdate();
+    const TzfPoint scroll = ScrollPos();
+    const int index = ItemIndex();
+    Clear();
+    for (int i = 0; i < FItems->GetCount(); ++i) {
+        auto* item = new TzfListBoxItem(this);
+        item->SetAutoTranslate(AutoTranslate());
+        item->SetParent(this);
+        item->SetHeight(ItemHeight());
+        item->SetStored(false);
+        item->SetLocked(true);
+        item->SetText(FItems->Get(i));
+        item->SetResource(FItemStyle);
+    }
+    FRebuilding = false;
+    TzfScrollBox::EndUpdate();
+    StoreItemIndex(index);
+    if (VScrollBar()) SetBarValue(VScrollBar(), scroll.y);
+    if (HScrollBar()) SetBarValue(HScrollBar(), scroll.x);
+    Realign();
+    if (scene) scene->EndUpdateWOInvalidate();
+}
+
+void TzfStringListBox::EndUpdate()
+{
+    TzfListBox::EndUpdate();
+    if (UpdateCount() == 0) RebuildList();
+}
+
+Variant TzfStringListBox::GetData() { return zfStringAt(*FItems, ItemIndex()); }
+
+void TzfStringListBox::SetData(const Variant& AValue)
+{
+    if (!zfBindNotify(OnChange, AValue)) zfPutStringAt(*FItems, ItemIndex(), AValue);
+}
+
+// ---------------------------------------------------------------- variants
+
+TzfHorzListBox::TzfHorzListBox(TComponent* AOwner) : TzfListBox(AOwner)
+{
+    SetListStyle(TzfListStyle::zfListHorizontal);
+    SetResource(u"listboxstyle");
+}
+
+TzfHudHorzListBox::TzfHudHorzListBox(TComponent* AOwner) : TzfHorzListBox(AOwner) { SetResource(u"hudlistboxstyle"); }
+
+TzfHudStringListBox::TzfHudStringListBox(TComponent* AOwner) : TzfStringListBox(AOwner)
+{
+    SetItemStyle(u"hudlistboxitemstyle");
+    SetResource(u"hudlistboxstyle");
+}
+
+// ---------------------------------------------------------------- registration
+
+const TEnumInfo& TzfListStyleInfo()
+{
+    using S = TzfListStyle;
+    static const TEnumInfo info =
+        TEnumInfo::Of<S>(u"TzfListStyle", {FW_ENUM_ENTRY(S, zfListVertical), FW_ENUM_ENTRY(S, zfListHorizontal)});
+    return info;
+}
+
+const TEnumInfo& TzfListTypeInfo()
+{
+    using T = TzfListType;
+    static const TEnumInfo info =
+        TEnumInfo::Of<T>(u"TzfListType", {FW_ENUM_ENTRY(T, zfListStandard), FW_ENUM_ENTRY(T, zfListProperty)});
+    return info;
+}
+
+void RegisterZfListBox(TClassRegistry& ARegistry)
+{
+    using L = TzfListBox;
+    auto list = ARegistry.AddClass<L, TzfScrollBox>(u"TzfListBox", u"Lists");
+    list.Property(u"CanFocused", &L::CanFocused, &L::SetCanFocused).Default(true);
+    list.Property(u"DisableFocusEffect", &L::DisableFocusEffect, &L::SetDisableFocusEffect).Default(false);
+    list.Property(u"AlternatingRowBackground", &L::AlternatingRowBackground, &L::SetAlternatingRowBackground)
+        .Default(false);
+    list.Property(u"Columns", &L::Columns, &L::SetColumns).Default(1);
+    list.Property(u"HideSelectionUnfocused", &L::HideSelectionUnfocused, &L::SetHideSelectionUnfocused)
+        .Default(true);
+    list.Property(u"ItemIndex", &L::ItemIndex, &L::SetItemIndex).NoDefault();
+    list.Property(u"ItemWidth", &L::ItemWidth, &L::SetItemWidth);
+    list.Property(u"ItemHeight", &L::ItemHeight, &L::SetItemHeight);
+    list.Property(u"ListStyle", &L::ListStyle, &L::SetListStyle, TzfListStyleInfo())
+        .Default(TzfListStyle::zfListVertical);
+    list.Property(u"ListType", &L::ListType, &L::SetListType, TzfListTypeInfo()).Default(TzfListType::zfListStandard);
+    list.Property(u"SelectOnKey", &L::SelectOnKey, &L::SetSelectOnKey).Default(true);
+    list.Property(u"MultiSelect", &L::MultiSelect, &L::SetMultiSelect).Default(false);
+    list.Property(u"Sorted", &L::Sorted, &L::SetSorted).Default(false);
+    list.Property(u"ShowCheckboxes", &L::ShowCheckboxes, &L::SetShowCheckboxes).Default(false);
+    list.Property(u"BindingSource", &L::BindingSource, &L::SetBindingSource);
+    list.Event(u"OnChange", &L::OnChange);
+    list.Event(u"OnChangeCheck", &L::OnChangeCheck);
+    list.Event(u"OnCompare", &L::OnCompare);
+
+    using S = TzfStringListBox;
+    auto strings = ARegistry.AddClass<S, L>(u"TzfStringListBox", u"Lists");
+    strings.Property(u"AutoTranslate", &S::AutoTranslate, &S::SetAutoTranslate).Default(true);
+    strings.Property(u"TextAlign", &S::TextAlign, &S::SetTextAlign, TzfTextAlignInfo())
+        .Default(TzfTextAlign::zfTextAlignCenter);
+    strings.SubObject(u"Items", &S::Items, &S::SetItems);
+
+    auto horz = ARegistry.AddClass<TzfHorzListBox, L>(u"TzfHorzListBox", u"Lists");
+    horz.Override<TzfListStyle>(u"ListStyle").Default(TzfListStyle::zfListHorizontal);
+
+    using I = TzfListBoxItem;
+    auto item = ARegistry.AddClass<I, TzfTextControl>(u"TzfListBoxItem", u"Items");
+    // The list box takes the items' mouse.
+    item.Override<bool>(u"HitTest").Default(false);
+    item.Property(u"IsChecked", &I::IsChecked, &I::SetIsChecked).Default(false);
+    item.Property(u"IsSelected", &I::IsSelected, &I::SetIsSelected).Default(false);
+    item.Property(u"AutoTranslate", &I::AutoTranslate, &I::SetAutoTranslate).Default(true);
+    item.SubObject(u"Font", &I::Font, &I::SetFont);
+    item.Property(u"Text", &I::GetText, &I::SetText);
+    item.Property(u"TextAlign", &I::TextAlign, &I::SetTextAlign, TzfTextAlignInfo())
+        .Default(TzfTextAlign::zfTextAlignNear);
+
+    RegisterZfPropertyItem(ARegistry);
+    RegisterZfComboBoxes(ARegistry);
+
+    ARegistry.AddClass<TzfHudListBox, L>(u"TzfHudListBox", u"HUD");
+    auto hudHorz = ARegistry.AddClass<TzfHudHorzListBox, TzfHorzListBox>(u"TzfHudHorzListBox", u"HUD");
+    hudHorz.Override<TzfListStyle>(u"ListStyle").Default(TzfListStyle::zfListHorizontal);
+    ARegistry.AddClass<TzfHudStringListBox, S>(u"TzfHudStringListBox", u"HUD");
+    RegisterZfHudComboBoxes(ARegistry);
+}

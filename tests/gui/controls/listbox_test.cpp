@@ -1,0 +1,600 @@
+// The list box under the default style: the grid layout in both styles,
+// numbering, keyboard selection over columns, type-ahead on the stepped
+// clock, the mouse (single, Ctrl, Shift and drag), check boxes, sorting,
+// painting of the selection and the alternating rows, removing and
+// clearing, and the string list box.
+
+#include "gui/controls/zf_listbox.h"
+#include "tests/gui/controls/controls_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class List : public TControlsFixture {
+protected:
+    TzfListBox* Box = nullptr;
+    std::vector<std::string> Log;
+
+    void SetUp() override
+    {
+        TControlsFixture::SetUp();
+        Box = Add<TzfListBox>(10, 10);
+        Box->SetBounds(10, 10, 204, 150);
+        Box->OnChange = TNotifyEvent([this](TObject* S) { Log.push_back("change " + Name(S)); });
+        Box->OnChangeCheck = TNotifyEvent([this](TObject* S) { Log.push_back("check " + Name(S)); });
+    }
+    // The host frees the lists after the logs the events write to.
+    void TearDown() override
+    {
+        for (int i = 0; i < Root->GetChildrenCount(); ++i)
+            if (auto* list = dynamic_cast<TzfListBox*>(Root->GetChild(i))) {
+                list->OnChange.Clear();
+                list->OnChangeCheck.Clear();
+            }
+        TControlsFixture::TearDown();
+    }
+    // Items named "Item 0" ... in child order, added in one update.
+    void Fill(int ACount, const std::vector<const char16_t*>& ATexts = {})
+    {
+        Box->BeginUpdate();
+        for (int i = 0; i < ACount; ++i) {
+            auto* item = new TzfListBoxItem(&Host);
+            item->SetText(i < int(ATexts.size()) ? WideString(ATexts[size_t(i)]) : u"Item " + IntToStr(i));
+            item->SetParent(Box);
+        }
+        Box->EndUpdate();
+        Box->ApplyResource();
+        Box->Realign();
+    }
+    TzfListBoxItem* At(int AIndex) { return Box->ItemByIndex(AIndex); }
+    static std::string Name(TObject* A)
+    {
+        auto* item = dynamic_cast<TzfListBoxItem*>(A);
+        return item ? WideToUtf8(item->GetText()) : "none";
+    }
+    TzfPoint Centre(TzfListBoxItem& AItem) { return Inside(AItem); }
+    void Key(TKeyCode AKey, WideChar AChar = 0, TShiftState AShift = {})
+    {
+        Host.SendKeyDown(AKey, AChar, AShift);
+        LastKey = AKey;
+        LastChar = AChar;
+    }
+    void Type(const char* AText)
+    {
+        for (const char* c = AText; *c; ++c) Key(0, WideChar(*c));
+    }
+    std::string Selection()
+    {
+        std::string s;
+        for (int i = 0; i < Box->GetCount(); ++i)
+            if (At(i)->IsSelected()) s += (s.empty() ? "" : ",") + std::to_string(i);
+        return s;
+    }
+    float ViewWidth() { return Box->ContentLayout()->Width(); }
+    TKeyCode LastKey = 0;
+    WideChar LastChar = 0;
+};
+
+// ---------------------------------------------------------------- layout
+
+TEST_F(List, ANewListHasItemIndexZeroAndColumnsNeverBelowOne)
+{
+    EXPECT_EQ(Box->ItemIndex(), 0);
+    EXPECT_EQ(Box->Selected(), nullptr);
+    EXPECT_EQ(Box->GetCount(), 0);
+    Box->SetColumns(0);
+    EXPECT_EQ(Box->Columns(), 1);
+    Box->SetColumns(-4);
+    EXPECT_EQ(Box->Columns(), 1);
+    Box->SetColumns(3);
+    EXPECT_EQ(Box->Columns(), 3);
+    Fill(2);
+    EXPECT_TRUE(At(0)->IsSelected()) << "index 0 selects the first item once it is there";
+}
+
+TEST_F(List, ColumnsShareTheViewportRowByRowAndNumberTheItemsInOrder)
+{
+    Fill(10);
+    Box->SetColumns(3);
+    ASSERT_NE(Box->ContentLayout(), nullptr);
+    const float w = ViewWidth() / 3;
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        TzfListBoxItem* item = At(i);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(Name(item), "Item " + std::to_string(i));
+        EXPECT_FLOAT_EQ(item->Position()->X(), (i % 3) * w);
+        EXPECT_FLOAT_EQ(item->Position()->Y(), (i / 3) * 19.0f);
+        EXPECT_FLOAT_EQ(item->Width(), w);
+        EXPECT_FLOAT_EQ(item->Height(), 19);
+    }
+    EXPECT_FLOAT_EQ(Box->Content()->Height(), 4 * 19.0f) << "four rows, the last one short";
+    EXPECT_EQ(Box->ItemByPoint(0, 0), nullptr) << "the frame holds no item";
+    EXPECT_EQ(Box->ItemByPoint(Box->AbsoluteToLocal(Centre(*At(4))).x, Box->AbsoluteToLocal(Centre(*At(4))).y), At(4));
+}
+
+TEST_F(List, ARowIsAsHighAsItsTallestItemWithPaddingAndItemHeightSetsEveryItem)
+{
+    Fill(4);
+    Box->SetColumns(2);
+    At(1)->SetHeight(30);
+    At(1)->Padding()->SetTop(2);
+    Box->Realign();
+    EXPECT_FLOAT_EQ(At(0)->Height(), 32) << "row 0: 30 + 2 of padding";
+    EXPECT_FLOAT_EQ(At(1)->Height(), 30);
+    EXPECT_FLOAT_EQ(At(1)->Position()->Y(), 2);
+    EXPECT_FLOAT_EQ(At(2)->Position()->Y(), 32);
+    EXPECT_FLOAT_EQ(At(3)->Height(), 19);
+
+    Box->SetItemHeight(25);
+    EXPECT_FLOAT_EQ(At(1)->Height(), 25);
+    EXPECT_FLOAT_EQ(At(0)->Height(), 27) << "its row holds 25 and the padding of item 1";
+    for (int i : {2, 3}) EXPECT_FLOAT_EQ(At(i)->Height(), 25) << i;
+    EXPECT_FLOAT_EQ(At(2)->Position()->Y(), 27);
+}
+
+TEST_F(List, ItemWidthDecidesTheColumnsByTheIntegerPartOfTheViewport)
+{
+    Fill(7);
+    ASSERT_FLOAT_EQ(ViewWidth(), 200) << "a 204 wide box leaves 200 inside its frame";
+    Box->SetItemWidth(60);
+    EXPECT_EQ(Box->Columns(), 3) << "200 / 60 = 3.33";
+    EXPECT_FLOAT_EQ(At(4)->Position()->X(), 60);
+    EXPECT_FLOAT_EQ(At(4)->Width(), 60);
+    EXPECT_FLOAT_EQ(At(6)->Position()->Y(), 38);
+    Box->SetItemWidth(250);
+    EXPECT_EQ(Box->Columns(), 1) << "never fewer than one";
+}
+
+TEST_F(List, TheHorizontalStyleFillsColumnsTopToBottomAndNumbersThemSo)
+{
+    auto* horz = Add<TzfHorzListBox>(10, 200);
+    // Wide enough for every column: a horizontal bar would take height
+    // from the rows, and widened items stay wide.
+    horz->SetBounds(10, 200, 420, 61);
+    EXPECT_EQ(horz->ListStyle(), TzfListStyle::zfListHorizontal);
+    horz->BeginUpdate();
+    for (int i = 0; i < 7; ++i) {
+        auto* item = new TzfListBoxItem(&Host);
+        item->SetText(u"H" + IntToStr(i));
+        item->SetWidth(40 + 5 * float(i));
+        item->SetParent(horz);
+    }
+    horz->EndUpdate();
+    horz->ApplyResource();
+    horz->SetItemHeight(19);
+    // 57 inside the frame: three items to a column.
+    ASSERT_FLOAT_EQ(horz->ContentLayout()->Height(), 57);
+    EXPECT_EQ(horz->Columns(), 3);
+    struct TCase {
+        int Child;
+        float X, Y, W;
+    };
+    const std::vector<TCase> cases = {
+        {0, 0, 0, 50}, {1, 0, 19, 50}, {2, 0, 38, 50}, {3, 50, 0, 65}, {5, 50, 38, 65}, {6, 115, 0, 70},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Child);
+        auto* item = dynamic_cast<TzfListBoxItem*>(horz->Content()->GetChild(c.Child));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->Index(), c.Child);
+        EXPECT_FLOAT_EQ(item->Position()->X(), c.X);
+        EXPECT_FLOAT_EQ(item->Position()->Y(), c.Y);
+        EXPECT_FLOAT_EQ(item->Width(), c.W) << "each column as wide as its widest item";
+    }
+    // Right moves along the numbers, that is down a column first.
+    horz->SetItemIndex(2);
+    horz->SetFocus();
+    Key(39);
+    EXPECT_EQ(horz->ItemIndex(), 3);
+    horz->SetItemIndex(20);
+    horz->Realign();
+    EXPECT_EQ(horz->ItemIndex(), 6) << "an index beyond the items comes back to the last";
+}
+
+// ---------------------------------------------------------------- keyboard
+
+TEST_F(List, ArrowsMoveByItemsAndRowsHomeAndEndToTheEnds)
+{
+    Fill(10);
+    Box->SetColumns(3);
+    Box->SetFocus();
+    struct TCase {
+        int From;
+        TKeyCode Key;
+        int To;
+    };
+    const std::vector<TCase> cases = {
+        {4, 38, 1},  // Up: a row up
+        {1, 38, 0},  // Up from the first row: clamped to 0
+        {0, 38, 0},  // Up at 0: nothing
+        {1, 40, 4},  // Down: a row down
+        {8, 40, 9},  // Down past the last item: the last
+        {9, 40, 9},  // Down at the last: nothing
+        {5, 37, 4},  // Left
+        {0, 37, 0},  // Left at 0: nothing
+        {5, 39, 6},  // Right
+        {9, 39, 9},  // Right at the last: nothing
+        {5, 36, 0},  // Home
+        {2, 35, 7},  // End: N - Columns
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.From) + " key " + std::to_string(c.Key));
+        Box->SetItemIndex(c.From);
+        Key(c.Key);
+        EXPECT_EQ(Box->ItemIndex(), c.To);
+        EXPECT_EQ(LastKey, 0) << "the six keys are consumed";
+        EXPECT_TRUE(Box->Selected()->IsSelected());
+        EXPECT_EQ(Selection(), std::to_string(c.To)) << "one item selected without MultiSelect";
+    }
+    // Down from 7 of 10 overshoots to 10 and comes back to 9: two events.
+    Log.clear();
+    Key(40);
+    EXPECT_EQ(Box->ItemIndex(), 9);
+    EXPECT_EQ(Log, (std::vector<std::string>{"change none", "change Item 9"}));
+    Key(65);
+    EXPECT_EQ(LastKey, 65) << "other keys go on";
+}
+
+TEST_F(List, KeysDoNothingInAnEmptyListAndOnChangeNamesTheItemOrNone)
+{
+    Box->SetFocus();
+    Key(40);
+    EXPECT_EQ(LastKey, 40);
+    EXPECT_EQ(Box->ItemIndex(), 0);
+    Fill(3);
+    Log.clear();
+    Box->SetItemIndex(2);
+    Box->SetItemIndex(2);
+    Box->SetItemIndex(7);
+    Box->SetItemIndex(-1);
+    EXPECT_EQ(Log, (std::vector<std::string>{"change Item 2", "change none", "change none"}))
+        << "the same index does nothing; one that names no item is kept";
+    EXPECT_EQ(Box->ItemIndex(), -1);
+    EXPECT_EQ(Selection(), "");
+    EXPECT_EQ(Box->GetData().ToString(), u"");
+
+    Box->BeginUpdate();
+    Box->SetItemIndex(1);
+    Box->EndUpdate();
+    EXPECT_EQ(Log.size(), 3u) << "no event inside an update";
+    EXPECT_EQ(Box->GetData().ToString(), u"Item 1");
+    Box->SetData(Variant(WideString(u"Renamed")));
+    EXPECT_EQ(Name(At(1)), "Renamed");
+}
+
+// ---------------------------------------------------------------- type-ahead
+
+class ListTypeAhead : public List {
+protected:
+    void SetUp() override
+    {
+        List::SetUp();
+        Fill(6, {u"Tiles", u"Archive", u"addons", u"Materials", u"Abacus", u"Walls"});
+        Box->SetFocus();
+    }
+};
+
+TEST_F(ListTypeAhead, FindsItemsByTheirBeginningIgnoringCaseAndWrapsAround)
+{
+    Box->SetItemIndex(0);
+    Type("a");
+    EXPECT_EQ(Box->ItemIndex(), 1);
+    Type("a");
+    EXPECT_EQ(Box->ItemIndex(), 2) << "the same letter again: the next item";
+    Type("A");
+    EXPECT_EQ(Box->ItemIndex(), 4);
+    Type("a");
+    EXPECT_EQ(Box->ItemIndex(), 1) << "past the last match it starts at the first";
+    Type("d");
+    EXPECT_EQ(Box->ItemIndex(), 2) << "\"ad\" from the current item on";
+    EXPECT_EQ(Box->TypeAheadText(), u"ad");
+    EXPECT_EQ(LastChar, u'd') << "characters are not consumed";
+
+    Box->SetSelectOnKey(false);
+    Type("m");
+    EXPECT_EQ(Box->ItemIndex(), 2);
+}
+
+TEST_F(ListTypeAhead, TheLastItemIsSearchedLikeAnyOther)
+{
+    At(4)->SetText(u"Windows");
+    Box->SetItemIndex(0);
+    Type("w");
+    EXPECT_EQ(Box->ItemIndex(), 4);
+    Type("w");
+    EXPECT_EQ(Box->ItemIndex(), 5) << "the same letter again reaches the last item";
+    Box->DoKeyDownTimer(nullptr);
+    Type("w");
+    EXPECT_EQ(Box->ItemIndex(), 5) << "a fresh letter starts at the selected last item itself";
+}
+
+TEST_F(ListTypeAhead, WithNothingSelectedTheSearchStartsAtTheFirstItem)
+{
+    Box->SetItemIndex(-1);
+    Type("t");
+    EXPECT_EQ(Box->ItemIndex(), 0);
+}
+
+TEST_F(ListTypeAhead, ForgetsTheTypedTextASecondAfterTheLastCharacter)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "timers here are the system's, not the stepped clock's";
+#endif
+    Type("ma");
+    EXPECT_EQ(Box->ItemIndex(), 3);
+    Advance(990);
+    EXPECT_EQ(Box->TypeAheadText(), u"ma");
+    Type("t");
+    EXPECT_EQ(Box->TypeAheadText(), u"mat") << "each character restarts the second";
+    Advance(990);
+    EXPECT_EQ(Box->TypeAheadText(), u"mat");
+    Advance(10);
+    EXPECT_EQ(Box->TypeAheadText(), u"") << "the pause is over";
+    ASSERT_NE(Box->KeyDownTimer(), nullptr);
+    EXPECT_FALSE(Box->KeyDownTimer()->Enabled());
+
+    Type("w");
+    EXPECT_EQ(Box->ItemIndex(), 5) << "a fresh search after the pause";
+    Type("x");
+    EXPECT_EQ(Box->TypeAheadText(), u"wx") << "a longer text that matches nothing stays";
+    EXPECT_EQ(Box->ItemIndex(), 5);
+    Advance(1000);
+    Type("x");
+    EXPECT_EQ(Box->TypeAheadText(), u"") << "one unmatched character is dropped";
+}
+
+// ---------------------------------------------------------------- mouse
+
+TEST_F(List, APressSelectsWithMultiSelectCtrlFlipsAndShiftExtends)
+{
+    Fill(6);
+    const TShiftState ctrl{TShiftStateFlag::ssCtrl}, shift{TShiftStateFlag::ssShift};
+    const auto click = [&](int AIndex, TShiftState AShift = {}) {
+        Host.SendMouseDown(TMouseButton::mbLeft, AShift, Centre(*At(AIndex)));
+        Host.SendMouseUp(TMouseButton::mbLeft, AShift, Centre(*At(AIndex)));
+    };
+    click(3);
+    EXPECT_EQ(Box->ItemIndex(), 3);
+    EXPECT_TRUE(Box->IsFocused());
+    EXPECT_EQ(Selection(), "3");
+
+    Box->SetMultiSelect(true);
+    click(1);
+    EXPECT_EQ(Selection(), "1");
+    click(4, shift);
+    EXPECT_EQ(Selection(), "1,2,3,4") << "from the selected item to the pressed one";
+    EXPECT_EQ(Box->ItemIndex(), 4);
+    click(2, ctrl);
+    EXPECT_EQ(Selection(), "1,3,4") << "Ctrl flips one item";
+    EXPECT_EQ(Box->ItemIndex(), 4) << "and leaves the index";
+    Box->SelectAll();
+    EXPECT_EQ(Selection(), "0,1,2,3,4,5");
+    Box->ClearSelection();
+    EXPECT_EQ(Selection(), "");
+    EXPECT_EQ(Box->ItemIndex(), 4);
+
+    int clicks = 0;
+    At(5)->OnClick = TNotifyEvent([&](TObject* S) { clicks += S == At(5); });
+    click(5);
+    EXPECT_EQ(clicks, 1) << "the item's own OnClick, the item as Sender";
+}
+
+TEST_F(List, DraggingWithTheButtonHeldSelectsFromTheAnchor)
+{
+    Fill(6);
+    Box->SetMultiSelect(true);
+    const TShiftState held{TShiftStateFlag::ssLeft};
+    Host.SendMouseDown(TMouseButton::mbLeft, {}, Centre(*At(1)));
+    EXPECT_EQ(Box->SelectionAnchor(), At(1));
+    Host.SendMouseMove(held, Centre(*At(2)));
+    Host.SendMouseMove(held, Centre(*At(4)));
+    EXPECT_EQ(Selection(), "1,2,3,4");
+    EXPECT_EQ(Box->ItemIndex(), 4);
+    Host.SendMouseMove(held, Centre(*At(3)));
+    EXPECT_EQ(Selection(), "1,2,3") << "back towards the anchor";
+    Host.SendMouseUp(TMouseButton::mbLeft, held, Centre(*At(3)));
+    EXPECT_EQ(Box->SelectionAnchor(), nullptr);
+    Host.SendMouseMove(held, Centre(*At(5)));
+    EXPECT_EQ(Box->ItemIndex(), 3) << "after the release moving selects nothing";
+
+    Box->SetMultiSelect(false);
+    Box->ClearSelection();
+    Host.SendMouseDown(TMouseButton::mbLeft, {}, Centre(*At(0)));
+    Host.SendMouseMove(held, Centre(*At(2)));
+    EXPECT_EQ(Box->ItemIndex(), 2) << "without MultiSelect the index follows the pointer";
+    EXPECT_EQ(Selection(), "2");
+    Host.SendMouseUp(TMouseButton::mbLeft, held, Centre(*At(2)));
+}
+
+// ---------------------------------------------------------------- check boxes
+
+TEST_F(List, CheckBoxesShowTheItemsStateAndReportItsChange)
+{
+    Fill(3);
+    At(1)->SetIsChecked(true);
+    At(1)->ApplyResource();
+    TzfCheckBox* box = At(1)->CheckBox();
+    ASSERT_NE(box, nullptr) << "the item style's check part";
+    ASSERT_NE(At(1)->TextPart(), nullptr);
+    EXPECT_EQ(At(1)->TextPart()->Parent(), At(1)->StyleObject()) << "the item's own text, not the check box's";
+    EXPECT_EQ(At(1)->TextPart()->Text(), u"Item 1");
+    EXPECT_TRUE(box->IsChecked()) << "the state from the style's first application";
+    EXPECT_FALSE(box->Visible());
+    Box->SetShowCheckboxes(true);
+    EXPECT_TRUE(box->Visible());
+
+    Box->SetItemIndex(0);
+    Log.clear();
+    box->SetIsChecked(false);
+    EXPECT_FALSE(At(1)->IsChecked());
+    EXPECT_EQ(Log, (std::vector<std::string>{"change Item 1", "check Item 1"}));
+    EXPECT_TRUE(Box->IsFocused());
+    At(2)->ApplyResource();
+    At(2)->SetIsChecked(true);
+    EXPECT_TRUE(At(2)->CheckBox()->IsChecked());
+    EXPECT_FALSE(At(1)->IsChecked()) << "checking never touches other items";
+
+    EXPECT_EQ(Box->ItemIndex(), 2);
+    // Without OnChangeCheck the index stays.
+    Box->OnChangeCheck.Clear();
+    Log.clear();
+    At(0)->ApplyResource();
+    At(0)->SetIsChecked(true);
+    EXPECT_EQ(Box->ItemIndex(), 2);
+    EXPECT_TRUE(Log.empty());
+
+    Box->SetShowCheckboxes(false);
+    EXPECT_FALSE(box->Visible());
+}
+
+// ---------------------------------------------------------------- sorting
+
+TEST_F(List, SortedOrdersByTextIgnoringCaseUnlessOnCompareDecides)
+{
+    Fill(4, {u"walls", u"Archive", u"tiles", u"abacus"});
+    Box->SetSorted(true);
+    std::string order;
+    for (int i = 0; i < 4; ++i) order += Name(At(i)) + " ";
+    EXPECT_EQ(order, "abacus Archive tiles walls ");
+    EXPECT_FLOAT_EQ(At(0)->Position()->Y(), 0);
+    EXPECT_FLOAT_EQ(At(3)->Position()->Y(), 57);
+
+    Box->OnCompare = TzfListCompareEvent([](TzfListBoxItem* A, TzfListBoxItem* B, int& R) {
+        R = int(B->GetText().size()) - int(A->GetText().size());
+    });
+    Box->Realign();
+    EXPECT_EQ(Name(At(0)), "Archive") << "the longest first";
+    EXPECT_EQ(Name(At(3)), "tiles");
+}
+
+// ---------------------------------------------------------------- painting
+
+TEST_F(List, AlternatingRowsAreOddItemsAndTheSelectionShowsWhileFocused)
+{
+    Fill(6);
+    Box->SetColumns(2);
+    Box->SetItemIndex(2);
+    const auto fills = [this] {
+        Host.Recorder().Log.clear();
+        Box->ContentPaint(Host.Recorder(), Box->Content()->GetLocalRect());
+        return Host.Recorder().Calls("FillRect");
+    };
+    EXPECT_TRUE(fills().empty()) << "unfocused, no rows";
+    Box->SetAlternatingRowBackground(true);
+    std::vector<std::string> calls = fills();
+    ASSERT_EQ(calls.size(), 3u) << "items 1, 3 and 5, whatever their row";
+    const float w = ViewWidth() / 2;
+    EXPECT_NE(calls[0].find("(" + std::to_string(int(w))), std::string::npos) << calls[0];
+    Box->SetFocus();
+    EXPECT_EQ(fills().size(), 4u) << "and the selected item";
+    Box->SetMultiSelect(true);
+    Box->SelectRange(At(0), At(3));
+    EXPECT_EQ(fills().size(), 3u + 4u);
+    EXPECT_EQ(Box->SelectionBrush()->Color(), 0x802A8ADFu);
+    EXPECT_EQ(Box->AlternatingRowBrush()->Color(), 0x20000000u);
+}
+
+// ---------------------------------------------------------------- removing and clearing
+
+TEST_F(List, FreeingTheSelectedLastItemMovesTheIndexAndClearEndsAtMinusOne)
+{
+    Fill(4);
+    Box->SetItemIndex(3);
+    Log.clear();
+    delete At(3);
+    EXPECT_EQ(Box->GetCount(), 3);
+    EXPECT_EQ(Box->ItemIndex(), 2);
+    EXPECT_EQ(Log, (std::vector<std::string>{"change Item 2"}));
+    EXPECT_TRUE(At(2)->IsSelected());
+
+    delete At(0);
+    EXPECT_EQ(Box->ItemIndex(), 1) << "again the new last";
+    EXPECT_EQ(Name(At(0)), "Item 1") << "renumbered";
+
+    Log.clear();
+    Box->Clear();
+    EXPECT_EQ(Box->GetCount(), 0);
+    EXPECT_EQ(Box->ItemIndex(), -1);
+    EXPECT_TRUE(Log.empty()) << "no event while clearing";
+}
+
+TEST_F(List, SelectingScrollsTheItemIntoView)
+{
+    Fill(30);
+    ASSERT_NE(Box->VScrollBar(), nullptr);
+    Box->SetItemIndex(29);
+    const float view = Box->ContentLayout()->Height();
+    EXPECT_FLOAT_EQ(TzfScrollBox::BarValue(Box->VScrollBar()), 30 * 19 - view);
+    Box->SetItemIndex(3);
+    EXPECT_FLOAT_EQ(TzfScrollBox::BarValue(Box->VScrollBar()), 3 * 19);
+    Box->SetItemIndex(5);
+    EXPECT_FLOAT_EQ(TzfScrollBox::BarValue(Box->VScrollBar()), 3 * 19) << "already in view";
+}
+
+TEST_F(List, ItemsStreamUnderTheirListAndAPropertyListMakesPropertyItems)
+{
+    Fill(2);
+    EXPECT_EQ(At(0)->GetParentComponent(), Box);
+    EXPECT_EQ(At(0)->ListBox(), Box);
+    EXPECT_EQ(At(0)->ComboBox(), nullptr);
+    EXPECT_EQ(Box->ItemClass(), u"TzfListBoxItem");
+    Box->SetListType(TzfListType::zfListProperty);
+    EXPECT_EQ(Box->ItemClass(), u"TzfPropertyItem");
+
+    std::unique_ptr<TzfObject> loaded(LoadText("object L: TzfListBox\n"
+                                               "  Columns = 2\n"
+                                               "  object A: TzfListBoxItem\n    Text = 'One'\n  end\n"
+                                               "  object B: TzfListBoxItem\n    Text = 'Two'\n  end\n"
+                                               "end\n"));
+    auto* list = dynamic_cast<TzfListBox*>(loaded.get());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Columns(), 2);
+    EXPECT_EQ(list->GetCount(), 2) << "the items went into the content";
+    EXPECT_EQ(Name(list->ItemByIndex(1)), "Two");
+}
+
+// ---------------------------------------------------------------- string list box
+
+TEST_F(List, AStringListBoxMakesOneItemPerStringAndKeepsTheIndex)
+{
+    auto* strings = Add<TzfStringListBox>(250, 10);
+    strings->SetBounds(250, 10, 150, 120);
+    std::vector<std::string> log;
+    strings->OnChange = TNotifyEvent([&](TObject* S) { log.push_back(Name(S)); });
+    strings->Items()->Add(u"Tiles");
+    strings->Items()->Add(u"Walls");
+    strings->Items()->Add(u"Materials");
+    EXPECT_EQ(strings->GetCount(), 3);
+    TzfListBoxItem* first = strings->ItemByIndex(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Resource(), u"listboxitemstyle");
+    EXPECT_FALSE(first->Stored());
+    EXPECT_FLOAT_EQ(first->Height(), 19);
+    EXPECT_EQ(first->TextAlign(), TzfTextAlign::zfTextAlignNear);
+
+    strings->SetItemIndex(2);
+    EXPECT_EQ(strings->GetData().ToString(), u"Materials");
+    log.clear();
+    strings->Items()->Put(0, u"Floor tiles");
+    EXPECT_EQ(strings->ItemIndex(), 2) << "a rebuild keeps the index";
+    EXPECT_EQ(Name(strings->ItemByIndex(0)), "Floor tiles");
+    EXPECT_TRUE(log.empty()) << "without an event";
+    strings->SetData(Variant(WideString(u"Stone")));
+    EXPECT_EQ(strings->Items()->Get(2), u"Stone");
+    EXPECT_EQ(Name(strings->Selected()), "Stone");
+
+    strings->BeginUpdate();
+    strings->Items()->Add(u"Archive");
+    EXPECT_EQ(strings->GetCount(), 3) << "no rebuild while an update is open";
+    strings->EndUpdate();
+    EXPECT_EQ(strings->GetCount(), 4);
+    strings->SetItemIndex(9);
+    EXPECT_EQ(strings->GetData().ToString(), u"");
+}
+
+} // namespace
