@@ -86,9 +86,6 @@ private:
     TzfCheckBox* FCheckBox = nullptr;
 };
 
-// The brush dialog's events: the sender and the dialog component.
-using TzfBrushDialogEvent = TEvent<TObject*, TComponent*>;
-
 // A row with an inline editor bound from its style: "propcheck",
 // "propedit", "propspinbox", "propcolorbutton" or "propcombobox". Each
 // editor shows the item's value of its kind and writes changes back,
@@ -122,12 +119,13 @@ public:
     TzfComboBox* ComboEditor() const { return FComboEditor; }
     TzfControl* TextEditor() const { return FTextEditor; }
     TzfControl* SpinEditor() const { return FSpinEditor; }
-    TzfControl* ColorEditor() const { return FColorEditor; }
+    TzfColorButton* ColorEditor() const { return FColorEditor; }
 
     // Selects the whole text of the "propedit" editor and focuses it.
     void DoClick(TObject* ASender) override;
 
-    TzfBrushDialogEvent OnPropertyColorDialogShowing;
+    // The colour editor's dialog events, passed on as they come.
+    TzfDialogShowingEvent OnPropertyColorDialogShowing;
     TNotifyEvent OnPropertyColorDialogClosing;
     TNotifyEvent OnPropertyChange;
 
@@ -150,7 +148,7 @@ private:
     TzfCheckBox* FCheckEditor = nullptr;
     TzfControl* FTextEditor = nullptr;
     TzfControl* FSpinEditor = nullptr;
-    TzfControl* FColorEditor = nullptr;
+    TzfColorButton* FColorEditor = nullptr;
     TzfComboBox* FComboEditor = nullptr;
 };
 

@@ -20,6 +20,11 @@ void TzfPropertyItem::ForgetEditors()
 {
     if (FCheckEditor) FCheckEditor->OnChange.Clear();
     if (FComboEditor) FComboEditor->OnChange.Clear();
+    if (FColorEditor) {
+        FColorEditor->OnChange.Clear();
+        FColorEditor->OnDialogShowing.Clear();
+        FColorEditor->OnDialogClosing.Clear();
+    }
     FCheckEditor = nullptr;
     FTextEditor = nullptr;
     FSpinEditor = nullptr;
@@ -53,6 +58,23 @@ void TzfPropertyItem::ApplyStyle()
             Changed();
         });
         check->SetVisible(inList);
+    }
+    if (auto* color = dynamic_cast<TzfColorButton*>(style->FindResource(u"propcolorbutton"))) {
+        FColorEditor = color;
+        color->OnChange.Clear();
+        color->SetColor(FPropertyColor);
+        color->OnChange = TNotifyEvent([this](TObject*) {
+            if (!FColorEditor) return;
+            FPropertyColor = FColorEditor->Color();
+            Changed();
+        });
+        color->OnDialogShowing = TzfDialogShowingEvent([this](TObject* ASender, TObject* ADialog) {
+            if (OnPropertyColorDialogShowing) OnPropertyColorDialogShowing(ASender, ADialog);
+        });
+        color->OnDialogClosing = TNotifyEvent([this](TObject* ASender) {
+            if (OnPropertyColorDialogClosing) OnPropertyColorDialogClosing(ASender);
+        });
+        color->SetVisible(inList);
     }
     if (auto* combo = dynamic_cast<TzfComboBox*>(style->FindResource(u"propcombobox"))) {
         FComboEditor = combo;
@@ -91,6 +113,7 @@ void TzfPropertyItem::SetPropertyColor(const WideString& AValue)
 {
     if (AValue == FPropertyColor) return;
     FPropertyColor = AValue;
+    if (FColorEditor) FColorEditor->SetColor(AValue);
 }
 
 void TzfPropertyItem::SetPropertyIsChecked(bool AValue)

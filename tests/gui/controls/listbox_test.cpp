@@ -598,3 +598,106 @@ TEST_F(List, AStringListBoxMakesOneItemPerStringAndKeepsTheIndex)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- property item
+
+namespace {
+
+// A property row whose style (a live stored object found by its name) holds
+// a check, a colour and a combo editor.
+class Property : public List {
+protected:
+    TzfPropertyItem* Item = nullptr;
+    std::vector<std::string> Changes;
+
+    void SetUp() override
+    {
+        List::SetUp();
+        auto* style = new TzfLayout(&Host);
+        style->SetResourceName(u"propertytestrow");
+        style->SetVisible(false);
+        style->SetParent(Root);
+        const auto part = [&](TzfControl* AEditor, const char16_t* AName) {
+            AEditor->SetResourceName(AName);
+            AEditor->SetParent(style);
+        };
+        part(new TzfCheckBox(&Host), u"propcheck");
+        part(new TzfColorButton(&Host), u"propcolorbutton");
+        auto* combo = new TzfStringComboBox(&Host);
+        for (const char16_t* s : {u"Solid", u"Dashed", u"Dotted"}) combo->Items()->Add(s);
+        part(combo, u"propcombobox");
+
+        Box->SetListType(TzfListType::zfListProperty);
+        Item = new TzfPropertyItem(&Host);
+        Item->SetText(u"Outline");
+        Item->SetPropertyIsChecked(true);
+        Item->SetPropertyColor(u"#FF336699");
+        Item->SetPropertyIndex(2);
+        Item->SetParent(Box);
+        Item->OnPropertyChange = TNotifyEvent([this](TObject* S) {
+            Changes.push_back(S == Item ? "item" : "other");
+        });
+        Item->SetResource(u"propertytestrow");
+    }
+    void TearDown() override
+    {
+        Item->OnPropertyChange.Clear();
+        List::TearDown();
+    }
+};
+
+TEST_F(Property, EditorsShowTheItemsValuesAndWriteTheirChangesBack)
+{
+    ASSERT_NE(Item->CheckEditor(), nullptr);
+    ASSERT_NE(Item->ColorEditor(), nullptr);
+    ASSERT_NE(Item->ComboEditor(), nullptr);
+    EXPECT_EQ(Item->TextEditor(), nullptr) << "parts the style lacks stay unbound";
+    EXPECT_TRUE(Item->CheckEditor()->IsChecked());
+    EXPECT_EQ(Item->ColorEditor()->Color(), u"#FF336699");
+    EXPECT_EQ(Item->ComboEditor()->ItemIndex(), 2);
+    EXPECT_TRUE(Item->CheckEditor()->Visible()) << "shown in a list box";
+    EXPECT_TRUE(Changes.empty()) << "handing the values over reports nothing";
+
+    Item->CheckEditor()->SetIsChecked(false);
+    EXPECT_FALSE(Item->PropertyIsChecked());
+    Item->ColorEditor()->SetColor(u"#FFAA0000");
+    EXPECT_EQ(Item->PropertyColor(), u"#FFAA0000");
+    Item->ComboEditor()->SetItemIndex(0);
+    EXPECT_EQ(Item->PropertyIndex(), 0);
+    EXPECT_EQ(Changes, (std::vector<std::string>{"item", "item", "item"}));
+
+    // The item's setters reach the editors.
+    Item->SetPropertyIndex(1);
+    EXPECT_EQ(Item->ComboEditor()->ItemIndex(), 1);
+    Item->SetPropertyColor(u"#FF00AA00");
+    EXPECT_EQ(Item->ColorEditor()->Color(), u"#FF00AA00");
+
+    // Both captions set: the item's text follows the check.
+    Item->SetPropertyTxtOn(u"Shown");
+    EXPECT_EQ(Item->GetText(), u"Outline") << "one caption is not enough";
+    Item->SetPropertyTxtOff(u"Hidden");
+    EXPECT_EQ(Item->GetText(), u"Hidden");
+    Item->SetPropertyIsChecked(true);
+    EXPECT_EQ(Item->GetText(), u"Shown");
+    Item->SetResource(Item->Resource());
+    EXPECT_EQ(Item->CheckEditor()->TxtOn(), u"Shown") << "the captions go to the editor with the style";
+}
+
+TEST_F(Property, OutsideAListTheEditorsStayHiddenAndAFreshStyleForgetsTheOld)
+{
+    auto* loose = new TzfPropertyItem(&Host);
+    loose->SetParent(Root);
+    loose->SetResource(u"propertytestrow");
+    ASSERT_NE(loose->CheckEditor(), nullptr);
+    EXPECT_FALSE(loose->CheckEditor()->Visible());
+    EXPECT_EQ(loose->PropertyIndex(), -1);
+    EXPECT_EQ(loose->PropertyColor(), u"#FF999999");
+    EXPECT_FLOAT_EQ(loose->Height(), 22);
+
+    loose->SetResource(u"propertyitemstyle");
+    EXPECT_NE(loose->CheckEditor(), nullptr) << "the default row has a check editor";
+    EXPECT_EQ(loose->ColorEditor(), nullptr);
+    EXPECT_EQ(loose->ComboEditor(), nullptr);
+}
+
+} // namespace
