@@ -3,6 +3,7 @@
 
 #include "gui/controls/zf_controls.h"
 
+#include <functional>
 #include <string_view>
 
 // The first form among the owners of the object's scene, from the scene's
@@ -25,9 +26,18 @@ void TextProperties(B& ABuilder)
     ABuilder.Property(u"TextAlign", &T::TextAlign, &T::SetTextAlign, TzfTextAlignInfo());
     ABuilder.Property(u"Text", &T::GetText, &T::SetText);
 }
-// The type-ahead pause of the tree view and the list box: ATimer is made on
-// first use (owned by AOwner, 1000 ms, ticking AOnTimer) and started afresh.
-void zfRestartTypeAheadTimer(TComponent& AOwner, TzfTimer*& ATimer, TNotifyEvent AOnTimer);
+// Type-ahead of the tree view and the list box over ACount rows numbered
+// from 0, ASelected the selected one (below 0 for none): the character
+// (ASCII letters lower-cased) either replaces AText, when AText is that
+// character, and the search starts after the selected row, or is appended
+// and the search starts at it; it runs to the last row and then from the
+// first. The first row whose text (ATextAt) begins with AText is selected
+// (ASelect); one character that found nothing is forgotten. ATimer, made on
+// first use (owned by AControl, 1000 ms, ticking AOnTimer), starts afresh.
+// Nothing more once ASelect freed AControl.
+void zfTypeAhead(TComponent& AControl, WideString& AText, TzfTimer*& ATimer, WideChar AChar, int ASelected,
+                 int ACount, const std::function<WideString(int)>& ATextAt, const std::function<void(int)>& ASelect,
+                 TNotifyEvent AOnTimer);
 // The ranged controls' classes and properties (zf_controls_bars.cpp).
 void RegisterZfControlsBars(TClassRegistry& ARegistry);
 // Windows, panels, bars, the selection item and the popup box

@@ -607,37 +607,16 @@ void TzfTreeView::KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift
     if (FSelectOnKey && AKeyChar != 0) TypeAhead(AKeyChar);
 }
 
-// The same character again moves on to the next row that begins with it;
-// another one extends the text and searches from the selected row. The
-// search runs to the last row and then from the first.
 void TzfTreeView::TypeAhead(WideChar AChar)
 {
-    const WideString typed = LowerCase(WideString(1, AChar));
-    int start = FSelected->GlobalIndex();
-    if (LowerCase(FTypeAhead) == typed) {
-        FTypeAhead = typed;
-        ++start;
-    } else {
-        FTypeAhead += typed;
-    }
-    const WideString prefix = LowerCase(FTypeAhead);
-    TLiveness self(this);
-    bool found = false;
-    const auto search = [&](int AFrom) {
-        for (int i = AFrom; i < FGlobalCount && !found; ++i)
-            if (TzfTreeViewItem* item = ItemByGlobalIndex(i); item && BeginsWith(item->GetText(), prefix)) {
-                found = true;
-                SetSelected(item);
-            }
-    };
-    // The last row is searched too: from the row before it, the same
-    // character reaches it.
-    if (start < FGlobalCount) search(start);
-    if (!found && self.Alive()) search(0);
-    if (!self.Alive()) return;
-    if (FTypeAhead.size() == 1 && !found) FTypeAhead.clear();
-    zfRestartTypeAheadTimer(*this, FKeyDownTimer,
-                            TNotifyEvent([this](TObject* ASender) { DoKeyDownTimer(ASender); }));
+    zfTypeAhead(
+        *this, FTypeAhead, FKeyDownTimer, AChar, FSelected->GlobalIndex(), FGlobalCount,
+        [this](int AIndex) {
+            TzfTreeViewItem* item = ItemByGlobalIndex(AIndex);
+            return item ? item->GetText() : WideString();
+        },
+        [this](int AIndex) { SelectByGlobalIndex(AIndex); },
+        TNotifyEvent([this](TObject* ASender) { DoKeyDownTimer(ASender); }));
 }
 
 void TzfTreeView::DoKeyDownTimer(TObject*)
@@ -660,10 +639,34 @@ void TzfTreeView::KillFocus()
     if (self.Alive() && FHideSelectionUnfocused && FSelected) Repaint();
 }
 
-void zfRestartTypeAheadTimer(TComponent& AOwner, TzfTimer*& ATimer, TNotifyEvent AOnTimer)
+// The last row is searched too: from the row before it, the same character
+// reaches it, and a fresh one finds it selected already.
+void zfTypeAhead(TComponent& AControl, WideString& AText, TzfTimer*& ATimer, WideChar AChar, int ASelected,
+                 int ACount, const std::function<WideString(int)>& ATextAt, const std::function<void(int)>& ASelect,
+                 TNotifyEvent AOnTimer)
 {
+    const WideString typed = LowerCase(WideString(1, AChar));
+    int start = ASelected;
+    if (AText == typed)
+        ++start;
+    else
+        AText += typed;
+    if (ASelected < 0) start = 0;
+    TLiveness alive(&AControl);
+    bool found = false;
+    const auto search = [&](int AFrom) {
+        for (int i = AFrom; i < ACount && !found && alive.Alive(); ++i)
+            if (BeginsWith(ATextAt(i), AText)) {
+                found = true;
+                ASelect(i);
+            }
+    };
+    if (start < ACount) search(start);
+    if (!found && alive.Alive()) search(0);
+    if (!alive.Alive()) return;
+    if (AText.size() == 1 && !found) AText.clear();
     if (!ATimer) {
-        ATimer = new TzfTimer(&AOwner);
+        ATimer = new TzfTimer(&AControl);
         ATimer->SetInterval(1000);
         ATimer->SetOnTimer(std::move(AOnTimer));
     }

@@ -24,16 +24,6 @@ namespace {
 
 TzfListBoxItem* AsItem(TzfObject* AObject) { return dynamic_cast<TzfListBoxItem*>(AObject); }
 
-// ASCII letters only: the list compares its prefixes in the user's locale,
-// which the lower-cased ASCII text stands for here.
-WideString AsciiLower(WideStringView AText)
-{
-    WideString s(AText);
-    for (WideChar& c : s)
-        if (c >= u'A' && c <= u'Z') c = WideChar(c + 32);
-    return s;
-}
-
 float PadH(TzfVisualObject& A) { return A.Padding()->Left() + A.Padding()->Right(); }
 float PadV(TzfVisualObject& A) { return A.Padding()->Top() + A.Padding()->Bottom(); }
 
@@ -718,40 +708,17 @@ void TzfListBox::KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
     if (FSelectOnKey && AKeyChar != 0) TypeAhead(AKeyChar);
 }
 
-// The same character again moves on to the next item that begins with it;
-// another one extends the text and searches from the selected item. The
-// search runs to the last item and then from the first.
 void TzfListBox::TypeAhead(WideChar AChar)
 {
-    const WideString typed = AsciiLower(WideString(1, AChar));
-    int start = FItemIndex;
-    if (FTypeAhead == typed) {
-        ++start;
-    } else {
-        FTypeAhead += typed;
-    }
-    if (FItemIndex < 0) start = 0;
     const int n = GetCount();
-    TLiveness self(this);
-    bool found = false;
-    const auto search = [&](int AFrom) {
-        for (int i = AFrom; i < n && !found; ++i) {
-            TzfListBoxItem* item = ItemByIndex(i);
-            const WideString text = item ? AsciiLower(item->GetText()) : WideString();
-            if (item && text.compare(0, FTypeAhead.size(), FTypeAhead) == 0 && text.size() >= FTypeAhead.size()) {
-                found = true;
-                SetItemIndex(i);
-            }
-        }
-    };
-    // The last item is searched too: from the item before it, the same
-    // character reaches it, and a fresh one finds it selected already.
-    if (start < n) search(start);
-    if (!found && self.Alive()) search(0);
-    if (!self.Alive()) return;
-    if (FTypeAhead.size() == 1 && !found) FTypeAhead.clear();
-    zfRestartTypeAheadTimer(*this, FKeyDownTimer,
-                            TNotifyEvent([this](TObject* ASender) { DoKeyDownTimer(ASender); }));
+    zfTypeAhead(
+        *this, FTypeAhead, FKeyDownTimer, AChar, FItemIndex, n,
+        [this](int AIndex) {
+            TzfListBoxItem* item = ItemByIndex(AIndex);
+            return item ? item->GetText() : WideString();
+        },
+        [this](int AIndex) { SetItemIndex(AIndex); },
+        TNotifyEvent([this](TObject* ASender) { DoKeyDownTimer(ASender); }));
 }
 
 void TzfListBox::DoKeyDownTimer(TObject*)
