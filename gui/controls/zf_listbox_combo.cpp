@@ -123,6 +123,9 @@ void TzfComboBox::DropDown()
         FDropDownPopup->SetIsOpen(false);
         return;
     }
+    // A combo box read from a stream was added to its parent without being
+    // told: its popup joins it here.
+    if (Parent() && FDropDownPopup->Parent() != Parent()) FDropDownPopup->SetParent(Parent());
     FDropDownPopup->SetPlacement(FPlacement);
     FDropDownPopup->SetWidth(Width());
     const float itemHeight = FDropDownList->ItemHeight();

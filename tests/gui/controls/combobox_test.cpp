@@ -249,6 +249,16 @@ TEST_F(Combo, AComboBoxStreamsItsItemsAsItsOwnChildren)
     combo->GetChildren([&](TComponent* C) { children.push_back(C); }, nullptr);
     ASSERT_EQ(children.size(), 2u);
     EXPECT_EQ(children[1], combo->DropDownList()->ItemByIndex(1));
+
+#ifndef _WIN32
+    // Read into a parent, it finds its popup a place there when it drops down.
+    combo->SetParentComponent(Root);
+    combo->DropDown();
+    EXPECT_TRUE(combo->DropDownPopup()->IsOpen());
+    combo->DropDown();
+    EXPECT_EQ(combo->DropDownPopup()->Parent(), Root);
+    Root->RemoveObject(combo);
+#endif
 }
 
 } // namespace
