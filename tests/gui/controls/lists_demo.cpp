@@ -78,6 +78,8 @@ public:
         List->SetColumns(2);
         List->SetShowCheckboxes(true);
         List->SetAlternatingRowBackground(true);
+        // The picture shows the selection after the combo box took the focus.
+        List->SetHideSelectionUnfocused(false);
         for (const char16_t* s : {u"Tiles", u"Walls", u"Materials", u"Archive", u"Kitchens", u"Doors", u"Lamps",
                                   u"Floors", u"Roofs"})
             List->Items()->Add(s);
