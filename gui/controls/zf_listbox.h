@@ -22,6 +22,8 @@
 
 class TzfComboBox;
 class TzfListBox;
+class TzfSpinBox;
+class TzfTextBox;
 class TzfTimer;
 
 // ---------------------------------------------------------------- items
@@ -117,8 +119,8 @@ public:
     // The editors of the current style; nullptr for the kinds it lacks.
     TzfCheckBox* CheckEditor() const { return FCheckEditor; }
     TzfComboBox* ComboEditor() const { return FComboEditor; }
-    TzfControl* TextEditor() const { return FTextEditor; }
-    TzfControl* SpinEditor() const { return FSpinEditor; }
+    TzfTextBox* TextEditor() const { return FTextEditor; }
+    TzfSpinBox* SpinEditor() const { return FSpinEditor; }
     TzfColorButton* ColorEditor() const { return FColorEditor; }
 
     // Selects the whole text of the "propedit" editor and focuses it.
@@ -146,8 +148,8 @@ private:
     WideString FPropertyTxtOn;
     WideString FPropertyTxtOff;
     TzfCheckBox* FCheckEditor = nullptr;
-    TzfControl* FTextEditor = nullptr;
-    TzfControl* FSpinEditor = nullptr;
+    TzfTextBox* FTextEditor = nullptr;
+    TzfSpinBox* FSpinEditor = nullptr;
     TzfColorButton* FColorEditor = nullptr;
     TzfComboBox* FComboEditor = nullptr;
 };

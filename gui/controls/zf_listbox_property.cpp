@@ -4,6 +4,7 @@
 
 #include "gui/controls/zf_listbox.h"
 #include "gui/controls/zf_listbox_internal.h"
+#include "gui/controls/zf_textbox.h"
 
 TzfPropertyItem::TzfPropertyItem(TComponent* AOwner) : TzfListBoxItem(AOwner) { SetHeight(22); }
 
@@ -20,6 +21,8 @@ void TzfPropertyItem::ForgetEditors()
 {
     if (FCheckEditor) FCheckEditor->OnChange.Clear();
     if (FComboEditor) FComboEditor->OnChange.Clear();
+    if (FTextEditor) FTextEditor->OnChange.Clear();
+    if (FSpinEditor) FSpinEditor->OnChange.Clear();
     if (FColorEditor) {
         FColorEditor->OnChange.Clear();
         FColorEditor->OnDialogShowing.Clear();
@@ -59,6 +62,28 @@ void TzfPropertyItem::ApplyStyle()
         });
         check->SetVisible(inList);
     }
+    if (auto* edit = dynamic_cast<TzfTextBox*>(style->FindResource(u"propedit"))) {
+        FTextEditor = edit;
+        edit->OnChange.Clear();
+        edit->SetText(FPropertyText);
+        edit->OnChange = TNotifyEvent([this](TObject*) {
+            if (!FTextEditor) return;
+            FPropertyText = FTextEditor->GetText();
+            Changed();
+        });
+        edit->SetVisible(inList);
+    }
+    if (auto* spin = dynamic_cast<TzfSpinBox*>(style->FindResource(u"propspinbox"))) {
+        FSpinEditor = spin;
+        spin->OnChange.Clear();
+        spin->SetValue(FPropertyValue);
+        spin->OnChange = TNotifyEvent([this](TObject*) {
+            if (!FSpinEditor) return;
+            FPropertyValue = FSpinEditor->Value();
+            Changed();
+        });
+        spin->SetVisible(inList);
+    }
     if (auto* color = dynamic_cast<TzfColorButton*>(style->FindResource(u"propcolorbutton"))) {
         FColorEditor = color;
         color->OnChange.Clear();
@@ -95,18 +120,26 @@ void TzfPropertyItem::FreeStyle()
     TzfListBoxItem::FreeStyle();
 }
 
-void TzfPropertyItem::DoClick(TObject*) {}
+// A press on the row edits its text at once.
+void TzfPropertyItem::DoClick(TObject*)
+{
+    if (!FTextEditor) return;
+    FTextEditor->SelectAll();
+    FTextEditor->SetFocus();
+}
 
 void TzfPropertyItem::SetPropertyValue(float AValue)
 {
     if (AValue == FPropertyValue) return;
     FPropertyValue = AValue;
+    if (FSpinEditor) FSpinEditor->SetValue(AValue);
 }
 
 void TzfPropertyItem::SetPropertyText(const WideString& AValue)
 {
     if (AValue == FPropertyText) return;
     FPropertyText = AValue;
+    if (FTextEditor) FTextEditor->SetText(AValue);
 }
 
 void TzfPropertyItem::SetPropertyColor(const WideString& AValue)

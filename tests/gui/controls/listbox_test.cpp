@@ -5,6 +5,7 @@
 // clearing, and the string list box.
 
 #include "gui/controls/zf_listbox.h"
+#include "gui/controls/zf_textbox.h"
 #include "tests/gui/controls/controls_fixture.h"
 
 #include <gtest/gtest.h>
@@ -604,7 +605,7 @@ TEST_F(List, AStringListBoxMakesOneItemPerStringAndKeepsTheIndex)
 namespace {
 
 // A property row whose style (a live stored object found by its name) holds
-// a check, a colour and a combo editor.
+// a check, a text, a spin, a colour and a combo editor.
 class Property : public List {
 protected:
     TzfPropertyItem* Item = nullptr;
@@ -622,6 +623,10 @@ protected:
             AEditor->SetParent(style);
         };
         part(new TzfCheckBox(&Host), u"propcheck");
+        part(new TzfTextBox(&Host), u"propedit");
+        auto* spin = new TzfSpinBox(&Host);
+        spin->SetMax(100);
+        part(spin, u"propspinbox");
         part(new TzfColorButton(&Host), u"propcolorbutton");
         auto* combo = new TzfStringComboBox(&Host);
         for (const char16_t* s : {u"Solid", u"Dashed", u"Dotted"}) combo->Items()->Add(s);
@@ -633,6 +638,8 @@ protected:
         Item->SetPropertyIsChecked(true);
         Item->SetPropertyColor(u"#FF336699");
         Item->SetPropertyIndex(2);
+        Item->SetPropertyText(u"Frame");
+        Item->SetPropertyValue(4);
         Item->SetParent(Box);
         Item->OnPropertyChange = TNotifyEvent([this](TObject* S) {
             Changes.push_back(S == Item ? "item" : "other");
@@ -651,8 +658,11 @@ TEST_F(Property, EditorsShowTheItemsValuesAndWriteTheirChangesBack)
     ASSERT_NE(Item->CheckEditor(), nullptr);
     ASSERT_NE(Item->ColorEditor(), nullptr);
     ASSERT_NE(Item->ComboEditor(), nullptr);
-    EXPECT_EQ(Item->TextEditor(), nullptr) << "parts the style lacks stay unbound";
+    ASSERT_NE(Item->TextEditor(), nullptr);
+    ASSERT_NE(Item->SpinEditor(), nullptr);
     EXPECT_TRUE(Item->CheckEditor()->IsChecked());
+    EXPECT_EQ(Item->TextEditor()->GetText(), u"Frame");
+    EXPECT_FLOAT_EQ(Item->SpinEditor()->Value(), 4);
     EXPECT_EQ(Item->ColorEditor()->Color(), u"#FF336699");
     EXPECT_EQ(Item->ComboEditor()->ItemIndex(), 2);
     EXPECT_TRUE(Item->CheckEditor()->Visible()) << "shown in a list box";
@@ -664,13 +674,33 @@ TEST_F(Property, EditorsShowTheItemsValuesAndWriteTheirChangesBack)
     EXPECT_EQ(Item->PropertyColor(), u"#FFAA0000");
     Item->ComboEditor()->SetItemIndex(0);
     EXPECT_EQ(Item->PropertyIndex(), 0);
-    EXPECT_EQ(Changes, (std::vector<std::string>{"item", "item", "item"}));
+    Item->SpinEditor()->ApplyResource();
+    auto* plus = dynamic_cast<TzfCustomButton*>(Item->SpinEditor()->FindResource(u"plusbutton"));
+    ASSERT_NE(plus, nullptr);
+    plus->Click();
+    EXPECT_FLOAT_EQ(Item->PropertyValue(), 5) << "a step of the spin box";
+    EXPECT_EQ(Changes, (std::vector<std::string>{"item", "item", "item", "item"}));
+
+    // A press on the row edits its text: all of it selected, the box
+    // focused; typing and Enter write it back.
+    Box->MouseDown(TMouseButton::mbLeft, {}, 20, Item->Position()->Y() + 5);
+    Box->MouseUp(TMouseButton::mbLeft, {}, 20, Item->Position()->Y() + 5);
+    EXPECT_TRUE(Item->TextEditor()->IsFocused());
+    EXPECT_EQ(Item->TextEditor()->SelLength(), 5);
+    for (WideChar c : WideString(u"Edge")) Key(0, c);
+    Key(13);
+    EXPECT_EQ(Item->PropertyText(), u"Edge");
+    EXPECT_EQ(Changes.back(), "item");
 
     // The item's setters reach the editors.
     Item->SetPropertyIndex(1);
     EXPECT_EQ(Item->ComboEditor()->ItemIndex(), 1);
     Item->SetPropertyColor(u"#FF00AA00");
     EXPECT_EQ(Item->ColorEditor()->Color(), u"#FF00AA00");
+    Item->SetPropertyText(u"Border");
+    EXPECT_EQ(Item->TextEditor()->GetText(), u"Border");
+    Item->SetPropertyValue(9);
+    EXPECT_FLOAT_EQ(Item->SpinEditor()->Value(), 9);
 
     // Both captions set: the item's text follows the check.
     Item->SetPropertyTxtOn(u"Shown");
