@@ -72,11 +72,15 @@ public:
     static TzfPoint Middle(TzfVisualObject& A) { return A.LocalToAbsolute(zfPoint(A.Width() / 2, A.Height() / 2)); }
 
     void Click(TzfVisualObject& A) { PressAt(Middle(A)); }
-    void PressAt(const TzfPoint& P)
+    void PressAt(const TzfPoint& P) { PressIn(Window(), P); }
+    // A click at P of another window of the program, such as an open
+    // popup's, its messages pumped and this window painted.
+    void PressIn(HWND AWindow, const TzfPoint& P)
     {
-        Post(WM_MOUSEMOVE, 0, At(P));
-        Post(WM_LBUTTONDOWN, MK_LBUTTON, At(P));
-        Post(WM_LBUTTONUP, 0, At(P));
+        for (UINT msg : {UINT(WM_MOUSEMOVE), UINT(WM_LBUTTONDOWN), UINT(WM_LBUTTONUP)}) {
+            PostMessageW(AWindow, msg, msg == WM_LBUTTONDOWN ? MK_LBUTTON : 0, At(P));
+            Settle();
+        }
     }
     void RightClick(TzfVisualObject& A)
     {

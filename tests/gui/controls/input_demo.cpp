@@ -1,10 +1,11 @@
-// The input demo: text boxes, a password box, a number box and a spin box
-// in a real window drawn through GDI+ with the default style, driven by
+// The input demo: text boxes, a password box, a number box, a spin box, a
+// list box and a combo box in a real window drawn through GDI+ with the default style, driven by
 // posted mouse, key, character and input-method messages. Text is typed
 // into one box, selected by keys and by a drag, copied and pasted into
 // another, cut through the box's own menu (a recording menu service stands
 // in for the desktop's menu and picks the item), composed by the input
-// method, and numbers are typed, stepped and spun. The demo prints every
+// method, numbers are typed, stepped and spun, an item is picked in the
+// list and another in the combo box's drop-down. The demo prints every
 // result as it goes, writes input_demo.png beside the program for a person
 // to look at, and exits 0 when the log is the expected one.
 //
@@ -20,6 +21,7 @@
 #include "tests/gui/controls/demo_window.h"
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_library.h"
+#include "gui/controls/zf_listbox.h"
 #include "gui/controls/zf_textbox.h"
 #include "gui/core/zf_scene.h"
 #include "gui/gdiplus/zf_canvas_gdip.h"
@@ -70,11 +72,11 @@ bool CompositionWindow(HWND AWindow, POINT& APoint)
 
 class TDemo : public TDemoWindow {
 public:
-    static constexpr int kWidth = 440, kHeight = 200;
+    static constexpr int kWidth = 560, kHeight = 200;
 
     TDemo() : TDemoWindow(L"InputDemoForm", L"Input demo", kWidth, kHeight)
     {
-        Caption(u"Input demo: text, password, number and spin boxes", 10, 8, 400);
+        Caption(u"Input demo: text, password, number and spin boxes, a list and a combo box", 10, 8, 540);
         Caption(u"Source", 10, 34, 200);
         Source = Edit(Place(new TzfTextBox(Scene.get()), 10, 52, 200, 22), "Source");
         Caption(u"Target", 10, 84, 200);
@@ -88,6 +90,18 @@ public:
         Number->SetMax(50);
         Caption(u"Copies", 240, 84, 180);
         Spin = Edit(Place(new TzfSpinBox(Scene.get()), 240, 102, 100, 22), "Copies");
+        Caption(u"Catalogue", 370, 34, 180);
+        List = Place(new TzfStringListBox(Scene.get()), 370, 52, 180, 82);
+        for (const char16_t* s : {u"Tiles", u"Walls", u"Materials", u"Archive"}) List->Items()->Add(s);
+        List->SetHideSelectionUnfocused(false);
+        List->OnChange = TNotifyEvent([](TObject* ASender) {
+            auto* item = dynamic_cast<TzfListBoxItem*>(ASender);
+            Note("list picks " + (item ? Utf8(item->GetText()) : std::string("none")));
+        });
+        Caption(u"Product", 370, 142, 180);
+        Combo = Place(new TzfStringComboBox(Scene.get()), 370, 160, 180, 23);
+        for (const char16_t* s : {u"CAD Ornel", u"CAD Pelta", u"CAD Ornel PRO"}) Combo->Items()->Add(s);
+        Combo->OnChange = TNotifyEvent([this](TObject*) { Note("combo picks " + Utf8(Combo->GetData().ToString())); });
         Settle();
     }
 
@@ -116,6 +130,8 @@ public:
     TzfTextBox *Source = nullptr, *Target = nullptr, *Secret = nullptr;
     TzfNumberBox* Number = nullptr;
     TzfSpinBox* Spin = nullptr;
+    TzfStringListBox* List = nullptr;
+    TzfStringComboBox* Combo = nullptr;
 };
 
 std::string Selection(TzfTextBox& ABox) { return "\"" + Utf8(ABox.SelText()) + "\""; }
@@ -204,6 +220,21 @@ int RunDemo()
     Note("spin " + Utf8(demo.Spin->GetText()));
     demo.Click(*demo.Source); // the spin box commits as it loses the focus
 
+    // An item picked in the list; the combo box dropped down and an item
+    // picked in its popup window, which closes.
+    demo.Click(*demo.List->ItemByIndex(2));
+    demo.Click(*demo.Combo);
+    TzfPopup* dropDown = demo.Combo->DropDownPopup();
+    if (dropDown && dropDown->IsOpen() && dropDown->PopupScene()) {
+        TzfListBoxItem* item = demo.Combo->DropDownList()->ItemByIndex(1);
+        demo.PressIn(static_cast<HWND>(dropDown->PopupScene()->Handle()), TDemoWindow::Middle(*item));
+        Note(std::string("drop-down ") + (dropDown->IsOpen() ? "still open" : "closed"));
+    } else {
+        Note("the combo box did not drop down");
+    }
+    Note("picked: list " + Utf8(demo.List->GetData().ToString()) + ", combo " +
+         Utf8(demo.Combo->GetData().ToString()));
+
     // Each box commits (OnChange) when it loses the focus after an edit.
     const std::vector<std::string> expected = {
         "source: Hello world",
@@ -232,6 +263,10 @@ int RunDemo()
         "change Copies 2",
         "spin 2",
         "change Copies 2",
+        "list picks Materials",
+        "combo picks CAD Pelta",
+        "drop-down closed",
+        "picked: list Materials, combo CAD Pelta",
     };
     int status = 0;
     if (Log != expected) {

@@ -11,12 +11,8 @@
 //
 // Run: build/windows/wine-run.sh build/windows/tests/gui/controls/lists_demo.exe
 
-#include "framework/win.h"
-#include "gui/controls/zf_controls.h"
-#include "gui/controls/zf_library.h"
 #include "gui/controls/zf_listbox.h"
-#include "gui/core/zf_scene.h"
-#include "gui/gdiplus/zf_canvas_gdip.h"
+#include "tests/gui/controls/demo_window.h"
 
 #include <cstdio>
 #include <string>
@@ -39,37 +35,12 @@ std::string Text(TObject* AItem)
     return item ? WideToUtf8(item->GetText()) : "none";
 }
 
-HWND MakeForm(int W, int H)
-{
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    wc.lpszClassName = L"ListsDemoForm";
-    RegisterClassW(&wc);
-    const HWND form = CreateWindowExW(0, L"ListsDemoForm", L"Lists demo", WS_POPUP, 60, 60, W, H, nullptr, nullptr,
-                                      GetModuleHandleW(nullptr), nullptr);
-    ShowWindow(form, SW_SHOWNOACTIVATE);
-    return form;
-}
-
-class TDemo {
+class TDemo : public TDemoWindow {
 public:
     static constexpr int kWidth = 470, kHeight = 290;
 
-    TDemo()
+    TDemo() : TDemoWindow(L"ListsDemoForm", L"Lists demo", kWidth, kHeight)
     {
-        Form = MakeForm(kWidth, kHeight);
-        Scene = std::make_unique<TzfScene>(nullptr);
-        Scene->SetParentWindow(Form);
-        Scene->SetBounds(0, 0, kWidth, kHeight);
-        Scene->SetVisible(true);
-        auto* root = new TzfBackground(Scene.get());
-        root->Fill()->SetStyle(TzfBrushStyle::zfBrushNone);
-        root->SetAlign(TzfAlign::vaClient);
-        Scene->AddObject(root);
-        Root = root;
-
         auto* title = Place(new TzfLabel(Scene.get()), 10, 8, 400, 18);
         title->SetText(u"Lists demo: a list box in two columns, a horizontal list, a combo box");
         title->SetTextAlign(TzfTextAlign::zfTextAlignNear);
@@ -114,64 +85,14 @@ public:
         });
         Settle();
     }
-    ~TDemo()
-    {
-        Scene.reset();
-        DestroyWindow(Form);
-    }
-
-    template <class T>
-    T* Place(T* AControl, float X, float Y, float W = 0, float H = 0)
-    {
-        AControl->SetParent(Root);
-        AControl->SetBounds(X, Y, W > 0 ? W : AControl->Width(), H > 0 ? H : AControl->Height());
-        return AControl;
-    }
-
-    HWND Window() { return static_cast<HWND>(Scene->Handle()); }
-    void Settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            ProcessPendingMessages();
-            UpdateWindow(Window());
-        }
-    }
-    static LPARAM At(const TzfPoint& P) { return MAKELPARAM(WORD(int(P.x)), WORD(int(P.y))); }
-    static TzfPoint Middle(TzfVisualObject& A) { return A.LocalToAbsolute(zfPoint(A.Width() / 2, A.Height() / 2)); }
-    void Post(HWND AWindow, UINT AMsg, WPARAM AW, LPARAM AL)
-    {
-        PostMessageW(AWindow, AMsg, AW, AL);
-        Settle();
-    }
-    // A click on A in the window of its scene (the demo's, or a popup's).
-    void Click(TzfVisualObject& A, HWND AWindow = nullptr)
-    {
-        const HWND w = AWindow ? AWindow : Window();
-        Post(w, WM_MOUSEMOVE, 0, At(Middle(A)));
-        Post(w, WM_LBUTTONDOWN, MK_LBUTTON, At(Middle(A)));
-        Post(w, WM_LBUTTONUP, 0, At(Middle(A)));
-    }
-    void Key(WPARAM AKey)
-    {
-        Post(Window(), WM_KEYDOWN, AKey, 1);
-        Post(Window(), WM_KEYUP, AKey, LPARAM(0xC0000001u));
-    }
-    void Type(wchar_t ACharacter) { Post(Window(), WM_CHAR, ACharacter, 1); }
-    static void Pump(DWORD AMs)
-    {
-        const DWORD start = GetTickCount();
-        while (GetTickCount() - start < AMs) {
-            ProcessPendingMessages();
-            Sleep(5);
-        }
-    }
-    // The scene's canvas as a picture, once the style animations (0.1 s)
-    // have ended.
-    static bool SavePicture(TzfCustomScene& AScene, HWND AWindow, const WideString& AFile)
+    // The open drop-down's scene as a picture, once the style animations
+    // (0.1 s) have ended.
+    static bool SaveDropDown(TzfCustomScene& AScene, const WideString& AFile)
     {
         Pump(300);
-        InvalidateRect(AWindow, nullptr, FALSE);
-        UpdateWindow(AWindow);
+        const HWND window = static_cast<HWND>(AScene.Handle());
+        InvalidateRect(window, nullptr, FALSE);
+        UpdateWindow(window);
         ProcessPendingMessages();
         TzfCanvas* canvas = AScene.GetCanvas();
         if (!canvas) return false;
@@ -180,9 +101,6 @@ public:
         return picture.SaveToFile(AFile, u"");
     }
 
-    HWND Form = nullptr;
-    std::unique_ptr<TzfScene> Scene;
-    TzfVisualObject* Root = nullptr;
     TzfStringListBox* List = nullptr;
     TzfHorzListBox* Horz = nullptr;
     TzfStringComboBox* Combo = nullptr;
@@ -211,11 +129,11 @@ int RunDemo()
         GetWindowRect(static_cast<HWND>(popup->PopupForm()->Handle()), &r);
         Note("drop-down " + std::to_string(r.right - r.left) + " x " + std::to_string(r.bottom - r.top));
         const WideString shot = ExePath() + u"lists_demo_dropdown.png";
-        if (!TDemo::SavePicture(*popup->PopupScene(), dropDown, shot)) {
+        if (!TDemo::SaveDropDown(*popup->PopupScene(), shot)) {
             std::fprintf(stderr, "the drop-down picture was not written\n");
             status = 1;
         }
-        demo.Click(*combo.DropDownList()->ItemByIndex(2), dropDown); // "CAD Ornel PRO"
+        demo.PressIn(dropDown, TDemo::Middle(*combo.DropDownList()->ItemByIndex(2))); // "CAD Ornel PRO"
     }
     Note(std::string("drop-down ") + (popup && !popup->IsOpen() ? "closed" : "still open"));
     demo.Key(VK_DOWN); // the face has the focus from its click
@@ -247,32 +165,10 @@ int RunDemo()
         if (list.ItemByIndex(i)->IsChecked()) std::printf(" \"%s\"", Text(list.ItemByIndex(i)).c_str());
     std::printf("\ncombo box: \"%s\"\n", WideToUtf8(combo.GetData().ToString()).c_str());
     demo.Key(VK_UP); // "CAD Ornel PRO" for the picture
-    const WideString file = ExePath() + u"lists_demo.png";
-    if (!TDemo::SavePicture(*demo.Scene, demo.Window(), file)) {
-        std::fprintf(stderr, "the picture was not written\n");
-        status = 1;
-    } else {
-        std::printf("wrote %s\n", WideToUtf8(file).c_str());
-    }
+    if (!WriteDemoPicture(demo, u"lists_demo.png")) status = 1;
     return status;
 }
 
 } // namespace
 
-int main()
-{
-    InitializeZfLibrary();
-    if (InitializeZfCanvasGdip() != TGdipStartResult::zfGdipStarted) {
-        std::fprintf(stderr, "GDI+ did not start\n");
-        return 1;
-    }
-    int status = 1;
-    try {
-        status = RunDemo();
-    } catch (const Exception& e) {
-        std::fprintf(stderr, "the demo failed: %s\n", e.what());
-    }
-    FinalizeZfLibrary();
-    FinalizeZfCanvasGdip();
-    return status;
-}
+int main() { return RunDemoProgram(RunDemo); }
