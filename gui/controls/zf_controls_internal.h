@@ -26,6 +26,14 @@ void TextProperties(B& ABuilder)
     ABuilder.Property(u"TextAlign", &T::TextAlign, &T::SetTextAlign, TzfTextAlignInfo());
     ABuilder.Property(u"Text", &T::GetText, &T::SetText);
 }
+// Binds the "check" part of a tree or list row's style to the row: the box
+// takes its own style now, so that its check mark turns to AChecked at
+// once rather than at its first paint, is handed AChecked without a report
+// (that is no change of the row's), and then reports its changes and
+// clicks to AOnChange and AOnClick. ABox is the part, or nullptr without
+// one; false when a handler on the way freed ARow or the box.
+bool zfBindRowCheck(TzfControl& ARow, TzfVisualObject& AStyle, TzfCheckBox*& ABox, bool AChecked,
+                    TNotifyEvent AOnChange, TNotifyEvent AOnClick);
 // Type-ahead of the tree view and the list box over ACount rows numbered
 // from 0, ASelected the selected one (below 0 for none): the character
 // (ASCII letters lower-cased) either replaces AText, when AText is that

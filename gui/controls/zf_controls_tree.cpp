@@ -245,20 +245,28 @@ void TzfTreeViewItem::ApplyStyle()
         ShowExpander(true);
         if (!self.Alive()) return;
     }
-    FCheckBox = dynamic_cast<TzfCheckBox*>(style->FindResource(u"check"));
-    if (!FCheckBox) return;
-    // The box shows the item's state from the first paint: it takes its own
-    // style now, whose check mark starts turning to the state at once, not
-    // when the box is first painted. Handing the state over is no change of
-    // the item's, so it reports nothing.
-    FCheckBox->OnChange.Clear();
-    FCheckBox->ApplyResource();
-    if (!self.Alive() || !FCheckBox) return;
-    FCheckBox->SetIsChecked(FIsChecked);
-    if (!self.Alive() || !FCheckBox) return;
-    FCheckBox->OnChange = TNotifyEvent([this](TObject* ASender) { DoCheckChange(ASender); });
-    FCheckBox->OnClick = TNotifyEvent([this](TObject* ASender) { DoCheckClick(ASender); });
+    if (!zfBindRowCheck(*this, *style, FCheckBox, FIsChecked,
+                        TNotifyEvent([this](TObject* ASender) { DoCheckChange(ASender); }),
+                        TNotifyEvent([this](TObject* ASender) { DoCheckClick(ASender); })) ||
+        !FCheckBox)
+        return;
     if (TzfTreeView* tree = TreeView()) FCheckBox->SetVisible(tree->ShowCheckboxes());
+}
+
+bool zfBindRowCheck(TzfControl& ARow, TzfVisualObject& AStyle, TzfCheckBox*& ABox, bool AChecked,
+                    TNotifyEvent AOnChange, TNotifyEvent AOnClick)
+{
+    ABox = dynamic_cast<TzfCheckBox*>(AStyle.FindResource(u"check"));
+    if (!ABox) return true;
+    TLiveness row(&ARow);
+    ABox->OnChange.Clear();
+    ABox->ApplyResource();
+    if (!row.Alive() || !ABox) return false;
+    ABox->SetIsChecked(AChecked);
+    if (!row.Alive() || !ABox) return false;
+    ABox->OnChange = std::move(AOnChange);
+    ABox->OnClick = std::move(AOnClick);
+    return true;
 }
 
 void TzfTreeViewItem::FreeStyle()

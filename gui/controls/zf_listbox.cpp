@@ -143,18 +143,11 @@ void TzfListBoxItem::ApplyStyle()
     TzfTextControl::ApplyStyle();
     TzfVisualObject* style = self.Alive() ? StyleObject() : nullptr;
     if (!style) return;
-    FCheckBox = dynamic_cast<TzfCheckBox*>(style->FindResource(u"check"));
-    if (!FCheckBox) return;
-    // The box shows the item's state from the first paint: it takes its own
-    // style now, and handing the state over is no change of the item's, so
-    // it reports nothing.
-    FCheckBox->OnChange.Clear();
-    FCheckBox->ApplyResource();
-    if (!self.Alive() || !FCheckBox) return;
-    FCheckBox->SetIsChecked(FIsChecked);
-    if (!self.Alive() || !FCheckBox) return;
-    FCheckBox->OnChange = TNotifyEvent([this](TObject* ASender) { DoCheckChange(ASender); });
-    FCheckBox->OnClick = TNotifyEvent([this](TObject* ASender) { DoCheckClick(ASender); });
+    if (!zfBindRowCheck(*this, *style, FCheckBox, FIsChecked,
+                        TNotifyEvent([this](TObject* ASender) { DoCheckChange(ASender); }),
+                        TNotifyEvent([this](TObject* ASender) { DoCheckClick(ASender); })) ||
+        !FCheckBox)
+        return;
     TzfListBox* list = ListBox();
     FCheckBox->SetVisible(list && list->ShowCheckboxes());
 }
