@@ -839,7 +839,9 @@ const TEnumInfo& TzfListTypeInfo()
     return info;
 }
 
-void RegisterZfListBox(TClassRegistry& ARegistry)
+namespace {
+
+void AddListBoxClasses(TClassRegistry& ARegistry)
 {
     using L = TzfListBox;
     auto list = ARegistry.AddClass<L, TzfScrollBox>(u"TzfListBox", u"Lists");
@@ -895,4 +897,31 @@ void RegisterZfListBox(TClassRegistry& ARegistry)
     hudHorz.Override<TzfListStyle>(u"ListStyle").Default(TzfListStyle::zfListHorizontal);
     ARegistry.AddClass<TzfHudStringListBox, S>(u"TzfHudStringListBox", u"HUD");
     RegisterZfHudComboBoxes(ARegistry);
+}
+
+// The designers' palette: the unit's classes by category. The drop-down
+// list stays out: a combo box makes its own.
+void ListListBoxClasses(const TClassRegistry& ARegistry)
+{
+    const auto list = [&](const char16_t* ACategory, std::initializer_list<const char16_t*> ANames) {
+        for (const char16_t* name : ANames) RegisterZFObject(ACategory, ARegistry.FindClass(name));
+    };
+    list(u"Lists", {u"TzfListBox", u"TzfComboBox", u"TzfStringListBox", u"TzfStringComboBox", u"TzfHorzListBox"});
+    list(u"Items", {u"TzfListBoxItem", u"TzfPropertyItem"});
+    list(u"HUD", {u"TzfHudListBox", u"TzfHudHorzListBox", u"TzfHudComboBox", u"TzfHudStringListBox",
+                  u"TzfHudStringComboBox"});
+}
+
+} // namespace
+
+void RegisterZfListBox(TClassRegistry& ARegistry)
+{
+    // After a shut-down the registry still knows the classes; the palette,
+    // which the scene unit's shut-down emptied, is listed again, but only
+    // once while the unit is started.
+    if (!ARegistry.Find<TzfListBox>()) AddListBoxClasses(ARegistry);
+    const TClassInfo* listBox = ARegistry.Find<TzfListBox>();
+    for (const TzfObjectListEntry& entry : ObjectList())
+        if (entry.Class == listBox) return;
+    ListListBoxClasses(ARegistry);
 }

@@ -731,3 +731,30 @@ TEST_F(Property, OutsideAListTheEditorsStayHiddenAndAFreshStyleForgetsTheOld)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ListBoxClasses, TheDesignersFindThemByCategory)
+{
+    TControlsFixture::EnsureClasses();
+    const auto category = [](const char16_t* AName) {
+        for (const TzfObjectListEntry& entry : ObjectList())
+            if (entry.Class && entry.Class->Name() == AName) return WideToUtf8(entry.Category);
+        return std::string("none");
+    };
+    for (const char16_t* name : {u"TzfListBox", u"TzfComboBox", u"TzfStringListBox", u"TzfStringComboBox",
+                                 u"TzfHorzListBox"})
+        EXPECT_EQ(category(name), "Lists") << WideToUtf8(name);
+    EXPECT_EQ(category(u"TzfListBoxItem"), "Items");
+    EXPECT_EQ(category(u"TzfPropertyItem"), "Items");
+    for (const char16_t* name : {u"TzfHudListBox", u"TzfHudHorzListBox", u"TzfHudComboBox", u"TzfHudStringListBox",
+                                 u"TzfHudStringComboBox"})
+        EXPECT_EQ(category(name), "HUD") << WideToUtf8(name);
+    EXPECT_EQ(category(u"TzfComboListBox"), "none") << "a combo box makes its own";
+    // Started again, the unit lists nothing twice.
+    const size_t before = ObjectList().size();
+    RegisterZfListBox(ClassRegistry());
+    EXPECT_EQ(ObjectList().size(), before);
+}
+
+} // namespace

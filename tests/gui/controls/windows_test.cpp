@@ -450,7 +450,8 @@ const std::vector<TPaletteRow> kPalette = {
 // Other units list classes of their own under some of these categories.
 const std::vector<std::u16string> kListedElsewhere = {
     u"TzfScrollBox", u"TzfVertScrollBox", u"TzfFramedScrollBox", u"TzfFramedVertScrollBox",
-    u"TzfTabControl", u"TzfHudTabControl"};
+    u"TzfTabControl", u"TzfHudTabControl", u"TzfHudListBox", u"TzfHudHorzListBox", u"TzfHudComboBox",
+    u"TzfHudStringListBox", u"TzfHudStringComboBox"};
 
 TEST_F(Windows, PaletteMakesEveryClassByNameUnderItsCategoryInOrder)
 {
