@@ -41,12 +41,7 @@ void zfPutStringAt(TzfWideStringList& AItems, int AIndex, const Variant& AValue)
 
 bool zfIsListItemObject(TzfObject* AObject)
 {
-    if (AsItem(AObject)) return true;
-    // The selection item belongs to the panels' topic; it is known here by
-    // its registered name only.
-    const TClassInfo* selection = ClassRegistry().FindClass(u"TzfSelectionItem");
-    const TClassInfo* c = AObject ? ClassRegistry().ClassOf(*AObject) : nullptr;
-    return selection && c && c->InheritsFrom(selection);
+    return AsItem(AObject) || dynamic_cast<TzfSelectionItem*>(AObject);
 }
 
 // ---------------------------------------------------------------- TzfListBoxItem

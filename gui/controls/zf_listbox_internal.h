@@ -3,8 +3,8 @@
 
 #include "gui/controls/zf_listbox.h"
 
-// A list item, or the panels' selection item (known by its registered
-// name): the objects a list box or combo box puts into its list.
+// A list item or a selection item: the objects a list box or combo box
+// puts into its list.
 bool zfIsListItemObject(TzfObject* AObject);
 // The string of a string list box or combo box at AIndex; "" outside.
 Variant zfStringAt(const TzfWideStringList& AItems, int AIndex);

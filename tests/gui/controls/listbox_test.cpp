@@ -547,6 +547,11 @@ TEST_F(List, ItemsStreamUnderTheirListAndAPropertyListMakesPropertyItems)
     Box->SetListType(TzfListType::zfListProperty);
     EXPECT_EQ(Box->ItemClass(), u"TzfPropertyItem");
 
+    auto* selection = new TzfSelectionItem(&Host);
+    selection->SetParent(Box);
+    EXPECT_EQ(selection->Parent(), Box->Content()) << "a selection item goes among the items";
+    EXPECT_EQ(Box->GetCount(), 2) << "and counts as no item";
+
     std::unique_ptr<TzfObject> loaded(LoadText("object L: TzfListBox\n"
                                                "  Columns = 2\n"
                                                "  object A: TzfListBoxItem\n    Text = 'One'\n  end\n"
