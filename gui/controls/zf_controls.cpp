@@ -118,8 +118,7 @@ void RegisterChecks(TClassRegistry& ARegistry)
 }
 
 // The designers' palette: the unit's classes by category, in the order it
-// shows them. A class joins it with one line at its place; the lines in
-// comments are classes of the unit still to come. Style parts
+// shows them. A class joins it with one line at its place. Style parts
 // (TzfSelectionItem, TzfThumb, TzfExpanderButton), the window frames
 // TzfWindow and TzfLayerWindow and the bases TzfTextControl,
 // TzfCustomButton and TzfCustomTrack stay out: only streams make them.
@@ -145,15 +144,15 @@ const TPaletteGroup kPalette[] = {
         u"TzfPanel",
         u"TzfLabel",
         u"TzfValueLabel",
-        // u"TzfImageControl",
+        u"TzfImageControl",
         u"TzfProgressBar",
         u"TzfTrack",
         u"TzfScrollBar",
         u"TzfSmallScrollBar",
-        // u"TzfAniIndicator",
-        // u"TzfExpander",
+        u"TzfAniIndicator",
+        u"TzfExpander",
         u"TzfTrackBar",
-        // u"TzfSplitter",
+        u"TzfSplitter",
     }},
     {u"Tool and Status", {
         u"TzfStatusBar",
@@ -171,7 +170,7 @@ const TPaletteGroup kPalette[] = {
         u"TzfSpeedButton",
         u"TzfCornerButton",
         u"TzfColorButton",
-        // u"TzfAngleButton",
+        u"TzfAngleButton",
         u"TzfBitmapStateButton",
         u"TzfPopupButton",
     }},
@@ -180,7 +179,7 @@ const TPaletteGroup kPalette[] = {
         u"TzfHudWindow",
         u"TzfHudButton",
         u"TzfHudSpeedButton",
-        // u"TzfHudAngleButton",
+        u"TzfHudAngleButton",
         u"TzfHudTrack",
         u"TzfHudTrackBar",
         u"TzfHudScrollBar",
@@ -227,6 +226,7 @@ void RegisterZfControls(TClassRegistry& ARegistry)
         RegisterZfControlsTree(ARegistry);
         RegisterZfControlsTabs(ARegistry);
         RegisterZfControlsGlyphs(ARegistry);
+        RegisterZfControlsOthers(ARegistry);
     }
     ListZfControlsClasses(ARegistry);
 }

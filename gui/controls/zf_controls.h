@@ -15,6 +15,8 @@
 //   tab control                         (zf_controls_tabs.cpp)
 //   glyph, state, colour, corner and popup buttons
 //                                        (zf_controls_glyphs.cpp)
+//   splitter, expander, busy indicator, angle button and image control
+//                                        (zf_controls_others.cpp)
 //   registration                        (zf_controls.cpp)
 #pragma once
 
@@ -32,6 +34,7 @@
 class TPopupMenu;
 class TzfBitmapAnimation;
 class TzfTimer;
+class TzfFloatAnimation;
 
 // ---------------------------------------------------------------- text controls, labels and buttons
 
@@ -1493,6 +1496,262 @@ public:
 
 private:
     TPopupMenu* FPopupMenu = nullptr;
+};
+
+// ---------------------------------------------------------------- splitter, expander, busy indicator, angle button and image control
+//                                        (zf_controls_others.cpp)
+
+// A bar between an aligned sibling and the rest of its parent: dragging it
+// resizes that sibling (its Width when the splitter is aligned left or
+// right, its Height when aligned top or bottom) between MinSize and a
+// MaxSize worked out on every press from the parent's other aligned
+// children. A right- or bottom-aligned splitter keeps the sibling's far
+// edge where it is.
+class TzfSplitter : public TzfControl {
+public:
+    // 5 x 50, aligned left, MinSize 20, with its grip; captures the mouse.
+    explicit TzfSplitter(TComponent* AOwner);
+    ~TzfSplitter() override;
+
+    // ---- published, in order
+    float MinSize() const { return FMinSize; }
+    void SetMinSize(float AValue) { FMinSize = AValue; }
+    bool ShowGrip() const { return FShowGrip; }
+    // Shows or hides the style's "grip" part.
+    void SetShowGrip(bool AValue);
+    // Set on every press; 0 until the first.
+    float MaxSize() const { return FMaxSize; }
+    void SetMaxSize(float AValue) { FMaxSize = AValue; }
+    // The size the drag asks for.
+    float SplitSize() const { return FSplitSize; }
+    void SetSplitSize(float AValue) { FSplitSize = AValue; }
+
+    // ---- drag state
+    bool Pressed() const { return FPressed; }
+    // The sibling being resized; nullptr when idle or when the press found
+    // none (and when it was freed during the drag).
+    TzfVisualObject* ResizeControl() const { return FResizeControl; }
+    float SplitOffset() const { return FSplitOffset; }
+
+    // The cursor follows: vertical split for top and bottom, horizontal
+    // otherwise.
+    void SetAlign(TzfAlign AValue) override;
+    void MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
+    void MouseMove(TShiftState AShift, float X, float Y, float Dx, float Dy) override;
+    void MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
+    // The style, then the dashed frame in a designed scene.
+    void Paint() override;
+    void Notification(TComponent* AComponent, TOperation AOperation) override;
+
+    TNotifyEvent OnSplitChange;
+
+protected:
+    void ApplyStyle() override;
+
+private:
+    // Whether the splitter sizes its sibling's width.
+    bool Horizontal() const;
+    // The first visible, unlocked sibling on the splitter's aligned side.
+    TzfVisualObject* FindResizeControl();
+    void SetResizeControl(TzfVisualObject* AValue);
+    // The room the parent leaves the sibling, less MinSize.
+    float ComputeMaxSize();
+    // The clamped size for a pointer at (X, Y), with the offset that
+    // reaches it.
+    void ComputeSplit(float X, float Y, float& ASize, float& AOffset);
+
+    bool FPressed = false;
+    TzfVisualObject* FResizeControl = nullptr;
+    TzfPoint FPressPoint;
+    float FMinSize = 20;
+    float FMaxSize = 0;
+    float FSplitSize = 0;
+    float FLastSize = 0;
+    float FSplitOffset = 0;
+    bool FShowGrip = true;
+};
+
+// A captioned box whose children live in an inner content container below
+// the style's "button" part; the button collapses the expander to the
+// button's height and opens it again to the button's height plus the
+// content's. With ShowCheck a "checkbox" part enables and disables the
+// content.
+class TzfExpander : public TzfTextControl {
+public:
+    // 130 x 130, expanded and checked, no check box shown.
+    explicit TzfExpander(TComponent* AOwner);
+    ~TzfExpander() override;
+
+    // ---- published, in order
+    bool IsExpanded() const { return FIsExpanded; }
+    virtual void SetIsExpanded(bool AValue);
+    bool IsChecked() const { return FIsChecked; }
+    void SetIsChecked(bool AValue);
+    bool ShowCheck() const { return FShowCheck; }
+    void SetShowCheck(bool AValue);
+
+    // The content container: owned, not stored, holding every child added.
+    TzfContent* Content() const { return FContent; }
+    // Parts of the current style; nullptr without one.
+    TzfCustomButton* ButtonPart() const { return FButton; }
+    TzfCheckBox* CheckBoxPart() const { return FCheckBox; }
+
+    // "ContentSize": the content's height, so that a collapsed expander
+    // reopens to its stored size.
+    void DefineProperties(TFiler& AFiler) override;
+    // Every child but the content and the style object goes into the
+    // content.
+    void AddObject(TzfObject* AObject) override;
+    // A designer's click opens or closes it.
+    void DesignClick() override;
+    // Expanded, the content fills the room below its top padding.
+    void Realign() override;
+
+    TNotifyEvent OnCheckChange;
+
+protected:
+    void ApplyStyle() override;
+    void FreeStyle() override;
+
+private:
+    void CheckBoxChange(TObject* ASender);
+    void ButtonClick(TObject* ASender);
+
+    bool FShowCheck = false;
+    bool FIsChecked = true;
+    bool FIsExpanded = true;
+    TzfContent* FContent = nullptr;
+    TzfCustomButton* FButton = nullptr;
+    TzfCheckBox* FCheckBox = nullptr;
+    bool FRealigning = false;
+};
+
+enum class TzfAniIndicatorStyle : std::uint8_t { zfAniIndicatorLine, zfAniIndicatorCircle };
+const TEnumInfo& TzfAniIndicatorStyleInfo();
+
+// The busy indicator: twelve spokes or eight dots in grey, over which,
+// while Enabled, a dark highlight runs round once per 30 degrees of a
+// hidden child's rotation (a ten-second loop from 0 to 360, so about every
+// 0.83 s). It has no style and paints itself.
+class TzfAniIndicator : public TzfControl {
+public:
+    // 50 x 50, not running, spokes.
+    explicit TzfAniIndicator(TComponent* AOwner);
+    ~TzfAniIndicator() override;
+
+    // Published, its own: not the visual object's Enabled, which stays as
+    // it is. On starts the rotation, off stops it.
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool AValue);
+    TzfAniIndicatorStyle Style() const { return FStyle; }
+    void SetStyle(TzfAniIndicatorStyle AValue);
+
+    // The rotating child whose RotateAngle is the clock, and its animation.
+    TzfVisualObject* Rotator() const { return FRotator; }
+    TzfFloatAnimation* Animation() const { return FAnimation; }
+
+    void Paint() override;
+
+private:
+    TzfVisualObject* FRotator = nullptr;
+    TzfFloatAnimation* FAnimation = nullptr;
+    bool FEnabled = false;
+    TzfAniIndicatorStyle FStyle = TzfAniIndicatorStyle::zfAniIndicatorLine;
+};
+
+// A dial for an angle in degrees: dragging turns Value towards the pointer
+// as seen from the centre (counter-clockwise is positive, -180 to 180),
+// snapped to Frequency when it is not 0. The style's "tick" turns with the
+// value; "text" shows it with ShowValue, "tracktext" is there for a style
+// that shows it while a drag without Tracking goes on.
+class TzfAngleButton : public TzfControl {
+public:
+    // 30 x 30, Tracking on; captures the mouse.
+    explicit TzfAngleButton(TComponent* AOwner);
+    ~TzfAngleButton() override;
+
+    // ---- published, in order
+    float Frequency() const { return FFrequency; }
+    void SetFrequency(float AValue) { FFrequency = AValue; }
+    // On: OnChange during the drag too; off: only on the release.
+    bool Tracking() const { return FTracking; }
+    void SetTracking(bool AValue) { FTracking = AValue; }
+    bool ShowValue() const { return FShowValue; }
+    void SetShowValue(bool AValue);
+    float Value() const { return FValue; }
+    void SetValue(float AValue);
+
+    bool Pressed() const { return FPressed; }
+
+    Variant GetData() override;
+    // A packed method pointer becomes OnChange; anything else is a value.
+    void SetData(const Variant& AValue) override;
+    void MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
+    void MouseMove(TShiftState AShift, float X, float Y, float Dx, float Dy) override;
+    void MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
+
+    TNotifyEvent OnChange;
+
+protected:
+    void ApplyStyle() override;
+
+private:
+    // The "tick" part at -Value; without one, a repaint.
+    void TurnTick();
+    void RefreshTexts();
+
+    bool FPressed = false;
+    TzfPoint FOldPos;
+    float FSaveValue = 0;
+    float FValue = 0;
+    float FFrequency = 0;
+    bool FTracking = true;
+    bool FShowValue = false;
+};
+
+class TzfHudAngleButton : public TzfAngleButton {
+public:
+    using TzfAngleButton::TzfAngleButton;
+};
+
+// A picture the user picks: a click opens the open-file dialog for the
+// image types the codec reads, and a dropped image file or TzfImage is
+// taken too. The style's "image" part shows Bitmap fitted into it; Bitmap
+// itself keeps its full size.
+class TzfImageControl : public TzfControl {
+public:
+    // 50 x 50, focusable, a 1 x 1 bitmap.
+    explicit TzfImageControl(TComponent* AOwner);
+    ~TzfImageControl() override;
+
+    TzfBitmap* Bitmap() const { return FBitmap.get(); }
+    // Copies AValue into Bitmap.
+    void SetBitmap(TzfBitmap* AValue);
+    // The "image" part of the current style; nullptr without one.
+    TzfImage* ImagePart() const { return FImage; }
+
+    // Bitmap as a packed object.
+    Variant GetData() override;
+    // A packed persistent object is copied into Bitmap; any other value is
+    // a file name to load.
+    void SetData(const Variant& AValue) override;
+    // OnClick, then the open-file dialog; a file picked is loaded.
+    void Click() override;
+    // Accepts an image file the codec reads, or a dragged TzfImage.
+    void DragOver(const TzfDragObject& AData, const TzfPoint& APoint, bool& AAccept) override;
+    void DragDrop(const TzfDragObject& AData, const TzfPoint& APoint) override;
+
+    TNotifyEvent OnChange;
+
+protected:
+    void ApplyStyle() override;
+    void FreeStyle() override;
+    // The "image" part takes Bitmap fitted into its size, then OnChange.
+    virtual void DoBitmapChanged();
+
+private:
+    TzfImage* FImage = nullptr;
+    std::unique_ptr<TzfBitmap> FBitmap;
 };
 
 // ---------------------------------------------------------------- registration

@@ -27,14 +27,6 @@ TzfVisualObject* VisualPart(TzfControl& AControl, const char16_t* AName)
     return part ? part->GetVisual() : nullptr;
 }
 
-// A bound value as a float: numbers and number texts; anything else is 0.
-float VariantToFloat(const Variant& AValue)
-{
-    double d = 0;
-    if (!TryStrToFloat(AValue.ToString(), d)) d = 0;
-    return static_cast<float>(d);
-}
-
 // A value as tracks and scroll bars keep it: at most Max - ViewportSize,
 // then at least Min (so Min wins when the two cross).
 float Clamped(float AValue, float AMin, float AMax, float AViewportSize)
@@ -65,10 +57,17 @@ void StoreViewportSize(C& AControl, float& AViewportSize, float AValue)
 template <class C>
 void SetRangedData(C& AControl, TNotifyEvent& AOnChange, const Variant& AValue)
 {
-    if (!zfBindNotify(AOnChange, AValue)) AControl.SetValue(VariantToFloat(AValue));
+    if (!zfBindNotify(AOnChange, AValue)) AControl.SetValue(zfVariantToFloat(AValue));
 }
 
 } // namespace
+
+float zfVariantToFloat(const Variant& AValue)
+{
+    double d = 0;
+    if (!TryStrToFloat(AValue.ToString(), d)) d = 0;
+    return static_cast<float>(d);
+}
 
 // ---------------------------------------------------------------- progress bar
 
@@ -90,7 +89,7 @@ void TzfProgressBar::SetValue(float AValue)
 
 Variant TzfProgressBar::GetData() { return Variant(static_cast<double>(FValue)); }
 
-void TzfProgressBar::SetData(const Variant& AValue) { SetValue(VariantToFloat(AValue)); }
+void TzfProgressBar::SetData(const Variant& AValue) { SetValue(zfVariantToFloat(AValue)); }
 
 void TzfProgressBar::ApplyStyle()
 {

@@ -13,6 +13,8 @@ TCustomForm* zfOwnerForm(TzfObject& AObject);
 // method of another signature leaves it as it was. Any other value gives
 // false.
 bool zfBindNotify(TNotifyEvent& AEvent, const Variant& AValue);
+// A bound value as a float: numbers and number texts; anything else is 0.
+float zfVariantToFloat(const Variant& AValue);
 // "True" in any case, or a number other than 0.
 bool zfVariantToBool(const Variant& AValue);
 // Starts AObject's trigger animations named ATrigger, and its trigger
@@ -57,3 +59,6 @@ void RegisterZfControlsTree(TClassRegistry& ARegistry);
 void RegisterZfControlsTabs(TClassRegistry& ARegistry);
 // The glyph, state, colour, corner and popup buttons (zf_controls_glyphs.cpp).
 void RegisterZfControlsGlyphs(TClassRegistry& ARegistry);
+// The splitter, expander, busy indicator, angle button and image control
+// (zf_controls_others.cpp).
+void RegisterZfControlsOthers(TClassRegistry& ARegistry);
