@@ -2,11 +2,13 @@
 // a check box, three radio buttons in a group box, the close, expander and
 // size-grip buttons, a progress bar, a track bar, scroll bars and a scroll
 // box with more rows than it shows, a tree view with check boxes and a tab
-// control with three pages, in a real window drawn through GDI+ with the
+// control with three pages, a splitter between two panes, an expander, a
+// busy indicator and an angle dial, in a real window drawn through GDI+ with the
 // default style, driven by posted mouse, wheel, key and character
 // messages. It prints its event log (clicks, checks, radio changes,
 // values, the tree's selection, checks and expanders, the page each tab
-// switch shows) as it goes, writes controls_demo.png beside the program for
+// switch shows, the pane's width after each splitter drag, the
+// expander's height after each click on its button) as it goes, writes controls_demo.png beside the program for
 // a person to look at, and exits 0 when the log is the expected one.
 //
 // Run: build/windows/wine-run.sh build/windows/tests/gui/controls/controls_demo.exe
@@ -46,7 +48,7 @@ std::string Num(float A)
 
 class TDemo : public TDemoWindow {
 public:
-    static constexpr int kWidth = 640, kHeight = 340;
+    static constexpr int kWidth = 640, kHeight = 470;
 
     TDemo() : TDemoWindow(L"ControlsDemoForm", L"Controls demo", kWidth, kHeight)
     {
@@ -89,7 +91,7 @@ public:
         Close = Place(new TzfCloseButton(Scene.get()), kWidth - 28, 8);
         Close->SetCloseForm(false);
         Close->OnClick = TNotifyEvent([](TObject*) { Note("close"); });
-        Expander = Clicks(Place(new TzfExpanderButton(Scene.get()), 230, 74, 16, 16), "expander");
+        ExpanderButton = Clicks(Place(new TzfExpanderButton(Scene.get()), 230, 74, 16, 16), "expander");
         Place(new TzfSizeGrip(Scene.get()), kWidth - 18, kHeight - 18, 16, 16);
 
         // The ranged controls, and a scroll box whose rows overflow it.
@@ -117,6 +119,7 @@ public:
         }
         MakeTree();
         MakeTabs();
+        MakeSplitAndExpander();
         Settle();
     }
     // Installations as the installer's target page lists them, in a tree
@@ -186,6 +189,47 @@ public:
         });
     }
 
+    // A pane and the rest of a frame with a splitter between them; an
+    // expander holding two check boxes; a running busy indicator and an
+    // angle dial showing its value.
+    void MakeSplitAndExpander()
+    {
+        auto* frame = Place(new TzfLayout(Scene.get()), 10, 320, 300, 130);
+        const auto pane = [&](TzfAlign AAlign, TzfColor AColor, const char16_t* AText) {
+            auto* rect = new TzfRectangle(Scene.get());
+            rect->SetWidth(100);
+            rect->SetAlign(AAlign);
+            rect->Fill()->SetSolidColor(AColor);
+            rect->Stroke()->SetStyle(TzfBrushStyle::zfBrushNone);
+            rect->SetParent(frame);
+            auto* label = new TzfLabel(Scene.get());
+            label->SetText(AText);
+            label->SetAlign(TzfAlign::vaClient);
+            label->SetParent(rect);
+            return rect;
+        };
+        Pane = pane(TzfAlign::vaLeft, 0xFFB9D3EEu, u"Pane");
+        Splitter = new TzfSplitter(Scene.get());
+        Splitter->Position()->SetX(200);
+        Splitter->SetParent(frame);
+        pane(TzfAlign::vaClient, 0xFFE8EEF4u, u"The rest");
+
+        Expander = Place(new TzfExpander(Scene.get()), 330, 320, 180, 130);
+        Expander->SetText(u"Databases");
+        const char16_t* kinds[] = {u"Tiles", u"Walls"};
+        for (int i = 0; i < 2; ++i) {
+            auto* check = new TzfCheckBox(Scene.get());
+            check->SetText(kinds[i]);
+            check->SetBounds(10, 8 + 24.0f * i, 150, 19);
+            check->SetParent(Expander);
+        }
+        auto* busy = Place(new TzfAniIndicator(Scene.get()), 530, 330, 40, 40);
+        busy->SetEnabled(true);
+        auto* dial = Place(new TzfAngleButton(Scene.get()), 585, 335, 36, 36);
+        dial->SetValue(45);
+        dial->SetShowValue(true);
+    }
+
     template <class T>
     T* Clicks(T* AControl, const std::string& AName)
     {
@@ -217,7 +261,7 @@ public:
     TzfButton* Toggle = nullptr;
     TzfCheckBox* Check = nullptr;
     std::vector<TzfRadioButton*> Radios;
-    TzfExpanderButton* Expander = nullptr;
+    TzfExpanderButton* ExpanderButton = nullptr;
     TzfCloseButton* Close = nullptr;
     TzfProgressBar* Progress = nullptr;
     TzfTrackBar* Track = nullptr;
@@ -226,6 +270,9 @@ public:
     TzfTabControl* TabControl = nullptr;
     std::vector<TzfTabItem*> Tabs;
     int RepeatClicks = 0;
+    TzfVisualObject* Pane = nullptr;
+    TzfSplitter* Splitter = nullptr;
+    TzfExpander* Expander = nullptr;
     TzfTreeView* Tree = nullptr;
     TzfTreeViewItem *Products = nullptr, *Ornel72 = nullptr, *Pelta = nullptr, *Demos = nullptr, *Manual = nullptr;
 };
@@ -242,7 +289,7 @@ int RunDemo()
     demo.Click(*demo.Radios[2]);
     demo.Click(*demo.Radios[2]); // a checked radio button stays checked
     demo.Key(VK_ESCAPE);         // offered as a dialog key: the cancel button
-    demo.Click(*demo.Expander);
+    demo.Click(*demo.ExpanderButton);
     demo.Hold(*demo.Repeat, 1000);
     demo.Click(*demo.Close);
     // 1000 ms give the repeats at 600, 700, 800, 900 and 1000 ms and the
@@ -307,6 +354,22 @@ int RunDemo()
     demo.Click(*demo.Products->ExpanderButton()); // open again
     demo.Click(*demo.Ornel72);                    // selected for the picture
 
+    // The splitter: 30 to the right, then far to the left, where the pane
+    // stops at MinSize, then back to 120.
+    for (float dx : {30.f, -300.f, 100.f}) {
+        const TzfPoint from = TDemo::Middle(*demo.Splitter);
+        demo.Drag(from, zfPoint(from.x + dx, from.y));
+        Note("splitter pane " + Num(demo.Pane->Width()) + ", splitter at " +
+             Num(demo.Splitter->Position()->X()));
+    }
+    // The expander: its button collapses it to the button's height and
+    // opens it to the button's plus the content's.
+    for (int i = 0; i < 2; ++i) {
+        if (TzfCustomButton* button = demo.Expander->ButtonPart()) demo.Click(*button);
+        Note("expander " + std::string(demo.Expander->IsExpanded() ? "open " : "closed ") +
+             Num(demo.Expander->Height()) + ", content " + Num(demo.Expander->Content()->Height()));
+    }
+
     const std::vector<std::string> expected = {
         "click Install",
         "click Install",
@@ -351,6 +414,11 @@ int RunDemo()
         "tree close CAD Ornel",
         "tree open CAD Ornel",
         "tree selected CAD Ornel 7.2",
+        "splitter pane 130, splitter at 130",
+        "splitter pane 20, splitter at 20",
+        "splitter pane 120, splitter at 120",
+        "expander closed 25, content 105",
+        "expander open 130, content 105",
     };
     int status = 0;
     if (Log != expected) {

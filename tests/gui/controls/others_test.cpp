@@ -26,6 +26,13 @@ bool SiblingFirst(TzfAlign A) { return A == TzfAlign::vaLeft || A == TzfAlign::v
 
 class Others : public TControlsFixture {
 protected:
+    // Under Windows the animation timer is the system's: it is ticked by
+    // hand at the stepped clock's time.
+    void Settle(int AMs)
+    {
+        Advance(AMs);
+        if (aniThread) aniThread->DoSyncTimer();
+    }
     // A plain aligned child of Root.
     TzfVisualObject* Aligned(TzfAlign AAlign, float ASize)
     {
@@ -215,6 +222,8 @@ TEST_F(Others, ExpanderHeightsFollowTheButtonAndTheContent)
 
     expander->SetIsExpanded(false);
     EXPECT_FLOAT_EQ(expander->Height(), 25);
+    EXPECT_FLOAT_EQ(expander->StyleObject()->Height(), 25) << "the look shrinks with it";
+    EXPECT_FLOAT_EQ(expander->FindResource(u"background")->GetVisual()->Height(), 25);
     EXPECT_FALSE(content->Visible());
     expander->SetIsExpanded(true);
     EXPECT_FLOAT_EQ(expander->Height(), 130);
@@ -242,10 +251,10 @@ TEST_F(Others, ExpanderButtonArrowTurnsWithTheState)
     ASSERT_NE(expander->ButtonPart(), nullptr);
     auto* arrow = dynamic_cast<TzfPath*>(expander->ButtonPart()->FindResource(u"arrow"));
     ASSERT_NE(arrow, nullptr);
-    Advance(300);
+    Settle(300);
     EXPECT_FLOAT_EQ(arrow->RotateAngle(), 90);
     expander->SetIsExpanded(false);
-    Advance(300);
+    Settle(300);
     EXPECT_FLOAT_EQ(arrow->RotateAngle(), 0);
 }
 
@@ -426,7 +435,7 @@ TEST_F(Others, BusyIndicatorGeometryAndItsClock)
     EXPECT_FALSE(indicator->Animation()->Running());
     indicator->SetEnabled(true);
     EXPECT_TRUE(indicator->Animation()->Running());
-    Advance(1000);
+    Settle(1000);
     EXPECT_NEAR(indicator->Rotator()->RotateAngle(), 36, 4);
     indicator->SetEnabled(false);
     EXPECT_FALSE(indicator->Animation()->Running());

@@ -8,6 +8,7 @@
 #include "gui/controls/zf_textbox.h"
 #include "gui/core/zf_ani.h"
 #include "tests/gui/controls/controls_fixture.h"
+#include "tests/gui/core/recording_canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,8 @@ const std::vector<TRow>& Rows()
                                           PartOf<TzfLayout>(u"content"), PartOf<TzfScrollBar>(u"vscrollbar"),
                                           PartOf<TzfScrollBar>(u"hscrollbar")};
     const std::vector<TPart> combo = {background, PartOf<TzfContent>(u"Content")};
+    const std::vector<TPart> angleParts = {PartOf<TzfVisualObject>(u"tick"), PartOf<TzfText>(u"text"),
+                                           PartOf<TzfText>(u"tracktext")};
     static const std::vector<TRow> rows = {
         {Make<TzfScrollBox>(), u"scrollboxstyle", scrollBox},
         {Make<TzfVertScrollBox>(), u"scrollboxstyle", scrollBox},
@@ -200,6 +203,15 @@ const std::vector<TRow>& Rows()
         {[] { return new TzfStringComboBox(nullptr); }, u"comboboxstyle", combo},
         {[] { return new TzfHudComboBox(nullptr); }, u"hudcomboboxstyle", combo},
         {[] { return new TzfHudStringComboBox(nullptr); }, u"hudcomboboxstyle", combo},
+        // The splitter, expander, angle button and image control.
+        {Make<TzfSplitter>(), u"splitterstyle", {PartOf<TzfVisualObject>(u"grip")}},
+        {Make<TzfExpander>(),
+         u"expanderstyle",
+         {text, foreground, PartOf<TzfExpanderButton>(u"button"), PartOf<TzfCheckBox>(u"checkbox")}},
+        {Make<TzfCheckBox>(u"expandercheckboxstyle"), u"expandercheckboxstyle", {checkmark}},
+        {Make<TzfAngleButton>(), u"anglebuttonstyle", angleParts},
+        {Make<TzfHudAngleButton>(), u"hudanglebuttonstyle", angleParts},
+        {Make<TzfImageControl>(), u"imagecontrolstyle", {PartOf<TzfImage>(u"image")}},
     };
     return rows;
 }

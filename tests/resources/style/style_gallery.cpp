@@ -534,6 +534,124 @@ TzfVisualObject* MakeComboList(const char16_t* AResource, const char16_t* AItemS
     list->SetItemIndex(1);
     return list;
 }
+// ---- the splitter, the expander, the angle button and the image control.
+
+// The first child of AHolder that is a T.
+template <class T>
+T& ChildOf(TzfVisualObject& AHolder)
+{
+    for (int i = 0; i < AHolder.GetChildrenCount(); ++i)
+        if (auto* found = dynamic_cast<T*>(AHolder.GetChild(i))) return *found;
+    throw Exception(u"a state was given to a viewer of another kind of control");
+}
+
+TzfRectangle* Pane(TzfVisualObject& AHolder, TzfAlign AAlign, TzfColor AColor)
+{
+    auto* pane = new TzfRectangle(&AHolder);
+    pane->SetWidth(40);
+    pane->SetHeight(20);
+    pane->SetAlign(AAlign);
+    pane->Fill()->SetSolidColor(AColor);
+    pane->Stroke()->SetStyle(TzfBrushStyle::zfBrushNone);
+    pane->SetParent(&AHolder);
+    return pane;
+}
+
+// A splitter between a left pane and the rest.
+TzfVisualObject* MakeSplitter()
+{
+    auto* holder = new TzfVisualObject(nullptr);
+    Pane(*holder, TzfAlign::vaLeft, 0xFFB9D3EEu);
+    auto* splitter = new TzfSplitter(holder);
+    splitter->Position()->SetX(100);
+    splitter->SetParent(holder);
+    Pane(*holder, TzfAlign::vaClient, 0xFFE8EEF4u);
+    return holder;
+}
+
+TState OnSplitter(const TState& AState)
+{
+    return {AState.Name, [apply = AState.Apply](TzfVisualObject& V) { apply(ChildOf<TzfSplitter>(V)); }};
+}
+
+const TState kSplitterNoGrip{"no grip", [](TzfVisualObject& V) { ChildOf<TzfSplitter>(V).SetShowGrip(false); }};
+// Laid across: the pane above, the splitter below it.
+const TState kSplitterTop{"top-aligned", [](TzfVisualObject& V) {
+                              TzfRectangle& pane = ChildOf<TzfRectangle>(V);
+                              pane.SetAlign(TzfAlign::vaTop);
+                              pane.SetHeight(20);
+                              TzfSplitter& splitter = ChildOf<TzfSplitter>(V);
+                              splitter.SetHeight(5);
+                              splitter.Position()->SetY(100);
+                              splitter.SetAlign(TzfAlign::vaTop);
+                          }};
+
+// An expander holding a line of text, with its check box shown in some
+// states.
+TzfVisualObject* MakeExpanderBox(TzfColor AInk)
+{
+    auto* expander = new TzfExpander(nullptr);
+    expander->SetText(u"Materials");
+    auto* text = new TzfText(expander);
+    text->SetAlign(TzfAlign::vaClient);
+    text->SetText(u"Tiles, walls, doors");
+    text->Fill()->SetSolidColor(AInk);
+    text->Stroke()->SetStyle(TzfBrushStyle::zfBrushNone);
+    text->SetParent(expander);
+    // Along the top of a holder, so that a collapsed expander keeps its
+    // height rather than being stretched to the cell.
+    auto* holder = new TzfVisualObject(nullptr);
+    holder->SetClipChildren(true);
+    expander->SetAlign(TzfAlign::vaTop);
+    expander->SetParent(holder);
+    return holder;
+}
+
+TzfExpander& ExpanderOf(TzfVisualObject& V) { return ChildOf<TzfExpander>(V); }
+
+const TState kCollapsed{"collapsed", [](TzfVisualObject& V) { ExpanderOf(V).SetIsExpanded(false); }};
+const TState kWithCheck{"with check box", [](TzfVisualObject& V) { ExpanderOf(V).SetShowCheck(true); }};
+const TState kUnchecked{"unchecked", [](TzfVisualObject& V) {
+                            ExpanderOf(V).SetShowCheck(true);
+                            ExpanderOf(V).SetIsChecked(false);
+                        }};
+const std::vector<TState> kExpanderStates = {kNormal, kCollapsed, kWithCheck, kUnchecked, OnControl(kDisabled)};
+
+// The dial at the angle given, its value shown with AShow.
+TState Angled(const char* AName, float AValue, bool AShow)
+{
+    return {AName, [AValue, AShow](TzfVisualObject& V) {
+                auto& dial = Inner<TzfAngleButton>(V);
+                dial.SetValue(AValue);
+                dial.SetShowValue(AShow);
+            }};
+}
+
+template <class T>
+TzfVisualObject* HeldDial()
+{
+    return Held(new T(nullptr), 44, 44);
+}
+
+const std::vector<TState> kAngleStates = {Angled("0", 0, false), Angled("45, shown", 45, true),
+                                          Angled("-120, shown", -120, true), OnControl(kHover),
+                                          OnControl(kDisabled)};
+
+// A picture wider than the image part, in bands of colour.
+TzfVisualObject* MakeImageControl()
+{
+    auto* control = new TzfImageControl(nullptr);
+    TzfBitmap picture(90, 60);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 90; ++x)
+            picture.SetPixels(x, y, y < 20 ? 0xFF2F6FBFu : y < 40 ? 0xFFF0C040u : 0xFF40A060u);
+    control->SetBitmap(&picture);
+    return Held(control, 60, 50);
+}
+
+const TState kDragOver{"drag over", [](TzfVisualObject& V) {
+                           Inner<TzfImageControl>(V).DragEnter(TzfDragObject{}, zfPoint(5, 5));
+                       }};
 
 // ---- the text and number boxes: held at their own size, each state
 // applied to the box; focus selects the whole text, as clicking into one
@@ -756,6 +874,20 @@ const std::vector<TViewer>& Viewers()
         {u"hudstatusbarstyle", HeldBar<TzfHudStatusBar, TzfHudLabel>, {kNormal, kNoGrip, OnControl(kDisabled)}},
         {u"hudpopupboxstyle", MakePopupBox<TzfHudPopupBox>,
          {kNormal, OnControl(kHover), OnControl(kPressed), OnControl(kFocused), OnControl(kDisabled)}},
+        // The splitter, the expander, the angle button and the image control.
+        {u"splitterstyle", MakeSplitter,
+         {kNormal, OnSplitter(kHover), kSplitterNoGrip, kSplitterTop, OnSplitter(kDisabled)}},
+        {u"expanderstyle", [] { return MakeExpanderBox(kInk); }, kExpanderStates, 2},
+        {u"expandercheckboxstyle",
+         [] {
+             auto* check = new TzfCheckBox(nullptr);
+             check->SetResource(u"expandercheckboxstyle");
+             return Held(check, 18, 25);
+         },
+         {kNormal, OnControl(kHover), OnControl(kChecked), OnControl(kDisabled)}},
+        {u"anglebuttonstyle", HeldDial<TzfAngleButton>, kAngleStates},
+        {u"hudanglebuttonstyle", HeldDial<TzfHudAngleButton>, kAngleStates},
+        {u"imagecontrolstyle", MakeImageControl, {kNormal, OnControl(kFocused), kDragOver, OnControl(kDisabled)}},
     };
     return viewers;
 }
