@@ -302,7 +302,11 @@ WideString FloatToStr(double AValue)
     if (std::isnan(AValue)) return u"NAN";
     if (std::isinf(AValue)) return AValue < 0 ? u"-INF" : u"INF";
     char buf[64];
-    for (int precision = 1; precision <= 17; ++precision) {
+    // At least as many digits as the whole part has (up to 15, where the
+    // exponent form takes over), so that 30 reads "30" and not "3e+01".
+    const double magnitude = std::fabs(AValue);
+    const int whole = magnitude >= 1 ? static_cast<int>(std::floor(std::log10(magnitude))) + 1 : 1;
+    for (int precision = std::clamp(whole, 1, 15); precision <= 17; ++precision) {
         std::snprintf(buf, sizeof buf, "%.*g", precision, AValue);
         if (std::strtod(buf, nullptr) == AValue) break;
     }

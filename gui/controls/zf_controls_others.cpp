@@ -713,6 +713,10 @@ void RegisterZfControlsOthers(TClassRegistry& ARegistry)
 {
     using S = TzfSplitter;
     auto splitter = ARegistry.AddClass<S, TzfControl>(u"TzfSplitter", u"Controls");
+    // A fresh splitter stands on the left with the horizontal split cursor:
+    // a stream leaves out what it starts with.
+    splitter.Override<TzfAlign>(u"Align").Default(TzfAlign::vaLeft);
+    splitter.Override<std::int32_t>(u"Cursor").Default(crHSplit);
     splitter.Property(u"MinSize", &S::MinSize, &S::SetMinSize);
     splitter.Property(u"ShowGrip", &S::ShowGrip, &S::SetShowGrip).Default(true);
     splitter.Property(u"MaxSize", &S::MaxSize, &S::SetMaxSize);

@@ -113,6 +113,12 @@ TEST(Floats, AreLocaleFree)
 
     EXPECT_EQ(FloatToStr(0.1), u"0.1");
     EXPECT_EQ(FloatToStr(-3.0), u"-3");
+    // Whole numbers keep their digits: the shortest %g form of 30 is "3e+01".
+    EXPECT_EQ(FloatToStr(30.0), u"30");
+    EXPECT_EQ(FloatToStr(-120.0), u"-120");
+    EXPECT_EQ(FloatToStr(100.0), u"100");
+    EXPECT_EQ(FloatToStr(123456.0), u"123456");
+    EXPECT_EQ(FloatToStr(117.6), u"117.6");
     EXPECT_EQ(FloatToStr(1.0 / 3.0), u"0.3333333333333333");
     EXPECT_EQ(FloatToStr(std::nan("")), u"NAN");
     EXPECT_EQ(FloatToStr(-INFINITY), u"-INF");

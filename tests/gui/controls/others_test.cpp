@@ -258,6 +258,17 @@ TEST_F(Others, ExpanderButtonArrowTurnsWithTheState)
     EXPECT_FLOAT_EQ(arrow->RotateAngle(), 0);
 }
 
+TEST_F(Others, ExpanderOpensAndClosesOnADesignersClick)
+{
+    auto* expander = Add<TzfExpander>(10, 10);
+    expander->DesignClick();
+    EXPECT_FALSE(expander->IsExpanded());
+    EXPECT_FLOAT_EQ(expander->Height(), 25);
+    expander->DesignClick();
+    EXPECT_TRUE(expander->IsExpanded());
+    EXPECT_FLOAT_EQ(expander->Height(), 130);
+}
+
 TEST_F(Others, ExpanderChildrenLandInTheContent)
 {
     auto* expander = Add<TzfExpander>(10, 10);
@@ -522,10 +533,19 @@ TEST_F(AngleButton, ChangeEventsWithAndWithoutTracking)
     Host.SendMouseDown(TMouseButton::mbLeft, {}, At(120));
     Host.SendMouseUp(TMouseButton::mbLeft, {}, At(120));
     EXPECT_EQ(Changes, 0);
-    // Set from code: reported, and bound data follows.
+    // Set from code: reported, and bound controls follow.
+    auto* label = Add<TzfValueLabel>(10, 10);
+    label->SetBindingSource(Dial);
     Dial->SetValue(-30);
     EXPECT_EQ(Changes, 1);
     EXPECT_EQ(Dial->GetData(), Variant(-30.0));
+    EXPECT_EQ(label->GetText(), u"-30");
+    // Bound data: a packed handler becomes OnChange, a number the value.
+    THandlerOwner owner(nullptr);
+    Dial->SetData(owner.Packed());
+    Dial->SetData(Variant(u"75"));
+    EXPECT_FLOAT_EQ(Dial->Value(), 75);
+    EXPECT_EQ(owner.Calls, 1);
 }
 
 TEST_F(AngleButton, ShowValueShowsTheRoundedText)
