@@ -653,20 +653,7 @@ void TzfImageControl::DoBitmapChanged()
 
 Variant TzfImageControl::GetData() { return ObjectToVariant(FBitmap.get()); }
 
-void TzfImageControl::SetData(const Variant& AValue)
-{
-    if (!VarIsObject(AValue)) {
-        FBitmap->LoadFromFile(AValue.ToString());
-        return;
-    }
-    TObject* object = nullptr;
-    try {
-        object = VariantToObject(AValue);
-    } catch (const EConvertError&) {
-        return;
-    }
-    if (auto* persistent = dynamic_cast<TPersistent*>(object)) FBitmap->Assign(persistent);
-}
+void TzfImageControl::SetData(const Variant& AValue) { zfSetBitmapData(*FBitmap, AValue); }
 
 void TzfImageControl::Click()
 {

@@ -369,6 +369,10 @@ private:
     bool FDisableInterpolation = false;
 };
 
+// Bound data for a bitmap, as images take it: a packed persistent object
+// is copied in, any other value is the name of a file to load.
+void zfSetBitmapData(TzfBitmap& ABitmap, const Variant& AValue);
+
 // ---------------------------------------------------------------- path
 
 enum class TzfPathWrap : std::uint8_t { zfPathOriginal, zfPathFit, zfPathStretch, zfPathTile };

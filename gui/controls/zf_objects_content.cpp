@@ -214,7 +214,9 @@ void TzfImage::Realign() { TzfVisualObject::Realign(); }
 
 Variant TzfImage::GetData() { return ObjectToVariant(FBitmap.get()); }
 
-void TzfImage::SetData(const Variant& AValue)
+void TzfImage::SetData(const Variant& AValue) { zfSetBitmapData(*FBitmap, AValue); }
+
+void zfSetBitmapData(TzfBitmap& ABitmap, const Variant& AValue)
 {
     if (VarIsObject(AValue)) {
         TObject* object = nullptr;
@@ -223,10 +225,10 @@ void TzfImage::SetData(const Variant& AValue)
         } catch (const EConvertError&) {
             return;
         }
-        if (auto* persistent = dynamic_cast<TPersistent*>(object)) FBitmap->Assign(persistent);
+        if (auto* persistent = dynamic_cast<TPersistent*>(object)) ABitmap.Assign(persistent);
         return;
     }
-    FBitmap->LoadFromFile(AValue.ToString(), 0);
+    ABitmap.LoadFromFile(AValue.ToString(), 0);
 }
 
 void TzfImage::Paint()
