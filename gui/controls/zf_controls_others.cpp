@@ -244,6 +244,9 @@ TzfExpander::TzfExpander(TComponent* AOwner) : TzfTextControl(AOwner)
     content->SetStored(false);
     content->Padding()->SetTop(25);
     content->SetBounds(0, 0, Width(), Height());
+    // Below its top padding from the start, as every later layout puts it,
+    // so that a fresh expander streams the content size it keeps.
+    Realign();
 }
 
 TzfExpander::~TzfExpander()
