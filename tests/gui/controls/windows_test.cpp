@@ -429,19 +429,21 @@ struct TPaletteRow {
     std::vector<const char16_t*> Classes;
 };
 
-// The palette as the unit lists it, less the classes still to come.
+// The palette as the unit lists it.
 const std::vector<TPaletteRow> kPalette = {
     {u"Windows", {u"TzfBackground", u"TzfSizeGrip", u"TzfCloseButton"}},
     {u"Boxes", {u"TzfCheckBox", u"TzfPathCheckBox", u"TzfRadioButton", u"TzfGroupBox", u"TzfPopupBox"}},
     {u"Controls",
-     {u"TzfPanel", u"TzfLabel", u"TzfValueLabel", u"TzfProgressBar", u"TzfTrack", u"TzfScrollBar",
-      u"TzfSmallScrollBar", u"TzfTrackBar"}},
+     {u"TzfPanel", u"TzfLabel", u"TzfValueLabel", u"TzfImageControl", u"TzfProgressBar", u"TzfTrack",
+      u"TzfScrollBar", u"TzfSmallScrollBar", u"TzfAniIndicator", u"TzfExpander", u"TzfTrackBar", u"TzfSplitter"}},
     {u"Tool and Status", {u"TzfStatusBar", u"TzfToolBar", u"TzfToolButton", u"TzfToolPathButton"}},
     {u"Buttons",
      {u"TzfButton", u"TzfAnimatedButton", u"TzfRoundButton", u"TzfCircleButton", u"TzfBitmapButton", u"TzfPathButton",
-      u"TzfSpeedButton", u"TzfCornerButton", u"TzfColorButton", u"TzfBitmapStateButton", u"TzfPopupButton"}},
+      u"TzfSpeedButton", u"TzfCornerButton", u"TzfColorButton", u"TzfAngleButton", u"TzfBitmapStateButton",
+      u"TzfPopupButton"}},
     {u"HUD",
-     {u"TzfHudPanel", u"TzfHudWindow", u"TzfHudButton", u"TzfHudSpeedButton", u"TzfHudTrack", u"TzfHudTrackBar",
+     {u"TzfHudPanel", u"TzfHudWindow", u"TzfHudButton", u"TzfHudSpeedButton", u"TzfHudAngleButton", u"TzfHudTrack",
+      u"TzfHudTrackBar",
       u"TzfHudScrollBar", u"TzfHudPopupBox", u"TzfHudLabel", u"TzfHudCheckBox", u"TzfHudRadioButton",
       u"TzfHudGroupBox", u"TzfHudCloseButton", u"TzfHudStatusBar", u"TzfHudSizeGrip", u"TzfHudRoundButton",
       u"TzfHudCornerButton", u"TzfHudCircleButton"}},
