@@ -20,6 +20,9 @@ bool zfVariantToBool(const Variant& AValue);
 // Starts AObject's trigger animations named ATrigger, and its trigger
 // effects with AWithEffects. False when a handler on the way freed it.
 bool zfTrigger(TzfObject& AObject, std::string_view ATrigger, bool AWithEffects);
+// The canvas takes AFont only when it differs: every change makes the
+// back-end look the family up again, and the text editors measure often.
+void zfUseCanvasFont(TzfCanvas& ACanvas, TzfFont& AFont);
 // Font, TextAlign and Text, which each text control publishes itself.
 template <class T, class B>
 void TextProperties(B& ABuilder)

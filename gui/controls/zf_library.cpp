@@ -7,6 +7,7 @@
 #include "gui/controls/zf_effects.h"
 #include "gui/controls/zf_layouts.h"
 #include "gui/controls/zf_listbox.h"
+#include "gui/controls/zf_memo.h"
 #include "gui/controls/zf_objects.h"
 #include "gui/controls/zf_textbox.h"
 #include "gui/core/zf_ani.h"
@@ -23,6 +24,7 @@ void InitializeZfLibrary(const std::function<void(TClassRegistry&)>& AAddMore)
     RegisterZfLayouts(registry);
     RegisterZfControls(registry);
     RegisterZfTextBox(registry);
+    RegisterZfMemo(registry);
     RegisterZfActions(registry);
     RegisterZfListBox(registry);
     if (AAddMore) AAddMore(registry);

@@ -32,17 +32,15 @@ WideString Without(const WideString& AText, int AStart, int ACount)
     return result;
 }
 
-// The canvas takes the box's font only when it differs: every change makes
-// the back-end look the family up again, and scrolling measures often.
-void UseFont(TzfCanvas& ACanvas, TzfFont& AFont)
+} // namespace
+
+void zfUseCanvasFont(TzfCanvas& ACanvas, TzfFont& AFont)
 {
     TzfFont& current = *ACanvas.Font();
     if (current.Family() != AFont.Family() || current.Size() != AFont.Size() || current.Style() != AFont.Style() ||
         current.ClearType() != AFont.ClearType())
         current.Assign(&AFont);
 }
-
-} // namespace
 
 // ---------------------------------------------------------------- construction and properties
 
@@ -158,7 +156,7 @@ float TzfTextBox::TextWidth(const WideString& AText)
     if (FPassword) return static_cast<float>(AText.size()) * GetPasswordCharWidth();
     TzfCanvas* canvas = GetCanvas();
     if (!canvas) return 0;
-    UseFont(*canvas, *FFont);
+    zfUseCanvasFont(*canvas, *FFont);
     TzfRect r = ContentRect();
     r.right = 10000;
     canvas->MeasureText(r, r, AText, false, TzfTextAlign::zfTextAlignNear, TzfTextAlign::zfTextAlignCenter);
@@ -192,7 +190,7 @@ float TzfTextBox::GetCharX(int P)
             x += GetPasswordCharWidth() * static_cast<float>(std::min(P, Length(FText)) - FFirstVisibleChar + 1);
         } else if (P <= Length(FText)) {
             if (TzfCanvas* canvas = GetCanvas()) {
-                UseFont(*canvas, *FFont);
+                zfUseCanvasFont(*canvas, *FFont);
                 TzfRect r = content;
                 canvas->MeasureText(r, r, Chars(FFirstVisibleChar, P), false, TzfTextAlign::zfTextAlignNear,
                                     TzfTextAlign::zfTextAlignCenter);
@@ -620,7 +618,7 @@ void TzfTextBox::DoContentPaint(TObject*, TzfCanvas* ACanvas, const TzfRect& ARe
         ~TRestore() { Canvas.RestoreCanvas(State); }
     } restore{canvas, state};
     canvas.IntersectClipRect(ARect);
-    UseFont(canvas, *FFont);
+    zfUseCanvasFont(canvas, *FFont);
     canvas.Fill()->Assign(FTextBrush.get());
     const float opacity = GetAbsoluteOpacity();
     if (FPassword) {

@@ -8,6 +8,7 @@
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_layouts.h"
 #include "gui/controls/zf_listbox.h"
+#include "gui/controls/zf_memo.h"
 #include "gui/controls/zf_textbox.h"
 #include "gui/core/zf_ani.h"
 #include "gui/core/zf_scene.h"
@@ -68,6 +69,7 @@ public:
             RegisterZfControls(r);
             RegisterZfTextBox(r);
             RegisterZfListBox(r);
+            RegisterZfMemo(r);
             r.AddClass<THandlerOwner, TComponent>(u"THandlerOwner").Method(u"Handle", &THandlerOwner::Handle);
         });
     }

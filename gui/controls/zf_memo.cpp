@@ -1,0 +1,620 @@
+// zf_memo.cpp - the memo's text and rows: construction and properties, the
+// row table and its rebuilds, conversions between places and offsets, the
+// editing primitives, the undo stack, the lines view and registration.
+// Geometry and painting are in zf_memo_view.cpp, input in zf_memo_edit.cpp.
+
+#include "gui/controls/zf_memo.h"
+
+#include "framework/ident_maps.h"
+#include "framework/menus.h"
+#include "gui/controls/zf_controls_internal.h"
+#include "gui/core/zf_utils.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+int Length(const WideString& AText) { return static_cast<int>(AText.size()); }
+
+bool IsBreak(WideChar C) { return C == u'\r' || C == u'\n'; }
+
+// Sets a flag for the life of a scope and puts the old value back after,
+// also when the scope is left by an exception.
+class TFlagScope {
+public:
+    TFlagScope(bool& AFlag, bool AValue) : FFlag(AFlag), FOld(AFlag) { FFlag = AValue; }
+    ~TFlagScope() { FFlag = FOld; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+    bool& FFlag;
+    bool FOld;
+};
+
+} // namespace
+
+const TEnumInfo& TEditCharCaseInfo()
+{
+    static const TEnumInfo info = TEnumInfo::Of<TEditCharCase>(u"TEditCharCase", {
+        FW_ENUM_ENTRY(TEditCharCase, ecNormal),
+        FW_ENUM_ENTRY(TEditCharCase, ecUpperCase),
+        FW_ENUM_ENTRY(TEditCharCase, ecLowerCase),
+    });
+    return info;
+}
+
+// ---------------------------------------------------------------- construction and properties
+
+TzfMemo::TzfMemo(TComponent* AOwner)
+    : TzfScrollBox(AOwner),
+      FTextBrush(std::make_unique<TzfBrush>(TzfBrushStyle::zfBrushSolid, 0xFF000000u)),
+      FFont(std::make_unique<TzfFont>()),
+      FSelectionBrush(std::make_unique<TzfBrush>(TzfBrushStyle::zfBrushSolid, 0x802A8ADFu))
+{
+    FFont->OnChanged = TNotifyEvent([this](TObject*) { FontChanged(); });
+    SetCanFocused(true);
+    SetCursor(crIBeam);
+    SetAutoCapture(true);
+    SetWidth(100);
+    FLines = std::make_unique<TzfMemoLines>(this);
+    CreatePopupMenu();
+    FUndoStack = std::make_unique<TEdtActionStack>(this);
+}
+
+TzfMemo::~TzfMemo()
+{
+    // The undo stack and the lines view point back at the memo: they go
+    // before anything the inherited destruction might still call into.
+    FUndoStack.reset();
+    FLines.reset();
+}
+
+void TzfMemo::SetText(const WideString& AValue)
+{
+    if (!ValidText(AValue) || AValue == FText) return;
+    if (AValue.empty() || FCharCase == TEditCharCase::ecNormal)
+        FText = AValue;
+    else
+        FText = FCharCase == TEditCharCase::ecUpperCase ? UpperCase(AValue) : LowerCase(AValue);
+    if (FRebuildOnSetText) {
+        UpdateLines();
+        Realigned();
+    }
+    if (!HasState(csLoading)) OnChangeTracking(this);
+    FChangePending = true;
+    Repaint();
+}
+
+void TzfMemo::Realigned()
+{
+    if (!FUpdating) Realign();
+}
+
+void TzfMemo::SetFont(TzfFont* AValue) { FFont->Assign(AValue); }
+
+void TzfMemo::FontChanged()
+{
+    if (HasState(csLoading)) return;
+    UpdateLines();
+    UpdateCaretPosition(false);
+    Realigned();
+}
+
+void TzfMemo::SetWordWrap(bool AValue)
+{
+    if (FWordWrap == AValue) return;
+    FWordWrap = AValue;
+    UpdateLines();
+    Realigned();
+    UpdateCaretPosition(false);
+}
+
+void TzfMemo::SetHideSelection(bool AValue)
+{
+    FHideSelection = AValue;
+    Repaint();
+}
+
+void TzfMemo::SetLines(TzfWideStrings* AValue)
+{
+    if (AValue && AValue != FLines.get()) FLines->Assign(*AValue);
+}
+
+Variant TzfMemo::GetData() { return Variant(FText); }
+
+void TzfMemo::SetData(const Variant& AValue) { SetText(AValue.ToString()); }
+
+void TzfMemo::Change()
+{
+    if (!FChangePending) return;
+    TLiveness self(this);
+    ToBindingObjects();
+    if (self.Alive()) OnChange(this);
+}
+
+// ---------------------------------------------------------------- rows
+
+int TzfMemo::GetLineCount() const { return FText.empty() ? 0 : static_cast<int>(FLinesBegs.size()); }
+
+std::pair<int, int> TzfMemo::GetLineBounds(int AIndex) const
+{
+    const int count = static_cast<int>(FLinesBegs.size());
+    if (count == 0) return {1, 0};
+    if (AIndex < 0 || AIndex >= count) return {0, 0};
+    const int begin = FLinesBegs[static_cast<size_t>(AIndex)];
+    const int next = AIndex + 1 < count ? FLinesBegs[static_cast<size_t>(AIndex) + 1] : Length(FText) + 1;
+    return {begin, next - begin};
+}
+
+WideString TzfMemo::GetLineInternal(int AIndex) const
+{
+    const auto [begin, length] = GetLineBounds(AIndex);
+    // The table follows the text, but a row is cut to the text all the same:
+    // a bad entry must not read outside it.
+    const int first = std::clamp(begin - 1, 0, Length(FText));
+    const int count = std::clamp(length, 0, Length(FText) - first);
+    return FText.substr(static_cast<size_t>(first), static_cast<size_t>(count));
+}
+
+WideString TzfMemo::GetLine(int AIndex) const
+{
+    WideString row = GetLineInternal(AIndex);
+    if (!row.empty() && row.back() == u'\n') row.pop_back();
+    if (!row.empty() && row.back() == u'\r') row.pop_back();
+    return row;
+}
+
+float TzfMemo::GetLineWidth(int AIndex)
+{
+    if (AIndex < 0 || AIndex >= GetLineCount()) return 0;
+    return TextWidth(GetLine(AIndex));
+}
+
+int TzfMemo::GetWidestLine()
+{
+    int widest = -1;
+    float width = 0;
+    for (int i = 0; i < GetLineCount(); ++i) {
+        const float w = GetLineWidth(i);
+        if (widest < 0 || w > width) {
+            widest = i;
+            width = w;
+        }
+    }
+    return widest;
+}
+
+bool TzfMemo::HasRowsCanvas() { return GetCanvas() != nullptr; }
+
+void TzfMemo::WrapLine(const WideString& ALine, int AStart, float AWidth, TLinesBegs& ARows)
+{
+    static const WideString separators = u" ,-";
+    int rowStart = 1, tokenStart = 1, position = 1;
+    zfWideGetToken(position, ALine, separators, WideStringView());
+    // A run of separators reads as an empty token; it is a token all the
+    // same as long as the reading moved on, so that a line that begins
+    // with blanks still wraps.
+    while (position > tokenStart) {
+        const WideString row = ALine.substr(static_cast<size_t>(rowStart - 1), static_cast<size_t>(position - rowStart));
+        if (TextWidth(row) > AWidth) {
+            rowStart = tokenStart;
+            ARows.push_back(AStart + tokenStart - 1);
+        }
+        tokenStart = position;
+        zfWideGetToken(position, ALine, separators, WideStringView());
+    }
+}
+
+template <class F>
+void TzfMemo::ScanRows(int AFrom, int AStopAfter, TLinesBegs& ARows, F AAccept, int& AWidestRow, float& AWidestWidth)
+{
+    const bool measure = HasRowsCanvas();
+    const float width = measure ? zfRectWidth(ContentRect()) : 0;
+    // Rows are counted from the first row of the scan, the one before ARows' new entries.
+    const size_t base = ARows.size();
+    AWidestRow = 0;
+    AWidestWidth = -1;
+    const int length = Length(FText);
+    int lineStart = AFrom;
+    int i = AFrom;
+    const auto finishLine = [&](int AEnd) {
+        // The logical line is the characters from lineStart up to AEnd.
+        const WideString line = FText.substr(static_cast<size_t>(lineStart - 1), static_cast<size_t>(AEnd - lineStart));
+        const float w = measure ? TextWidth(line) : 0;
+        if (w > AWidestWidth) {
+            AWidestWidth = w;
+            AWidestRow = static_cast<int>(ARows.size() - base);
+        }
+        if (measure && FWordWrap && w > width) WrapLine(line, lineStart, width, ARows);
+    };
+    while (i <= length) {
+        const WideChar c = FText[static_cast<size_t>(i - 1)];
+        if (!IsBreak(c)) {
+            ++i;
+            continue;
+        }
+        finishLine(i);
+        int next = i + 1;
+        if (c == u'\r' && next <= length && FText[static_cast<size_t>(next - 1)] == u'\n') ++next;
+        ARows.push_back(next);
+        lineStart = next;
+        i = next;
+        if (next - 1 > AStopAfter && AAccept(next)) return;
+    }
+    finishLine(length + 1);
+}
+
+void TzfMemo::UpdateLines()
+{
+    FWidestLine = 0;
+    FLinesBegs.clear();
+    if (FText.empty()) return;
+    // Without a canvas nothing can be measured, but the rows still break at
+    // the line breaks: a single row over several lines would give Lines and
+    // every place conversion a wrong answer.
+    FLinesBegs.push_back(1);
+    int widest = 0;
+    float width = 0;
+    ScanRows(1, Length(FText), FLinesBegs, [](int) { return false; }, widest, width);
+    FWidestLine = widest;
+}
+
+// ---------------------------------------------------------------- positions
+
+int TzfMemo::PosToTextPos(const TCaretPosition& P) const
+{
+    if (FText.empty() || FLinesBegs.empty()) return 0;
+    const int line = std::clamp(P.Line, 0, static_cast<int>(FLinesBegs.size()) - 1);
+    const int raw = GetLineBounds(line).second;
+    return std::clamp(FLinesBegs[static_cast<size_t>(line)] - 1 + std::clamp(P.Pos, 0, raw), 0, Length(FText));
+}
+
+TCaretPosition TzfMemo::TextPosToPos(int AOffset) const
+{
+    if (GetLineCount() == 0) return {};
+    const int offset = std::clamp(AOffset, 0, Length(FText));
+    auto it = std::upper_bound(FLinesBegs.begin(), FLinesBegs.end(), offset + 1);
+    if (it == FLinesBegs.begin()) return {0, offset};
+    --it;
+    return {static_cast<int>(it - FLinesBegs.begin()), offset + 1 - *it};
+}
+
+TCaretPosition TzfMemo::GetPositionShift(const TCaretPosition& P, int ACount) const
+{
+    const int length = Length(FText);
+    const auto betweenCrLf = [&](int AOffset) {
+        return AOffset > 0 && AOffset < length && FText[static_cast<size_t>(AOffset) - 1] == u'\r' &&
+               FText[static_cast<size_t>(AOffset)] == u'\n';
+    };
+    int t = PosToTextPos(P);
+    if (ACount >= 14) {
+        t = std::min(t + ACount, length);
+        if (betweenCrLf(t)) ++t;
+        return TextPosToPos(t);
+    }
+    // Step by step: a CR LF is passed as one place (forwards it takes two
+    // steps, as the text has two characters there).
+    for (int step = 0; step < ACount && t < length; ++step) {
+        ++t;
+        if (betweenCrLf(t)) {
+            ++t;
+            ++step;
+        }
+    }
+    for (int step = 0; step < -ACount && t > 0; ++step) {
+        --t;
+        if (betweenCrLf(t)) --t;
+    }
+    return TextPosToPos(t);
+}
+
+std::pair<int, int> TzfMemo::GetLineRealEnd(const TCaretPosition& P) const
+{
+    const int count = GetLineCount();
+    if (count == 0) return {0, 0};
+    int row = std::clamp(P.Line, 0, count - 1);
+    while (row + 1 < count && GetLineInternal(row) == GetLine(row)) ++row;
+    return {row, FLinesBegs[static_cast<size_t>(row)] + Length(GetLine(row)) - 1};
+}
+
+// ---------------------------------------------------------------- editing primitives
+
+void TzfMemo::UpdateRowsAfterEdit(int AStart, int AOldCount, int ANewCount, float AOldWidest)
+{
+    const int d = ANewCount - AOldCount;
+    if (FText.empty()) {
+        FLinesBegs.clear();
+        FWidestLine = 0;
+        return;
+    }
+    if (FLinesBegs.empty()) {
+        UpdateLines();
+        return;
+    }
+    const float oldWidest = AOldWidest;
+    // The first row of the logical line holding the edit. Its start and
+    // everything before it lie before the edit, so the new text tells
+    // where the rows before it end. One logical line further back when the
+    // row before ends with a lone CR: an LF put in front of it would pair.
+    auto it = std::upper_bound(FLinesBegs.begin(), FLinesBegs.end(), AStart + 1);
+    int line = std::max(0, static_cast<int>(it - FLinesBegs.begin()) - 1);
+    // An empty row (before a token too wide for any row) ends nothing.
+    const auto endsWithBreak = [this](int ARow) {
+        const int next = FLinesBegs[static_cast<size_t>(ARow) + 1];
+        return next > FLinesBegs[static_cast<size_t>(ARow)] && next >= 2 && next - 2 < Length(FText) &&
+               IsBreak(FText[static_cast<size_t>(next) - 2]);
+    };
+    while (line > 0 && !endsWithBreak(line - 1)) --line;
+    if (line > 0 && FText[static_cast<size_t>(FLinesBegs[static_cast<size_t>(line)]) - 2] == u'\r') {
+        --line;
+        while (line > 0 && !endsWithBreak(line - 1)) --line;
+    }
+    // Rescan from there, logical line by logical line, until past the edit
+    // a line break ends where an old row began: from there on the text and
+    // its rows are the old ones, moved by d.
+    TLinesBegs rows;
+    int keepFrom = -1;
+    int widestRow = 0;
+    float widestWidth = 0;
+    ScanRows(FLinesBegs[static_cast<size_t>(line)], AStart + ANewCount, rows,
+             [&](int ANext) {
+                 auto found = std::lower_bound(FLinesBegs.begin() + line + 1, FLinesBegs.end(), ANext - d);
+                 if (found == FLinesBegs.end() || *found != ANext - d) return false;
+                 keepFrom = static_cast<int>(found - FLinesBegs.begin());
+                 return true;
+             },
+             widestRow, widestWidth);
+    TLinesBegs table(FLinesBegs.begin(), FLinesBegs.begin() + line + 1);
+    table.insert(table.end(), rows.begin(), rows.end());
+    // Old row keepFrom is the last one the scan gave again; those after it
+    // keep their place in the text, d characters on.
+    const int shift = line + static_cast<int>(rows.size()) - keepFrom;
+    if (keepFrom >= 0)
+        for (size_t k = static_cast<size_t>(keepFrom) + 1; k < FLinesBegs.size(); ++k) table.push_back(FLinesBegs[k] + d);
+    FLinesBegs = std::move(table);
+
+    // The widest row: one below the edit moved with its rows; the edited
+    // lines compete with it, or everything is measured again when the old
+    // widest line was among them.
+    const bool widestEdited = FWidestLine >= line && (keepFrom < 0 || FWidestLine < keepFrom);
+    if (!widestEdited && keepFrom >= 0 && FWidestLine >= keepFrom) FWidestLine += shift;
+    const int count = GetLineCount();
+    if (FWidestLine < 0 || FWidestLine >= count)
+        FWidestLine = GetWidestLine();
+    else if (std::nearbyint(widestWidth) >= oldWidest)
+        FWidestLine = line + widestRow;
+    else if (widestEdited)
+        FWidestLine = GetWidestLine();
+    if (FWidestLine < 0) FWidestLine = 0;
+}
+
+void TzfMemo::InsertAfter(const TCaretPosition& P, const WideString& AText, TInsertOptions AOptions)
+{
+    const int caretOffset = PosToTextPos(FCaretPosition);
+    WideString text = AText;
+    if (FMaxLength > 0) text = text.substr(0, static_cast<size_t>(std::max(FMaxLength - Length(FText), 0)));
+    const int offset = PosToTextPos(P);
+    const int length = Length(text);
+    WideString changed = FText;
+    changed.insert(static_cast<size_t>(offset), text);
+    const size_t oldSize = FText.size();
+    // The widest row before the edit, which the edited lines compete with.
+    const float oldWidest = std::nearbyint(GetLineWidth(FWidestLine));
+    {
+        TFlagScope noRebuild(FRebuildOnSetText, false);
+        SetText(changed);
+    }
+    if (FText.size() != oldSize + text.size()) {
+        // Refused (nothing to record) or stored in another form.
+        if (FText.size() != oldSize) UpdateLines();
+        return;
+    }
+    // Only a change that took place is recorded: undoing a refused one
+    // would remove text that was never inserted.
+    if (AOptions.Contains(TInsertOption::ioCanUndo))
+        FUndoStack->FragmentInserted(offset, length, AOptions.Contains(TInsertOption::ioUnDoPairedWithPriv));
+    UpdateRowsAfterEdit(offset, 0, length, oldWidest);
+    if (AOptions.Contains(TInsertOption::ioSelected)) {
+        FSelFrom = TextPosToPos(offset);
+        FSelTo = TextPosToPos(offset + length);
+        FHasSelection = true;
+        SetCaretPosition(FSelTo);
+    } else if (!HasState(csLoading)) {
+        // The caret keeps its place in the text: it moves on only when the
+        // insertion came before it.
+        FCaretPosition = TextPosToPos(offset <= caretOffset ? caretOffset + length : caretOffset);
+        UpdateCaretPosition(false);
+    }
+    Realigned();
+}
+
+void TzfMemo::DeleteFrom(const TCaretPosition& P, int ACount, TDeleteOptions AOptions)
+{
+    const int length = Length(FText);
+    int s = PosToTextPos(P) + 1;
+    int n = std::clamp(ACount, 0, length - s + 1);
+    const auto at = [this](int AIndex) { return FText[static_cast<size_t>(AIndex) - 1]; };
+    const int last = std::max(s + n - 1, 1);
+    if (n > 0 && last < length && at(last) == u'\r' && at(last + 1) == u'\n') ++n;
+    if (n > 0 && s > 1 && at(s) == u'\n' && at(s - 1) == u'\r') {
+        --s;
+        ++n;
+    }
+    DeleteChars(s, n, AOptions);
+}
+
+void TzfMemo::DeleteChars(int AIndex, int ACount, TDeleteOptions AOptions)
+{
+    const int s = std::clamp(AIndex, 1, Length(FText) + 1);
+    const int n = std::clamp(ACount, 0, Length(FText) - s + 1);
+    const WideString fragment = FText.substr(static_cast<size_t>(s - 1), static_cast<size_t>(n));
+    WideString changed = FText;
+    changed.erase(static_cast<size_t>(s - 1), static_cast<size_t>(n));
+    const size_t oldSize = FText.size();
+    // The widest row before the edit, which the edited lines compete with.
+    const float oldWidest = std::nearbyint(GetLineWidth(FWidestLine));
+    {
+        TFlagScope noRebuild(FRebuildOnSetText, false);
+        SetText(changed);
+    }
+    if (FText.size() != oldSize - static_cast<size_t>(n)) {
+        if (FText.size() != oldSize) UpdateLines();
+        return;
+    }
+    if (AOptions.Contains(TDeleteOption::doCanUndo) && n > 0) FUndoStack->FragmentDeleted(s, fragment);
+    UpdateRowsAfterEdit(s - 1, n, 0, oldWidest);
+    if (AOptions.Contains(TDeleteOption::doMoveCaret) || GetSelLength() != 0) {
+        FHasSelection = false;
+        SetCaretPosition(TextPosToPos(s - 1));
+    }
+    Realigned();
+}
+
+void TzfMemo::InsertLine(int AIndex, const WideString& AText)
+{
+    const int count = GetLineCount();
+    // Beyond the rows the line is added at the end.
+    const int k = std::clamp(AIndex, 0, count);
+    if (k < count)
+        InsertAfter(ComposeCaretPos(k, 0), AText + u"\r\n", {});
+    else if (k <= 0 || count == 0)
+        InsertAfter(ComposeCaretPos(k, 0), AText, {});
+    else
+        InsertAfter(ComposeCaretPos(k - 1, GetLineBounds(k - 1).second), u"\r\n" + AText, {});
+}
+
+void TzfMemo::DeleteLine(int AIndex)
+{
+    const int count = GetLineCount();
+    if (AIndex < 0 || AIndex >= count) return;
+    const auto [begin, length] = GetLineBounds(AIndex);
+    const bool ownBreak = GetLineInternal(AIndex) != GetLine(AIndex);
+    if (!ownBreak && AIndex == count - 1 && AIndex > 0) {
+        const WideString before = GetLineInternal(AIndex - 1);
+        const int breakLength = Length(before) - Length(GetLine(AIndex - 1));
+        DeleteFrom(TextPosToPos(begin - 1 - breakLength), length + breakLength, {});
+        return;
+    }
+    DeleteFrom(TextPosToPos(begin - 1), length, {});
+}
+
+// ---------------------------------------------------------------- undo stack
+
+void TEdtActionStack::FragmentDeleted(int AStartPos, const WideString& AFragment)
+{
+    if (AFragment.empty()) return;
+    TEdtAction* top = Top();
+    // Only a deletion that touches the top one merges: the same place
+    // (deleting forwards) or right before it (deleting backwards). A gap
+    // between them would be closed by the undo, putting text elsewhere.
+    if (top && top->ActionType == TActionType::atDelete &&
+        (top->StartPos == AStartPos || top->StartPos == AStartPos + static_cast<int>(AFragment.size()))) {
+        if (AStartPos < top->StartPos)
+            top->Fragment = AFragment + top->Fragment;
+        else
+            top->Fragment += AFragment;
+        top->StartPos = AStartPos;
+        return;
+    }
+    auto action = std::make_unique<TEdtAction>();
+    action->ActionType = TActionType::atDelete;
+    action->StartPos = AStartPos;
+    action->Fragment = AFragment;
+    FItems.push_back(std::move(action));
+}
+
+void TEdtActionStack::FragmentInserted(int AStartPos, int ALength, bool APairedWithPriv)
+{
+    if (ALength == 0) return;
+    TEdtAction* top = Top();
+    if (top && top->ActionType == TActionType::atInsert && AStartPos == top->StartPos + top->Length) {
+        top->Length += ALength;
+        return;
+    }
+    auto action = std::make_unique<TEdtAction>();
+    action->ActionType = TActionType::atInsert;
+    action->StartPos = AStartPos;
+    action->Length = ALength;
+    action->PairedWithPriv = APairedWithPriv;
+    FItems.push_back(std::move(action));
+}
+
+bool TEdtActionStack::RollBackAction()
+{
+    if (FItems.empty()) return false;
+    if (!FMemo) return true;
+    bool again = true;
+    while (again && !FItems.empty()) {
+        const std::unique_ptr<TEdtAction> action = std::move(FItems.back());
+        FItems.pop_back();
+        if (action->ActionType == TActionType::atDelete) {
+            TInsertOptions options{TInsertOption::ioMoveCaret};
+            if (action->Fragment != u"\r\n") options += TInsertOption::ioSelected;
+            FMemo->InsertAfter(FMemo->TextPosToPos(action->StartPos - 1), action->Fragment, options);
+        } else {
+            // Exactly the inserted characters: the line-break rule of
+            // DeleteFrom would take a CR along that the insertion paired.
+            FMemo->DeleteChars(action->StartPos + 1, action->Length, {TDeleteOption::doMoveCaret});
+        }
+        again = action->PairedWithPriv;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- lines view
+
+WideString TzfMemoLines::Get(int AIndex) const { return FMemo->GetLine(AIndex); }
+
+int TzfMemoLines::GetCount() const { return FMemo->GetLineCount(); }
+
+void TzfMemoLines::SetUpdateState(bool AUpdating)
+{
+    TzfWideStrings::SetUpdateState(AUpdating);
+    FMemo->SetUpdating(AUpdating);
+    if (!AUpdating) FMemo->Realign();
+}
+
+void TzfMemoLines::Insert(int AIndex, const WideString& AText)
+{
+    FMemo->InsertLine(AIndex, AText);
+    FMemo->Change();
+}
+
+void TzfMemoLines::Delete(int AIndex)
+{
+    FMemo->DeleteLine(AIndex);
+    FMemo->Change();
+}
+
+void TzfMemoLines::Clear()
+{
+    FMemo->ClearLines();
+    FMemo->Change();
+}
+
+// ---------------------------------------------------------------- registration
+
+void RegisterZfMemo(TClassRegistry& ARegistry)
+{
+    using T = TzfMemo;
+    auto memo = ARegistry.AddClass<T, TzfScrollBox>(u"TzfMemo", u"Text Edits");
+    memo.Override<std::int32_t>(u"Cursor").Default(crIBeam);
+    memo.Property(u"CanFocused", &T::CanFocused, &T::SetCanFocused).Default(true);
+    memo.Property(u"DisableFocusEffect", &T::DisableFocusEffect, &T::SetDisableFocusEffect).Default(false);
+    memo.Property(u"AutoSelect", &T::AutoSelect, &T::SetAutoSelect).Default(true);
+    memo.Property(u"CharCase", &T::CharCase, &T::SetCharCase, TEditCharCaseInfo()).Default(TEditCharCase::ecNormal);
+    memo.Property(u"HideSelection", &T::HideSelection, &T::SetHideSelection).Default(true);
+    memo.SubObject(u"Lines", &T::Lines, &T::SetLines).NotStored();
+    memo.Property(u"MaxLength", &T::MaxLength, &T::SetMaxLength).Default(0);
+    memo.Property(u"ReadOnly", &T::ReadOnly, &T::SetReadOnly).Default(false);
+    memo.Event(u"OnChange", &T::OnChange);
+    memo.Event(u"OnChangeTracking", &T::OnChangeTracking);
+    memo.Property(u"WordWrap", &T::WordWrap, &T::SetWordWrap).Default(false);
+    memo.SubObject(u"Font", &T::Font, &T::SetFont);
+    memo.Property(u"Text", &T::GetText, &T::SetText);
+    memo.Property(u"TextAlign", &T::TextAlign, &T::SetTextAlign, TzfTextAlignInfo())
+        .Default(TzfTextAlign::zfTextAlignNear);
+    ARegistry.AddClass<TzfHudMemo, T>(u"TzfHudMemo", u"HUD");
+}

@@ -1,0 +1,372 @@
+// zf_memo.h - the multi-line text editor of the library.
+//
+// The memo is a scroll box that paints its style's "content" part itself.
+// The text is one wide string; the row table LinesBegs breaks it into rows
+// at line breaks (CR LF, a lone CR or a lone LF, whose characters belong to
+// the row they end) and, with WordWrap, at word boundaries. Everything
+// indexed by a line number indexes rows. A text offset counts the
+// characters before a place (0 .. length); a text index is 1-based.
+//
+// Every change of the text goes through InsertAfter and DeleteFrom, which
+// update the row table for the logical lines they touch only and record
+// the change on the undo stack when asked to.
+//
+// Sections: text and rows, the undo stack, the lines view (zf_memo.cpp) -
+// geometry, painting and scrolling (zf_memo_view.cpp) - selection, keys,
+// mouse, clipboard, menu and focus (zf_memo_edit.cpp).
+#pragma once
+
+#include "framework/class_registry.h"
+#include "framework/text.h"
+#include "framework/variant.h"
+#include "gui/controls/zf_layouts.h"
+#include "gui/core/zf_classes.h"
+#include "gui/core/zf_scene.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TPopupMenu;
+class TzfMemo;
+
+// A place in the memo: the row and the number of characters before the
+// place within that row.
+struct TCaretPosition {
+    std::int32_t Line = 0;
+    std::int32_t Pos = 0;
+    bool operator==(const TCaretPosition& A) const { return Line == A.Line && Pos == A.Pos; }
+    bool operator!=(const TCaretPosition& A) const { return !(*this == A); }
+};
+inline TCaretPosition ComposeCaretPos(int ALine, int APos) { return TCaretPosition{ALine, APos}; }
+
+// Entry k: the text index of row k's first character.
+using TLinesBegs = std::vector<std::int32_t>;
+// One rectangle per visible selected row.
+using TSelArea = std::vector<TzfRect>;
+
+enum class TInsertOption : std::uint8_t { ioSelected, ioMoveCaret, ioCanUndo, ioUnDoPairedWithPriv };
+enum class TDeleteOption : std::uint8_t { doMoveCaret, doCanUndo };
+
+template <class E>
+class TOptionSet {
+public:
+    TOptionSet() = default;
+    TOptionSet(std::initializer_list<E> AItems)
+    {
+        for (E e : AItems) FBits |= Bit(e);
+    }
+    bool Contains(E A) const { return (FBits & Bit(A)) != 0; }
+    TOptionSet& operator+=(E A)
+    {
+        FBits |= Bit(A);
+        return *this;
+    }
+
+private:
+    static unsigned Bit(E A) { return 1u << static_cast<unsigned>(A); }
+    unsigned FBits = 0;
+};
+using TInsertOptions = TOptionSet<TInsertOption>;
+using TDeleteOptions = TOptionSet<TDeleteOption>;
+
+enum class TEditCharCase : std::uint8_t { ecNormal, ecUpperCase, ecLowerCase };
+const TEnumInfo& TEditCharCaseInfo();
+
+// ---------------------------------------------------------------- undo stack
+
+enum class TActionType : std::uint8_t { atDelete, atInsert };
+
+struct TEdtAction {
+    TActionType ActionType = TActionType::atInsert;
+    // Undone together with the record below it.
+    bool PairedWithPriv = false;
+    // atDelete: the 1-based index of the first deleted character; atInsert:
+    // the text offset where the insertion began.
+    std::int32_t StartPos = 0;
+    // atDelete: the deleted characters.
+    WideString Fragment;
+    // atInsert: how many characters were inserted.
+    std::int32_t Length = 0;
+};
+
+// The memo's undo history, last in first out, without a limit and without
+// redo. Typing on at the end of an insertion, and deleting on at the place
+// of a deletion (forwards or backwards), merge into the record on top.
+class TEdtActionStack {
+public:
+    explicit TEdtActionStack(TzfMemo* AMemo) : FMemo(AMemo) {}
+    TEdtActionStack(const TEdtActionStack&) = delete;
+    TEdtActionStack& operator=(const TEdtActionStack&) = delete;
+
+    void FragmentDeleted(int AStartPos, const WideString& AFragment);
+    void FragmentInserted(int AStartPos, int ALength, bool APairedWithPriv);
+    // Undoes the top record and those paired with it; false when there was
+    // none.
+    bool RollBackAction();
+    void CaretMovedBy(int) {}
+
+    int Count() const { return static_cast<int>(FItems.size()); }
+    bool AtLeast(int ACount) const { return Count() >= ACount; }
+    // Record AIndex from the bottom.
+    const TEdtAction& Item(int AIndex) const { return *FItems[static_cast<size_t>(AIndex)]; }
+    TzfMemo* Memo() const { return FMemo; }
+
+private:
+    TEdtAction* Top() const { return FItems.empty() ? nullptr : FItems.back().get(); }
+
+    std::vector<std::unique_ptr<TEdtAction>> FItems;
+    TzfMemo* FMemo;
+};
+
+// ---------------------------------------------------------------- lines view
+
+// The memo's rows as a string list: reading gives the rows without their
+// line breaks; inserting and deleting edit the text.
+class TzfMemoLines : public TzfWideStrings {
+public:
+    explicit TzfMemoLines(TzfMemo* AMemo) : FMemo(AMemo) {}
+
+    WideString Get(int AIndex) const override;
+    int GetCount() const override;
+    void Insert(int AIndex, const WideString& AText) override;
+    void Delete(int AIndex) override;
+    void Clear() override;
+    TzfMemo* Memo() const { return FMemo; }
+
+protected:
+    void SetUpdateState(bool AUpdating) override;
+
+private:
+    TzfMemo* FMemo;
+};
+
+// ---------------------------------------------------------------- memo
+
+class TzfMemo : public TzfScrollBox {
+public:
+    explicit TzfMemo(TComponent* AOwner);
+    ~TzfMemo() override;
+
+    // ---- properties
+    const WideString& GetText() const { return FText; }
+    // Stores an accepted, different text (in CharCase), rebuilds the rows
+    // unless an editing primitive updates them itself, fires
+    // OnChangeTracking (not while loading) and marks the change pending.
+    // The caret does not move.
+    virtual void SetText(const WideString& AValue);
+    TzfBrush* TextBrush() const { return FTextBrush.get(); }
+    TzfBrush* SelectionBrush() const { return FSelectionBrush.get(); }
+    TzfFont* Font() const { return FFont.get(); }
+    void SetFont(TzfFont* AValue);
+    TzfTextAlign TextAlign() const { return FTextAlign; }
+    void SetTextAlign(TzfTextAlign AValue) { FTextAlign = AValue; }
+    // Applied to texts stored later; the present text keeps its case.
+    TEditCharCase CharCase() const { return FCharCase; }
+    void SetCharCase(TEditCharCase AValue) { FCharCase = AValue; }
+    bool AutoSelect() const { return FAutoSelect; }
+    void SetAutoSelect(bool AValue) { FAutoSelect = AValue; }
+    bool HideSelection() const { return FHideSelection; }
+    void SetHideSelection(bool AValue);
+    // An insertion is cut to what fits; 0 or less: no limit.
+    int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int AValue) { FMaxLength = AValue; }
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool AValue) { FReadOnly = AValue; }
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool AValue);
+    TzfMemoLines* Lines() const { return FLines.get(); }
+    // Assigns another list's strings into Lines.
+    void SetLines(TzfWideStrings* AValue);
+    TEdtActionStack* UndoStack() const { return FUndoStack.get(); }
+    TPopupMenu* EditPopup() const { return FEditPopup.get(); }
+
+    // ---- state
+    const TLinesBegs& LinesBegs() const { return FLinesBegs; }
+    int WidestLine() const { return FWidestLine; }
+    bool ChangePending() const { return FChangePending; }
+    bool RebuildOnSetText() const { return FRebuildOnSetText; }
+    bool Updating() const { return FUpdating; }
+    void SetUpdating(bool AValue) { FUpdating = AValue; }
+    bool MouseSelecting() const { return FMouseSelecting; }
+    TzfPoint LastMousePoint() const { return FLastMousePoint; }
+    TCaretPosition CaretPosition() const { return FCaretPosition; }
+    int FirstVisibleChar() const { return FFirstVisibleChar; }
+    TCaretPosition SelFrom() const { return FSelFrom; }
+    TCaretPosition SelTo() const { return FSelTo; }
+    bool HasSelection() const { return FHasSelection; }
+
+    // ---- rows (text and rows, zf_memo.cpp)
+    int GetLineCount() const;
+    // (begin index, length) of row AIndex, its line break included.
+    std::pair<int, int> GetLineBounds(int AIndex) const;
+    WideString GetLineInternal(int AIndex) const;
+    WideString GetLine(int AIndex) const;
+    float GetLineWidth(int AIndex);
+    int GetWidestLine();
+    // Rebuilds the whole row table.
+    void UpdateLines();
+
+    // ---- positions
+    int PosToTextPos(const TCaretPosition& P) const;
+    TCaretPosition TextPosToPos(int AOffset) const;
+    TCaretPosition GetPositionShift(const TCaretPosition& P, int ACount) const;
+    // The row where the logical line holding P ends, and the offset just
+    // before its line break.
+    std::pair<int, int> GetLineRealEnd(const TCaretPosition& P) const;
+
+    // ---- editing primitives
+    void InsertAfter(const TCaretPosition& P, const WideString& AText, TInsertOptions AOptions);
+    void DeleteFrom(const TCaretPosition& P, int ACount, TDeleteOptions AOptions);
+    void InsertLine(int AIndex, const WideString& AText);
+    void DeleteLine(int AIndex);
+    void ClearLines() { SetText(WideString()); }
+
+    // ---- geometry (zf_memo_view.cpp)
+    TzfRect ContentRect();
+    float GetLineHeight() const;
+    float GetPageSize();
+    float TextWidth(const WideString& AText);
+    float VScrollBarValue() const;
+    float HScrollBarValue() const;
+    TzfPoint GetPositionPoint(const TCaretPosition& P);
+    TCaretPosition GetPointPosition(TzfPoint APoint);
+    virtual TSelArea GetSelArea();
+    bool GetShowSelection() const;
+    void DoContentPaint(TObject* ASender, TzfCanvas* ACanvas, const TzfRect& ARect);
+    void StorePositions();
+    void RestorePositions();
+    void UpdateVScrlBarByCaretPos();
+    void UpdateHScrlBarByCaretPos();
+    void UpdateCaretPosition(bool AScroll);
+    void SetCaretPosition(const TCaretPosition& P);
+    // The first row drawn and the last row that fits (not clamped to the text).
+    int FirstVisibleRow() const;
+    int LastVisibleRow();
+
+    // ---- selection, caret, clipboard (zf_memo_edit.cpp)
+    TCaretPosition GetSelBeg() const;
+    TCaretPosition GetSelEnd() const;
+    int GetSelStart() const;
+    int GetSelLength() const;
+    WideString GetSelText() const;
+    void SelectAtPos(const TCaretPosition& P);
+    void SelectAtMousePoint();
+    void SelectAll();
+    void SelectWord();
+    void ClearSelection();
+    void MoveCaretLeft() { MoveCareteBy(-1); }
+    void MoveCaretRight() { MoveCareteBy(1); }
+    void MoveCaretUp() { MoveCaretVertical(-1); }
+    void MoveCaretDown() { MoveCaretVertical(1); }
+    void MoveCaretPageUp();
+    void MoveCaretPageDown();
+    void MoveCaretVertical(int ACount);
+    void MoveCareteBy(int ACount);
+    void GoToTextBegin();
+    void GoToTextEnd();
+    void GoToLineBegin();
+    void GotoLineEnd();
+    TCaretPosition GetNextWordBeging(const TCaretPosition& P) const;
+    TCaretPosition GetPrivWordBeging(const TCaretPosition& P) const;
+    void CopyToClipboard();
+    void CutToClipboard();
+    void PasteFromClipboard();
+    void UnDo();
+
+    // ---- virtual operations
+    Variant GetData() override;
+    void SetData(const Variant& AValue) override;
+    void MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
+    void MouseMove(TShiftState AShift, float X, float Y, float Dx, float Dy) override;
+    void MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
+    void MouseWheel(TShiftState AShift, int AWheelDelta, bool& AHandled) override;
+    void KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift) override;
+    void ContextMenu(const TzfPoint& P) override;
+    void EnterFocus() override;
+    void KillFocus() override;
+    TzfRect GetContentBounds() override;
+    // A hook for a masked memo; the memo itself never draws one.
+    virtual void DrawPasswordChar(TzfCanvas&, const TzfRect&) {}
+    virtual void UpdatePopupMenuItems();
+    // Accepts every text; a text it refuses is not stored.
+    virtual bool ValidText(const WideString&) { return true; }
+    // Only while a change is pending: the binding objects get the data and
+    // OnChange fires. The change stays pending until focus enters again.
+    virtual void Change();
+
+    TNotifyEvent OnChange;
+    TNotifyEvent OnChangeTracking;
+
+protected:
+    void ApplyStyle() override;
+    virtual void CreatePopupMenu();
+    void FontChanged();
+
+private:
+    friend class TzfMemoLines;
+    friend class TEdtActionStack;
+    // Deletes ACount characters from 1-based AIndex as they are, CR and LF
+    // alike; DeleteFrom after its line-break rule.
+    void DeleteChars(int AIndex, int ACount, TDeleteOptions AOptions);
+    // Row table update after an edit of the characters from 0-based AStart:
+    // AOldCount characters replaced by ANewCount. AOldWidest: the width of
+    // the widest row before the edit, rounded.
+    void UpdateRowsAfterEdit(int AStart, int AOldCount, int ANewCount, float AOldWidest);
+    // Scans the text from 1-based AFrom as UpdateLines does and appends the
+    // starts of the rows that follow each row to ARows; stops after the
+    // logical line that ends at or after AStopAfter once a row start is
+    // reached that AAccept agrees with. Returns the widest logical line's
+    // start row (relative: an index into ARows + 1, 0 for the first row)
+    // and its width.
+    template <class F>
+    void ScanRows(int AFrom, int AStopAfter, TLinesBegs& ARows, F AAccept, int& AWidestRow, float& AWidestWidth);
+    // Appends the wrapped row starts of the logical line at 1-based AStart.
+    void WrapLine(const WideString& ALine, int AStart, float AWidth, TLinesBegs& ARows);
+    bool HasRowsCanvas();
+    void Realigned();
+    TCaretPosition Normalized(const TCaretPosition& P) const { return TextPosToPos(PosToTextPos(P)); }
+    float AlignmentOffset(float AWidth);
+    void DeleteSelectionForInsert(TInsertOptions& AOptions);
+    void InsertTyped(const WideString& AText);
+    void DropSelection();
+    void Placed();
+
+    bool FChangePending = false;
+    WideString FText;
+    std::unique_ptr<TzfBrush> FTextBrush;
+    std::unique_ptr<TzfFont> FFont;
+    TzfTextAlign FTextAlign = TzfTextAlign::zfTextAlignNear;
+    bool FRebuildOnSetText = true;
+    bool FMouseSelecting = false;
+    TzfPoint FLastMousePoint{0, 0};
+    TCaretPosition FCaretPosition;
+    int FFirstVisibleChar = 0;
+    std::unique_ptr<TPopupMenu> FEditPopup;
+    bool FAutoSelect = true;
+    TEditCharCase FCharCase = TEditCharCase::ecNormal;
+    bool FHideSelection = true;
+    int FMaxLength = 0;
+    bool FReadOnly = false;
+    std::unique_ptr<TEdtActionStack> FUndoStack;
+    std::unique_ptr<TzfMemoLines> FLines;
+    bool FWordWrap = false;
+    TLinesBegs FLinesBegs;
+    TCaretPosition FSelFrom;
+    TCaretPosition FSelTo;
+    bool FHasSelection = false;
+    int FStoredSelFrom = -1, FStoredSelTo = -1, FStoredCaret = -1;
+    std::unique_ptr<TzfBrush> FSelectionBrush;
+    bool FUpdating = false;
+    int FWidestLine = 0;
+};
+
+// Its style is "hudmemostyle" by its class name.
+class TzfHudMemo : public TzfMemo {
+public:
+    using TzfMemo::TzfMemo;
+};
+
+// The memo under "Text Edits", the HUD memo under "HUD"; after
+// RegisterZfLayouts.
+void RegisterZfMemo(TClassRegistry& ARegistry);

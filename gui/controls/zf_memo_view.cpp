@@ -1,0 +1,296 @@
+// zf_memo_view.cpp - the memo on the screen: measures of rows, places and
+// points, painting the visible rows and the selection into the style's
+// "content" part, the scrollable extent, keeping the caret in view and
+// placing the scene's caret.
+
+#include "gui/controls/zf_memo.h"
+
+#include "gui/controls/zf_controls_internal.h"
+#include "gui/controls/zf_objects_internal.h"
+#include "gui/core/zf_scene_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+int Length(const WideString& AText) { return static_cast<int>(AText.size()); }
+
+// The first ACount characters of AText (none for 0 or less, all beyond it).
+WideString Head(const WideString& AText, int ACount)
+{
+    return AText.substr(0, static_cast<size_t>(std::clamp(ACount, 0, Length(AText))));
+}
+
+} // namespace
+
+void TzfMemo::ApplyStyle()
+{
+    TzfScrollBox::ApplyStyle();
+    if (TzfVisualObject* content = ContentLayout()) {
+        content->OnPaint = TOnPaintEvent(
+            [this](TObject* ASender, TzfCanvas* ACanvas, const TzfRect& ARect) { DoContentPaint(ASender, ACanvas, ARect); });
+    }
+    if (auto* selection = dynamic_cast<TzfBrushObject*>(FindResource(u"selection")))
+        FSelectionBrush->Assign(selection->Brush());
+    if (auto* foreground = dynamic_cast<TzfBrushObject*>(FindResource(u"foreground")))
+        FTextBrush->Assign(foreground->Brush());
+}
+
+// ---------------------------------------------------------------- measures
+
+TzfRect TzfMemo::ContentRect() { return ContentLayout() ? ContentLayout()->GetParentedRect() : GetLocalRect(); }
+
+float TzfMemo::GetLineHeight() const { return std::nearbyint(FFont->Size() * 1.25f); }
+
+float TzfMemo::GetPageSize()
+{
+    const float height = GetLineHeight();
+    return height > 0 ? zfRectHeight(ContentRect()) / height : 0;
+}
+
+float TzfMemo::TextWidth(const WideString& AText)
+{
+    TzfCanvas* canvas = GetCanvas();
+    if (!canvas) return 0;
+    zfUseCanvasFont(*canvas, *FFont);
+    TzfRect r = ContentRect();
+    r.right = 10000;
+    canvas->MeasureText(r, r, AText, false, FTextAlign, TzfTextAlign::zfTextAlignCenter);
+    return zfRectWidth(r);
+}
+
+float TzfMemo::VScrollBarValue() const
+{
+    TzfVisualObject* bar = VScrollBar();
+    return bar && bar->Visible() ? BarValue(bar) : 0;
+}
+
+float TzfMemo::HScrollBarValue() const
+{
+    TzfVisualObject* bar = HScrollBar();
+    return bar && bar->Visible() ? BarValue(bar) : 0;
+}
+
+float TzfMemo::AlignmentOffset(float AWidth)
+{
+    const float room = zfRectWidth(ContentRect());
+    if (AWidth >= room) return 0;
+    switch (FTextAlign) {
+    case TzfTextAlign::zfTextAlignCenter: return (room - AWidth) / 2;
+    case TzfTextAlign::zfTextAlignFar: return room - AWidth;
+    default: return 0;
+    }
+}
+
+int TzfMemo::FirstVisibleRow() const
+{
+    const float height = GetLineHeight();
+    return height > 0 ? static_cast<int>(std::trunc(VScrollBarValue() / height)) : 0;
+}
+
+int TzfMemo::LastVisibleRow()
+{
+    const float height = GetLineHeight();
+    const float v = height > 0 ? std::nearbyint(VScrollBarValue() / height) : 0;
+    return static_cast<int>(std::nearbyint(v + GetPageSize() - 1));
+}
+
+// ---------------------------------------------------------------- places and points
+
+TzfPoint TzfMemo::GetPositionPoint(const TCaretPosition& P)
+{
+    const TzfRect content = ContentRect();
+    TzfPoint point = zfPoint(content.left, content.top + GetLineHeight() * static_cast<float>(P.Line) - VScrollBarValue());
+    if (GetCanvas() && P.Line >= 0 && P.Line < GetLineCount()) {
+        const WideString row = GetLine(P.Line);
+        if (P.Pos > 0) point.x += TextWidth(Head(row, P.Pos));
+        point.x += AlignmentOffset(TextWidth(row));
+        point.x -= HScrollBarValue();
+    }
+    return point;
+}
+
+TCaretPosition TzfMemo::GetPointPosition(TzfPoint APoint)
+{
+    if (GetLineCount() == 0) return {};
+    const TzfRect content = ContentRect();
+    APoint.x = std::clamp(APoint.x, content.left, std::max(content.left, content.right));
+    APoint.y = std::clamp(APoint.y, content.top, std::max(content.top, content.bottom));
+    const float height = GetLineHeight();
+    TCaretPosition result;
+    if (height > 0)
+        result.Line = static_cast<int>(
+            std::trunc(std::trunc(VScrollBarValue() / height) + (APoint.y - content.top) / height));
+    result.Line = std::clamp(result.Line, 0, GetLineCount() - 1);
+    const WideString row = GetLine(result.Line);
+    if (row.empty()) return result;
+    const float x = APoint.x - AlignmentOffset(TextWidth(row)) + HScrollBarValue();
+    float edge = content.left + TextWidth(row.substr(0, 1)) / 2;
+    while (edge < x && result.Pos + 1 <= Length(row) && HScrollBarValue() + content.right > edge) {
+        edge = content.left + TextWidth(Head(row, result.Pos + 1)) + FFont->Size() / 4;
+        ++result.Pos;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- painting
+
+bool TzfMemo::GetShowSelection() const { return IsFocused() || !FHideSelection; }
+
+void TzfMemo::DoContentPaint(TObject*, TzfCanvas* ACanvas, const TzfRect& ARect)
+{
+    if (!ACanvas) return;
+    TzfCanvas& canvas = *ACanvas;
+    TzfCanvasStateSaver saver(canvas);
+    canvas.IntersectClipRect(ARect);
+    zfUseCanvasFont(canvas, *FFont);
+    canvas.Fill()->Assign(FTextBrush.get());
+    const TzfRect content = ContentRect();
+    const float height = GetLineHeight();
+    const int last = std::min(GetLineCount() - 1, LastVisibleRow());
+    for (int i = FirstVisibleRow(); i <= last; ++i) {
+        const TzfPoint p = GetPositionPoint(ComposeCaretPos(i, 0));
+        const TzfRect r = zfRect(p.x - content.left, p.y - content.top, 65535, p.y - content.top + height * 1.25f);
+        canvas.FillText(r, GetLocalRect(), GetLine(i), false, 1, TzfTextAlign::zfTextAlignNear,
+                        TzfTextAlign::zfTextAlignNear);
+    }
+    if (GetShowSelection()) {
+        canvas.Fill()->Assign(FSelectionBrush.get());
+        for (TzfRect r : GetSelArea()) {
+            r = zfRect(std::max(r.left, 0.0f), std::max(r.top, 0.0f), std::min(r.right, 1000.0f),
+                       std::min(r.bottom, 1000.0f));
+            zfOffsetRect(r, -content.left, -content.top);
+            canvas.FillRect(r, 0, 0, kAllCorners, 1, TzfCornerType::zfCornerRound);
+        }
+    }
+}
+
+TSelArea TzfMemo::GetSelArea()
+{
+    TSelArea area;
+    if (!FHasSelection) return area;
+    const TCaretPosition b = GetSelBeg(), e = GetSelEnd();
+    int first = b.Line, last = e.Line;
+    bool firstCut = false, lastCut = false;
+    if (first < FirstVisibleRow()) {
+        first = FirstVisibleRow();
+        firstCut = true;
+    }
+    if (last > LastVisibleRow()) {
+        last = LastVisibleRow();
+        lastCut = true;
+    }
+    if (last < first) last = first;
+    const float height = GetLineHeight();
+    for (int i = first; i <= last && i < GetLineCount(); ++i) {
+        const TzfPoint from = GetPositionPoint(ComposeCaretPos(i, 0));
+        const TzfPoint to = GetPositionPoint(ComposeCaretPos(i, Length(GetLine(i))));
+        area.push_back(zfRect(from.x, from.y, to.x, from.y + height));
+    }
+    if (area.empty()) return area;
+    if (!firstCut) area.front().left = GetPositionPoint(ComposeCaretPos(first, b.Pos)).x;
+    if (!lastCut) area.back().right = GetPositionPoint(ComposeCaretPos(last, e.Pos)).x;
+    return area;
+}
+
+// ---------------------------------------------------------------- extent
+
+TzfRect TzfMemo::GetContentBounds()
+{
+    TzfRect r = TzfScrollBox::GetContentBounds();
+    if (FWordWrap) {
+        StorePositions();
+        UpdateLines();
+        RestorePositions();
+    }
+    if (GetLineCount() > 0) r.bottom = r.top + GetLineHeight() * static_cast<float>(GetLineCount());
+    if (!FWordWrap) {
+        const float widest = TextWidth(GetLine(FWidestLine));
+        if (widest > zfRectWidth(r)) r.right = r.left + widest + 10;
+    }
+    UpdateHScrlBarByCaretPos();
+    return r;
+}
+
+void TzfMemo::StorePositions()
+{
+    FStoredCaret = PosToTextPos(FCaretPosition);
+    if (FHasSelection) {
+        FStoredSelFrom = PosToTextPos(FSelFrom);
+        FStoredSelTo = PosToTextPos(FSelTo);
+    }
+}
+
+void TzfMemo::RestorePositions()
+{
+    if (FStoredCaret >= 0) SetCaretPosition(TextPosToPos(FStoredCaret));
+    if (FHasSelection && FStoredSelFrom >= 0) {
+        FSelFrom = TextPosToPos(FStoredSelFrom);
+        FSelTo = TextPosToPos(FStoredSelTo);
+        FStoredSelFrom = -1;
+    }
+}
+
+// ---------------------------------------------------------------- caret in view
+
+void TzfMemo::UpdateVScrlBarByCaretPos()
+{
+    TzfVisualObject* bar = VScrollBar();
+    if (!bar) return;
+    const float height = GetLineHeight();
+    const float line = static_cast<float>(FCaretPosition.Line);
+    if (height * line < VScrollBarValue()) SetBarValue(bar, height * line);
+    if (height * (line + 1) > VScrollBarValue() + zfRectHeight(ContentRect()))
+        SetBarValue(bar, height * (line - GetPageSize() + 1));
+}
+
+void TzfMemo::UpdateHScrlBarByCaretPos()
+{
+    if (GetLineCount() == 0 || !GetCanvas()) return;
+    const TzfRect content = ContentRect();
+    const float x = std::nearbyint(GetPositionPoint(FCaretPosition).x);
+    if (x >= content.left && x <= content.right) return;
+    const int p = FCaretPosition.Pos;
+    const WideString row = GetLine(FCaretPosition.Line);
+    if (p + 1 <= FFirstVisibleChar) {
+        FFirstVisibleChar = std::max(p, 1);
+    } else {
+        const auto shown = [&] {
+            const int from = std::max(FFirstVisibleChar, 1);
+            return row.substr(static_cast<size_t>(std::min(from - 1, Length(row))),
+                              static_cast<size_t>(std::max(p - from + 1, 0)));
+        };
+        while (TextWidth(shown()) > zfRectWidth(content) - 5 && FFirstVisibleChar < Length(row)) ++FFirstVisibleChar;
+    }
+    TzfVisualObject* bar = HScrollBar();
+    if (bar && bar->Visible()) SetBarValue(bar, TextWidth(Head(row, FFirstVisibleChar - 1)));
+}
+
+void TzfMemo::UpdateCaretPosition(bool AScroll)
+{
+    if (AScroll) {
+        UpdateVScrlBarByCaretPos();
+        UpdateHScrlBarByCaretPos();
+    }
+    const TzfRect content = ContentRect();
+    const TzfPoint p = GetPositionPoint(FCaretPosition);
+    SetCaretSize(zfPoint(2, GetLineHeight()));
+    SetCaretPos(zfPoint(p.x + HScrollBarValue() - content.left, p.y + VScrollBarValue() - content.top));
+    SetCaretColor(FTextBrush->GetSolidColor());
+}
+
+void TzfMemo::SetCaretPosition(const TCaretPosition& P)
+{
+    FCaretPosition.Line = std::max(std::min(P.Line, GetLineCount() - 1), 0);
+    FCaretPosition.Pos = P.Pos < 0 ? 0 : std::min(P.Pos, Length(GetLine(FCaretPosition.Line)));
+    UpdateCaretPosition(true);
+    Repaint();
+}
+
+void TzfMemo::MouseWheel(TShiftState AShift, int AWheelDelta, bool& AHandled)
+{
+    TzfScrollBox::MouseWheel(AShift, AWheelDelta, AHandled);
+    TzfVisualObject* bar = VScrollBar();
+    if (bar && bar->Visible()) SetBarValue(bar, BarValue(bar) - static_cast<float>(AWheelDelta) / 30);
+}
