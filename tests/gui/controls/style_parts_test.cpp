@@ -5,13 +5,16 @@
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_layouts.h"
 #include "gui/controls/zf_listbox.h"
+#include "gui/controls/zf_memo.h"
 #include "gui/controls/zf_textbox.h"
 #include "gui/core/zf_ani.h"
+#include "gui/core/zf_utils.h"
 #include "tests/gui/controls/controls_fixture.h"
 #include "tests/gui/core/recording_canvas.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,6 +53,9 @@ struct TRow {
     // speed button, which has none of its own).
     const char16_t* Entry;
     std::vector<TPart> Parts;
+    // Triggers its owner starts by name on it, not properties of its own
+    // (the tree item sets IsExpanded on its expander button).
+    std::vector<WideString> Fired = {};
 };
 
 const std::vector<TRow>& Rows()
@@ -76,6 +82,13 @@ const std::vector<TRow>& Rows()
     std::vector<TPart> spinBox = textBox;
     spinBox.push_back(PartOf<TzfCustomButton>(u"minusbutton"));
     spinBox.push_back(PartOf<TzfCustomButton>(u"plusbutton"));
+    // The memo is a scroll box that paints its content part and takes the
+    // text box's two brushes.
+    std::vector<TPart> memo = {PartOf<TzfVisualObject>(u"background"), PartOf<TzfLayout>(u"content"),
+                               PartOf<TzfScrollBar>(u"vscrollbar"), PartOf<TzfScrollBar>(u"hscrollbar"),
+                               PartOf<TzfSmallScrollBar>(u"vsmallscrollbar"),
+                               PartOf<TzfSmallScrollBar>(u"hsmallscrollbar"), foreground,
+                               PartOf<TzfBrushObject>(u"selection")};
     const std::vector<TPart> hudWindow = {PartOf<TzfCloseButton>(u"close"), PartOf<TzfSizeGrip>(u"sizegrip"),
                                           PartOf<TzfShape>(u"back"),        PartOf<TzfShape>(u"stroke"),
                                           PartOf<TzfVisualObject>(u"caption"), text, foreground};
@@ -148,7 +161,8 @@ const std::vector<TRow>& Rows()
              return expander;
          },
          u"treeviewexpanderbuttonstyle",
-         {PartOf<TzfPath>(u"arrow")}},
+         {PartOf<TzfPath>(u"arrow")},
+         {u"IsExpanded"}},
         {[] { return new TzfTabItem(nullptr); }, u"tabitemstyle", {text, foreground, background}},
         {[] { return new TzfHudTabItem(nullptr); }, u"hudtabitemstyle", {text, foreground, background}},
         {[] { return new TzfTabControl(nullptr); }, u"tabcontrolstyle", {background}},
@@ -176,6 +190,8 @@ const std::vector<TRow>& Rows()
         {Make<TzfHudNumberBox>(), u"hudnumberboxstyle", textBox},
         {Make<TzfSpinBox>(), u"spinboxstyle", spinBox},
         {Make<TzfHudSpinBox>(), u"hudspinboxstyle", spinBox},
+        {Make<TzfMemo>(), u"memostyle", memo},
+        {Make<TzfHudMemo>(), u"hudmemostyle", memo},
         // Windows, panels, bars and the popup box.
         {Make<TzfPanel>(), u"panelstyle", {}},
         {Make<TzfHudPanel>(), u"hudpanelstyle", {}},
@@ -216,6 +232,29 @@ const std::vector<TRow>& Rows()
     return rows;
 }
 
+// Every trigger condition ("IsMouseOver=true;IsPressed=false") under
+// AObject names a property of the control it starts on: the nearest
+// control inside the entry that holds it, or else AControl.
+void ExpectTriggersName(TzfObject& AObject, const TClassInfo& AControl, const std::vector<WideString>& AFired)
+{
+    for (int i = 0; i < AObject.GetChildrenCount(); ++i) {
+        TzfObject* child = AObject.GetChild(i);
+        WideString trigger;
+        if (auto* animation = dynamic_cast<TzfAnimation*>(child)) trigger = animation->Trigger();
+        if (auto* effect = dynamic_cast<TzfEffect*>(child)) trigger = effect->Trigger();
+        int position = 1;
+        while (position <= static_cast<int>(trigger.size())) {
+            const WideString condition = zfWideGetToken(position, trigger, u";", u"");
+            const WideString name = condition.substr(0, condition.find(u'='));
+            if (!name.empty() && std::find(AFired.begin(), AFired.end(), name) == AFired.end())
+                EXPECT_NE(AControl.FindProperty(name), nullptr)
+                    << "trigger " << WideToUtf8(name) << " of " << WideToUtf8(AControl.Name());
+        }
+        const TClassInfo* own = dynamic_cast<TzfControl*>(child) ? ClassRegistry().ClassOf(*child) : nullptr;
+        ExpectTriggersName(*child, own ? *own : AControl, AFired);
+    }
+}
+
 TEST(StyleParts, EveryControlFindsItsEntryAndItsParts)
 {
     // Entries with images clone them through the image codec.
@@ -235,6 +274,9 @@ TEST(StyleParts, EveryControlFindsItsEntryAndItsParts)
         ASSERT_NE(control->StyleObject(), nullptr) << "the lookup found nothing";
         // The clone is of the entry: the same class and the same parts.
         EXPECT_EQ(typeid(*control->StyleObject()), typeid(*entry));
+        const TClassInfo* controlClass = ClassRegistry().ClassOf(*control);
+        ASSERT_NE(controlClass, nullptr);
+        ExpectTriggersName(*entry, *controlClass, row.Fired);
         for (const TPart& part : row.Parts) {
             SCOPED_TRACE(WideToUtf8(part.Name));
             EXPECT_TRUE(part.IsRightKind(entry->FindResource(part.Name))) << "in the entry";
