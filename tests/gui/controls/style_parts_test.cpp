@@ -54,7 +54,7 @@ struct TRow {
     const char16_t* Entry;
     std::vector<TPart> Parts;
     // Triggers its owner starts by name on it, not properties of its own
-    // (the tree item sets IsExpanded on its expander button).
+    // (the tree item and the expander set IsExpanded on their buttons).
     std::vector<WideString> Fired = {};
 };
 
@@ -146,7 +146,7 @@ const std::vector<TRow>& Rows()
         {[] { return new TzfHudCloseButton(nullptr); }, u"hudclosebuttonstyle", {}},
         {[] { return new TzfSizeGrip(nullptr); }, u"sizegripstyle", {}},
         {[] { return new TzfHudSizeGrip(nullptr); }, u"hudsizegripstyle", {}},
-        {[] { return new TzfExpanderButton(nullptr); }, u"expanderbuttonstyle", {}},
+        {[] { return new TzfExpanderButton(nullptr); }, u"expanderbuttonstyle", {}, {u"IsExpanded"}},
         {[] { return new TzfTreeView(nullptr); },
          u"treeviewstyle",
          {PartOf<TzfBrushObject>(u"selection"), PartOf<TzfVisualObject>(u"background"), PartOf<TzfLayout>(u"content"),
@@ -223,7 +223,8 @@ const std::vector<TRow>& Rows()
         {Make<TzfSplitter>(), u"splitterstyle", {PartOf<TzfVisualObject>(u"grip")}},
         {Make<TzfExpander>(),
          u"expanderstyle",
-         {text, foreground, PartOf<TzfExpanderButton>(u"button"), PartOf<TzfCheckBox>(u"checkbox")}},
+         {text, foreground, PartOf<TzfExpanderButton>(u"button"), PartOf<TzfCheckBox>(u"checkbox")},
+         {u"IsExpanded"}},
         {Make<TzfCheckBox>(u"expandercheckboxstyle"), u"expandercheckboxstyle", {checkmark}},
         {Make<TzfAngleButton>(), u"anglebuttonstyle", angleParts},
         {Make<TzfHudAngleButton>(), u"hudanglebuttonstyle", angleParts},

@@ -669,7 +669,7 @@ TEST(DefaultStyle, TheBuiltResourceHoldsItsRootAndEntries)
     ASSERT_NE(background, nullptr);
     EXPECT_EQ(background->Fill()->Style(), TzfBrushStyle::zfBrushSolid);
     EXPECT_EQ(background->Fill()->GetColor(), u"#FF2B2B2B");
-    // The entries whose classes exist, in the order of the full list.
+    // All 113 entries in resource order; "droptargetstyle" occurs twice.
     const std::vector<WideString> expected = {
         u"thumbbarstyle", u"scrollbarvtrackstyle", u"scrollbarhtrackstyle", u"scrollbarleftbutton",
         u"scrollbarrightbutton", u"scrollbartopbutton", u"scrollbarbottombutton", u"hthumbstyle", u"vthumbstyle",
@@ -677,24 +677,25 @@ TEST(DefaultStyle, TheBuiltResourceHoldsItsRootAndEntries)
         u"smallscrollbarvtrackstyle", u"smallscrollbarstyle", u"scrollboxstyle", u"framedscrollboxstyle",
         u"messagepopupstyle", u"toolbuttonstyle", u"toolpathbuttonstyle", u"backgroundstyle", u"panelstyle",
         u"statusbarstyle", u"toolbarstyle", u"expandercheckboxstyle", u"expanderstyle", u"groupboxstyle",
-        u"imagecontrolstyle", u"buttonstyle", u"popupbuttonstyle",
-        u"roundbuttonstyle", u"circlebuttonstyle", u"colorbuttonstyle", u"cornerbuttonstyle", u"bitmapbuttonstyle",
-        u"pathbuttonstyle", u"speedbuttonstyle", u"anglebuttonstyle",
-        u"splitterstyle", u"textboxstyle", u"roundtextboxstyle", u"spinboxstyle",
-        u"popupboxstyle", u"numberboxstyle", u"labelstyle", u"valuelabelstyle", u"listboxstyle", u"listboxitemstyle",
-        u"tabitemstyle", u"checkboxstyle", u"pathcheckboxstyle", u"radiobuttonstyle", u"progressbarstyle",
-        u"sizegripstyle", u"combolistboxstyle", u"comboboxstyle", u"CloseButtonStyle",
-        u"expanderbuttonstyle", u"treeviewstyle", u"treeviewitemstyle", u"treeviewexpanderbuttonstyle",
-        u"tabcontrolstyle", u"hudtrackbarstyle", u"hudnumberboxstyle", u"hudtextboxstyle", u"hudroundtextboxstyle",
-        u"hudspinboxstyle", u"hudscrollbarstyle", u"hudwindowstyle", u"hudSizeGripStyle", u"hudCloseButtonStyle",
-        u"hudlabelstyle", u"hudbuttonstyle", u"hudroundbuttonstyle", u"hudcirclebuttonstyle", u"hudcornerbuttonstyle",
-        u"hudcheckboxstyle", u"hudradiobuttonstyle", u"hudgroupboxstyle", u"hudpopupboxstyle", u"hudanglebuttonstyle",
-        u"hudthumbbarstyle",
-        u"hudscrollbarvtrackstyle", u"hudscrollbarhtrackstyle", u"hudscrollbarleftbutton", u"hudscrollbarrightbutton",
-        u"hudscrollbartopbutton", u"hudscrollbarbottombutton", u"grad", u"hudhthumbstyle", u"hudvthumbstyle",
-        u"hudcomboboxstyle", u"hudcombolistboxstyle", u"hudtrackstyle", u"hudtabcontrolstyle", u"hudtabitemstyle", u"hudstatusbarstyle", u"hudpanelstyle",
-        u"hudlistboxstyle", u"hudlistboxitemstyle", u"iconconfirmation", u"iconinformation", u"iconwarning", u"iconerror", u"animatedbuttonstyle",
-        u"propertyitemstyle"};
+        u"imagecontrolstyle", u"buttonstyle", u"popupbuttonstyle", u"roundbuttonstyle", u"circlebuttonstyle",
+        u"colorbuttonstyle", u"cornerbuttonstyle", u"bitmapbuttonstyle", u"pathbuttonstyle", u"speedbuttonstyle",
+        u"anglebuttonstyle", u"splitterstyle", u"textboxstyle", u"roundtextboxstyle", u"spinboxstyle",
+        u"popupboxstyle", u"memostyle", u"numberboxstyle", u"labelstyle", u"valuelabelstyle", u"listboxstyle",
+        u"listboxitemstyle", u"imagelistboxitemstyle", u"tabitemstyle", u"checkboxstyle", u"pathcheckboxstyle",
+        u"radiobuttonstyle", u"progressbarstyle", u"sizegripstyle", u"combolistboxstyle", u"comboboxstyle",
+        u"CloseButtonStyle", u"expanderbuttonstyle", u"treeviewstyle", u"treeviewitemstyle",
+        u"treeviewexpanderbuttonstyle", u"gridstyle", u"tabcontrolstyle", u"droptargetstyle", u"hudtrackbarstyle",
+        u"hudnumberboxstyle", u"hudtextboxstyle", u"hudroundtextboxstyle", u"hudspinboxstyle", u"hudmemostyle",
+        u"hudscrollbarstyle", u"hudwindowstyle", u"hudSizeGripStyle", u"hudCloseButtonStyle", u"hudlabelstyle",
+        u"hudbuttonstyle", u"hudroundbuttonstyle", u"hudcirclebuttonstyle", u"hudcornerbuttonstyle",
+        u"hudcheckboxstyle", u"hudradiobuttonstyle", u"hudgroupboxstyle", u"hudpopupboxstyle",
+        u"hudanglebuttonstyle", u"hudthumbbarstyle", u"hudscrollbarvtrackstyle", u"hudscrollbarhtrackstyle",
+        u"hudscrollbarleftbutton", u"hudscrollbarrightbutton", u"hudscrollbartopbutton", u"hudscrollbarbottombutton",
+        u"grad", u"hudhthumbstyle", u"hudvthumbstyle", u"hudcomboboxstyle", u"hudcombolistboxstyle",
+        u"hudtrackstyle", u"hudtabcontrolstyle", u"hudtabitemstyle", u"hudstatusbarstyle", u"hudpanelstyle",
+        u"hudlistboxstyle", u"hudlistboxitemstyle", u"droptargetstyle", u"iconconfirmation", u"iconinformation",
+        u"iconwarning", u"iconerror", u"iphonebuttonstyle", u"animatedbuttonstyle", u"propertyitemstyle"};
+    ASSERT_EQ(expected.size(), 113u);
     std::vector<WideString> names;
     for (int i = 0; i < root->GetChildrenCount(); ++i) names.push_back(root->GetChild(i)->ResourceName());
     EXPECT_EQ(names, expected);
