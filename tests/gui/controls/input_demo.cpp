@@ -1,11 +1,13 @@
 // The input demo: text boxes, a password box, a number box, a spin box, a
-// list box and a combo box in a real window drawn through GDI+ with the default style, driven by
+// list box, a combo box and a memo in a real window drawn through GDI+ with the default style, driven by
 // posted mouse, key, character and input-method messages. Text is typed
 // into one box, selected by keys and by a drag, copied and pasted into
 // another, cut through the box's own menu (a recording menu service stands
 // in for the desktop's menu and picks the item), composed by the input
 // method, numbers are typed, stepped and spun, an item is picked in the
-// list and another in the combo box's drop-down. The demo prints every
+// list and another in the combo box's drop-down, and several lines are
+// typed into the memo, one selected and deleted, and the deletion undone
+// through the memo's menu. The demo prints every
 // result as it goes, writes input_demo.png beside the program for a person
 // to look at, and exits 0 when the log is the expected one.
 //
@@ -22,6 +24,7 @@
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_library.h"
 #include "gui/controls/zf_listbox.h"
+#include "gui/controls/zf_memo.h"
 #include "gui/controls/zf_textbox.h"
 #include "gui/core/zf_scene.h"
 #include "gui/gdiplus/zf_canvas_gdip.h"
@@ -72,7 +75,7 @@ bool CompositionWindow(HWND AWindow, POINT& APoint)
 
 class TDemo : public TDemoWindow {
 public:
-    static constexpr int kWidth = 560, kHeight = 200;
+    static constexpr int kWidth = 560, kHeight = 300;
 
     TDemo() : TDemoWindow(L"InputDemoForm", L"Input demo", kWidth, kHeight)
     {
@@ -102,6 +105,8 @@ public:
         Combo = Place(new TzfStringComboBox(Scene.get()), 370, 160, 180, 23);
         for (const char16_t* s : {u"CAD Ornel", u"CAD Pelta", u"CAD Ornel PRO"}) Combo->Items()->Add(s);
         Combo->OnChange = TNotifyEvent([this](TObject*) { Note("combo picks " + Utf8(Combo->GetData().ToString())); });
+        Caption(u"Notes", 10, 194, 200);
+        Notes = Place(new TzfMemo(Scene.get()), 10, 212, 540, 80);
         Settle();
     }
 
@@ -132,7 +137,16 @@ public:
     TzfSpinBox* Spin = nullptr;
     TzfStringListBox* List = nullptr;
     TzfStringComboBox* Combo = nullptr;
+    TzfMemo* Notes = nullptr;
 };
+
+// The memo's text with each line break shown as "|".
+std::string Shown(const TzfMemo& AMemo)
+{
+    std::string text;
+    for (int i = 0; i < AMemo.GetLineCount(); ++i) text += (i ? "|" : "") + Utf8(AMemo.GetLine(i));
+    return text;
+}
 
 std::string Selection(TzfTextBox& ABox) { return "\"" + Utf8(ABox.SelText()) + "\""; }
 
@@ -235,6 +249,33 @@ int RunDemo()
     Note("picked: list " + Utf8(demo.List->GetData().ToString()) + ", combo " +
          Utf8(demo.Combo->GetData().ToString()));
 
+    // The memo: three lines typed, the middle one selected with the keys
+    // and deleted, the deletion undone through the memo's own menu.
+    demo.Click(*demo.Notes);
+    demo.Type(L"First line");
+    demo.Key(VK_RETURN);
+    demo.Type(L"Second line");
+    demo.Key(VK_RETURN);
+    demo.Type(L"Third");
+    Note("memo rows " + std::to_string(demo.Notes->GetLineCount()) + ": " + Shown(*demo.Notes));
+    demo.Key(VK_UP);
+    demo.Key(VK_HOME);
+    demo.Key(VK_END, {VK_SHIFT});
+    Note("memo selects \"" + Utf8(demo.Notes->GetSelText()) + "\"");
+    demo.Key(VK_DELETE);
+    Note("memo after delete: " + Shown(*demo.Notes));
+    menus.ChooseCaption(u"Undo");
+    demo.RightClick(*demo.Notes);
+    if (menus.Shown.empty()) {
+        Note("no memo menu");
+    } else {
+        std::string items;
+        for (const auto& item : menus.Shown.back().Items)
+            items += " " + Utf8(item.Caption) + (item.Enabled ? "+" : "-");
+        Note("memo menu:" + items);
+    }
+    Note("memo after undo: " + Shown(*demo.Notes) + ", selected \"" + Utf8(demo.Notes->GetSelText()) + "\"");
+
     // Each box commits (OnChange) when it loses the focus after an edit.
     const std::vector<std::string> expected = {
         "source: Hello world",
@@ -267,6 +308,11 @@ int RunDemo()
         "combo picks CAD Pelta",
         "drop-down closed",
         "picked: list Materials, combo CAD Pelta",
+        "memo rows 3: First line|Second line|Third",
+        "memo selects \"Second line\"",
+        "memo after delete: First line||Third",
+        "memo menu: Undo+ Cut- Copy- Paste+ Delete- Select All+",
+        "memo after undo: First line|Second line|Third, selected \"Second line\"",
     };
     int status = 0;
     if (Log != expected) {
@@ -277,6 +323,7 @@ int RunDemo()
     demo.Click(*demo.Target); // focused, for the picture
     demo.Key(VK_HOME);
     demo.Key(VK_END, {VK_SHIFT, VK_CONTROL});
+    demo.Notes->SetHideSelection(false); // its restored selection shows unfocused
     if (!WriteDemoPicture(demo, u"input_demo.png")) status = 1;
     return status;
 }

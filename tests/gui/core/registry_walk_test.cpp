@@ -10,6 +10,7 @@
 #include "framework/form_text.h"
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_listbox.h"
+#include "gui/controls/zf_memo.h"
 #include "gui/controls/zf_effects.h"
 #include "gui/controls/zf_layouts.h"
 #include "gui/controls/zf_objects.h"
@@ -73,6 +74,7 @@ void RegisterAll()
         RegisterZfControls(r);
         RegisterZfTextBox(r);
         RegisterZfListBox(r);
+        RegisterZfMemo(r);
         auto form = r.AddClass<TTimerForm, TComponent>(u"TTimerForm");
         form.Method(u"TimerTick", &TTimerForm::TimerTick);
         auto passive = r.AddClass<TPassiveShape, TzfRectangle>(u"TPassiveShape", u"Shapes");

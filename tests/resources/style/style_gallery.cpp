@@ -13,6 +13,7 @@
 #include "gui/controls/zf_layouts.h"
 #include "gui/controls/zf_library.h"
 #include "gui/controls/zf_listbox.h"
+#include "gui/controls/zf_memo.h"
 #include "gui/controls/zf_objects.h"
 #include "gui/controls/zf_textbox.h"
 #include "gui/core/zf_ani.h"
@@ -691,6 +692,37 @@ const TState kEditCaret{"caret, word selected", [](TzfVisualObject& V) {
                         }};
 const TState kEditPassword{"password", [](TzfVisualObject& V) { Inner<TzfTextBox>(V).SetPassword(true); }};
 const std::vector<TState> kEditStates = {kNormal, kEditSelected, kEditCaret, kEditPassword, OnControl(kDisabled)};
+// ---- the memo: three rows, held at a size that shows them all.
+
+template <class T>
+TzfVisualObject* HeldMemo()
+{
+    auto* memo = new T(nullptr);
+    memo->SetText(u"Databases to install:\r\ntiles 2024\r\ninteriors 2024");
+    return Held(memo, 150, 62);
+}
+
+const TState kMemoSelected{"focused: all selected", [](TzfVisualObject& V) { Inner<TzfMemo>(V).SetFocus(); }};
+// From the middle of the second row down one row with Shift, the caret
+// held visible between its blinks.
+const TState kMemoRows{"caret, two rows selected", [](TzfVisualObject& V) {
+                           auto& memo = Inner<TzfMemo>(V);
+                           memo.SetAutoSelect(false);
+                           memo.SetFocus();
+                           memo.SetCaretPosition(ComposeCaretPos(1, 3));
+                           TKeyCode key = 40;
+                           WideChar none = 0;
+                           memo.KeyDown(key, none, TShiftState{TShiftStateFlag::ssShift});
+                           if (TzfAnimation* blink = memo.CaretAnimation()) blink->Stop();
+                           if (TzfVisualObject* caret = memo.Caret()) caret->SetOpacity(1);
+                       }};
+const TState kMemoWrapped{"word wrap, narrow", [](TzfVisualObject& V) {
+                              auto& memo = Inner<TzfMemo>(V);
+                              memo.SetWidth(90);
+                              memo.SetWordWrap(true);
+                          }};
+const std::vector<TState> kMemoStates = {kNormal, kMemoSelected, kMemoRows, kMemoWrapped, OnControl(kDisabled)};
+
 // A press and a move up: the number box's vertical drag bar shows.
 const TState kNumberDrag{"dragged up", [](TzfVisualObject& V) {
                              auto& box = Inner<TzfNumberBox>(V);
@@ -845,6 +877,8 @@ const std::vector<TViewer>& Viewers()
         {u"hudroundtextboxstyle", [] { return HeldEdit<TzfHudRoundTextBox>(u"Product folder"); }, kEditStates},
         {u"hudspinboxstyle", [] { return HeldNumber<TzfHudSpinBox>(12, TzfValueType::zfValueInteger); },
          kSpinStates},
+        {u"memostyle", HeldMemo<TzfMemo>, kMemoStates},
+        {u"hudmemostyle", HeldMemo<TzfHudMemo>, kMemoStates},
         {u"listboxstyle", MakeList<TzfListBox>, kListStates, 2},
         {u"hudlistboxstyle", MakeList<TzfHudListBox>, kListStates, 2},
         {u"listboxitemstyle", ListRow<TzfListBoxItem>(u"listboxitemstyle"),
