@@ -1,7 +1,12 @@
 // zf_controls_internal.h - helpers the sources of the controls unit share.
 #pragma once
 
+#include "framework/menus.h"
 #include "gui/controls/zf_controls.h"
+
+#include <functional>
+#include <initializer_list>
+#include <utility>
 
 #include <functional>
 #include <string_view>
@@ -23,6 +28,37 @@ bool zfTrigger(TzfObject& AObject, std::string_view ATrigger, bool AWithEffects)
 // The canvas takes AFont only when it differs: every change makes the
 // back-end look the family up again, and the text editors measure often.
 void zfUseCanvasFont(TzfCanvas& ACanvas, TzfFont& AFont);
+// ---- the text editors' shared parts (zf_textbox.cpp)
+// The built-in edit menu's items, each calling a member of AOwner.
+template <class C>
+void zfAddEditMenuItems(TPopupMenu& AMenu, C* AOwner,
+                        std::initializer_list<std::pair<const char16_t*, void (C::*)()>> AItems)
+{
+    for (const auto& entry : AItems) {
+        auto* item = new TMenuItem(nullptr);
+        item->SetCaption(entry.first);
+        item->OnClick = TNotifyEvent([AOwner, run = entry.second](TObject*) { (AOwner->*run)(); });
+        AMenu.Items()->Add(item);
+    }
+}
+// An item's caption and whether it is enabled.
+struct TzfMenuRule {
+    const char16_t* Caption;
+    bool Enabled;
+};
+void zfEnableMenuItems(TPopupMenu& AMenu, std::initializer_list<TzfMenuRule> ARules);
+// Whether the clipboard offers text; a clipboard another program holds
+// open offers none.
+bool zfClipboardHasText();
+// Unless AControl's scene is at design time: ARefresh, then AMenu pops up
+// at P (rounded) with AControl as its pop-up component.
+void zfPopupEditMenu(TzfVisualObject& AControl, TPopupMenu& AMenu, const TzfPoint& P,
+                     const std::function<void()>& ARefresh);
+// The word rules on a line of text, positions 0 .. length: the start of
+// the next word (past the word and the blanks after it; the text's last
+// character is never examined) and of this or the previous word.
+int zfNextWordBegin(WideStringView AText, int P);
+int zfPrivWordBegin(WideStringView AText, int P);
 // Font, TextAlign and Text, which each text control publishes itself.
 template <class T, class B>
 void TextProperties(B& ABuilder)

@@ -7,6 +7,7 @@
 
 #include "framework/clipboard.h"
 #include "framework/menus.h"
+#include "gui/controls/zf_controls_internal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,8 +23,6 @@ bool Before(const TCaretPosition& A, const TCaretPosition& B)
 {
     return A.Line < B.Line || (A.Line == B.Line && A.Pos < B.Pos);
 }
-
-bool IsBlank(WideChar C) { return C == u' '; }
 
 } // namespace
 
@@ -131,33 +130,14 @@ void TzfMemo::GotoLineEnd()
 TCaretPosition TzfMemo::GetNextWordBeging(const TCaretPosition& P) const
 {
     const WideString row = GetLine(P.Line);
-    if (P.Pos < Length(row)) {
-        // The text box's rule within the row: past the word and the blanks
-        // after it, to the next word's first character.
-        int i = std::max(P.Pos, 0);
-        bool passedWord = false, lastBlank = false;
-        while (i + 1 < Length(row)) {
-            const bool blank = IsBlank(row[static_cast<size_t>(i)]);
-            lastBlank = blank;
-            if (!blank && i > 0 && IsBlank(row[static_cast<size_t>(i) - 1]) && passedWord) return ComposeCaretPos(P.Line, i);
-            if (!blank) passedWord = true;
-            ++i;
-        }
-        return ComposeCaretPos(P.Line, lastBlank ? i : i + 1);
-    }
+    if (P.Pos < Length(row)) return ComposeCaretPos(P.Line, zfNextWordBegin(row, P.Pos));
     if (P.Line + 1 < GetLineCount()) return ComposeCaretPos(P.Line + 1, 0);
     return P;
 }
 
 TCaretPosition TzfMemo::GetPrivWordBeging(const TCaretPosition& P) const
 {
-    if (P.Pos > 0) {
-        const WideString row = GetLine(P.Line);
-        int i = std::clamp(P.Pos, 0, Length(row));
-        while (i > 0 && IsBlank(row[static_cast<size_t>(i - 1)])) --i;
-        while (i > 0 && !IsBlank(row[static_cast<size_t>(i - 1)])) --i;
-        return ComposeCaretPos(P.Line, i);
-    }
+    if (P.Pos > 0) return ComposeCaretPos(P.Line, zfPrivWordBegin(GetLine(P.Line), P.Pos));
     if (P.Line > 0) return ComposeCaretPos(P.Line - 1, Length(GetLine(P.Line - 1)));
     return P;
 }
@@ -199,55 +179,33 @@ void TzfMemo::UnDo() { FUndoStack->RollBackAction(); }
 void TzfMemo::CreatePopupMenu()
 {
     FEditPopup = std::make_unique<TPopupMenu>(nullptr);
-    const struct {
-        const char16_t* Caption;
-        void (TzfMemo::*Run)();
-    } items[] = {
-        {u"Undo", &TzfMemo::UnDo},           {u"Cut", &TzfMemo::CutToClipboard},
-        {u"Copy", &TzfMemo::CopyToClipboard}, {u"Paste", &TzfMemo::PasteFromClipboard},
-        {u"Delete", &TzfMemo::ClearSelection}, {u"Select All", &TzfMemo::SelectAll},
-    };
-    for (const auto& entry : items) {
-        auto* item = new TMenuItem(nullptr);
-        item->SetCaption(entry.Caption);
-        item->OnClick = TNotifyEvent([this, run = entry.Run](TObject*) { (this->*run)(); });
-        FEditPopup->Items()->Add(item);
-    }
+    zfAddEditMenuItems<TzfMemo>(*FEditPopup, this,
+                                {{u"Undo", &TzfMemo::UnDo},
+                                 {u"Cut", &TzfMemo::CutToClipboard},
+                                 {u"Copy", &TzfMemo::CopyToClipboard},
+                                 {u"Paste", &TzfMemo::PasteFromClipboard},
+                                 {u"Delete", &TzfMemo::ClearSelection},
+                                 {u"Select All", &TzfMemo::SelectAll}});
 }
 
 void TzfMemo::UpdatePopupMenuItems()
 {
     const WideString selected = GetSelText();
-    bool clipboardText = false;
-    try {
-        clipboardText = !Clipboard().GetText().empty();
-    } catch (const EClipboardException&) {
-        // A clipboard another program holds open offers nothing to paste.
-    }
-    const struct {
-        const char16_t* Caption;
-        bool Enabled;
-    } rules[] = {
-        {u"Undo", FUndoStack->AtLeast(1) && !FReadOnly},
-        {u"Cut", !selected.empty() && !FReadOnly},
-        {u"Copy", !selected.empty()},
-        {u"Paste", clipboardText && !FReadOnly},
-        {u"Delete", !selected.empty() && !FReadOnly},
-        {u"Select All", selected != FText},
-    };
-    for (const auto& rule : rules)
-        if (TMenuItem* item = FEditPopup->Items()->Find(rule.Caption)) item->SetEnabled(rule.Enabled);
+    zfEnableMenuItems(*FEditPopup, {
+                                       {u"Undo", FUndoStack->AtLeast(1) && !FReadOnly},
+                                       {u"Cut", !selected.empty() && !FReadOnly},
+                                       {u"Copy", !selected.empty()},
+                                       {u"Paste", zfClipboardHasText() && !FReadOnly},
+                                       {u"Delete", !selected.empty() && !FReadOnly},
+                                       {u"Select All", selected != FText},
+                                   });
 }
 
 void TzfMemo::ContextMenu(const TzfPoint& P)
 {
     TLiveness self(this);
     TzfScrollBox::ContextMenu(P);
-    if (!self.Alive()) return;
-    if (IzfScene* scene = GetScene(); scene && scene->GetDesignTime()) return;
-    UpdatePopupMenuItems();
-    FEditPopup->SetPopupComponent(this);
-    FEditPopup->Popup(static_cast<int>(zfRound(P.x)), static_cast<int>(zfRound(P.y)));
+    if (self.Alive()) zfPopupEditMenu(*this, *FEditPopup, P, [this] { UpdatePopupMenuItems(); });
 }
 
 // ---------------------------------------------------------------- keyboard

@@ -57,20 +57,12 @@ TzfTextBox::TzfTextBox(TComponent* AOwner)
     SetAutoCapture(true);
     SetWidth(100);
     SetHeight(21);
-    const struct {
-        const char16_t* Caption;
-        void (TzfTextBox::*Run)();
-    } items[] = {
-        {u"Cut", &TzfTextBox::CutToClipboard},     {u"Copy", &TzfTextBox::CopyToClipboard},
-        {u"Paste", &TzfTextBox::PasteFromClipboard}, {u"Delete", &TzfTextBox::ClearSelection},
-        {u"Select All", &TzfTextBox::SelectAll},
-    };
-    for (const auto& entry : items) {
-        auto* item = new TMenuItem(nullptr);
-        item->SetCaption(entry.Caption);
-        item->OnClick = TNotifyEvent([this, run = entry.Run](TObject*) { (this->*run)(); });
-        FEditPopup->Items()->Add(item);
-    }
+    zfAddEditMenuItems<TzfTextBox>(*FEditPopup, this,
+                                   {{u"Cut", &TzfTextBox::CutToClipboard},
+                                    {u"Copy", &TzfTextBox::CopyToClipboard},
+                                    {u"Paste", &TzfTextBox::PasteFromClipboard},
+                                    {u"Delete", &TzfTextBox::ClearSelection},
+                                    {u"Select All", &TzfTextBox::SelectAll}});
 }
 
 TzfTextBox::~TzfTextBox() = default;
@@ -336,25 +328,30 @@ TzfRect TzfTextBox::GetSelRect()
     return r;
 }
 
-int TzfTextBox::GetPrivWordBeging(int P)
+int TzfTextBox::GetPrivWordBeging(int P) { return zfPrivWordBegin(FText, P); }
+
+int TzfTextBox::GetNextWordBeging(int P) { return zfNextWordBegin(FText, P); }
+
+int zfPrivWordBegin(WideStringView AText, int P)
 {
-    int i = std::clamp(P, 0, Length(FText));
-    while (i > 0 && FText[static_cast<size_t>(i - 1)] == u' ') --i;
-    while (i > 0 && FText[static_cast<size_t>(i - 1)] != u' ') --i;
+    int i = std::clamp(P, 0, static_cast<int>(AText.size()));
+    while (i > 0 && AText[static_cast<size_t>(i - 1)] == u' ') --i;
+    while (i > 0 && AText[static_cast<size_t>(i - 1)] != u' ') --i;
     return i;
 }
 
-int TzfTextBox::GetNextWordBeging(int P)
+int zfNextWordBegin(WideStringView AText, int P)
 {
+    const int length = static_cast<int>(AText.size());
     int i = std::max(P, 0);
     bool passedWord = false;
     bool lastBlank = false;
     // The character right after position i is looked at while at least two
     // follow i: the text's last character is never examined.
-    while (i + 1 < Length(FText)) {
-        const bool blank = FText[static_cast<size_t>(i)] == u' ';
+    while (i + 1 < length) {
+        const bool blank = AText[static_cast<size_t>(i)] == u' ';
         lastBlank = blank;
-        if (!blank && i > 0 && FText[static_cast<size_t>(i) - 1] == u' ' && passedWord) return i;
+        if (!blank && i > 0 && AText[static_cast<size_t>(i) - 1] == u' ' && passedWord) return i;
         if (!blank) passedWord = true;
         ++i;
     }
@@ -408,35 +405,45 @@ void TzfTextBox::PasteFromClipboard()
 void TzfTextBox::UpdatePopupMenuItems()
 {
     const WideString selected = SelText();
-    bool clipboardText = false;
-    try {
-        clipboardText = !Clipboard().GetText().empty();
-    } catch (const EClipboardException&) {
-        // A clipboard another program holds open offers nothing to paste.
-    }
-    const struct {
-        const char16_t* Caption;
-        bool Enabled;
-    } rules[] = {
-        {u"Cut", !selected.empty() && !FReadOnly},
-        {u"Copy", !selected.empty()},
-        {u"Paste", clipboardText && !FReadOnly},
-        {u"Delete", !selected.empty() && !FReadOnly},
-        {u"Select All", selected != FText},
-    };
-    for (const auto& rule : rules)
-        if (TMenuItem* item = FEditPopup->Items()->Find(rule.Caption)) item->SetEnabled(rule.Enabled);
+    zfEnableMenuItems(*FEditPopup, {
+                                       {u"Cut", !selected.empty() && !FReadOnly},
+                                       {u"Copy", !selected.empty()},
+                                       {u"Paste", zfClipboardHasText() && !FReadOnly},
+                                       {u"Delete", !selected.empty() && !FReadOnly},
+                                       {u"Select All", selected != FText},
+                                   });
 }
 
 void TzfTextBox::ContextMenu(const TzfPoint& P)
 {
     TLiveness self(this);
     TzfControl::ContextMenu(P);
-    if (!self.Alive()) return;
-    if (IzfScene* scene = GetScene(); scene && scene->GetDesignTime()) return;
-    UpdatePopupMenuItems();
-    FEditPopup->SetPopupComponent(this);
-    FEditPopup->Popup(static_cast<int>(zfRound(P.x)), static_cast<int>(zfRound(P.y)));
+    if (self.Alive()) zfPopupEditMenu(*this, *FEditPopup, P, [this] { UpdatePopupMenuItems(); });
+}
+
+void zfEnableMenuItems(TPopupMenu& AMenu, std::initializer_list<TzfMenuRule> ARules)
+{
+    for (const TzfMenuRule& rule : ARules)
+        if (TMenuItem* item = AMenu.Items()->Find(rule.Caption)) item->SetEnabled(rule.Enabled);
+}
+
+bool zfClipboardHasText()
+{
+    try {
+        return !Clipboard().GetText().empty();
+    } catch (const EClipboardException&) {
+        // A clipboard another program holds open offers nothing to paste.
+        return false;
+    }
+}
+
+void zfPopupEditMenu(TzfVisualObject& AControl, TPopupMenu& AMenu, const TzfPoint& P,
+                     const std::function<void()>& ARefresh)
+{
+    if (IzfScene* scene = AControl.GetScene(); scene && scene->GetDesignTime()) return;
+    ARefresh();
+    AMenu.SetPopupComponent(&AControl);
+    AMenu.Popup(static_cast<int>(zfRound(P.x)), static_cast<int>(zfRound(P.y)));
 }
 
 // ---------------------------------------------------------------- keyboard
