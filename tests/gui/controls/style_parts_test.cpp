@@ -233,24 +233,32 @@ const std::vector<TRow>& Rows()
     return rows;
 }
 
-// Every trigger condition ("IsMouseOver=true;IsPressed=false") under
-// AObject names a property of the control it starts on: the nearest
-// control inside the entry that holds it, or else AControl.
+// The state names AObject's trigger keys on when it is an animation or an
+// effect: "IsMouseOver=true;IsPressed=false" gives IsMouseOver, IsPressed.
+std::vector<WideString> TriggerNames(TzfObject& AObject)
+{
+    WideString trigger;
+    if (auto* animation = dynamic_cast<TzfAnimation*>(&AObject)) trigger = animation->Trigger();
+    if (auto* effect = dynamic_cast<TzfEffect*>(&AObject)) trigger = effect->Trigger();
+    std::vector<WideString> names;
+    int position = 1;
+    while (position <= static_cast<int>(trigger.size())) {
+        const WideString condition = zfWideGetToken(position, trigger, u";", u"");
+        if (!condition.empty()) names.push_back(condition.substr(0, condition.find(u'=')));
+    }
+    return names;
+}
+
+// Every trigger under AObject names a property of the control it starts
+// on: the nearest control inside the entry that holds it, or else AControl.
 void ExpectTriggersName(TzfObject& AObject, const TClassInfo& AControl, const std::vector<WideString>& AFired)
 {
     for (int i = 0; i < AObject.GetChildrenCount(); ++i) {
         TzfObject* child = AObject.GetChild(i);
-        WideString trigger;
-        if (auto* animation = dynamic_cast<TzfAnimation*>(child)) trigger = animation->Trigger();
-        if (auto* effect = dynamic_cast<TzfEffect*>(child)) trigger = effect->Trigger();
-        int position = 1;
-        while (position <= static_cast<int>(trigger.size())) {
-            const WideString condition = zfWideGetToken(position, trigger, u";", u"");
-            const WideString name = condition.substr(0, condition.find(u'='));
-            if (!name.empty() && std::find(AFired.begin(), AFired.end(), name) == AFired.end())
+        for (const WideString& name : TriggerNames(*child))
+            if (std::find(AFired.begin(), AFired.end(), name) == AFired.end())
                 EXPECT_NE(AControl.FindProperty(name), nullptr)
                     << "trigger " << WideToUtf8(name) << " of " << WideToUtf8(AControl.Name());
-        }
         const TClassInfo* own = dynamic_cast<TzfControl*>(child) ? ClassRegistry().ClassOf(*child) : nullptr;
         ExpectTriggersName(*child, own ? *own : AControl, AFired);
     }
@@ -321,20 +329,11 @@ TEST(StyleParts, EntryTriggersNameOnlyStatesTheControlsFire)
     TControlsFixture::EnsureClasses();
     TzfObject* styles = TControlsFixture::UseDefaultStyle();
     ASSERT_NE(styles, nullptr);
-    const std::vector<std::string> known = {"IsPressed", "IsMouseOver", "IsChecked", "IsFocused", "IsSelected",
-                                            "IsExpanded", "IsOpen", "IsVisible", "IsDragOver"};
+    const std::vector<WideString> known = {u"IsPressed",  u"IsMouseOver", u"IsChecked", u"IsFocused", u"IsSelected",
+                                           u"IsExpanded", u"IsOpen",      u"IsVisible", u"IsDragOver"};
     std::function<void(TzfObject&)> walk = [&](TzfObject& AObject) {
-        if (auto* animation = dynamic_cast<TzfAnimation*>(&AObject)) {
-            const std::string trigger = WideToUtf8(animation->Trigger());
-            size_t start = 0;
-            while (start < trigger.size()) {
-                const size_t end = std::min(trigger.find(';', start), trigger.size());
-                const std::string term = trigger.substr(start, end - start);
-                const std::string name = term.substr(0, term.find('='));
-                EXPECT_NE(std::find(known.begin(), known.end(), name), known.end()) << trigger;
-                start = end + 1;
-            }
-        }
+        for (const WideString& name : TriggerNames(AObject))
+            EXPECT_NE(std::find(known.begin(), known.end(), name), known.end()) << WideToUtf8(name);
         for (int i = 0; i < AObject.GetChildrenCount(); ++i) walk(*AObject.GetChild(i));
     };
     walk(*styles);
