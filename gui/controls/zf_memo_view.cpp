@@ -56,8 +56,12 @@ float TzfMemo::TextWidth(const WideString& AText)
     zfUseCanvasFont(*canvas, *FFont);
     TzfRect r = ContentRect();
     r.right = 10000;
+    const float left = r.left;
     canvas->MeasureText(r, r, AText, false, FTextAlign, TzfTextAlign::zfTextAlignCenter);
-    return zfRectWidth(r);
+    // From the layout's left edge to the measured right one: a back-end may
+    // set the drawn text in by a margin, which places and the selection
+    // then take along, so that they meet the characters as drawn.
+    return AText.empty() ? 0 : r.right - left;
 }
 
 float TzfMemo::VScrollBarValue() const

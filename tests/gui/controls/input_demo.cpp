@@ -79,7 +79,7 @@ public:
 
     TDemo() : TDemoWindow(L"InputDemoForm", L"Input demo", kWidth, kHeight)
     {
-        Caption(u"Input demo: text, password, number and spin boxes, a list and a combo box", 10, 8, 540);
+        Caption(u"Input demo: text, password, number and spin boxes, a list, a combo box and a memo", 10, 8, 540);
         Caption(u"Source", 10, 34, 200);
         Source = Edit(Place(new TzfTextBox(Scene.get()), 10, 52, 200, 22), "Source");
         Caption(u"Target", 10, 84, 200);

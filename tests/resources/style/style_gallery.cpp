@@ -698,8 +698,8 @@ template <class T>
 TzfVisualObject* HeldMemo()
 {
     auto* memo = new T(nullptr);
-    memo->SetText(u"Databases to install:\r\ntiles 2024\r\ninteriors 2024");
-    return Held(memo, 150, 62);
+    memo->SetText(u"Databases:\r\ntiles 2024\r\ninteriors 2024");
+    return Held(memo, 124, 56);
 }
 
 const TState kMemoSelected{"focused: all selected", [](TzfVisualObject& V) { Inner<TzfMemo>(V).SetFocus(); }};
@@ -718,7 +718,7 @@ const TState kMemoRows{"caret, two rows selected", [](TzfVisualObject& V) {
                        }};
 const TState kMemoWrapped{"word wrap, narrow", [](TzfVisualObject& V) {
                               auto& memo = Inner<TzfMemo>(V);
-                              memo.SetWidth(90);
+                              memo.SetWidth(80);
                               memo.SetWordWrap(true);
                           }};
 const std::vector<TState> kMemoStates = {kNormal, kMemoSelected, kMemoRows, kMemoWrapped, OnControl(kDisabled)};
