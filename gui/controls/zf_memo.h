@@ -286,6 +286,8 @@ public:
     void EnterFocus() override;
     void KillFocus() override;
     TzfRect GetContentBounds() override;
+    // The input method's composition window opens at the caret's point.
+    TzfPoint GetImeCaretOffset() override { return GetPositionPoint(FCaretPosition); }
     // A hook for a masked memo; the memo itself never draws one.
     virtual void DrawPasswordChar(TzfCanvas&, const TzfRect&) {}
     virtual void UpdatePopupMenuItems();

@@ -398,6 +398,9 @@ TEST_F(Memo, PointsMapToPlaces)
     }
     EXPECT_EQ(memo->GetPositionPoint(ComposeCaretPos(1, 2)).x, 18);
     EXPECT_EQ(memo->GetPositionPoint(ComposeCaretPos(1, 2)).y, 12);
+    memo->SetCaretPosition(ComposeCaretPos(1, 2));
+    EXPECT_EQ(memo->GetImeCaretOffset().x, 18) << "the composition window opens at the caret";
+    EXPECT_EQ(memo->GetImeCaretOffset().y, 12);
     memo->SetTextAlign(TzfTextAlign::zfTextAlignFar);
     EXPECT_EQ(memo->GetPositionPoint(ComposeCaretPos(1, 0)).x, content.right - 14);
 }
