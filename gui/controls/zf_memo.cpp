@@ -616,5 +616,8 @@ void RegisterZfMemo(TClassRegistry& ARegistry)
     memo.Property(u"Text", &T::GetText, &T::SetText);
     memo.Property(u"TextAlign", &T::TextAlign, &T::SetTextAlign, TzfTextAlignInfo())
         .Default(TzfTextAlign::zfTextAlignNear);
-    ARegistry.AddClass<TzfHudMemo, T>(u"TzfHudMemo", u"HUD");
+    auto hud = ARegistry.AddClass<TzfHudMemo, T>(u"TzfHudMemo", u"HUD");
+    // The designers' palette.
+    RegisterZFObjects(u"Text Edits", {&memo.Info()});
+    RegisterZFObjects(u"HUD", {&hud.Info()});
 }

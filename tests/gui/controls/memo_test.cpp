@@ -623,7 +623,7 @@ TEST_F(Memo, FocusSelectsAllAndLeavingCommits)
     EXPECT_FALSE(memo->HasSelection());
 }
 
-TEST_F(Memo, StreamsItsTextAndHudMemoFindsItsStyle)
+TEST_F(Memo, StreamsItsTextAndListsItsClassesAndHudMemoFindsItsStyle)
 {
     TzfMemo* memo = Make(u"a\r\nb");
     memo->SetWordWrap(true);
@@ -631,6 +631,13 @@ TEST_F(Memo, StreamsItsTextAndHudMemoFindsItsStyle)
     EXPECT_NE(saved.find("WordWrap = True"), std::string::npos) << saved;
     EXPECT_NE(saved.find("Text = "), std::string::npos);
     EXPECT_EQ(saved.find("Lines"), std::string::npos);
+    const auto category = [](const char16_t* AName) {
+        for (const TzfObjectListEntry& entry : ObjectList())
+            if (entry.Class && entry.Class->Name() == AName) return WideToUtf8(entry.Category);
+        return std::string("none");
+    };
+    EXPECT_EQ(category(u"TzfMemo"), "Text Edits");
+    EXPECT_EQ(category(u"TzfHudMemo"), "HUD");
     TzfHudMemo* hud = Make<TzfHudMemo>(u"x");
     ASSERT_NE(hud->ContentLayout(), nullptr);
     EXPECT_NE(dynamic_cast<TzfObject*>(hud->FindResource(u"foreground")), nullptr);

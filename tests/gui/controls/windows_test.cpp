@@ -453,7 +453,7 @@ const std::vector<TPaletteRow> kPalette = {
 const std::vector<std::u16string> kListedElsewhere = {
     u"TzfScrollBox", u"TzfVertScrollBox", u"TzfFramedScrollBox", u"TzfFramedVertScrollBox",
     u"TzfTabControl", u"TzfHudTabControl", u"TzfHudListBox", u"TzfHudHorzListBox", u"TzfHudComboBox",
-    u"TzfHudStringListBox", u"TzfHudStringComboBox"};
+    u"TzfHudStringListBox", u"TzfHudStringComboBox", u"TzfHudMemo"};
 
 TEST_F(Windows, PaletteMakesEveryClassByNameUnderItsCategoryInOrder)
 {
