@@ -425,6 +425,15 @@ TEST_F(Memo, PaintsTheVisibleRowsAndScrollsTheCaretIntoView)
     rows = Painted();
     ASSERT_FALSE(rows.empty());
     EXPECT_NE(rows.front().find("row " + std::to_string(memo->FirstVisibleRow())), std::string::npos);
+    // A selection from above the visible rows starts at the first visible
+    // row's left edge.
+    memo->SelectAtPos(ComposeCaretPos(0, 3));
+    memo->SelectAtPos(ComposeCaretPos(10, 2));
+    const TSelArea area = memo->GetSelArea();
+    ASSERT_FALSE(area.empty());
+    EXPECT_EQ(area.front().left, memo->ContentRect().left);
+    EXPECT_EQ(area.front().top, memo->GetPositionPoint(ComposeCaretPos(memo->FirstVisibleRow(), 0)).y);
+    EXPECT_EQ(area.back().right, memo->GetPositionPoint(ComposeCaretPos(10, 2)).x);
     memo->SetCaretPosition(ComposeCaretPos(1, 0));
     EXPECT_EQ(memo->VScrollBarValue(), 14) << "the caret row at the top";
 }
