@@ -23,4 +23,9 @@ source "$here/scripts/wine-session.sh"
 trap wine_session_stop EXIT
 wine_session_start "$tree"
 echo "Wine session: prefix $WINEPREFIX, display $DISPLAY"
-ctest --test-dir "$tree" --output-on-failure -j "$jobs"
+# Wine now and then fails to start a process (about once in a few thousand
+# launches, gone when run again: the test ends at once with no output, or a
+# CreateProcess inside a test fails), so a failed test runs once more; the
+# first failure's output stays in the log, and a test that fails twice fails
+# the run.
+ctest --test-dir "$tree" --output-on-failure -j "$jobs" --repeat until-pass:2
