@@ -280,6 +280,11 @@ public:
     TBareForms& operator=(const TBareForms&) = delete;
     static bool Active();
 };
+// Natively a program has no resources: a test names a folder whose
+// "<class name>.bin" files (the build's converted form streams) stand in
+// for them, and InitInheritedComponent reads those. Under Windows the
+// program's resources are used and the folder is ignored.
+void SetFormResourceFolder(const WideString& AFolder);
 // The same from a binary form stream. On failure the components read so
 // far are freed again and EFormError names the failing component.
 void ReadFormStream(TComponent& AInstance, TStream& AStream);

@@ -75,10 +75,29 @@ int TApplication::MessageBox(const WideString& AText, const WideString& ACaption
 
 TWindowHandle TApplication::FormOwnerWindow() { return nullptr; }
 
+namespace {
+WideString& FormResourceFolder()
+{
+    static WideString folder;
+    return folder;
+}
+} // namespace
+
+void SetFormResourceFolder(const WideString& AFolder) { FormResourceFolder() = AFolder; }
+
 void InitInheritedComponent(TComponent& AInstance)
 {
     if (TBareForms::Active()) return;
-    throw EFormError(u"Error reading " + AInstance.ClassName() + u": there are no program resources here");
+    const WideString& folder = FormResourceFolder();
+    if (folder.empty())
+        throw EFormError(u"Error reading " + AInstance.ClassName() + u": there are no program resources here");
+    TMemoryStream stream;
+    try {
+        stream.LoadFromFile(folder + u"/" + AInstance.ClassName() + u".bin");
+    } catch (const Exception& e) {
+        throw EFormError(u"Error reading " + AInstance.ClassName() + u": " + Utf8ToWide(e.what()));
+    }
+    ReadFormStream(AInstance, stream);
 }
 
 bool StartSystemTimer(TWindowHandle&, std::uint32_t, const TWindowMessageHandler&) { return false; }

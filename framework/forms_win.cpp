@@ -376,6 +376,8 @@ TWindowHandle TApplication::FormOwnerWindow()
 
 // ---------------------------------------------------------------- loading
 
+void SetFormResourceFolder(const WideString&) {}
+
 void InitInheritedComponent(TComponent& AInstance)
 {
     if (TBareForms::Active()) return;

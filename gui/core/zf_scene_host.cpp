@@ -61,6 +61,7 @@ TzfCustomScene::TzfCustomScene(TComponent* AOwner) : TCustomControl(AOwner)
     FFill->OnChanged = TNotifyEvent([this](TObject* S) { FillChanged(S); });
     FShowHint = true;
     SetBounds(FLeft, FTop, 100, 100);
+    if (zfDesigner) zfDesigner->AddScene(this);
     ++zfSceneCount;
 }
 
@@ -68,6 +69,7 @@ TzfCustomScene::~TzfCustomScene()
 {
     // From here on rectangles are ignored and added roots not painted.
     SetState(csDestroying, true);
+    if (zfDesigner) zfDesigner->RemoveScene(this);
     --zfSceneCount;
     // The animation timer lives as long as some scene can show animations;
     // the next animation started makes a new one.

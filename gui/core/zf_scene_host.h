@@ -45,6 +45,7 @@
 #include <vector>
 
 class TClassRegistry;
+class TzfCustomScene;
 class TzfFrame;
 
 // The number of live scene hosts.
@@ -78,6 +79,23 @@ bool zfIsSceneDialogKey(TKeyCode AKey);
 // AFocused itself last. Nothing focused starts at the first (the last)
 // entry. nullptr when there is no such object.
 TzfVisualObject* zfNextTabStop(TzfVisualObject& ARoot, TzfVisualObject* AFocused, bool ABackwards);
+
+// ---------------------------------------------------------------- the design-time side
+
+// What the design-time library adds to a host at design time: the design
+// popup and its commands (inserting, deleting, loading, copying and pasting
+// objects, editing styles and the tab order, the grid switches). The
+// library's start-up installs it; without it a right click at design time
+// opens nothing. Nothing of it runs at run time.
+class TzfSceneDesignMode {
+public:
+    virtual ~TzfSceneDesignMode() = default;
+    virtual void OpenDesignPopup(TzfCustomScene& AScene) = 0;
+    virtual void CopyElement(TzfCustomScene& AScene) = 0;
+    virtual void PasteElement(TzfCustomScene& AScene) = 0;
+};
+// The installed design mode; nullptr unless the design-time library started.
+extern TzfSceneDesignMode* zfSceneDesignMode;
 
 // ---------------------------------------------------------------- the host
 
@@ -187,6 +205,13 @@ public:
     bool DesignPopupEnabled() const { return FDesignPopupEnabled; }
     void SetDesignPopupEnabled(bool AValue) { FDesignPopupEnabled = AValue; }
     void DefineProperties(TFiler& AFiler) override;
+
+    // ---- design time: the design popup and its commands, through the
+    // installed design mode (zf_scene_host_design_mode.cpp)
+    // Nothing unless DesignPopupEnabled and a design mode is installed.
+    void OpenDesignPopup();
+    void CopyElement(TObject* ASender);
+    void PasteElement(TObject* ASender);
 
     void Loaded() override;
 

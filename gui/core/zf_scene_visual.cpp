@@ -27,6 +27,35 @@
 
 TzfDesigner* zfDesigner = nullptr;
 
+TzfDesigner::~TzfDesigner()
+{
+    if (zfDesigner == this) zfDesigner = nullptr;
+}
+
+void TzfDesigner::AddScene(IzfScene* AScene)
+{
+    if (!FScenes) FScenes = std::make_unique<std::vector<IzfScene*>>();
+    if (std::find(FScenes->begin(), FScenes->end(), AScene) == FScenes->end()) FScenes->push_back(AScene);
+}
+
+void TzfDesigner::RemoveScene(IzfScene* AScene)
+{
+    if (!FScenes) return;
+    FScenes->erase(std::remove(FScenes->begin(), FScenes->end(), AScene), FScenes->end());
+    if (FScenes->empty()) FScenes.reset();
+}
+
+void TzfDesigner::CallDesignSelect(TzfObject* AObject)
+{
+    if (!FScenes) return;
+    // A copy: selecting may make or free scenes.
+    const std::vector<IzfScene*> scenes = *FScenes;
+    for (IzfScene* scene : scenes) {
+        scene->DoDesignSelect(AObject);
+        scene->AddUpdateRect(zfRect(0, 0, 10000, 10000));
+    }
+}
+
 const TEnumInfo& TzfAlignInfo()
 {
     static const TEnumInfo info = TEnumInfo::Of<TzfAlign>(u"TzfAlign", {

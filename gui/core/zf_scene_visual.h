@@ -48,17 +48,44 @@ class TzfControlActionLink;
 
 // ---------------------------------------------------------------- design-time hook
 
-// What the design-time editors offer the core. None is installed at run
-// time, and every step that needs the hook is skipped then.
-class TzfDesigner {
+// The hook through which an outside form designer follows the scenes it
+// shows: it is told which scenes exist, which objects are selected and when
+// the form changed, and it supplies component names and event handlers.
+// None is installed at run time, and every step that needs it is skipped
+// then. The design-time library's recording designer is one for tests.
+class TzfDesigner : public TComponent {
 public:
-    virtual ~TzfDesigner() = default;
-    // A component name, unique within AOwner, for a new object of the class.
-    virtual WideString UniqueName(TComponent* AOwner, WideStringView AClassName) = 0;
-    virtual bool IsSelected(TComponent* AOwner, TzfObject* AObject) = 0;
+    explicit TzfDesigner(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+    ~TzfDesigner() override;
+
     // Selects AObject, and the ACount further objects of AObjects (which
-    // may be none).
-    virtual void SelectObject(TComponent* AOwner, TzfObject* AObject, TzfObject* const* AObjects, int ACount) = 0;
+    // may be none). ADesigner is the component being designed (the form).
+    virtual void SelectObject(TComponent* ADesigner, TzfObject* AObject, TzfObject* const* AObjects, int ACount) = 0;
+    // The form ADesigner changed and must be saved.
+    virtual void Modified(TComponent* ADesigner) { (void)ADesigner; }
+    // A component name, unique within ADesigner, made from ABaseName (a
+    // class name, or a name to number).
+    virtual WideString UniqueName(TComponent* ADesigner, WideStringView ABaseName) = 0;
+    virtual bool IsSelected(TComponent* ADesigner, TzfObject* AObject) = 0;
+    // Scene hosts announce themselves at construction and leave at
+    // destruction; the list exists while it holds one.
+    virtual void AddScene(IzfScene* AScene);
+    virtual void RemoveScene(IzfScene* AScene);
+    virtual void EditStyle(TzfResources* ASheet, WideStringView AStyleName) { (void)ASheet, (void)AStyleName; }
+    virtual void AddObject(TzfObject* AObject) { (void)AObject; }
+    virtual void DeleteObject(TzfObject* AObject) { (void)AObject; }
+    // The handler named AName, made when needed; the empty handler here.
+    virtual TMethod AddMethod(WideStringView AName) { (void)AName; return {}; }
+    // The name of AMethod's handler; empty here.
+    virtual WideString GetMethodName(const TMethod& AMethod) { (void)AMethod; return {}; }
+
+    // Every announced scene selects AObject (DoDesignSelect) and redraws.
+    void CallDesignSelect(TzfObject* AObject);
+    // nullptr while no scene is announced.
+    const std::vector<IzfScene*>* Scenes() const { return FScenes.get(); }
+
+private:
+    std::unique_ptr<std::vector<IzfScene*>> FScenes;
 };
 
 // The installed hook; nullptr at run time.

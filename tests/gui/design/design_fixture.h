@@ -1,0 +1,41 @@
+// design_fixture.h - the design-time library's classes on top of the
+// controls' fixture: every class of the library and of the design-time
+// units registered once, the editors' converted forms readable natively.
+#pragma once
+
+#include "framework/forms.h"
+#include "gui/controls/zf_actions.h"
+#include "gui/controls/zf_effects.h"
+#include "gui/design/zf_design.h"
+#include "tests/gui/controls/controls_fixture.h"
+
+// Every design test program calls this before anything registers: the
+// registry takes its classes once, from the first caller.
+inline void EnsureDesignClasses()
+{
+    EnsureRegisteredOnce([](TClassRegistry& r) {
+        RegisterZfAni(r);
+        RegisterZfShapes(r);
+        RegisterZfEffects(r);
+        RegisterZfLayouts(r);
+        RegisterZfControls(r);
+        RegisterZfTextBox(r);
+        RegisterZfMemo(r);
+        RegisterZfActions(r);
+        RegisterZfListBox(r);
+        RegisterZfDesign(r);
+        r.AddClass<THandlerOwner, TComponent>(u"THandlerOwner").Method(u"Handle", &THandlerOwner::Handle);
+    });
+#ifndef _WIN32
+    SetFormResourceFolder(Utf8ToWide(DBINST_DESIGN_FORMS_DIR));
+#endif
+}
+
+class TDesignFixture : public TControlsFixture {
+protected:
+    void SetUp() override
+    {
+        EnsureDesignClasses();
+        TControlsFixture::SetUp();
+    }
+};
