@@ -54,6 +54,9 @@ public:
     void Paint() override;
 
 private:
+    void ChangeValue(float& AWhich, float AValue, bool AShown);
+    void PickAt(float X, float Y);
+
     std::unique_ptr<TzfBitmap> FBitmap;
     TzfColorBox* FColorBox = nullptr;
     float FHue = 0;
@@ -124,6 +127,13 @@ public:
     void Paint() override;
 
 private:
+    int PointCount() const;
+    // Stop AIndex, nullptr for an index out of range.
+    TzfGradientPoint* Point(int AIndex) const;
+    void ShowPointColor(int AIndex);
+    // The offset under local X, limited to 0..1.
+    float OffsetAt(float X) const;
+
     std::unique_ptr<TzfGradient> FGradient;
     std::unique_ptr<TzfBitmap> FBitmap;
     TzfColorPicker* FColorPicker = nullptr;
