@@ -46,6 +46,21 @@ std::int32_t PixelSide(float ASize)
     return ASize >= 1 && ASize < float(kzfMaxBitmapSide) ? static_cast<std::int32_t>(ASize) : 1;
 }
 
+// A new bitmap of the control's size whose pixel in column x and row y is
+// AColorAt(x / width, y / height).
+template <class F>
+std::unique_ptr<TzfBitmap> MakePixels(const TzfVisualObject& AControl, F AColorAt)
+{
+    auto bitmap = std::make_unique<TzfBitmap>(PixelSide(AControl.Width()), PixelSide(AControl.Height()));
+    const int w = bitmap->Width();
+    const int h = bitmap->Height();
+    TzfColor* pixels = bitmap->Bits();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pixels[static_cast<size_t>(y) * w + x] = AColorAt(static_cast<float>(x) / w, static_cast<float>(y) / h);
+    return bitmap;
+}
+
 // The round marker of the square and the strip, 10 x 10 around ACentre:
 // black ring, white ring, the colour inside. It may stick out of the
 // control, which is why both grow their absolute rectangle by 5.
@@ -195,18 +210,9 @@ void TzfColorQuad::Paint()
 {
     TzfCanvas* canvas = GetCanvas();
     if (!canvas) return;
-    if (!FBitmap) {
-        // Built once per hue; a resize only stretches the old one.
-        FBitmap = std::make_unique<TzfBitmap>(PixelSide(Width()), PixelSide(Height()));
-        const int w = FBitmap->Width();
-        const int h = FBitmap->Height();
-        TzfColor* pixels = FBitmap->Bits();
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                pixels[static_cast<size_t>(y) * w + x] =
-                    zfCorrectColor(HSLtoRGB(FHue, static_cast<float>(x) / w, 1 - static_cast<float>(y) / h));
-        FBitmap->SetNeedUpdate(true);
-    }
+    // Built once per hue; a resize only stretches the old one.
+    if (!FBitmap)
+        FBitmap = MakePixels(*this, [this](float X, float Y) { return zfCorrectColor(HSLtoRGB(FHue, X, 1 - Y)); });
     const float opacity = GetAbsoluteOpacity();
     DrawStretched(*canvas, *FBitmap, zfRect(0, 0, Width(), Height()), opacity);
     DrawMarker(*canvas, zfPoint(FSat * Width(), (1 - FLum) * Height()), HSLtoRGB(FHue, FSat, FLum), opacity);
@@ -280,17 +286,8 @@ void TzfColorPicker::Paint()
 {
     TzfCanvas* canvas = GetCanvas();
     if (!canvas) return;
-    if (!FBitmap) {
-        FBitmap = std::make_unique<TzfBitmap>(PixelSide(Width()), PixelSide(Height()));
-        const int w = FBitmap->Width();
-        const int h = FBitmap->Height();
-        TzfColor* pixels = FBitmap->Bits();
-        for (int y = 0; y < h; ++y) {
-            const TzfColor c = zfCorrectColor(HSLtoRGB(static_cast<float>(y) / h, kStripSaturation, 0.5f));
-            std::fill(pixels + static_cast<size_t>(y) * w, pixels + static_cast<size_t>(y + 1) * w, c);
-        }
-        FBitmap->SetNeedUpdate(true);
-    }
+    if (!FBitmap)
+        FBitmap = MakePixels(*this, [](float, float Y) { return zfCorrectColor(HSLtoRGB(Y, kStripSaturation, 0.5f)); });
     const float opacity = GetAbsoluteOpacity();
     DrawStretched(*canvas, *FBitmap, zfRect(0, 0, Width(), Height()), opacity);
     DrawMarker(*canvas, zfPoint(Width() / 2, FHue * Height()), HSLtoRGB(FHue, kStripSaturation, 0.5f), opacity);
