@@ -442,6 +442,10 @@ public:
     TNotifyEvent OnMouseLeave;
     TOnPaintEvent OnPaint;
 
+    // Set by objects that are editing handles themselves (a selection
+    // point): a scene at design time draws no selection frame around them.
+    bool DesignFrameHidden = false;
+
 private:
     bool IsLoading() const { return HasState(csLoading); }
     bool IsDesignTime();
