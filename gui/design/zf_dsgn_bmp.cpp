@@ -164,6 +164,8 @@ void TzfBitmapEditor::PreviewPaint(TObject*, TzfCanvas* ACanvas)
 
 void TzfBitmapEditor::trackScaleChange(TObject*)
 {
+    // A change while the form is still being read finds no view to follow.
+    if (!FWorkBitmap || !Preview || !ScrollBox1 || !labelScale) return;
     const float s = ViewScale();
     Preview->SetWidth(FSourceRect.right * s);
     Preview->SetHeight(FSourceRect.bottom * s);
@@ -284,14 +286,17 @@ void TzfBitmapEditor::Button5Click(TObject*) { HideResizePanel(); }
 
 bool zfEditBitmap(TzfBitmap& ABitmap)
 {
-    TzfBitmapEditor* previous = zfBitmapEditor;
+    // The editor open before this one (an editor opened from an editor) is
+    // the open one again afterwards, however this one ends.
+    struct TRestore {
+        TzfBitmapEditor* Previous = zfBitmapEditor;
+        ~TRestore() { zfBitmapEditor = Previous; }
+    } restore;
     std::unique_ptr<TzfBitmapEditor> editor(new TzfBitmapEditor(nullptr));
     zfBitmapEditor = editor.get();
     editor->AssignFromBitmap(&ABitmap);
     const bool ok = editor->ShowModal() == mrOk;
     if (ok) editor->AssignToBitmap(ABitmap);
-    editor.reset();
-    zfBitmapEditor = previous;
     return ok;
 }
 
