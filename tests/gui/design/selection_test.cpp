@@ -4,6 +4,7 @@
 // limits of the grip size, and the events a drag fires.
 
 #include "gui/design/zf_selection.h"
+#include "tests/gui/core/recording_canvas.h"
 #include "tests/gui/design/design_fixture.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,29 @@ namespace {
 const TShiftState kLeft{TShiftStateFlag::ssLeft};
 
 struct TFrameBox { float x, y, w, h; };
+
+// Records, with the outlines and ellipses, the dash of each outline and the
+// fill colour of each ellipse.
+class TPaintCanvas : public TRecordingCanvas {
+public:
+    TPaintCanvas() : TRecordingCanvas(300, 300) {}
+    void DrawRect(const TzfRect& R, float AXRadius, float AYRadius, TzfCorners ACorners, float AOpacity,
+                  TzfCornerType ACornerType) override
+    {
+        const bool dashed = StrokeDash() == TzfStrokeDash::zfDashDash;
+        Log.push_back("DrawRect " + zfRectToString(R) + (dashed ? " dashed " : " solid ")
+                      + WideToUtf8(Stroke()->GetColor()));
+        (void)AXRadius, (void)AYRadius, (void)ACorners, (void)AOpacity, (void)ACornerType;
+    }
+    void FillEllipse(const TzfRect& R, float) override
+    {
+        Log.push_back("FillEllipse " + zfRectToString(R) + " " + WideToUtf8(Fill()->GetColor()));
+    }
+    void DrawEllipse(const TzfRect& R, float) override
+    {
+        Log.push_back("DrawEllipse " + zfRectToString(R) + " " + WideToUtf8(Stroke()->GetColor()));
+    }
+};
 
 class SelectionTest : public TDesignFixture {
 protected:
@@ -283,4 +307,59 @@ TEST_F(SelectionTest, ClassesAreRegisteredUnderDesignWithTheirProperties)
         for (const auto& p : info->OwnProperties()) own.push_back(p->Name);
         EXPECT_EQ(own, c.own);
     }
+}
+
+// The dashed outline half a pixel inside, then the grips row by row, the
+// one under the mouse red; a hidden selection draws nothing.
+TEST_F(SelectionTest, PaintsTheDashedFrameAndTheGrips)
+{
+    TPaintCanvas canvas;
+    Frame->SetTempCanvas(&canvas);
+    Host.SendMouseMove(TShiftState{}, Frame->LocalToAbsolute(zfPoint(101, 49)));
+    Frame->Paint();
+    EXPECT_EQ(canvas.StrokeDash(), TzfStrokeDash::zfDashSolid) << "the dash is set back";
+    const std::vector<std::string> expected = {
+        "DrawRect (0.500,0.500,99.500,49.500) dashed #FF1072C5",
+        "FillEllipse (-3,-3,3,3) #FFFFFFFF",  "DrawEllipse (-3,-3,3,3) #FF1072C5",
+        "FillEllipse (97,-3,103,3) #FFFFFFFF", "DrawEllipse (97,-3,103,3) #FF1072C5",
+        "FillEllipse (-3,47,3,53) #FFFFFFFF", "DrawEllipse (-3,47,3,53) #FF1072C5",
+        "FillEllipse (97,47,103,53) #FFFF0000", "DrawEllipse (97,47,103,53) #FF1072C5",
+    };
+    EXPECT_EQ(canvas.Log, expected);
+
+    canvas.Log.clear();
+    Frame->SetHideSelection(true);
+    Frame->Paint();
+    EXPECT_TRUE(canvas.Log.empty());
+    Frame->SetTempCanvas(nullptr);
+}
+
+// A point is red while the mouse is over it or while a scene at design
+// time has it selected.
+TEST_F(SelectionTest, ThePointIsRedWhenHoveredOrSelected)
+{
+    auto* point = new TzfSelectionPoint(&Host);
+    point->SetParent(Area);
+    point->Position()->SetPoint(zfPoint(50, 50));
+    TPaintCanvas canvas;
+    point->SetTempCanvas(&canvas);
+    struct Case { const char* name; bool hover, selected; const char* colour; };
+    const Case cases[] = {
+        {"plain", false, false, "#FFFFFFFF"}, {"hovered", true, false, "#FFFF0000"},
+        {"selected at design time", false, true, "#FFFF0000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host.SendMouseMove(TShiftState{}, c.hover ? point->LocalToAbsolute(zfPoint(0, 0)) : zfPoint(590, 390));
+        Host.DesignTime = c.selected;
+        Host.Selected = c.selected ? point : nullptr;
+        canvas.Log.clear();
+        point->Paint();
+        const auto fills = canvas.Calls("FillEllipse");
+        ASSERT_EQ(fills.size(), 1u);
+        EXPECT_EQ(fills[0], std::string("FillEllipse (-3,-3,3,3) ") + c.colour);
+    }
+    Host.DesignTime = false;
+    Host.Selected = nullptr;
+    point->SetTempCanvas(nullptr);
 }
