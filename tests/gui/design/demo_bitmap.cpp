@@ -3,12 +3,13 @@
 // objects, driven by posted mouse, key and character messages from a
 // thread timer inside their modal loops, closed once with OK (the object
 // takes the edit) and once with Cancel (it stays as it was), with a
-// screenshot of each editor.
+// screenshot of each editor and one of the bitmap editor's resize panel.
 
 #include "framework/win.h"
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_memo.h"
 #include "gui/controls/zf_objects.h"
+#include "gui/controls/zf_textbox.h"
 #include "gui/core/zf_utils.h"
 #include "gui/design/zf_dsgn_bmp.h"
 #include "gui/design/zf_dsgn_path.h"
@@ -151,8 +152,12 @@ struct TCropSeen {
 };
 
 // Opens the editor on ABitmap, crops by dragging two grips and closes it
-// with OK or Cancel; what the crop frame showed last goes to ASeen.
-bool RunBitmapEditor(TzfBitmap& ABitmap, bool AOk, TCropSeen& ASeen, const char16_t* APicture)
+// with OK or Cancel; what the crop frame showed last goes to ASeen. On a
+// run that cancels, the resize panel slides in, is pictured and is put
+// away with its own Cancel first; AResizeSeen tells whether it showed and
+// then went.
+bool RunBitmapEditor(TzfBitmap& ABitmap, bool AOk, TCropSeen& ASeen, const char16_t* APicture,
+                     bool* AResizeSeen = nullptr)
 {
     TzfScene* scene = nullptr;
     std::vector<TScript::TStep> steps;
@@ -172,6 +177,23 @@ bool RunBitmapEditor(TzfBitmap& ABitmap, bool AOk, TCropSeen& ASeen, const char1
         }
         if (APicture) WritePicture(*scene, APicture);
     });
+    if (AResizeSeen) {
+        AddClick(steps, scene, [] { return static_cast<TzfVisualObject*>(zfBitmapEditor->btnResize); });
+        // The panel slides in for 0.3 s.
+        Wait(steps, 25);
+        steps.push_back([&scene, AResizeSeen] {
+            TzfBackground* panel = zfBitmapEditor->resizeLayout;
+            *AResizeSeen = panel->Visible() && std::fabs(panel->Position()->Y()) < 0.5f;
+            std::printf("the resize panel at y %g shows %g x %g\n", panel->Position()->Y(),
+                        zfBitmapEditor->newWidth->Value(), zfBitmapEditor->newHeight->Value());
+            WritePicture(*scene, u"bitmap_resize.png");
+        });
+        AddClick(steps, scene, [] { return static_cast<TzfVisualObject*>(zfBitmapEditor->Button5); });
+        // The click waits while the panel slides away, letting the timer
+        // through meanwhile.
+        Wait(steps, 25);
+        steps.push_back([AResizeSeen] { *AResizeSeen = *AResizeSeen && !zfBitmapEditor->resizeLayout->Visible(); });
+    }
     AddClick(steps, scene, [AOk] {
         return static_cast<TzfVisualObject*>(AOk ? zfBitmapEditor->btnOk : zfBitmapEditor->Button2);
     });
@@ -210,7 +232,9 @@ int RunBitmapPart()
 
     auto untouched = SampleBitmap();
     TCropSeen ignored;
-    const bool cancelled = !RunBitmapEditor(*untouched, false, ignored, nullptr);
+    bool resizeSeen = false;
+    const bool cancelled = !RunBitmapEditor(*untouched, false, ignored, nullptr, &resizeSeen);
+    good &= Check(resizeSeen, "the resize panel slid in and went again");
     good &= Check(cancelled, "the bitmap editor closed with Cancel");
     good &= Check(untouched->Width() == 320 && untouched->Height() == 240 &&
                       untouched->GetPixels(5, 5) == SampleBitmap()->GetPixels(5, 5),
