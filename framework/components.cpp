@@ -76,6 +76,12 @@ void TComponent::SetState(TComponentStateFlag AFlag, bool AOn)
     else FState &= static_cast<std::uint8_t>(~AFlag);
 }
 
+void TComponent::SetDesigning(bool AValue)
+{
+    SetState(csDesigning, AValue);
+    for (TComponent* c : FComponents) c->SetDesigning(AValue);
+}
+
 TComponent* TComponent::FindComponent(WideStringView AName) const
 {
     if (AName.empty()) return nullptr;
@@ -89,6 +95,10 @@ void TComponent::InsertComponent(TComponent* AComponent)
     FW_ASSERT(AComponent && !AComponent->FOwner);
     FComponents.push_back(AComponent);
     AComponent->FOwner = this;
+    // What a designed form owns is designed too, from its construction on:
+    // the base constructor inserts a new component before the derived
+    // constructors run, so they already see the state.
+    if (HasState(csDesigning)) AComponent->SetDesigning(true);
     Notification(AComponent, TOperation::opInsert);
 }
 

@@ -152,6 +152,10 @@ public:
     // For the stream reader and designers, which move components in and out
     // of the loading and designing states.
     void SetState(TComponentStateFlag AFlag, bool AOn);
+    // Sets or clears csDesigning here and on every owned component, down
+    // the ownership tree. Components inserted later into a designing owner
+    // take the state as they are inserted.
+    void SetDesigning(bool AValue);
 
     int ComponentCount() const { return static_cast<int>(FComponents.size()); }
     TComponent* Components(int AIndex) const { return FComponents[static_cast<size_t>(AIndex)]; }

@@ -316,6 +316,10 @@ void TzfCustomScene::Draw()
             PaintRoots();
             // A paint handler may free the host's form, and the host with it.
             if (!self.Alive()) return;
+            if (FDesignTime) {
+                DrawDesignOverlays();
+                if (!self.Alive()) return;
+            }
             FCanvas->EndScene();
         }
         FlushUpdateRects();
@@ -642,6 +646,7 @@ void TzfCustomScene::Notification(TComponent* AComponent, TOperation AOperation)
         UpdateResource();
     }
     if (FHostFrame && same(FHostFrame)) FHostFrame = nullptr;
+    ForgetDesignObject(AComponent);
 }
 
 void TzfCustomScene::SetCaptured(TzfVisualObject* AValue)

@@ -97,6 +97,29 @@ public:
 // The installed design mode; nullptr unless the design-time library started.
 extern TzfSceneDesignMode* zfSceneDesignMode;
 
+// ---------------------------------------------------------------- design handles
+
+// The handles drawn around the selected object at design time, in the
+// order a press tests them.
+enum class TzfDesignHandle : std::uint8_t {
+    Rotation, TopLeft, TopRight, BottomLeft, BottomRight, TopCentre, BottomCentre, LeftCentre, RightCentre
+};
+constexpr int kzfDesignHandleCount = 9;
+// The square (6 units wide) of AHandle in the object's local coordinates,
+// for an object of AWidth x AHeight with bounds ABounds.
+TzfRect zfDesignHandleRect(TzfDesignHandle AHandle, const TzfRect& ABounds, float AWidth, float AHeight);
+// The handle under the local point P, the first in press order; points on
+// a square's edge count as inside. False when none.
+bool zfDesignHandleAt(const TzfPoint& P, const TzfRect& ABounds, float AWidth, float AHeight,
+                      TzfDesignHandle& AHandle);
+// The bounds a resize by AHandle (any but the rotation handle) gives when
+// it is dragged to the local point P: the opposite side or corner stays.
+TzfRect zfDesignResizedBounds(TzfDesignHandle AHandle, const TzfRect& ABounds, const TzfPoint& P);
+
+// Sent by a form designer to ask whether the mouse at lParam's client
+// point is the scene's (answer 1) or the designer's (0).
+constexpr std::uint32_t CM_DESIGNHITTEST = 0xB01C;
+
 // ---------------------------------------------------------------- the host
 
 // A native window handle (an HWND on Windows).
@@ -205,6 +228,35 @@ public:
     bool DesignPopupEnabled() const { return FDesignPopupEnabled; }
     void SetDesignPopupEnabled(bool AValue) { FDesignPopupEnabled = AValue; }
     void DefineProperties(TFiler& AFiler) override;
+
+    // ---- design time: the host as a small form designer of its own
+    // (zf_scene_host_design.cpp). The mouse selects, moves, rotates and
+    // resizes objects by handles drawn around the selected one; Draw paints
+    // the selection frame, the snap lines and the place hint over the roots.
+    // Grid step applied to one coordinate: truncated toward zero to a
+    // multiple of SnapGridSize while snapping to the grid is on.
+    float SnapToGridValue(float AValue) const;
+    // Pulls the selected object onto its siblings' edges and centres (only
+    // when ASnap) and collects the siblings that align into
+    // DesignGuideObjects.
+    void SnapToGridLines(bool ASnap);
+    // A point in the selected object's local coordinates pulled onto the
+    // edges of the siblings it aligns with.
+    TzfPoint SnapPointToGridLines(const TzfPoint& APoint);
+    // Queues the rectangles the snap lines of the running drag cover.
+    void AddUpdateRectsFromGridLines();
+    // Whether a form designer should hand the mouse at client point (X, Y)
+    // to the scene rather than treat it as a press on the control.
+    bool DesignHitTest(std::int32_t X, std::int32_t Y);
+    // Further objects selected with Ctrl, besides Selected.
+    const std::vector<TzfObject*>& DesignSelection() const { return FDesignSelection; }
+    // The siblings the running drag aligned with.
+    const std::vector<TzfVisualObject*>& DesignGuideObjects() const { return FDesignGuideObjects; }
+    bool DesignMoving() const { return FDesignMoving; }
+    // Whether AHandle of the selected object is being dragged, and whether
+    // the mouse is over it.
+    bool DesignDragging(TzfDesignHandle AHandle) const { return FDesignDrag[static_cast<int>(AHandle)]; }
+    bool DesignHot(TzfDesignHandle AHandle) const { return FDesignHot[static_cast<int>(AHandle)]; }
 
     // ---- design time: the design popup and its commands, through the
     // installed design mode (zf_scene_host_design_mode.cpp)
@@ -324,8 +376,9 @@ public:
     // host holds the mouse, and the scene under it is asked at each move
     // and gets the drop at the release.
     void BeginVCLDrag(TObject* ASource) override;
-    // Design selection comes with the designer.
-    void DoDesignSelect(TObject*) override {}
+    // Design time: AObject, a visual object of this scene, becomes the
+    // selection and the scene is drawn at once.
+    void DoDesignSelect(TObject* AObject) override;
     bool GetAnimatedCaret() override { return FAnimatedCaret; }
 
 protected:
@@ -443,6 +496,36 @@ private:
     // The rectangles of the frame being drawn, taken from FUpdateRects when
     // Draw starts.
     std::vector<TzfRect> FDrawRects;
+
+    // ---- design time (zf_scene_host_design.cpp)
+    // The mouse point on the design grid at design time; at run time the
+    // point itself, whatever the streamed grid switch says.
+    TzfPoint SnappedMousePos(const TzfPoint& P) const;
+    void DesignMouseDown(TMouseButton AButton, TShiftState AShift);
+    void DesignMouseMove(TShiftState AShift);
+    // The drag's end: realigns and tells the designer; then every drag
+    // flag is cleared (also at run time, where none is set).
+    void EndDesignDrags();
+    void DesignMoveSelected(TzfVisualObject& ASelected, TShiftState AShift);
+    void DesignRotateSelected(TzfVisualObject& ASelected);
+    void DesignResizeSelected(TzfVisualObject& ASelected, TzfDesignHandle AHandle);
+    void SetDesignPlaceObject(TzfVisualObject* AObject);
+    void UpdateDesignHotFlags();
+    bool AnyDesignDrag() const;
+    // Drops references to a freed or removed object from the design lists.
+    void ForgetDesignObject(TComponent* AComponent);
+    // Step 9 of Draw: the overlays over the roots.
+    void DrawDesignOverlays();
+    void DrawSelectionFrame(TzfVisualObject& ASelected);
+    void DrawSnapLines(TzfVisualObject& ASelected, TzfVisualObject& AParent);
+    void DrawPlaceHint(TzfVisualObject& APlace);
+    std::vector<TzfObject*> FDesignSelection;
+    std::vector<TzfVisualObject*> FDesignGuideObjects;
+    bool FDesignMoving = false;
+    // Indexed by TzfDesignHandle: the rotation handle and the eight resize
+    // handles.
+    bool FDesignDrag[kzfDesignHandleCount] = {};
+    bool FDesignHot[kzfDesignHandleCount] = {};
 
     TzfDC FTargetDC = nullptr;
     // The platform's drop target registered for the window (Windows only).

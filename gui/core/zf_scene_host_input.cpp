@@ -109,11 +109,13 @@ void TzfCustomScene::MouseDown(TMouseButton AButton, TShiftState AShift, std::in
     if (!host.Alive()) return;
     if (!FDesignTime && !Embedded()) PlatformTakeFocus();
     FRawMousePos = zfPoint(static_cast<float>(X), static_cast<float>(Y));
-    // Without a designer the grid is off: the snapped point is the point.
-    FMousePos = FRawMousePos;
+    FMousePos = SnappedMousePos(FRawMousePos);
     FPrevMousePos = FMousePos;
-    // Design-time editing with the mouse belongs to the designer.
-    if (FDesignTime) return;
+    FDesignGuideObjects.clear();
+    if (FDesignTime) {
+        DesignMouseDown(AButton, AShift);
+        return;
+    }
     TzfVisualObject* target = ObjectByPoint(FMousePos.x, FMousePos.y);
     if (!target) {
         BeginDrag();
@@ -159,9 +161,15 @@ void TzfCustomScene::MouseMove(TShiftState AShift, std::int32_t X, std::int32_t 
         FRawMousePos = point;
         return;
     }
-    FMousePos = point;
+    FMousePos = SnappedMousePos(point);
     FRawMousePos = point;
-    if (FDesignTime) return;
+    if (FDesignTime) {
+        TLiveness self(this);
+        DesignMouseMove(AShift);
+        // The cursor stays as it is at design time.
+        if (self.Alive()) FPrevMousePos = FMousePos;
+        return;
+    }
     if (TzfVisualObject* dragged = DraggedObject(); dragged && DragHost == this) {
         const TzfPoint screen = LocalToScreen(point);
         TzfCustomScene* over = PlatformSceneAt(screen);
@@ -201,10 +209,9 @@ void TzfCustomScene::MouseUp(TMouseButton AButton, TShiftState AShift, std::int3
     TLiveness host(this);
     TCustomControl::MouseUp(AButton, AShift, X, Y);
     if (!host.Alive()) return;
-    if (TzfVisualObject* place = FDesignPlaceObject) {
-        FDesignPlaceObject = nullptr;
-        place->Repaint();
-    }
+    SetDesignPlaceObject(nullptr);
+    EndDesignDrags();
+    if (!host.Alive()) return;
     if (FHostDragging) {
         FHostDragging = false;
         if (TzfVisualObject* captured = FCaptured) captured->ReleaseCapture();

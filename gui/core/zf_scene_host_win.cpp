@@ -570,6 +570,8 @@ std::intptr_t TzfCustomScene::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam
             return 0;
         }
         break;
+    case CM_DESIGNHITTEST:
+        return DesignHitTest(XOf(ALParam), YOf(ALParam)) ? 1 : 0;
     case CM_HINTSHOW:
         if (ALParam) HintShow(*reinterpret_cast<TzfHintInfo*>(ALParam));
         return 0;

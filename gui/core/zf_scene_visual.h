@@ -200,6 +200,9 @@ public:
     void SetVisible(bool AValue);
     bool DesignHide() const { return FDesignHide; }
     void SetDesignHide(bool AValue);
+    // At design time the host draws no selection frame and no handles
+    // around an object that sets this (one that draws its own grips).
+    bool DesignFrameHidden = false;
     // The flag alone, without a repaint, realignment or triggers: for a
     // painter that hides a child for the length of one pass.
     void SetVisibleQuietly(bool AValue) { FVisible = AValue; }
@@ -441,10 +444,6 @@ public:
     TNotifyEvent OnMouseEnter;
     TNotifyEvent OnMouseLeave;
     TOnPaintEvent OnPaint;
-
-    // Set by objects that are editing handles themselves (a selection
-    // point): a scene at design time draws no selection frame around them.
-    bool DesignFrameHidden = false;
 
 private:
     bool IsLoading() const { return HasState(csLoading); }

@@ -261,6 +261,42 @@ TEST(Components, FreeNotificationTellsBothSides)
     other.reset(); // would touch the freed w2 if the link stayed
 }
 
+// A component made inside a designed form is designed from its own
+// constructor on, as a form designer's form makes its components.
+class TDesignProbe : public TComponent {
+public:
+    explicit TDesignProbe(TComponent* AOwner) : TComponent(AOwner), DesigningAtConstruction(HasState(csDesigning)) {}
+    const bool DesigningAtConstruction;
+};
+
+TEST(Components, DesigningPassesFromOwnersToWhatTheyOwn)
+{
+    EnsureClasses();
+    auto form = std::make_unique<TComponent>(nullptr);
+    auto* before = new TDesignProbe(form.get());
+    EXPECT_FALSE(before->DesigningAtConstruction);
+    auto* beforeChild = new TDesignProbe(before);
+    form->SetDesigning(true);
+    EXPECT_TRUE(before->HasState(csDesigning)) << "already owned components follow their owner";
+    EXPECT_TRUE(beforeChild->HasState(csDesigning)) << "down the whole ownership tree";
+
+    auto* made = new TDesignProbe(form.get());
+    EXPECT_TRUE(made->DesigningAtConstruction) << "the derived constructor sees the state";
+    auto* grandchild = new TDesignProbe(made);
+    EXPECT_TRUE(grandchild->DesigningAtConstruction);
+
+    auto* loose = std::make_unique<TDesignProbe>(nullptr).release();
+    EXPECT_FALSE(loose->DesigningAtConstruction) << "nothing designs a component without an owner";
+    form->InsertComponent(loose);
+    EXPECT_TRUE(loose->HasState(csDesigning)) << "inserting into a designed owner designs it";
+
+    auto plain = std::make_unique<TComponent>(nullptr);
+    auto* runtime = new TDesignProbe(plain.get());
+    EXPECT_FALSE(runtime->DesigningAtConstruction);
+    form->SetDesigning(false);
+    EXPECT_FALSE(grandchild->HasState(csDesigning));
+}
+
 TEST(Registry, ClassesWalkBaseFirstAndFindNamesIgnoringCase)
 {
     EnsureClasses();
