@@ -5,8 +5,10 @@
 // neighbour's), a drag by its bottom-right corner resizes it (the corner
 // snaps onto the check box's right edge). The page prints the designer's
 // log and the root's text form, writes them to design_scene.txt, and
-// writes design_scene_snap.png (mid-drag, with the snap lines) and
-// design_scene.png (the selection frame, its bottom-right handle hot).
+// writes design_scene_snap.png (mid-drag, with the snap lines),
+// design_scene.png (the selection frame, its bottom-right handle hot) and
+// design_scene_place.png (a button dragged over the check box, with the
+// hint of where ALT would put it).
 
 #include "framework/forms.h"
 #include "framework/streams.h"
@@ -166,6 +168,21 @@ int RunScenePage()
         out << "designer log:\n" << log << "\nthe root's text form:\n" << form;
         check(out.good(), "wrote design_scene.txt");
     }
+
+    // The place hint: the first button dragged over the check box shows
+    // where ALT would put it; the picture is taken mid-drag, and the
+    // button goes back where it was before the release.
+    demo.Post(WM_MOUSEMOVE, 0, 100, 56);
+    demo.Post(WM_LBUTTONDOWN, MK_LBUTTON, 100, 56);
+    demo.Post(WM_MOUSEMOVE, MK_LBUTTON, 150, 236);
+    check(demo.Scene->GetDesignPlaceObject() != nullptr
+              && demo.Scene->GetDesignPlaceObject()->Name() == u"zfCheckBox1",
+          "the check box under the dragged button is the place to put it");
+    if (!demo.Picture(u"design_scene_place.png")) ++failures;
+    demo.Post(WM_MOUSEMOVE, MK_LBUTTON, 100, 56);
+    demo.Post(WM_LBUTTONUP, 0, 100, 56);
+    check(demo.Scene->GetDesignPlaceObject() == nullptr, "the release forgets the place");
+
     delete demo.Form;
     return failures == 0 ? 0 : 1;
 }
