@@ -1,5 +1,648 @@
 // zf_inspector.cpp - the property inspector; see zf_inspector.h.
+//
+// Sections: values as text - construction - rows - editors - committing an
+// edit - keys and scrolling - destroyed objects - registration
 
 #include "gui/design/zf_inspector.h"
 
-void RegisterZfInspector(TClassRegistry&) {}
+#include "framework/class_registry.h"
+#include "framework/dialogs.h"
+#include "framework/forms.h"
+#include "gui/controls/zf_layouts.h"
+#include "gui/controls/zf_textbox.h"
+#include "gui/core/zf_classes.h"
+#include "gui/core/zf_scene_bitmap.h"
+#include "gui/core/zf_scene_paint.h"
+#include "gui/core/zf_scene_path.h"
+#include "gui/design/zf_dsgn.h"
+#include "gui/design/zf_dsgn_bmp.h"
+#include "gui/design/zf_dsgn_path.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr TKeyCode kEnd = 35, kHome = 36, kUp = 38, kDown = 40, kAdd = 107, kSubtract = 109;
+constexpr float kOutOfSight = 2000;
+const char16_t* const kEditorStyle = u"inspectorEditor";
+
+// ---------------------------------------------------------------- values as text
+
+const TPropInfo* FindProp(TObject* AObject, WideStringView AName)
+{
+    const TClassInfo* info = AObject ? ClassRegistry().ClassOf(*AObject) : nullptr;
+    return info ? info->FindProperty(AName) : nullptr;
+}
+
+WideString EnumText(const TPropInfo& AProp, const TPropValue& AValue)
+{
+    const auto value = std::get_if<TEnumValue>(&AValue);
+    if (!value || !AProp.Enum || value->Ordinal < 0 || value->Ordinal >= AProp.Enum->Count()) return {};
+    return AProp.Enum->Name(value->Ordinal);
+}
+
+// The members' names, "," between them.
+WideString SetText(const TPropInfo& AProp, const TPropValue& AValue)
+{
+    const auto value = std::get_if<TSetValue>(&AValue);
+    if (!value || !AProp.Enum) return {};
+    WideString text;
+    for (int i = 0; i < AProp.Enum->Count() && i < 64; ++i) {
+        if (!((value->Bits >> i) & 1u)) continue;
+        if (!text.empty()) text += u',';
+        text += AProp.Enum->Name(i);
+    }
+    return text;
+}
+
+// Any value as the text editor shows it; empty for kinds without a text.
+WideString ValueText(const TPropInfo& AProp, const TPropValue& AValue)
+{
+    switch (AProp.Kind) {
+    case TPropKind::pkInteger:
+        if (auto v = std::get_if<std::int32_t>(&AValue)) return IntToStr(*v);
+        break;
+    case TPropKind::pkInt64:
+        if (auto v = std::get_if<std::int64_t>(&AValue)) return IntToStr(*v);
+        break;
+    case TPropKind::pkFloat:
+        if (auto v = std::get_if<double>(&AValue)) return FloatToStr(*v);
+        break;
+    case TPropKind::pkText:
+        if (auto v = std::get_if<WideString>(&AValue)) return *v;
+        break;
+    case TPropKind::pkEnum: return EnumText(AProp, AValue);
+    case TPropKind::pkSet: return SetText(AProp, AValue);
+    case TPropKind::pkObject:
+    case TPropKind::pkEvent: break;
+    }
+    return {};
+}
+
+[[noreturn]] void NotConvertible(const WideString& AText, const char16_t* AType)
+{
+    throw EConvertError(u"'" + AText + u"' is not a valid " + AType + u" value");
+}
+
+// "a,b" or "[a, b]": names of the set's enumeration.
+TSetValue TextToSet(const TPropInfo& AProp, const WideString& AText)
+{
+    WideString inner = Trim(AText);
+    if (!inner.empty() && inner.front() == u'[') {
+        if (inner.back() != u']') NotConvertible(AText, u"set");
+        inner = Trim(WideStringView(inner).substr(1, inner.size() - 2));
+    }
+    TSetValue result;
+    size_t start = 0;
+    while (!inner.empty() && start <= inner.size()) {
+        const size_t comma = std::min(inner.find(u',', start), inner.size());
+        const WideString name = Trim(WideStringView(inner).substr(start, comma - start));
+        const int ordinal = AProp.Enum ? AProp.Enum->OrdinalOf(name) : -1;
+        if (ordinal < 0 || ordinal >= 64) NotConvertible(AText, u"set");
+        result.Bits |= std::uint64_t(1) << ordinal;
+        start = comma + 1;
+    }
+    return result;
+}
+
+// The text typed for a property as a value of its kind; EConvertError when
+// the text does not read as one.
+TPropValue TextToValue(const TPropInfo& AProp, const WideString& AText)
+{
+    switch (AProp.Kind) {
+    case TPropKind::pkInteger: {
+        std::int32_t v = 0;
+        if (!TryStrToInt(Trim(AText), v)) NotConvertible(AText, u"integer");
+        return v;
+    }
+    case TPropKind::pkInt64: {
+        std::int64_t v = 0;
+        if (!TryStrToInt64(Trim(AText), v)) NotConvertible(AText, u"integer");
+        return v;
+    }
+    case TPropKind::pkFloat: {
+        double v = 0;
+        if (!TryStrToFloat(Trim(AText), v)) NotConvertible(AText, u"floating point");
+        return v;
+    }
+    case TPropKind::pkText: return AText;
+    case TPropKind::pkEnum: {
+        const int ordinal = AProp.Enum ? AProp.Enum->OrdinalOf(Trim(AText)) : -1;
+        if (ordinal < 0) NotConvertible(AText, u"enumeration");
+        return TEnumValue{ordinal};
+    }
+    case TPropKind::pkSet: return TextToSet(AProp, AText);
+    case TPropKind::pkObject:
+    case TPropKind::pkEvent: break;
+    }
+    NotConvertible(AText, u"property");
+}
+
+// Sets AName of AObject or raises: a value the setter refuses counts as
+// one that does not convert.
+void SetOrRaise(TObject& AObject, const WideString& AName, const TPropValue& AValue)
+{
+    const TPropInfo* prop = FindProp(&AObject, AName);
+    if (!prop) throw EPropertyError(u"Property " + AName + u" does not exist");
+    switch (prop->Set(AObject, AValue)) {
+    case TSetPropResult::spSet: return;
+    case TSetPropResult::spNoSuchProperty: throw EPropertyError(u"Property " + AName + u" does not exist");
+    case TSetPropResult::spReadOnly: throw EPropertyError(u"Property " + AName + u" is read-only");
+    case TSetPropResult::spWrongKind:
+    case TSetPropResult::spRefused: break;
+    }
+    throw EConvertError(u"Invalid value for property " + AName);
+}
+
+// The label a row's value is shown in.
+void SetUpValueLabel(TzfLabel& ALabel)
+{
+    ALabel.SetResource(kEditorStyle);
+    ALabel.SetLocked(true);
+    ALabel.SetStored(false);
+    ALabel.SetTextAlign(TzfTextAlign::zfTextAlignNear);
+    ALabel.SetWordWrap(false);
+}
+
+// Every row below AParent (an inspector's content, or a row), depth first.
+void CollectRows(TzfObject* AParent, std::vector<TzfTreeViewItem*>& ARows)
+{
+    for (int i = 0; AParent && i < AParent->GetChildrenCount(); ++i) {
+        if (auto* row = dynamic_cast<TzfTreeViewItem*>(AParent->GetChild(i))) {
+            ARows.push_back(row);
+            CollectRows(row, ARows);
+        }
+    }
+}
+
+bool IsBelow(const TzfObject* AObject, const TzfObject* AAncestor)
+{
+    for (const TzfObject* p = AObject; p; p = p->Parent())
+        if (p == AAncestor) return true;
+    return false;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- construction
+
+TzfInspector::TzfInspector(TComponent* AOwner)
+    : TzfTreeView(AOwner), FDisabledProperties(std::make_unique<TzfWideStringList>())
+{
+    SetResource(u"treeviewstyle");
+    SetHideSelectionUnfocused(false);
+
+    FButtonEditor = new TzfButton(this);
+    FButtonEditor->SetResource(kEditorStyle);
+    FButtonEditor->SetDisableFocusEffect(true);
+    FButtonEditor->SetVisible(false);
+    FButtonEditor->SetStored(false);
+    FButtonEditor->SetParent(this);
+    FButtonEditor->OnClick = TNotifyEvent([this](TObject* ASender) { Commit(ASender); });
+    FButtonEditor->Position()->SetX(kOutOfSight);
+
+    FTextEditor = new TzfTextBox(this);
+    FTextEditor->SetResource(kEditorStyle);
+    FTextEditor->SetDisableFocusEffect(true);
+    FTextEditor->Padding()->SetRect(zfRect(0, 0, 0, 0));
+    FTextEditor->SetStored(false);
+    FTextEditor->SetParent(this);
+    FTextEditor->OnChange = TNotifyEvent([this](TObject* ASender) { Commit(ASender); });
+    FTextEditor->SetVisible(false);
+    FTextEditor->Position()->SetX(kOutOfSight);
+
+    FChoiceEditor = new TzfPopupBox(this);
+    FChoiceEditor->SetResource(kEditorStyle);
+    FChoiceEditor->SetDisableFocusEffect(true);
+    FChoiceEditor->SetStored(false);
+    FChoiceEditor->SetParent(this);
+    FChoiceEditor->SetTextAlign(TzfTextAlign::zfTextAlignNear);
+    FChoiceEditor->OnChange = TNotifyEvent([this](TObject* ASender) { Commit(ASender); });
+    FChoiceEditor->SetVisible(false);
+    FChoiceEditor->Position()->SetX(kOutOfSight);
+}
+
+TzfInspector::~TzfInspector() { UnwatchAll(); }
+
+void TzfInspector::SetDisabledProperties(TzfWideStrings* AValue)
+{
+    if (AValue) FDisabledProperties->Assign(*AValue);
+    else FDisabledProperties->Clear();
+}
+
+void TzfInspector::SetSelectedObject(TComponent* AValue)
+{
+    if (AValue == FSelectedObject) return;
+    FSelectedObject = AValue;
+    RebuildList();
+    RebuildEditor();
+}
+
+void TzfInspector::SetShowProperties(bool AValue)
+{
+    if (AValue == FShowProperties) return;
+    FShowProperties = AValue;
+    RebuildList();
+}
+
+void TzfInspector::SetShowEvents(bool AValue)
+{
+    if (AValue == FShowEvents) return;
+    FShowEvents = AValue;
+    RebuildList();
+}
+
+TzfControl* TzfInspector::Editor() const
+{
+    if (FChoiceEditor->Visible()) return FChoiceEditor;
+    if (FTextEditor->Visible()) return FTextEditor;
+    return FButtonEditor;
+}
+
+TzfLabel* TzfInspector::ValueLabel(const TzfTreeViewItem* ARow) const
+{
+    const auto it = FLabels.find(ARow);
+    return it == FLabels.end() ? nullptr : it->second;
+}
+
+// ---------------------------------------------------------------- rows
+
+void TzfInspector::RebuildList()
+{
+    BeginUpdate();
+    for (TzfControl* editor : {static_cast<TzfControl*>(FTextEditor), static_cast<TzfControl*>(FChoiceEditor),
+                               static_cast<TzfControl*>(FButtonEditor)})
+        editor->LinkObject = nullptr;
+    try {
+        Clear();
+        FLabels.clear();
+        UnwatchAll();
+        if (FSelectedObject) AddObject(this, FSelectedObject);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TzfInspector::AddObject(TzfObject* AParent, TObject* AObject)
+{
+    const TClassInfo* info = AObject ? ClassRegistry().ClassOf(*AObject) : nullptr;
+    if (!info) return;
+    std::vector<const TPropInfo*> props = info->Properties();
+    if (props.empty()) return;
+    std::stable_sort(props.begin(), props.end(),
+                     [](const TPropInfo* A, const TPropInfo* B) { return CompareText(A->Name, B->Name) < 0; });
+    if (auto* component = dynamic_cast<TComponent*>(AObject)) Watch(component);
+    FFilling.push_back(AObject);
+    struct TPop {
+        std::vector<TObject*>& List;
+        ~TPop() { List.pop_back(); }
+    } pop{FFilling};
+
+    for (const TPropInfo* listed : props) {
+        const WideString& name = listed->Name;
+        if (FDisabledProperties->IndexOf(name) >= 0) continue;
+        const TPropInfo* prop = info->FindProperty(name);
+        if (!prop || prop->ReadOnly || !prop->Setter) continue;
+        const bool event = prop->Kind == TPropKind::pkEvent;
+        if (event && (!FShowEvents || AObject != FSelectedObject)) continue;
+        if (!event && !FShowProperties) continue;
+
+        auto* row = new TzfTreeViewItem(this);
+        row->SetText(name);
+        row->SetLocked(true);
+        row->SetStored(false);
+        row->LinkObject = AObject;
+        row->LinkText = name;
+        auto* label = new TzfLabel(this);
+        SetUpValueLabel(*label);
+        label->SetParent(row);
+        label->SetBounds(Width() / 2, 0, Width(), row->Height() + 2);
+        FLabels[row] = label;
+        row->SetParent(AParent);
+
+        const TPropValue value = prop->Get(*AObject);
+        switch (prop->Kind) {
+        case TPropKind::pkInteger:
+        case TPropKind::pkEnum:
+        case TPropKind::pkFloat:
+        case TPropKind::pkText: label->SetText(ValueText(*prop, value)); break;
+        case TPropKind::pkObject: {
+            const auto held = std::get_if<TObject*>(&value);
+            TObject* object = held ? *held : nullptr;
+            if (!object) break;
+            if (auto* sceneObject = dynamic_cast<TzfObject*>(object)) {
+                label->SetText(sceneObject->Name().empty() ? sceneObject->ResourceName() : sceneObject->Name());
+                break;
+            }
+            const TClassInfo* objectClass = ClassRegistry().ClassOf(*object);
+            label->SetText(objectClass ? objectClass->Name() : WideString());
+            row->SetIsExpanded(false);
+            // A reference back to an object whose rows are being made (a
+            // component naming itself, two naming each other) would open
+            // without end.
+            if (std::find(FFilling.begin(), FFilling.end(), object) == FFilling.end()) AddObject(row, object);
+            break;
+        }
+        case TPropKind::pkInt64:
+        case TPropKind::pkSet:
+        case TPropKind::pkEvent: break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- editors
+
+void TzfInspector::RebuildEditor()
+{
+    FFailed = false;
+    for (TzfControl* editor : {static_cast<TzfControl*>(FTextEditor), static_cast<TzfControl*>(FChoiceEditor),
+                               static_cast<TzfControl*>(FButtonEditor)})
+        editor->SetVisible(false);
+    TzfTreeViewItem* row = Selected();
+    TObject* object = row ? row->LinkObject : nullptr;
+    const TPropInfo* prop = FindProp(object, row ? row->LinkText : WideString());
+    if (!prop) return;
+    for (TzfControl* editor : {static_cast<TzfControl*>(FTextEditor), static_cast<TzfControl*>(FChoiceEditor),
+                               static_cast<TzfControl*>(FButtonEditor)})
+        if (auto* covered = dynamic_cast<TzfLabel*>(editor->LinkObject)) covered->SetVisible(true);
+
+    const TPropValue value = prop->Get(*object);
+    TzfControl* editor = FTextEditor;
+    switch (prop->Kind) {
+    case TPropKind::pkEnum: {
+        editor = FChoiceEditor;
+        FChoiceEditor->Items()->Clear();
+        FChoiceEditor->SetItemIndex(-1);
+        for (int i = 0; prop->Enum && i < prop->Enum->Count(); ++i) FChoiceEditor->Items()->Add(prop->Enum->Name(i));
+        const auto current = std::get_if<TEnumValue>(&value);
+        FChoiceEditor->SetItemIndex(current ? current->Ordinal : -1);
+        break;
+    }
+    case TPropKind::pkText:
+        FTextEditor->SetText(ValueText(*prop, value));
+        FTextEditor->SelectAll();
+        break;
+    case TPropKind::pkObject: {
+        const auto held = std::get_if<TObject*>(&value);
+        TObject* v = held ? *held : nullptr;
+        if (!dynamic_cast<TzfGradient*>(v) && !dynamic_cast<TzfBrush*>(v) && !dynamic_cast<TzfBitmap*>(v) &&
+            !dynamic_cast<TzfPathData*>(v) && !dynamic_cast<TzfFont*>(v))
+            return;
+        editor = FButtonEditor;
+        FButtonEditor->SetText(u"Edit...");
+        break;
+    }
+    case TPropKind::pkEvent: {
+        const auto handler = std::get_if<TMethod>(&value);
+        FTextEditor->SetText(zfDesigner && handler ? zfDesigner->GetMethodName(*handler) : WideString());
+        FTextEditor->SelectAll();
+        break;
+    }
+    case TPropKind::pkInteger:
+    case TPropKind::pkInt64:
+    case TPropKind::pkFloat:
+    case TPropKind::pkSet: FTextEditor->SetText(ValueText(*prop, value)); break;
+    }
+
+    TzfLabel* label = ValueLabel(row);
+    editor->SetVisible(true);
+    editor->SetLocked(true);
+    editor->SetStored(false);
+    editor->LinkObject = label;
+    if (label) label->SetVisible(false);
+    if (GetCount() > 0 && Selected()) {
+        PlaceEditor();
+        editor->SetFocus();
+    }
+}
+
+void TzfInspector::PlaceEditor()
+{
+    TzfTreeViewItem* row = Selected();
+    if (!row || !Content() || !ContentLayout()) return;
+    const TzfRect r = GetItemRect(row);
+    const float level = static_cast<float>(row->Level());
+    const float h = row->Height();
+    const float x = level * h + Width() / 2;
+    const float width = ContentLayout()->Width() + ContentLayout()->Position()->X() - Content()->Position()->X() -
+                        Width() / 2 - level * h - 1;
+    Editor()->SetBounds(x, r.top + 1, width, h - 2);
+}
+
+// ---------------------------------------------------------------- committing an edit
+
+void TzfInspector::DoEditorChange(TObject* ASender)
+{
+    if (UpdateCount() > 0 || !Selected()) return;
+    TzfTreeViewItem* row = Selected();
+    TObject* object = row->LinkObject;
+    const WideString name = row->LinkText;
+    if (ASender == FButtonEditor && FButtonEditor->Visible()) {
+        OpenObjectEditor();
+    } else if (ASender == FTextEditor && FTextEditor->Visible()) {
+        if (!object) throw EPropertyError(u"Property " + name + u" does not exist");
+        const TPropInfo* prop = FindProp(object, name);
+        if (!prop) throw EPropertyError(u"Property " + name + u" does not exist");
+        const WideString text = FTextEditor->GetText();
+        auto* label = dynamic_cast<TzfLabel*>(FTextEditor->LinkObject);
+        if (prop->Kind == TPropKind::pkEvent) {
+            // Without a designer there is nothing that could make a handler.
+            if (!zfDesigner) return;
+            const TMethod handler = zfDesigner->AddMethod(text);
+            SetOrRaise(*object, name, handler ? TPropValue(handler) : TPropValue());
+            if (handler && label) label->SetText(text);
+        } else {
+            SetOrRaise(*object, name, TextToValue(*prop, text));
+            if (label) label->SetText(text);
+        }
+    } else if (ASender == FChoiceEditor && FChoiceEditor->Visible()) {
+        if (FChoiceEditor->ItemIndex() < 0) return;
+        if (!object) throw EPropertyError(u"Property " + name + u" does not exist");
+        SetOrRaise(*object, name, TEnumValue{FChoiceEditor->ItemIndex()});
+        if (auto* label = dynamic_cast<TzfLabel*>(FChoiceEditor->LinkObject)) label->SetText(FChoiceEditor->GetText());
+    }
+}
+
+// The "Edit..." button: the editor of the value's class, on the value.
+void TzfInspector::OpenObjectEditor()
+{
+    TzfTreeViewItem* row = Selected();
+    const TPropInfo* prop = FindProp(row->LinkObject, row->LinkText);
+    if (!prop) throw EPropertyError(u"Property " + row->LinkText + u" does not exist");
+    const TPropValue value = prop->Get(*row->LinkObject);
+    const auto held = std::get_if<TObject*>(&value);
+    TObject* v = held ? *held : nullptr;
+    if (auto* brush = dynamic_cast<TzfBrush*>(v)) {
+        SelectInDesign(brush, FSelectedObject);
+    } else if (auto* gradient = dynamic_cast<TzfGradient*>(v)) {
+        ShowGradientDialog(gradient);
+    } else if (auto* bitmap = dynamic_cast<TzfBitmap*>(v)) {
+        zfEditBitmap(*bitmap);
+    } else if (auto* path = dynamic_cast<TzfPathData*>(v)) {
+        zfEditPathData(*path, this);
+    } else if (auto* font = dynamic_cast<TzfFont*>(v)) {
+        TFontDialog dialog(nullptr);
+        dialog.Font().Assign(font);
+        if (dialog.Execute()) font->Assign(&dialog.Font());
+    }
+}
+
+bool TzfInspector::Commit(TObject* AEditor)
+{
+    try {
+        DoEditorChange(AEditor);
+        FFailed = false;
+        return true;
+    } catch (const Exception&) {
+        // The same failing text met again (the focus leaving the editor,
+        // then the row changing) is reported once.
+        const WideString text = AEditor == FChoiceEditor ? FChoiceEditor->GetText() : FTextEditor->GetText();
+        if (!FFailed || text != FFailedText) {
+            FFailed = true;
+            FFailedText = text;
+            HandleCallbackException(this);
+        }
+        return false;
+    }
+}
+
+void TzfInspector::SetSelected(TzfTreeViewItem* AItem)
+{
+    if (AItem == Selected()) return;
+    TzfControl* editor = Editor();
+    // A text that does not convert keeps its row, so that it can be
+    // mended rather than lost.
+    if (editor->Visible() && editor != FButtonEditor && !Commit(editor)) return;
+    TzfTreeView::SetSelected(AItem);
+    RebuildEditor();
+}
+
+// ---------------------------------------------------------------- keys and scrolling
+
+void TzfInspector::VScrollChange(TObject* ASender)
+{
+    TzfTreeView::VScrollChange(ASender);
+    PlaceEditor();
+}
+
+void TzfInspector::DialogKey(TKeyCode& AKey, TShiftState AShift)
+{
+    TzfTreeView::DialogKey(AKey, AShift);
+    if (AKey == 0 || GetCount() == 0 || !Selected()) return;
+    IzfScene* scene = GetScene();
+    TzfControl* editor = Editor();
+    if (!scene || scene->GetFocused() != editor) return;
+    const int index = Selected()->GlobalIndex();
+    int target = -1;
+    switch (AKey) {
+    case kEnd:
+        if (editor == FTextEditor) return;
+        target = GlobalCount() - 1;
+        break;
+    case kHome:
+        if (editor == FTextEditor) return;
+        target = 0;
+        break;
+    case kUp:
+        if (index > 0) target = index - 1;
+        break;
+    case kDown:
+        if (index < GlobalCount() - 1) target = index + 1;
+        break;
+    case kAdd: Selected()->SetIsExpanded(true); break;
+    case kSubtract: Selected()->SetIsExpanded(false); break;
+    default: return;
+    }
+    AKey = 0;
+    if (target < 0) return;
+    // Between a freeing of rows and the next layout a number may name none.
+    if (TzfTreeViewItem* item = ItemByGlobalIndex(target)) SetSelected(item);
+}
+
+// ---------------------------------------------------------------- destroyed objects
+
+void TzfInspector::Watch(TComponent* AComponent)
+{
+    if (!AComponent || AComponent == this) return;
+    if (std::find(FWatched.begin(), FWatched.end(), AComponent) != FWatched.end()) return;
+    AComponent->FreeNotification(this);
+    FWatched.push_back(AComponent);
+}
+
+void TzfInspector::UnwatchAll()
+{
+    for (TComponent* watched : FWatched)
+        if (watched != Selected()) watched->RemoveFreeNotification(this);
+    FWatched.clear();
+}
+
+void TzfInspector::Notification(TComponent* AComponent, TOperation AOperation)
+{
+    TzfTreeView::Notification(AComponent, AOperation);
+    if (AOperation != TOperation::opRemove || !AComponent) return;
+    const auto it = std::find(FWatched.begin(), FWatched.end(), AComponent);
+    if (it == FWatched.end()) return;
+    FWatched.erase(it);
+    if (AComponent == FSelectedObject) {
+        // Its destructor is running: nothing of it may be read again.
+        FSelectedObject = nullptr;
+        RebuildList();
+        RebuildEditor();
+        return;
+    }
+    DropRowsOf(AComponent);
+}
+
+void TzfInspector::UncoverLabelsUnder(TzfObject* ARow)
+{
+    for (TzfControl* editor : {static_cast<TzfControl*>(FTextEditor), static_cast<TzfControl*>(FChoiceEditor),
+                               static_cast<TzfControl*>(FButtonEditor)}) {
+        auto* label = dynamic_cast<TzfObject*>(editor->LinkObject);
+        if (label && IsBelow(label, ARow)) {
+            editor->LinkObject = nullptr;
+            editor->SetVisible(false);
+        }
+    }
+}
+
+// A nested component listed under a row is going: the rows that read it
+// go, and the row that showed it shows nothing.
+void TzfInspector::DropRowsOf(TComponent* AComponent)
+{
+    std::vector<TzfTreeViewItem*> rows;
+    CollectRows(Content(), rows);
+    std::vector<TzfTreeViewItem*> holders;
+    for (TzfTreeViewItem* row : rows) {
+        auto* holder = dynamic_cast<TzfTreeViewItem*>(row->Parent());
+        if (row->LinkObject == static_cast<TObject*>(AComponent) && holder &&
+            std::find(holders.begin(), holders.end(), holder) == holders.end())
+            holders.push_back(holder);
+    }
+    if (holders.empty()) return;
+    for (TzfTreeViewItem* holder : holders) {
+        UncoverLabelsUnder(holder);
+        std::vector<TzfTreeViewItem*> doomed;
+        CollectRows(holder, doomed);
+        for (TzfTreeViewItem* row : doomed) FLabels.erase(row);
+        for (int i = holder->GetCount() - 1; i >= 0; --i) delete holder->ItemByIndex(i);
+        if (TzfLabel* label = ValueLabel(holder)) label->SetText(WideString());
+    }
+    UpdateGlobalIndexes();
+    Realign();
+    if (!Selected() || !Editor()->Visible()) RebuildEditor();
+}
+
+// ---------------------------------------------------------------- registration
+
+void RegisterZfInspector(TClassRegistry& ARegistry)
+{
+    using I = TzfInspector;
+    auto c = ARegistry.AddClass<I, TzfTreeView>(u"TzfInspector", u"Design");
+    c.SubObject(u"DisabledProperties", &I::DisabledProperties, &I::SetDisabledProperties);
+    c.Property(u"SelectedObject", &I::SelectedObject, &I::SetSelectedObject);
+    c.Property(u"ShowProperties", &I::ShowProperties, &I::SetShowProperties).Default(true);
+    c.Property(u"ShowEvents", &I::ShowEvents, &I::SetShowEvents).Default(false);
+    RegisterZFObjects(u"Design", {&c.Info()});
+}

@@ -8,6 +8,7 @@
 #include "gui/controls/zf_effects.h"
 #include "gui/design/zf_design.h"
 #include "tests/gui/controls/controls_fixture.h"
+#include "tests/gui/design/inspector_probe.h"
 
 // Every design test program calls this before anything registers: the
 // registry takes its classes once, from the first caller.
@@ -24,6 +25,7 @@ inline void EnsureDesignClasses()
         RegisterZfActions(r);
         RegisterZfListBox(r);
         RegisterZfDesign(r);
+        RegisterInspectorProbes(r);
         r.AddClass<THandlerOwner, TComponent>(u"THandlerOwner").Method(u"Handle", &THandlerOwner::Handle);
     });
 #ifndef _WIN32
