@@ -270,9 +270,12 @@ TzfLabel* TzfInspector::ValueLabel(const TzfTreeViewItem* ARow) const
 void TzfInspector::RebuildList()
 {
     BeginUpdate();
+    // The rows go: an editor left showing would edit nothing.
     for (TzfControl* editor : {static_cast<TzfControl*>(FTextEditor), static_cast<TzfControl*>(FChoiceEditor),
-                               static_cast<TzfControl*>(FButtonEditor)})
+                               static_cast<TzfControl*>(FButtonEditor)}) {
         editor->LinkObject = nullptr;
+        editor->SetVisible(false);
+    }
     try {
         Clear();
         FLabels.clear();
@@ -357,16 +360,18 @@ void TzfInspector::AddObject(TzfObject* AParent, TObject* AObject)
 void TzfInspector::RebuildEditor()
 {
     FFailed = false;
+    // The labels come back whether or not the new row gets an editor: a
+    // row left without one must not lose its value.
     for (TzfControl* editor : {static_cast<TzfControl*>(FTextEditor), static_cast<TzfControl*>(FChoiceEditor),
-                               static_cast<TzfControl*>(FButtonEditor)})
+                               static_cast<TzfControl*>(FButtonEditor)}) {
         editor->SetVisible(false);
+        if (auto* covered = dynamic_cast<TzfLabel*>(editor->LinkObject)) covered->SetVisible(true);
+        editor->LinkObject = nullptr;
+    }
     TzfTreeViewItem* row = Selected();
     TObject* object = row ? row->LinkObject : nullptr;
     const TPropInfo* prop = FindProp(object, row ? row->LinkText : WideString());
     if (!prop) return;
-    for (TzfControl* editor : {static_cast<TzfControl*>(FTextEditor), static_cast<TzfControl*>(FChoiceEditor),
-                               static_cast<TzfControl*>(FButtonEditor)})
-        if (auto* covered = dynamic_cast<TzfLabel*>(editor->LinkObject)) covered->SetVisible(true);
 
     const TPropValue value = prop->Get(*object);
     TzfControl* editor = FTextEditor;

@@ -295,6 +295,23 @@ TEST_F(Inspector, EachKindGetsItsEditorFilledWithTheValue)
     EXPECT_TRUE(View->ValueLabel(Row("Fill"))->Visible());
 }
 
+TEST_F(Inspector, NoRowOrANewListLeavesNoEditorAndNoHiddenValue)
+{
+    Select("Count");
+    TzfLabel* label = View->ValueLabel(Row("Count"));
+    ASSERT_FALSE(label->Visible());
+    View->SetSelected(nullptr);
+    EXPECT_TRUE(label->Visible());
+    EXPECT_FALSE(View->TextEditor()->Visible());
+    EXPECT_EQ(View->TextEditor()->LinkObject, nullptr);
+
+    Select("Mood");
+    View->SetShowEvents(false);
+    EXPECT_FALSE(View->ChoiceEditor()->Visible());
+    EXPECT_EQ(View->ChoiceEditor()->LinkObject, nullptr);
+    EXPECT_EQ(View->Selected(), nullptr);
+}
+
 TEST_F(Inspector, ChoicesAreTheEnumerationsNamesAndBooleansFalseAndTrue)
 {
     Select("Mood");
