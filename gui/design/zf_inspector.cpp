@@ -271,8 +271,7 @@ void TzfInspector::RebuildList()
 {
     BeginUpdate();
     // The rows go: an editor left showing would edit nothing.
-    for (TzfControl* editor : {static_cast<TzfControl*>(FTextEditor), static_cast<TzfControl*>(FChoiceEditor),
-                               static_cast<TzfControl*>(FButtonEditor)}) {
+    for (TzfControl* editor : Editors()) {
         editor->LinkObject = nullptr;
         editor->SetVisible(false);
     }
@@ -362,8 +361,7 @@ void TzfInspector::RebuildEditor()
     FFailed = false;
     // The labels come back whether or not the new row gets an editor: a
     // row left without one must not lose its value.
-    for (TzfControl* editor : {static_cast<TzfControl*>(FTextEditor), static_cast<TzfControl*>(FChoiceEditor),
-                               static_cast<TzfControl*>(FButtonEditor)}) {
+    for (TzfControl* editor : Editors()) {
         editor->SetVisible(false);
         if (auto* covered = dynamic_cast<TzfLabel*>(editor->LinkObject)) covered->SetVisible(true);
         editor->LinkObject = nullptr;
@@ -602,8 +600,7 @@ void TzfInspector::Notification(TComponent* AComponent, TOperation AOperation)
 
 void TzfInspector::UncoverLabelsUnder(TzfObject* ARow)
 {
-    for (TzfControl* editor : {static_cast<TzfControl*>(FTextEditor), static_cast<TzfControl*>(FChoiceEditor),
-                               static_cast<TzfControl*>(FButtonEditor)}) {
+    for (TzfControl* editor : Editors()) {
         auto* label = dynamic_cast<TzfObject*>(editor->LinkObject);
         if (label && IsBelow(label, ARow)) {
             editor->LinkObject = nullptr;

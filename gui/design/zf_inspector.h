@@ -9,13 +9,14 @@
 
 #include "framework/exceptions.h"
 #include "gui/controls/zf_controls.h"
+#include "gui/controls/zf_textbox.h"
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 class TClassRegistry;
-class TzfTextBox;
 class TzfWideStringList;
 class TzfWideStrings;
 
@@ -84,6 +85,7 @@ public:
     void Notification(TComponent* AComponent, TOperation AOperation) override;
 
 private:
+    std::array<TzfControl*, 3> Editors() const { return {FTextEditor, FChoiceEditor, FButtonEditor}; }
     void PlaceEditor();
     // DoEditorChange for AEditor; a failure is reported (once for the same
     // text) and gives false.
