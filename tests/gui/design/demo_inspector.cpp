@@ -2,7 +2,8 @@
 // inspector beside a sample button in a real window, driven by posted
 // clicks and keys: the button's Enabled switched through the popup of
 // "False" and "True", a new Text and Width typed, each change seen on the
-// button; inspector.png shows the editor laid over the value column.
+// button; inspector.png shows the text editor laid over the value column,
+// inspector_font.png the font's "Edit..." button and its opened rows.
 //
 // The popup's menu is answered by the recording menu service: a native
 // menu's tracking loop would wait for a user the demo does not have.
@@ -57,12 +58,16 @@ struct TInspectorDemo {
             Check(false, "no row " + Utf8(AName));
             return false;
         }
+        const float top = View->LocalToAbsolute(zfPoint(0, 30)).y;
         const float bottom = View->LocalToAbsolute(zfPoint(0, View->Height() - 30)).y;
-        for (int turns = 0; turns < 40 && row->LocalToAbsolute(zfPoint(0, row->Height())).y > bottom; ++turns) {
+        for (int turns = 0; turns < 40; ++turns) {
+            const float rowTop = row->LocalToAbsolute(zfPoint(0, 0)).y;
+            const int delta = rowTop + row->Height() > bottom ? -WHEEL_DELTA : rowTop < top ? WHEEL_DELTA : 0;
+            if (delta == 0) break;
             const TzfPoint at = TDemoWindow::Middle(*View);
             POINT screen{LONG(at.x), LONG(at.y)};
             ClientToScreen(Window.Window(), &screen);
-            Window.Post(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-WHEEL_DELTA)), MAKELPARAM(screen.x, screen.y));
+            Window.Post(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(delta)), MAKELPARAM(screen.x, screen.y));
             TDemoWindow::Pump(150);
         }
         Window.PressAt(row->LocalToAbsolute(zfPoint(30, row->Height() / 2)));
@@ -128,6 +133,20 @@ int RunInspectorPage()
         demo.Check(editorRight < viewRight, "the editor ends inside the inspector");
     }
     if (!WriteDemoPicture(demo.Window, u"inspector.png")) demo.Ok = false;
+
+    // The font: an "Edit..." button over its value, and its own properties
+    // as child rows, opened with the numeric pad's plus.
+    if (demo.ClickRow(u"Font")) {
+        demo.Check(demo.View->Editor() == demo.View->ButtonEditor() && demo.View->ButtonEditor()->Visible(),
+                   "an Edit... button edits Font");
+        demo.Window.Key(VK_ADD);
+        TzfTreeViewItem* font = demo.Row(u"Font");
+        std::string children;
+        for (int i = 0; i < font->GetCount(); ++i) children += " " + Utf8(font->ItemByIndex(i)->GetText());
+        Note("font rows:" + children);
+        demo.Check(font->IsExpanded() && font->GetCount() > 0, "the font's rows are open");
+    }
+    if (!WriteDemoPicture(demo.Window, u"inspector_font.png")) demo.Ok = false;
     return demo.Ok ? 0 : 1;
 }
 
