@@ -6,8 +6,10 @@
 
 #include "framework/dialogs.h"
 #include "framework/forms.h"
+#include "gui/controls/zf_objects.h"
 #include "gui/controls/zf_textbox.h"
 #include "gui/design/zf_design_recording.h"
+#include "gui/design/zf_dsgn_bmp.h"
 #include "gui/design/zf_inspector.h"
 #include "tests/gui/design/design_fixture.h"
 
@@ -425,6 +427,35 @@ TEST_F(Inspector, TheFontButtonOpensTheFontDialogOnTheFont)
     EXPECT_EQ(Probe->Font()->Size(), 20);
     EXPECT_EQ(dialogs.Requests.size(), 2u);
 }
+
+#ifndef _WIN32
+// Natively there is neither a canvas class nor a window system: the modal
+// editor a button opens fails to come up, and that failure, reported like
+// any other, names the editor's form. (Under Windows the editors' own
+// tests and demo pages drive them.)
+TEST_F(Inspector, BitmapsAndPathDataOpenTheirModalEditors)
+{
+    auto* path = new TzfPath(&Form);
+    auto* image = new TzfImage(&Form);
+    struct TButtonCase {
+        TComponent* Object;
+        const char* Row;
+        const char* Form;
+    };
+    const TButtonCase cases[] = {{path, "Data", "TzfPathDataDesigner"}, {image, "Bitmap", "TzfBitmapEditor"}};
+    for (const TButtonCase& c : cases) {
+        SCOPED_TRACE(c.Row);
+        View->SetSelectedObject(c.Object);
+        Select(c.Row);
+        ASSERT_EQ(View->Editor(), View->ButtonEditor());
+        Errors.clear();
+        View->ButtonEditor()->Click();
+        ASSERT_EQ(Errors.size(), 1u);
+        EXPECT_NE(Errors[0].find(c.Form), std::string::npos) << Errors[0];
+    }
+    EXPECT_EQ(zfBitmapEditor, nullptr);
+}
+#endif
 
 // ---------------------------------------------------------------- texts that do not convert
 
