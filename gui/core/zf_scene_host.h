@@ -267,6 +267,26 @@ public:
 
     void Loaded() override;
 
+    // ---- design time: inserting, and what the design popup's commands
+    // reach (zf_scene_host_insert.cpp)
+    // The screen point where the design popup last opened; (-1, -1) once an
+    // object placed from it was inserted, so that only objects added from
+    // the popup land under the mouse.
+    TzfPoint DesignInsertPoint() const { return FDesignInsertPoint; }
+    void SetDesignInsertPoint(const TzfPoint& AValue) { FDesignInsertPoint = AValue; }
+    // The design popup, rebuilt at every opening; owned by the host.
+    TPopupMenu* DesignPopup() const { return FDesignPopup.get(); }
+    // Frees the old popup and keeps the new one (nullptr frees only).
+    void SetDesignPopup(std::unique_ptr<TPopupMenu> AValue);
+    // The design selection as a field only: no repaint, no event. The
+    // commands give the object its DesignSelect themselves.
+    void SetDesignSelected(TzfVisualObject* AValue) { FSelected = AValue; }
+    // Forgets the rectangles waiting to be drawn (the grid switches redraw
+    // the whole client area instead).
+    void ClearUpdateRects() { FUpdateRects.clear(); }
+    // Client coordinates of a screen point, and the reverse.
+    TzfPoint ScreenToClientPoint(const TzfPoint& AScreen) { return PlatformScreenToClient(AScreen); }
+
     // ---- input (zf_scene_host_input.cpp). Points are client coordinates.
     // The window's messages arrive here; an outside owner of an embedded
     // host calls them through the Embedded... operations.
@@ -341,8 +361,9 @@ public:
     // released.
     void BeginResize() override;
     void AddUpdateRect(const TzfRect& R) override;
-    // Inserting objects is a designer's; no designer exists yet.
-    void InsertObject(WideStringView) override {}
+    // A new object of the registered class AClassName (zf_scene_host_insert.cpp):
+    // under Selected, or as the root of an empty host; see the .cpp.
+    void InsertObject(WideStringView AClassName) override;
     TzfControl* GetActiveControl() override { return FActiveControl; }
     bool GetDisableUpdate() override { return FDisableUpdate; }
     void SetDisableUpdate(bool AValue) override { FDisableUpdate = AValue; }
@@ -534,6 +555,10 @@ private:
     WideString FHint;
     bool FShowHint = false;
     bool FTrackingMouse = false;
+
+    // ---- design time: inserting and the design popup
+    TzfPoint FDesignInsertPoint {-1, -1};
+    std::unique_ptr<TPopupMenu> FDesignPopup;
 };
 
 // The class that forms place: the host with its properties published.

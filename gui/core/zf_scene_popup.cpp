@@ -15,10 +15,6 @@
 
 #include <cmath>
 
-// The platform's side (zf_scene_popup_win.cpp, zf_scene_popup_posix.cpp):
-// the mouse cursor in screen pixels.
-TzfPoint zfPopupCursorPos();
-
 // ---------------------------------------------------------------- placement
 
 const TEnumInfo& TzfPlacementInfo()

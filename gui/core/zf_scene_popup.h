@@ -254,6 +254,10 @@ TModalResult MessagePopup(const WideString& ATitle, const WideString& AMessage, 
                           TzfVisualObject* APlacementTarget = nullptr, TzfBitmap* ABitmap = nullptr,
                           TzfResources* AStyle = nullptr);
 
+// The mouse cursor's position on the screen; (0, 0) without a window
+// system. Popups open there, and so does the design popup.
+TzfPoint zfPopupCursorPos();
+
 // ---------------------------------------------------------------- registration
 
 // TzfPopup and TzfMessagePopup with their enumerations; the scene unit's

@@ -90,11 +90,14 @@ public:
     // Every attached scene re-applies its styles, in the order they came.
     void UpdateScenes();
 
+    // Takes ARoot (owned from now on) as the sheet's tree in place of the
+    // old one; design-hidden parts show again. Designers give an empty
+    // sheet its first root this way.
+    void SetStyleRoot(TzfObject* ARoot);
+
 private:
     void DoResourceChanged(TObject* ASender);
     void LoadFile();
-    // The new tree replaces the old; design-hidden parts show again.
-    void SetStyleRoot(TzfObject* ARoot);
 
     std::unique_ptr<TzfWideStringList> FResource;
     std::unique_ptr<TzfObject> FStyleRoot;

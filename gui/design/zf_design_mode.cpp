@@ -1,6 +1,624 @@
-// zf_design_mode.cpp - the design popup of scenes at design time; see
-// zf_design_mode.h.
+// zf_design_mode.cpp - the design popup of scenes at design time, its
+// commands and the tab-order editor; see zf_design_mode.h.
+//
+// Sections: messages - reading design texts - the popup - the commands -
+// style commands - the tab-order editor - installation
 
 #include "gui/design/zf_design_mode.h"
 
-void InstallZfDesignMode(bool) {}
+#include "framework/dialogs.h"
+#include "framework/streams.h"
+#include "gui/controls/zf_controls.h"
+#include "gui/controls/zf_listbox.h"
+#include "gui/core/zf_scene_host.h"
+#include "gui/core/zf_scene_paint.h"
+#include "gui/core/zf_scene_popup.h"
+#include "gui/core/zf_scene_style.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+// ---------------------------------------------------------------- messages
+
+namespace {
+TzfDesignMessageFunction& MessageFunction()
+{
+    static TzfDesignMessageFunction function;
+    return function;
+}
+
+constexpr std::uint32_t kMessageBoxWarning = 0x30; // MB_OK | MB_ICONWARNING
+} // namespace
+
+void SetDesignMessageFunction(TzfDesignMessageFunction AFunction) { MessageFunction() = std::move(AFunction); }
+
+static void ShowDesignMessage(const WideString& AText)
+{
+    if (MessageFunction()) MessageFunction()(AText);
+    else if (Application) Application->MessageBox(AText, u"Design", kMessageBoxWarning);
+}
+
+std::string& CopyBuffer()
+{
+    static std::string buffer;
+    return buffer;
+}
+
+// ---------------------------------------------------------------- reading design texts
+//
+// CreateObjectFromStream gives what it could read: a nested object of an
+// unknown class is silently left out, and objects made before a failure
+// stay with the owner. A design file or copied text is therefore checked
+// whole first: every class it names must be a registered scene object, and
+// the whole text must read into a scratch tree without an owner. Only then
+// is it read for real under the form; anything that still fails there is
+// freed again.
+
+static WideString FirstWord(const std::string& ALine, size_t& ARest)
+{
+    size_t start = ALine.find_first_not_of(" \t");
+    if (start == std::string::npos) start = ALine.size();
+    size_t end = ALine.find_first_of(" \t", start);
+    if (end == std::string::npos) end = ALine.size();
+    ARest = end;
+    return Utf8ToWide(ALine.substr(start, end - start));
+}
+
+// Empty when the text may be read; otherwise what is wrong with it.
+static WideString CheckDesignText(const std::string& AText)
+{
+    if (AText.find_first_not_of(" \t\r\n") == std::string::npos) return u"it is empty";
+    if (AText.find('\0') != std::string::npos) return u"it is not a text (it holds binary data)";
+    const TClassInfo* objectClass = ClassRegistry().Find<TzfObject>();
+    size_t pos = 0;
+    bool first = true;
+    while (pos < AText.size()) {
+        size_t end = AText.find('\n', pos);
+        if (end == std::string::npos) end = AText.size();
+        std::string line = AText.substr(pos, end - pos);
+        pos = end + 1;
+        if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+        size_t rest = 0;
+        const WideString word = FirstWord(line, rest);
+        if (word.empty()) continue;
+        const bool opens = SameText(word, u"object") || SameText(word, u"inherited") || SameText(word, u"inline");
+        if (first && !opens) return u"it does not start with an object";
+        first = false;
+        if (!opens) continue;
+        // "object Name: TzfClass" or "object TzfClass".
+        std::string tail = line.substr(rest);
+        const size_t colon = tail.find(':');
+        if (colon != std::string::npos) tail = tail.substr(colon + 1);
+        size_t ignored = 0;
+        WideString className = FirstWord(tail, ignored);
+        if (!className.empty() && className.back() == u'[') className.pop_back();
+        const TClassInfo* info = ClassRegistry().FindClass(className);
+        if (!info) return u"it names the unknown class \"" + className + u"\"";
+        if (!objectClass || !info->InheritsFrom(objectClass) || !info->IsComponent())
+            return u"the class \"" + className + u"\" is no scene object";
+    }
+    TMemoryStream scratch;
+    scratch.WriteBuffer(AText.data(), static_cast<std::int64_t>(AText.size()));
+    scratch.SetPosition(0);
+    std::unique_ptr<TzfObject> tree(CreateObjectFromStream(nullptr, scratch));
+    if (!tree) return u"it is damaged (it is no complete object in the text form)";
+    return {};
+}
+
+// The object the text holds, created with AOwner; nullptr (with AError set)
+// when it cannot be read, leaving AOwner as it was.
+static TzfObject* ReadDesignText(TComponent* AOwner, const std::string& AText, WideString& AError)
+{
+    AError = CheckDesignText(AText);
+    if (!AError.empty()) return nullptr;
+    std::vector<TComponent*> before;
+    if (AOwner)
+        for (int i = 0; i < AOwner->ComponentCount(); ++i) before.push_back(AOwner->Components(i));
+    TMemoryStream stream;
+    stream.WriteBuffer(AText.data(), static_cast<std::int64_t>(AText.size()));
+    stream.SetPosition(0);
+    TzfObject* object = CreateObjectFromStream(AOwner, stream);
+    if (object) return object;
+    AError = u"it could not be read";
+    if (AOwner) {
+        std::vector<TComponent*> made;
+        for (int i = 0; i < AOwner->ComponentCount(); ++i)
+            if (std::find(before.begin(), before.end(), AOwner->Components(i)) == before.end())
+                made.push_back(AOwner->Components(i));
+        // The newest first: a child made later never outlives its parent.
+        for (auto it = made.rbegin(); it != made.rend(); ++it) delete *it;
+    }
+    return nullptr;
+}
+
+// The parent a pasted or loaded object goes under: the selection, else the
+// root. An empty host takes the object as its root instead of losing it.
+static void PlaceReadObject(TzfCustomScene& AHost, TzfObject& AObject)
+{
+    if (TzfVisualObject* selected = AHost.Selected()) selected->AddObject(&AObject);
+    else if (TzfObject* root = AHost.GetRoot()) root->AddObject(&AObject);
+    else AHost.AddObject(&AObject);
+}
+
+// ---------------------------------------------------------------- the popup
+
+namespace {
+using THandler = std::function<void(TzfCustomScene&, TMenuItem&)>;
+
+enum class TAutoCheck : std::uint8_t { acNone, acToggle };
+
+TMenuItem* AddItem(TMenuItem& AParent, TzfCustomScene& AHost, WideStringView ACaption, THandler AHandler = {},
+                   TAutoCheck ACheck = TAutoCheck::acNone)
+{
+    auto* item = new TMenuItem(nullptr);
+    item->SetCaption(ACaption);
+    AParent.Add(item);
+    if (AHandler) {
+        TzfCustomScene* host = &AHost;
+        item->OnClick = TNotifyEvent([host, item, ACheck, AHandler](TObject*) {
+            if (ACheck == TAutoCheck::acToggle) item->SetChecked(!item->Checked());
+            AHandler(*host, *item);
+        });
+    }
+    return item;
+}
+
+template <void (*F)(TzfCustomScene&)>
+void Plain(TzfCustomScene& AHost, TMenuItem&)
+{
+    F(AHost);
+}
+
+WideString WithoutTzf(const WideString& AName)
+{
+    return AName.size() >= 3 && SameText(WideStringView(AName).substr(0, 3), u"Tzf") ? AName.substr(3) : AName;
+}
+
+void AddObjectMenu(TMenuItem& ARoot, TzfCustomScene& AHost)
+{
+    TMenuItem* addObject = AddItem(ARoot, AHost, u"Add object");
+    const auto& entries = ObjectList();
+    std::vector<std::pair<WideString, TMenuItem*>> categories;
+    for (const auto& entry : entries) {
+        auto found = std::find_if(categories.begin(), categories.end(),
+                                  [&](const auto& c) { return c.first == entry.Category; });
+        if (found == categories.end()) categories.emplace_back(entry.Category, AddItem(*addObject, AHost, entry.Category));
+    }
+    std::vector<const TzfObjectListEntry*> sorted;
+    for (const auto& entry : entries) sorted.push_back(&entry);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const TzfObjectListEntry* A, const TzfObjectListEntry* B) {
+        return CompareText(WithoutTzf(A->Class->Name()), WithoutTzf(B->Class->Name())) < 0;
+    });
+    for (const TzfObjectListEntry* entry : sorted) {
+        auto category = std::find_if(categories.begin(), categories.end(),
+                                     [&](const auto& c) { return c.first == entry->Category; });
+        AddItem(*category->second, AHost, WithoutTzf(entry->Class->Name()), doDesignPopupAdd);
+    }
+}
+} // namespace
+
+void OpenDesignPopup(TzfCustomScene& AHost)
+{
+    if (!AHost.DesignPopupEnabled()) return;
+    AHost.SetDesignPopup(nullptr);
+    auto popup = std::make_unique<TPopupMenu>(nullptr);
+    popup->SetPopupComponent(&AHost);
+    TMenuItem& root = *popup->Items();
+    if (!ObjectList().empty()) {
+        TzfVisualObject* selected = AHost.Selected();
+        const WideString itemClass = selected ? selected->ItemClass() : WideString();
+        if (!itemClass.empty())
+            AddItem(root, AHost, u"Add " + WithoutTzf(itemClass), Plain<doDesignPopupAddItem>);
+        AddObjectMenu(root, AHost);
+        AddItem(root, AHost, u"Delete object", Plain<doDesignPopupDel>);
+        AddItem(root, AHost, u"Load From File...", Plain<doDesignPopupLoadFromFile>);
+        if (selected) {
+            AddItem(root, AHost, u"Hide in Design-time", Plain<doDesignPopupDesignHide>, TAutoCheck::acToggle)
+                ->SetChecked(selected->DesignHide());
+            if (dynamic_cast<TzfControl*>(selected)) {
+                AddItem(root, AHost, u"Edit Default Style...", Plain<doDesignPopupEditStyle>);
+                AddItem(root, AHost, u"Edit Custom Style...", Plain<doDesignPopupCreateStyle>);
+            }
+            if (selected->CanFocused()) AddItem(root, AHost, u"Tab Order...", Plain<doDesignPopupTabOrder>);
+        }
+        TMenuItem* order = AddItem(root, AHost, u"Order");
+        AddItem(*order, AHost, u"Bring to front", doDesignPopupReorder);
+        AddItem(*order, AHost, u"Send to back", doDesignPopupReorder);
+        TMenuItem* edit = AddItem(root, AHost, u"Edit");
+        AddItem(*edit, AHost, u"Copy to clipboard", Plain<doDesignPopupCopy>);
+        AddItem(*edit, AHost, u"Paste from clipboard", Plain<doDesignPopupPaste>);
+        TMenuItem* grid = AddItem(root, AHost, u"Grid");
+        struct TGridItem {
+            const char16_t* Caption;
+            int Tag;
+            bool Checked;
+        };
+        const TGridItem gridItems[] = {
+            {u"Show snap grid", 1, AHost.DesignSnapGridShow()},
+            {u"Snap to grid", 2, AHost.DesignSnapToGrid()},
+            {u"Snap to lines", 3, AHost.DesignSnapToLines()},
+            {u"Snap disabled", 4, !AHost.DesignSnapToGrid() && !AHost.DesignSnapToLines()},
+        };
+        for (const TGridItem& g : gridItems) {
+            TMenuItem* item = AddItem(*grid, AHost, g.Caption, doDesignPopupGrid, TAutoCheck::acToggle);
+            item->SetTag(g.Tag);
+            item->SetChecked(g.Checked);
+        }
+    }
+    const TzfPoint cursor = zfPopupCursorPos();
+    AHost.SetDesignInsertPoint(cursor);
+    TPopupMenu* shown = popup.get();
+    AHost.SetDesignPopup(std::move(popup));
+    shown->Popup(static_cast<int>(cursor.x), static_cast<int>(cursor.y));
+}
+
+// ---------------------------------------------------------------- the commands
+
+void doDesignPopupAddItem(TzfCustomScene& AHost)
+{
+    if (TzfVisualObject* selected = AHost.Selected()) AHost.InsertObject(selected->ItemClass());
+}
+
+void doDesignPopupAdd(TzfCustomScene& AHost, TMenuItem& AItem)
+{
+    const WideString caption = StripHotkey(AItem.Caption());
+    if (caption.empty()) return;
+    AHost.InsertObject(u"Tzf" + caption);
+}
+
+void doDesignPopupDel(TzfCustomScene& AHost)
+{
+    TzfVisualObject* selected = AHost.Selected();
+    if (!selected || selected == AHost.GetRoot()) return;
+    TzfVisualObject* next = selected->Parent() ? selected->Parent()->GetVisual() : nullptr;
+    if (!next && AHost.GetRoot()) next = AHost.GetRoot()->GetVisual();
+    AHost.SetDesignSelected(next);
+    if (next) next->DesignSelect();
+    delete selected;
+}
+
+void doDesignPopupDesignHide(TzfCustomScene& AHost)
+{
+    TzfVisualObject* selected = AHost.Selected();
+    if (!selected || selected == AHost.GetRoot()) return;
+    selected->SetDesignHide(!selected->DesignHide());
+    if (selected->DesignHide() && selected->Parent() && selected->Parent()->GetVisual())
+        AHost.SetDesignSelected(selected->Parent()->GetVisual());
+    AHost.AddUpdateRect(zfRect(0, 0, static_cast<float>(AHost.Width()), static_cast<float>(AHost.Height())));
+}
+
+void doDesignPopupReorder(TzfCustomScene& AHost, TMenuItem& AItem)
+{
+    TzfVisualObject* selected = AHost.Selected();
+    if (!selected) return;
+    const WideString caption = StripHotkey(AItem.Caption());
+    if (caption == u"Bring to front") selected->BringToFront();
+    else if (caption == u"Send to back") selected->SendToBack();
+}
+
+void doDesignPopupGrid(TzfCustomScene& AHost, TMenuItem& AItem)
+{
+    const bool on = AItem.Checked();
+    switch (AItem.Tag()) {
+    case 1: AHost.SetSnapGridShow(on); break;
+    case 2:
+        AHost.SetDesignSnapToGrid(on);
+        AHost.SetDesignSnapToLines(!on);
+        break;
+    case 3:
+        AHost.SetDesignSnapToLines(on);
+        AHost.SetDesignSnapToGrid(!on);
+        break;
+    case 4:
+        AHost.SetDesignSnapToGrid(false);
+        AHost.SetDesignSnapToLines(false);
+        break;
+    default: break;
+    }
+    AHost.ClearUpdateRects();
+    AHost.AddUpdateRect(zfRect(0, 0, static_cast<float>(AHost.Width()), static_cast<float>(AHost.Height())));
+}
+
+void doDesignPopupCopy(TzfCustomScene& AHost)
+{
+    TzfVisualObject* selected = AHost.Selected();
+    if (!selected) return;
+    TMemoryStream stream;
+    selected->SaveToStream(stream);
+    CopyBuffer().assign(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+}
+
+void doDesignPopupPaste(TzfCustomScene& AHost)
+{
+    if (CopyBuffer().empty()) return;
+    WideString error;
+    TzfObject* object = ReadDesignText(AHost.Owner(), CopyBuffer(), error);
+    if (!object) {
+        ShowDesignMessage(u"The copied object cannot be pasted: " + error + u". Nothing was pasted.");
+        return;
+    }
+    if (zfDesigner) object->SetName(zfDesigner->UniqueName(AHost.Owner(), object->ClassName()));
+    PlaceReadObject(AHost, *object);
+}
+
+void doDesignPopupLoadFromFile(TzfCustomScene& AHost)
+{
+    TOpenDialog dialog(nullptr);
+    dialog.Filter = u"Zephyra Files|*.zfscene;*.zf";
+    if (!dialog.Execute()) return;
+    std::string text;
+    try {
+        TFileStream file(dialog.FileName, TFileMode::fmOpenRead);
+        const std::int64_t size = file.Size();
+        // A design file is a few hundred kilobytes at most; anything far
+        // larger is no design file and is not read into memory.
+        constexpr std::int64_t kMaxDesignFile = 64 * 1024 * 1024;
+        if (size > kMaxDesignFile) {
+            ShowDesignMessage(u"\"" + dialog.FileName + u"\" cannot be loaded: it is too large for a design file. "
+                              u"Nothing was loaded.");
+            return;
+        }
+        text.resize(static_cast<size_t>(size));
+        if (size > 0) file.ReadBuffer(text.data(), size);
+    } catch (const Exception& e) {
+        ShowDesignMessage(e.Message());
+        return;
+    }
+    WideString error;
+    TzfObject* object = ReadDesignText(AHost.Owner(), text, error);
+    if (!object) {
+        ShowDesignMessage(u"\"" + dialog.FileName + u"\" cannot be loaded: " + error + u". Nothing was loaded.");
+        return;
+    }
+    PlaceReadObject(AHost, *object);
+    if (zfDesigner) object->SetName(zfDesigner->UniqueName(AHost.Owner(), object->ClassName()));
+}
+
+// ---------------------------------------------------------------- style commands
+
+// The scene's style sheet, made when there is none, with a root.
+static TzfResources* EnsureStyleSheet(TzfCustomScene& AHost)
+{
+    TzfResources* sheet = AHost.GetStyle();
+    if (!sheet) {
+        sheet = new TzfResources(AHost.Owner());
+        sheet->SetStyleRoot(new TzfBackground(nullptr));
+        if (zfDesigner) sheet->SetName(zfDesigner->UniqueName(AHost.Owner(), sheet->ClassName()));
+        AHost.SetStyle(sheet);
+    } else if (!sheet->StyleRoot()) {
+        sheet->SetStyleRoot(new TzfBackground(nullptr));
+        if (zfDesigner) sheet->SetName(zfDesigner->UniqueName(AHost.Owner(), sheet->ClassName()));
+    }
+    return sheet;
+}
+
+// A style of that name under the sheet's root (ASCII case ignored).
+static bool SheetHolds(TzfObject& ARoot, const WideString& AName)
+{
+    return !AName.empty() && ARoot.FindResource(AName) != nullptr;
+}
+
+// AControl's style as found now, cloned under the sheet's root and owned by
+// the sheet's owner, so that it lives as long as the form; nullptr when the
+// control finds no style.
+static TzfVisualObject* CloneStyleInto(TzfControl& AControl, TzfObject& ARoot, TComponent* AOwner)
+{
+    TzfVisualObject* clone = AControl.GetResourceObject();
+    if (!clone) return nullptr;
+    if (clone->Owner() != AOwner) {
+        if (clone->Owner()) clone->Owner()->RemoveComponent(clone);
+        if (AOwner) AOwner->InsertComponent(clone);
+    }
+    clone->SetAlign(TzfAlign::vaNone);
+    ARoot.AddObject(clone);
+    return clone;
+}
+
+// The name a control's default style goes by: its Resource, else its class
+// name less "Tzf" followed by "Style".
+static WideString DefaultStyleName(TzfControl& AControl)
+{
+    if (!AControl.Resource().empty()) return AControl.Resource();
+    const WideString name = AControl.ClassName();
+    return (name.size() > 3 ? name.substr(3) : WideString()) + u"Style";
+}
+
+// The styled controls inside a copied style, not the copy itself.
+static std::vector<TzfControl*> ControlsInside(TzfVisualObject& AClone)
+{
+    std::vector<TzfObject*> all;
+    AClone.AddControlsToList(all);
+    std::vector<TzfControl*> controls;
+    for (TzfObject* object : all)
+        if (object != &AClone)
+            if (auto* control = dynamic_cast<TzfControl*>(object)) controls.push_back(control);
+    return controls;
+}
+
+void doDesignPopupEditStyle(TzfCustomScene& AHost)
+{
+    auto* selected = dynamic_cast<TzfControl*>(AHost.Selected());
+    if (!selected || !selected->GetScene()) return;
+    TzfResources* sheet = EnsureStyleSheet(AHost);
+    TzfObject& root = *sheet->StyleRoot();
+    const WideString styleName = DefaultStyleName(*selected);
+    if (!SheetHolds(root, styleName)) {
+        if (TzfVisualObject* clone = CloneStyleInto(*selected, root, AHost.Owner())) {
+            // Under the name the control looks for, whatever name the found
+            // style had: a style kept under its parent class's name would
+            // never be found again in the sheet.
+            clone->SetResourceName(styleName);
+            for (TzfControl* control : ControlsInside(*clone)) {
+                const WideString name = DefaultStyleName(*control);
+                if (SheetHolds(root, name)) continue;
+                if (TzfVisualObject* inner = CloneStyleInto(*control, root, AHost.Owner())) inner->SetResourceName(name);
+            }
+        }
+    }
+    if (zfDesigner) zfDesigner->EditStyle(sheet, styleName);
+}
+
+void doDesignPopupCreateStyle(TzfCustomScene& AHost)
+{
+    auto* selected = dynamic_cast<TzfControl*>(AHost.Selected());
+    if (!selected || !selected->GetScene()) return;
+    TzfResources* sheet = EnsureStyleSheet(AHost);
+    TzfObject& root = *sheet->StyleRoot();
+    TComponent* owner = AHost.Owner();
+    if (selected->Resource().empty() && zfDesigner)
+        selected->SetResource(zfDesigner->UniqueName(owner, selected->Name() + u"Style"));
+    if (!SheetHolds(root, selected->Resource())) {
+        if (TzfVisualObject* clone = CloneStyleInto(*selected, root, owner)) {
+            clone->SetResourceName(zfDesigner ? zfDesigner->UniqueName(owner, selected->Name() + u"Style")
+                                              : selected->Name());
+            selected->SetResource(clone->ResourceName());
+            for (TzfControl* control : ControlsInside(*clone)) {
+                if (SheetHolds(root, control->Resource())) continue;
+                TzfVisualObject* inner = CloneStyleInto(*control, root, owner);
+                if (inner && zfDesigner) {
+                    inner->SetResourceName(zfDesigner->UniqueName(owner, selected->Name() + control->Resource()));
+                    control->SetResource(inner->ResourceName());
+                }
+            }
+        }
+    }
+    if (zfDesigner) zfDesigner->EditStyle(sheet, selected->Resource());
+}
+
+// ---------------------------------------------------------------- the tab-order editor
+
+namespace {
+TzfTabOrderEditor* ActiveEditor = nullptr;
+
+TzfTabOrderShowFunction& ShowFunction()
+{
+    static TzfTabOrderShowFunction function;
+    return function;
+}
+
+TzfVisualObject* VisualParentOf(TzfVisualObject* AObject)
+{
+    return AObject && AObject->Parent() ? AObject->Parent()->GetVisual() : nullptr;
+}
+} // namespace
+
+void SetTabOrderShowFunction(TzfTabOrderShowFunction AFunction) { ShowFunction() = std::move(AFunction); }
+
+TzfTabOrderEditor* TzfTabOrderEditor::Active() { return ActiveEditor; }
+
+TzfTabOrderEditor::TzfTabOrderEditor(TzfCustomScene& AHost) : FHost(AHost)
+{
+    FForm = new TForm(Application);
+    FForm->SetBorderStyle(TFormBorderStyle::bsNone);
+    FForm->SetPosition(TPosition::poScreenCenter);
+    FForm->SetClientWidth(400);
+    FForm->SetClientHeight(300);
+    FForm->SetBounds(0, 0, 400, 300);
+    const int width = 400;
+
+    FScene = new TzfScene(FForm);
+    FScene->SetParent(FForm);
+    FScene->SetAlign(TAlign::alClient);
+    FScene->SetBounds(0, 0, 400, 300);
+    FScene->SetTransparency(true);
+
+    FWindow = new TzfHudWindow(FForm);
+    FWindow->SetText(u"TabOrder Editor");
+    FWindow->SetShowSizeGrip(false);
+    FScene->AddObject(FWindow);
+
+    FList = new TzfHudListBox(FForm);
+    FList->SetAlign(TzfAlign::vaClient);
+    FList->Padding()->SetRect(zfRect(26, 45, 86, 33));
+    FList->SetHideSelectionUnfocused(false);
+    FList->SetItemHeight(20);
+    FWindow->AddObject(FList);
+
+    auto makeButton = [&](const char16_t* ACaption, float ATop) {
+        auto* button = new TzfHudButton(FForm);
+        button->SetText(ACaption);
+        button->SetBounds(static_cast<float>(width - 70), ATop, 50, 26);
+        button->OnClick = TNotifyEvent([this](TObject* ASender) { doDesignTabOrderBtnClick(ASender); });
+        button->LinkObject = FList;
+        FWindow->AddObject(button);
+        return button;
+    };
+    FUp = makeButton(u"Up", 50);
+    FDown = makeButton(u"Down", 90);
+    FScene->RealignRoot();
+}
+
+TzfTabOrderEditor::~TzfTabOrderEditor()
+{
+    if (ActiveEditor == this) ActiveEditor = nullptr;
+    delete FForm;
+}
+
+void TzfTabOrderEditor::doDesignTabOrderRebuildList(TzfHudListBox& AList)
+{
+    TzfVisualObject* parent = VisualParentOf(FHost.Selected());
+    if (!parent) return;
+    int remembered = 0;
+    if (TzfListBoxItem* chosen = AList.Selected())
+        if (auto* control = dynamic_cast<TzfVisualObject*>(chosen->LinkObject)) remembered = control->GetTabOrder();
+    AList.BeginUpdate();
+    AList.Clear();
+    std::vector<TzfVisualObject*> ordered;
+    parent->GetTabOrderList(ordered, false);
+    for (TzfVisualObject* control : ordered) {
+        auto* item = new TzfListBoxItem(AList.Owner());
+        item->SetText(control->Name().empty() ? control->ClassName() : control->Name());
+        item->LinkObject = control;
+        AList.AddObject(item);
+    }
+    AList.EndUpdate();
+    AList.SetItemIndex(remembered);
+}
+
+void TzfTabOrderEditor::doDesignTabOrderBtnClick(TObject* ASender)
+{
+    auto* button = dynamic_cast<TzfHudButton*>(ASender);
+    auto* list = button ? dynamic_cast<TzfHudListBox*>(button->LinkObject) : nullptr;
+    if (!list) return;
+    TzfListBoxItem* chosen = list->Selected();
+    auto* control = chosen ? dynamic_cast<TzfVisualObject*>(chosen->LinkObject) : nullptr;
+    if (control) {
+        const int order = control->GetTabOrder();
+        if (button->GetText() == u"Up") control->SetTabOrder(std::max(0, order - 1));
+        else if (button->GetText() == u"Down") control->SetTabOrder(order + 1);
+    }
+    doDesignTabOrderRebuildList(*list);
+}
+
+void doDesignPopupTabOrder(TzfCustomScene& AHost)
+{
+    TzfVisualObject* selected = AHost.Selected();
+    if (!VisualParentOf(selected)) return;
+    TzfTabOrderEditor editor(AHost);
+    editor.doDesignTabOrderRebuildList(*editor.List());
+    editor.List()->SetItemIndex(selected->GetTabOrder());
+    TzfTabOrderEditor* previous = ActiveEditor;
+    ActiveEditor = &editor;
+    if (ShowFunction()) ShowFunction()(editor);
+    else editor.Form()->ShowModal();
+    ActiveEditor = previous;
+}
+
+// ---------------------------------------------------------------- installation
+
+namespace {
+class TzfDesignMode : public TzfSceneDesignMode {
+public:
+    void OpenDesignPopup(TzfCustomScene& AScene) override { ::OpenDesignPopup(AScene); }
+    void CopyElement(TzfCustomScene& AScene) override { doDesignPopupCopy(AScene); }
+    void PasteElement(TzfCustomScene& AScene) override { doDesignPopupPaste(AScene); }
+};
+} // namespace
+
+void InstallZfDesignMode(bool AOn)
+{
+    static TzfDesignMode designMode;
+    if (AOn) zfSceneDesignMode = &designMode;
+    else if (zfSceneDesignMode == &designMode) zfSceneDesignMode = nullptr;
+}
