@@ -78,6 +78,7 @@ static WideString CheckDesignText(const std::string& AText)
         if (end == std::string::npos) end = AText.size();
         std::string line = AText.substr(pos, end - pos);
         pos = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
         size_t rest = 0;
         const WideString word = FirstWord(line, rest);
@@ -120,7 +121,7 @@ static TzfObject* ReadDesignText(TComponent* AOwner, const std::string& AText, W
     stream.SetPosition(0);
     TzfObject* object = CreateObjectFromStream(AOwner, stream);
     if (object) return object;
-    AError = u"it could not be read";
+    AError = u"it is damaged (it could not be read as objects)";
     if (AOwner) {
         std::vector<TComponent*> made;
         for (int i = 0; i < AOwner->ComponentCount(); ++i)
@@ -573,6 +574,10 @@ void TzfTabOrderEditor::doDesignTabOrderRebuildList(TzfHudListBox& AList)
         AList.AddObject(item);
     }
     AList.EndUpdate();
+    // Numbers the new items, and lets the remembered place select its new
+    // item even when the index is the same as before.
+    AList.GetCount();
+    AList.StoreItemIndex(-1);
     AList.SetItemIndex(remembered);
 }
 
