@@ -311,6 +311,15 @@ TEST_F(DesignMode, ThePopupListsTheCommandsTheSelectionAllows)
     EXPECT_EQ(Captions(*order), (std::vector<WideString>{u"Bring to front", u"Send to back"}));
     EXPECT_EQ(Captions(*edit), (std::vector<WideString>{u"Copy to clipboard", u"Paste from clipboard"}));
 
+    // A right click at design time opens it; a left one does not.
+    Menus.Shown.clear();
+    Scene->MouseDown(TMouseButton::mbLeft, {}, 10, 10);
+    Scene->MouseUp(TMouseButton::mbLeft, {}, 10, 10);
+    EXPECT_TRUE(Menus.Shown.empty());
+    Scene->MouseDown(TMouseButton::mbRight, {}, 10, 10);
+    Scene->MouseUp(TMouseButton::mbRight, {}, 10, 10);
+    EXPECT_EQ(Menus.Shown.size(), 1u);
+
     Scene->SetDesignPopupEnabled(false);
     Menus.Shown.clear();
     Choose({});
