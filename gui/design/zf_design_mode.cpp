@@ -556,29 +556,51 @@ TzfTabOrderEditor::~TzfTabOrderEditor()
     delete FForm;
 }
 
+// The parent's tab list holds the parts of its style as well (unstored,
+// locked clones): the editor lists only what the form stores, and moves a
+// control past the next listed one, so a hidden part never takes a click.
+static std::vector<TzfVisualObject*> ListedSiblings(TzfVisualObject& AParent)
+{
+    std::vector<TzfVisualObject*> ordered;
+    AParent.GetTabOrderList(ordered, false);
+    ordered.erase(std::remove_if(ordered.begin(), ordered.end(), [](TzfVisualObject* V) { return !V->Stored(); }),
+                  ordered.end());
+    return ordered;
+}
+
+static TzfVisualObject* ChosenControl(TzfHudListBox& AList)
+{
+    TzfListBoxItem* chosen = AList.Selected();
+    return chosen ? dynamic_cast<TzfVisualObject*>(chosen->LinkObject) : nullptr;
+}
+
+static void ChooseControl(TzfHudListBox& AList, TzfVisualObject* AControl)
+{
+    int index = 0;
+    for (int i = 0; i < AList.GetCount(); ++i)
+        if (AList.ItemByIndex(i)->LinkObject == AControl) index = i;
+    AList.StoreItemIndex(-1);
+    AList.SetItemIndex(index);
+}
+
 void TzfTabOrderEditor::doDesignTabOrderRebuildList(TzfHudListBox& AList)
 {
     TzfVisualObject* parent = VisualParentOf(FHost.Selected());
     if (!parent) return;
-    int remembered = 0;
-    if (TzfListBoxItem* chosen = AList.Selected())
-        if (auto* control = dynamic_cast<TzfVisualObject*>(chosen->LinkObject)) remembered = control->GetTabOrder();
+    TzfVisualObject* remembered = ChosenControl(AList);
     AList.BeginUpdate();
     AList.Clear();
-    std::vector<TzfVisualObject*> ordered;
-    parent->GetTabOrderList(ordered, false);
-    for (TzfVisualObject* control : ordered) {
+    for (TzfVisualObject* control : ListedSiblings(*parent)) {
         auto* item = new TzfListBoxItem(AList.Owner());
+        // The HUD list's own item look, as the HUD string list gives its
+        // items: the plain item's dark text is unreadable on the HUD list.
+        item->SetResource(u"hudlistboxitemstyle");
         item->SetText(control->Name().empty() ? control->ClassName() : control->Name());
         item->LinkObject = control;
         AList.AddObject(item);
     }
     AList.EndUpdate();
-    // Numbers the new items, and lets the remembered place select its new
-    // item even when the index is the same as before.
-    AList.GetCount();
-    AList.StoreItemIndex(-1);
-    AList.SetItemIndex(remembered);
+    ChooseControl(AList, remembered);
 }
 
 void TzfTabOrderEditor::doDesignTabOrderBtnClick(TObject* ASender)
@@ -586,12 +608,17 @@ void TzfTabOrderEditor::doDesignTabOrderBtnClick(TObject* ASender)
     auto* button = dynamic_cast<TzfHudButton*>(ASender);
     auto* list = button ? dynamic_cast<TzfHudListBox*>(button->LinkObject) : nullptr;
     if (!list) return;
-    TzfListBoxItem* chosen = list->Selected();
-    auto* control = chosen ? dynamic_cast<TzfVisualObject*>(chosen->LinkObject) : nullptr;
-    if (control) {
-        const int order = control->GetTabOrder();
-        if (button->GetText() == u"Up") control->SetTabOrder(std::max(0, order - 1));
-        else if (button->GetText() == u"Down") control->SetTabOrder(order + 1);
+    TzfVisualObject* control = ChosenControl(*list);
+    TzfVisualObject* parent = VisualParentOf(FHost.Selected());
+    if (control && parent) {
+        const std::vector<TzfVisualObject*> listed = ListedSiblings(*parent);
+        const auto at = std::find(listed.begin(), listed.end(), control);
+        TzfVisualObject* neighbour = nullptr;
+        if (at != listed.end()) {
+            if (button->GetText() == u"Up" && at != listed.begin()) neighbour = *(at - 1);
+            else if (button->GetText() == u"Down" && at + 1 != listed.end()) neighbour = *(at + 1);
+        }
+        if (neighbour) control->SetTabOrder(neighbour->GetTabOrder());
     }
     doDesignTabOrderRebuildList(*list);
 }
@@ -602,7 +629,7 @@ void doDesignPopupTabOrder(TzfCustomScene& AHost)
     if (!VisualParentOf(selected)) return;
     TzfTabOrderEditor editor(AHost);
     editor.doDesignTabOrderRebuildList(*editor.List());
-    editor.List()->SetItemIndex(selected->GetTabOrder());
+    ChooseControl(*editor.List(), selected);
     TzfTabOrderEditor* previous = ActiveEditor;
     ActiveEditor = &editor;
     if (ShowFunction()) ShowFunction()(editor);

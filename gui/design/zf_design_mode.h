@@ -92,13 +92,13 @@ public:
     TzfHudButton* DownButton() const { return FDown; }
     TzfHudListBox* List() const { return FList; }
 
-    // Refills AList with the selection's siblings in tab order, each item
-    // showing the component's name (its class name when unnamed) and
-    // holding the control in LinkObject; the item of the tab order that
-    // was chosen before stays chosen.
+    // Refills AList with the selection's stored siblings in tab order (the
+    // parts of a style are left out), each item showing the component's
+    // name (its class name when unnamed) and holding the control in
+    // LinkObject; the control chosen before stays chosen.
     void doDesignTabOrderRebuildList(TzfHudListBox& AList);
-    // "Up" moves the chosen control one place earlier in the tab order,
-    // "Down" one later; the list is rebuilt.
+    // "Up" moves the chosen control before the listed one above it in the
+    // tab order, "Down" after the one below; the list is rebuilt.
     void doDesignTabOrderBtnClick(TObject* ASender);
 
     // The editor open right now (while doDesignPopupTabOrder shows it).

@@ -34,6 +34,7 @@ int Failures = 0;
 void Check(bool AHeld, const char* AWhat)
 {
     std::printf("%s: %s\n", AHeld ? "ok" : "FAILED", AWhat);
+    std::fflush(stdout);
     if (!AHeld) ++Failures;
 }
 
@@ -282,12 +283,18 @@ int RunDesignModePage()
     auto* street = dynamic_cast<TzfVisualObject*>(form.FindComponent(u"Street"));
     scene->SetDesignSelected(street);
     bool edited = false;
+    int ticks = 0;
     TTimer timer(nullptr);
-    timer.SetInterval(300);
+    timer.SetInterval(150);
     timer.SetOnTimer(TNotifyEvent([&](TObject*) {
-        timer.SetEnabled(false);
+        // The timer also runs inside the menu's loop, before the editor
+        // opens: it waits for it, a few seconds at the most.
         TzfTabOrderEditor* editor = TzfTabOrderEditor::Active();
-        if (!editor) return;
+        if (!editor) {
+            if (++ticks > 40) timer.SetEnabled(false);
+            return;
+        }
+        timer.SetEnabled(false);
         edited = true;
         TzfScene& editorScene = *editor->Scene();
         Pump(200);

@@ -7,6 +7,7 @@
 
 #include "framework/dialogs.h"
 #include "gui/core/zf_scene_host.h"
+#include "gui/core/zf_scene_popup.h"
 #include "gui/core/zf_scene_style.h"
 #include "gui/design/zf_design_mode.h"
 #include "gui/design/zf_design_recording.h"
@@ -303,8 +304,11 @@ TEST_F(DesignMode, ThePopupListsTheCommandsTheSelectionAllows)
         ASSERT_EQ(Menus.Shown.size(), 1u);
         EXPECT_EQ(Captions(*Scene->DesignPopup()->Items()), c.Top);
         EXPECT_EQ(Menus.Shown[0].Menu, Scene->DesignPopup());
-        EXPECT_EQ(Menus.Shown[0].X, 0);
-        EXPECT_EQ(Scene->DesignInsertPoint(), zfPoint(0, 0)) << "the cursor, which natively is (0, 0)";
+        // At the cursor (natively (0, 0)), which is where an added object goes.
+        const TzfPoint cursor = zfPopupCursorPos();
+        EXPECT_EQ(Menus.Shown[0].X, static_cast<int>(cursor.x));
+        EXPECT_EQ(Menus.Shown[0].Y, static_cast<int>(cursor.y));
+        EXPECT_EQ(Scene->DesignInsertPoint(), cursor);
     }
     TMenuItem* order = Scene->DesignPopup()->Items()->Find(u"Order");
     TMenuItem* edit = Scene->DesignPopup()->Items()->Find(u"Edit");
@@ -715,7 +719,15 @@ protected:
             Scene->Selected()->SetName(name);
         }
         Button->SetName(u"First");
+        // A part of a style sits in the tab list too; the editor skips it.
+        auto* part = new TzfRectangle(Form.get());
+        Panel->AddObject(part);
+        part->SetStored(false);
+        Panel->GetVisual()->GetTabOrderList(TabList, false);
+        part->SetTabOrder(1);
     }
+    TzfVisualObject* Named(const char16_t* AName) { return dynamic_cast<TzfVisualObject*>(Form->FindComponent(AName)); }
+    std::vector<TzfVisualObject*> TabList;
     static std::vector<WideString> Rows(TzfListBox& AList)
     {
         std::vector<WideString> rows;
@@ -726,7 +738,8 @@ protected:
 
 TEST_F(DesignTabOrder, TheEditorListsTheSiblingsAndMovesTheChosenOne)
 {
-    Select(Panel->GetChild(1)->GetVisual()); // "Second"
+    ASSERT_EQ(TabList.size(), 4u) << "the part is in the parent's tab list";
+    Select(Named(u"Second"));
     int shown = 0;
     SetTabOrderShowFunction([&](TzfTabOrderEditor& E) {
         ++shown;
@@ -762,8 +775,8 @@ TEST_F(DesignTabOrder, TheEditorListsTheSiblingsAndMovesTheChosenOne)
         EXPECT_EQ(list.ItemHeight(), 20);
 
         EXPECT_EQ(Rows(list), (std::vector<WideString>{u"First", u"Second", u"Third"}));
-        EXPECT_EQ(list.ItemIndex(), 1) << "the selection's tab order";
-        EXPECT_EQ(list.ItemByIndex(1)->LinkObject, Panel->GetChild(1));
+        EXPECT_EQ(list.ItemIndex(), 1) << "the selection";
+        EXPECT_EQ(list.ItemByIndex(1)->LinkObject, Named(u"Second"));
         EXPECT_EQ(list.ItemByIndex(0)->Owner(), &form);
 
         E.UpButton()->Click();
@@ -785,8 +798,10 @@ TEST_F(DesignTabOrder, TheEditorListsTheSiblingsAndMovesTheChosenOne)
     Choose({u"Tab Order..."});
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(TzfTabOrderEditor::Active(), nullptr);
-    EXPECT_EQ(Panel->GetChild(1)->GetVisual()->GetTabOrder(), 2) << "the order stays with the controls";
-    EXPECT_EQ(Panel->GetChild(1)->Name(), u"Second") << "the painting order is not the tab order";
+    std::vector<TzfVisualObject*> order;
+    Panel->GetTabOrderList(order, false);
+    EXPECT_EQ(order.back(), Named(u"Second")) << "the order stays with the controls";
+    EXPECT_EQ(Panel->GetChild(1), Named(u"Second")) << "the painting order is not the tab order";
 }
 
 TEST_F(DesignTabOrder, TheRootHasNoSiblingsToOrder)
