@@ -690,6 +690,47 @@ TEST_F(DesignMode, TheDefaultStyleIsCopiedUnderItsClassNameOnce)
     EXPECT_EQ(sheet->StyleRoot()->GetChildrenCount(), styles);
 }
 
+TEST_F(DesignMode, ControlsInsideACopiedStyleGetTheirOwnStylesCopiedToo)
+{
+    // A list item's style holds a check box, itself a styled control.
+    MakeTree();
+    auto* hudRow = new TzfListBoxItem(Form.get());
+    hudRow->SetName(u"HudRow");
+    hudRow->SetResource(u"hudlistboxitemstyle");
+    Panel->AddObject(hudRow);
+    Select(hudRow);
+    Choose({u"Edit Default Style..."});
+    TzfObject& root = *Scene->GetStyle()->StyleRoot();
+    EXPECT_EQ(ChildNames(root).size(), 2u);
+    TzfObject* item = root.FindResource(u"hudlistboxitemstyle");
+    TzfObject* check = root.FindResource(u"hudcheckboxstyle");
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(item->Parent(), &root);
+    EXPECT_EQ(check->Parent(), &root) << "beside the item's style, not inside it";
+    EXPECT_EQ(Designer->Log().back(), "EditStyle hudlistboxitemstyle");
+
+    // A custom style names the inner control's copy after the selection,
+    // and the inner control looks for that.
+    auto* row = new TzfListBoxItem(Form.get());
+    row->SetName(u"Row");
+    Panel->AddObject(row);
+    Select(row);
+    Choose({u"Edit Custom Style..."});
+    EXPECT_EQ(row->Resource(), u"RowStyle2");
+    TzfObject* custom = root.FindResource(u"RowStyle2");
+    ASSERT_NE(custom, nullptr);
+    std::vector<TzfObject*> inside;
+    custom->AddControlsToList(inside);
+    auto innerCheck = std::find_if(inside.begin(), inside.end(),
+                                   [](TzfObject* O) { return dynamic_cast<TzfCheckBox*>(O) != nullptr; });
+    ASSERT_NE(innerCheck, inside.end());
+    const WideString innerName = dynamic_cast<TzfControl*>(*innerCheck)->Resource();
+    EXPECT_EQ(innerName.substr(0, 3), u"Row") << WideToUtf8(innerName);
+    ASSERT_NE(root.FindResource(innerName), nullptr);
+    EXPECT_EQ(root.FindResource(innerName)->Parent(), &root);
+}
+
 TEST_F(DesignMode, WithoutAHookStylesAreCopiedButNotHandedOn)
 {
     MakeTree();
