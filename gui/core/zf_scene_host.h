@@ -284,8 +284,6 @@ public:
     // Forgets the rectangles waiting to be drawn (the grid switches redraw
     // the whole client area instead).
     void ClearUpdateRects() { FUpdateRects.clear(); }
-    // Client coordinates of a screen point, and the reverse.
-    TzfPoint ScreenToClientPoint(const TzfPoint& AScreen) { return PlatformScreenToClient(AScreen); }
 
     // ---- input (zf_scene_host_input.cpp). Points are client coordinates.
     // The window's messages arrive here; an outside owner of an embedded
