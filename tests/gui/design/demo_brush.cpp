@@ -1,0 +1,202 @@
+// demo_brush.cpp - the design demo's "brush" page: the brush dialog shown
+// modally on a sample brush and driven by posted input (a colour picked on
+// the square, a number typed into a box, a tab chosen), closed once with
+// OK (the brush changed) and once with Cancel (the brush as it was); then
+// a colour button whose click opens the same dialog through the hook the
+// design library installs. Writes brush_dialog_solid.png and
+// brush_dialog_gradient.png beside the program.
+
+#include "gui/controls/zf_objects.h"
+#include "gui/controls/zf_textbox.h"
+#include "gui/design/zf_colors.h"
+#include "gui/design/zf_dsgn.h"
+#include "tests/gui/controls/demo_window.h"
+#include "tests/gui/design/design_demo.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace {
+
+std::string Hex(TzfColor AColor) { return WideToUtf8(zfColorToStr(AColor)); }
+
+// Drives the scene of a modal brush designer the way TDemoWindow drives
+// its own window: posted input, each step pumped and painted.
+class TDesignerDriver {
+public:
+    explicit TDesignerDriver(TzfBrushDesign& AForm) : Form(AForm) {}
+
+    HWND Window() const { return static_cast<HWND>(Form.zfBrushDesigner->Handle()); }
+    void Settle() const
+    {
+        for (int i = 0; i < 3; ++i) {
+            ProcessPendingMessages();
+            UpdateWindow(Window());
+        }
+    }
+    void Post(UINT AMsg, WPARAM AW, LPARAM AL) const
+    {
+        PostMessageW(Window(), AMsg, AW, AL);
+        Settle();
+    }
+    void PressAt(const TzfPoint& P) const
+    {
+        for (UINT msg : {UINT(WM_MOUSEMOVE), UINT(WM_LBUTTONDOWN), UINT(WM_LBUTTONUP)})
+            Post(msg, msg == WM_LBUTTONDOWN ? MK_LBUTTON : 0, TDemoWindow::At(P));
+    }
+    void Click(TzfVisualObject& A) const { PressAt(TDemoWindow::Middle(A)); }
+    // A click at the fractions (AX, AY) of A's width and height.
+    void ClickAt(TzfVisualObject& A, float AX, float AY) const
+    {
+        PressAt(A.LocalToAbsolute(zfPoint(A.Width() * AX, A.Height() * AY)));
+    }
+    void Key(WPARAM AKey) const
+    {
+        Post(WM_KEYDOWN, AKey, 1);
+        Post(WM_KEYUP, AKey, LPARAM(0xC0000001u));
+    }
+    // Replaces a box's text by ATyped and commits it with Enter.
+    void TypeInto(TzfTextBox& ABox, const wchar_t* ATyped) const
+    {
+        Click(ABox);
+        Key(VK_END);
+        for (size_t i = ABox.GetText().size(); i > 0; --i) Key(VK_BACK);
+        for (; *ATyped; ++ATyped) Post(WM_CHAR, *ATyped, 1);
+        Key(VK_RETURN);
+    }
+    bool Picture(const char16_t* AFileName) const
+    {
+        TDemoWindow::Pump(300);
+        InvalidateRect(Window(), nullptr, FALSE);
+        Settle();
+        TzfCanvas* canvas = Form.zfBrushDesigner->GetCanvas();
+        TzfBitmap picture(canvas->Width(), canvas->Height());
+        canvas->SaveToBits(picture.Bits());
+        const WideString file = ExePath() + AFileName;
+        if (!picture.SaveToFile(file, u"")) {
+            std::fprintf(stderr, "%s was not written\n", WideToUtf8(AFileName).c_str());
+            return false;
+        }
+        std::printf("wrote %s\n", WideToUtf8(file).c_str());
+        return true;
+    }
+
+    TzfBrushDesign& Form;
+};
+
+// The script a modal designer runs once its loop is going: started from a
+// one-shot timer of the loop, so the form is shown and its loop turns.
+std::function<void(TzfBrushDesign&)> PendingScript;
+TzfBrushDesign* ScriptedForm = nullptr;
+
+void CALLBACK RunPendingScript(HWND, UINT, UINT_PTR AId, DWORD)
+{
+    KillTimer(nullptr, AId);
+    auto script = std::move(PendingScript);
+    PendingScript = nullptr;
+    try {
+        if (script && ScriptedForm) script(*ScriptedForm);
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "the script failed: %s\n", e.what());
+        ScriptedForm->SetModalResult(mrAbort);
+    } catch (...) {
+        ScriptedForm->SetModalResult(mrAbort);
+    }
+}
+
+// Every modal designer from now on runs AScript inside its modal loop.
+void Script(std::function<void(TzfBrushDesign&)> AScript)
+{
+    PendingScript = std::move(AScript);
+    SetBrushDesignModalRunner([](TzfBrushDesign& AForm) {
+        ScriptedForm = &AForm;
+        SetTimer(nullptr, 0, 50, RunPendingScript);
+        const TModalResult result = AForm.ShowModal();
+        ScriptedForm = nullptr;
+        return result;
+    });
+}
+
+bool Check(bool AHeld, const char* AWhat)
+{
+    std::printf("%s: %s\n", AHeld ? "ok" : "FAILED", AWhat);
+    return AHeld;
+}
+
+int RunBrushPage()
+{
+    bool ok = true;
+    TzfBrush brush(TzfBrushStyle::zfBrushSolid, 0xFF3060A0u);
+
+    // OK: a colour picked on the square, the red byte typed, then the
+    // gradient tab with its first stop coloured from the square.
+    TzfColor solidSeen = 0;
+    Script([&](TzfBrushDesign& AForm) {
+        TDesignerDriver d(AForm);
+        d.Settle();
+        d.ClickAt(*AForm.solidQuad, 0.8f, 0.3f);
+        std::printf("picked on the square: %s\n", Hex(AForm.Brush()->Color()).c_str());
+        d.TypeInto(*AForm.textSolidR, L"200");
+        solidSeen = AForm.Brush()->Color();
+        std::printf("red typed: %s (box shows %s)\n", Hex(solidSeen).c_str(),
+                    WideToUtf8(AForm.textSolidHex->GetText()).c_str());
+        ok &= d.Picture(u"brush_dialog_solid.png");
+        d.Click(*AForm.tabGradient);
+        d.ClickAt(*AForm.gradQuad, 0.9f, 0.5f);
+        ok &= d.Picture(u"brush_dialog_gradient.png");
+        d.Click(*AForm.btnOK);
+    });
+    TzfBrushDialog dialog(nullptr);
+    dialog.SetBrush(&brush);
+    dialog.SetDialogLeft(80);
+    dialog.SetDialogTop(60);
+    const bool confirmed = dialog.Execute();
+    ok &= Check(confirmed, "the dialog closed with OK");
+    ok &= Check(((solidSeen >> 16) & 0xFFu) == 200, "the typed red byte reached the brush");
+    if (confirmed) brush.Assign(dialog.Brush());
+    std::printf("brush now: style %d, colour %s, first stop %s\n", int(brush.Style()), Hex(brush.Color()).c_str(),
+                Hex(brush.Gradient()->Points()->GetPoint(0)->ColorValue()).c_str());
+    ok &= Check(brush.Style() == TzfBrushStyle::zfBrushGradient, "the brush became a gradient");
+    ok &= Check(brush.Color() != 0xFF3060A0u, "the brush's colour changed");
+
+    // Cancel: another colour picked, the solid tab chosen, then Cancel.
+    const WideString before = brush.GetColor();
+    const TzfBrushStyle beforeStyle = brush.Style();
+    Script([](TzfBrushDesign& AForm) {
+        TDesignerDriver d(AForm);
+        d.Settle();
+        d.Click(*AForm.tabSolid);
+        d.ClickAt(*AForm.solidQuad, 0.2f, 0.8f);
+        std::printf("picked before Cancel: %s\n", Hex(AForm.Brush()->Color()).c_str());
+        d.Click(*AForm.btnCancel);
+    });
+    ShowBrushDialog(&brush, kzfAllBrushStyles, true);
+    ok &= Check(brush.GetColor() == before && brush.Style() == beforeStyle, "Cancel left the brush as it was");
+
+    // The colour button opens the dialog through the installed hook.
+    TDemoWindow window(L"BrushDemoButton", L"Colour button", 200, 80);
+    auto* button = window.Place(new TzfColorButton(window.Scene.get()), 20, 20, 100, 26);
+    button->SetColor(u"#FF2080C0");
+    bool showing = false;
+    button->OnDialogShowing = TzfDialogShowingEvent([&](TObject*, TObject* ADialog) {
+        showing = dynamic_cast<TzfBrushDialog*>(ADialog) != nullptr;
+    });
+    window.Settle();
+    Script([](TzfBrushDesign& AForm) {
+        TDesignerDriver d(AForm);
+        d.Settle();
+        d.TypeInto(*AForm.textSolidHex, L"#FF40C060");
+        d.Click(*AForm.btnOK);
+    });
+    window.Click(*button);
+    ok &= Check(showing, "the colour button showed the brush dialog");
+    std::printf("colour button: %s\n", WideToUtf8(button->Color()).c_str());
+    ok &= Check(button->Color() == u"#FF40C060", "the colour button took the dialog's colour");
+    SetBrushDesignModalRunner(nullptr);
+    return ok ? 0 : 1;
+}
+
+const bool added = AddDesignDemoPage({"brush", RunBrushPage});
+
+} // namespace
