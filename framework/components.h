@@ -214,6 +214,20 @@ private:
     TComponent* FTarget;
 };
 
+// Sets a flag for the life of a scope and puts the old value back after,
+// also when the scope is left by an exception.
+class TFlagScope {
+public:
+    TFlagScope(bool& AFlag, bool AValue) : FFlag(AFlag), FOld(AFlag) { FFlag = AValue; }
+    ~TFlagScope() { FFlag = FOld; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+    bool& FFlag;
+    bool FOld;
+};
+
 bool IsValidIdent(WideStringView AText);
 
 // The application's top-level components (windows, data modules) by name,

@@ -19,20 +19,6 @@ int Length(const WideString& AText) { return static_cast<int>(AText.size()); }
 
 bool IsBreak(WideChar C) { return C == u'\r' || C == u'\n'; }
 
-// Sets a flag for the life of a scope and puts the old value back after,
-// also when the scope is left by an exception.
-class TFlagScope {
-public:
-    TFlagScope(bool& AFlag, bool AValue) : FFlag(AFlag), FOld(AFlag) { FFlag = AValue; }
-    ~TFlagScope() { FFlag = FOld; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& FFlag;
-    bool FOld;
-};
-
 } // namespace
 
 const TEnumInfo& TEditCharCaseInfo()

@@ -93,19 +93,6 @@ TzfListBoxItem* AddListRow(TzfListBox& AList, TObject* ALink, const WideString& 
     return item;
 }
 
-// Clears a flag on every way out of a scope that set it.
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& AFlag) : FFlag(AFlag), FOld(AFlag) { FFlag = true; }
-    ~TFlagScope() { FFlag = FOld; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& FFlag;
-    bool FOld;
-};
-
 } // namespace
 
 // ---------------------------------------------------------------- the designer form
@@ -154,7 +141,7 @@ void TzfBrushDesign::SetBrush(TzfBrush* ABrush)
 {
     FBrush = ABrush;
     if (!ABrush) return;
-    TFlagScope showing(FShowing);
+    TFlagScope showing(FShowing, true);
     auto selectTab = [this](TzfTabItem* ATab) {
         // A hidden tab keeps an old number that another tab may carry now.
         brushTabControl->SetItemIndex(ATab->Visible() ? ATab->Index() : -1);
@@ -386,7 +373,7 @@ void TzfBrushDesign::tileModeListChange(TObject*)
 void TzfBrushDesign::RebuildResourceList()
 {
     if (!FScene || !FScene->GetRoot() || !FBrush) return;
-    TFlagScope rebuilding(FShowing);
+    TFlagScope rebuilding(FShowing, true);
     resList->Clear();
     std::vector<TzfObject*> objects;
     FScene->GetRoot()->AddObjectsToList(objects);
