@@ -88,6 +88,10 @@ TzfListBoxItem* AddListRow(TzfListBox& AList, TObject* ALink, const WideString& 
     label->SetParent(item);
     label->SetAlign(TzfAlign::vaClient);
     label->SetHitTest(false);
+    // The lists are HUD lists: light text, read from the left.
+    label->SetResource(u"hudlabelstyle");
+    label->SetTextAlign(TzfTextAlign::zfTextAlignNear);
+    label->Padding()->SetLeft(6);
     label->SetText(ACaption);
     item->SetParent(&AList);
     return item;

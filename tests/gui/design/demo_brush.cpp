@@ -3,9 +3,12 @@
 // the square, a number typed into a box, a tab chosen), closed once with
 // OK (the brush changed) and once with Cancel (the brush as it was); then
 // a colour button whose click opens the same dialog through the hook the
-// design library installs. Writes brush_dialog_solid.png and
-// brush_dialog_gradient.png beside the program.
+// design library installs; last the shared designer listing a sample
+// rectangle's brushes and giving one the scene's brush resource. Writes
+// brush_dialog_solid.png, brush_dialog_gradient.png and
+// brush_designer_resources.png beside the program.
 
+#include "gui/controls/zf_listbox.h"
 #include "gui/controls/zf_objects.h"
 #include "gui/controls/zf_textbox.h"
 #include "gui/design/zf_colors.h"
@@ -194,6 +197,35 @@ int RunBrushPage()
     std::printf("colour button: %s\n", WideToUtf8(button->Color()).c_str());
     ok &= Check(button->Color() == u"#FF40C060", "the colour button took the dialog's colour");
     SetBrushDesignModalRunner(nullptr);
+
+    // The shared designer for an object of a scene: its brushes listed,
+    // the stroke chosen, then given the scene's brush resource.
+    TDemoWindow sample(L"BrushDemoSample", L"Sample", 200, 120);
+    auto* rect = sample.Place(new TzfRectangle(sample.Scene.get()), 20, 20, 160, 80);
+    auto* accent = new TzfBrushObject(sample.Scene.get());
+    accent->SetParent(sample.Root);
+    accent->SetResourceName(u"accent");
+    accent->Brush()->SetSolidColor(0xFFE08020u);
+    sample.Settle();
+    SelectInDesign(rect->Fill(), rect);
+    if (!Check(zfDesign != nullptr && zfDesign->Visible(), "the shared designer is shown")) return 1;
+    TzfBrushDesign& shared = *zfDesign;
+    TDesignerDriver d(shared);
+    d.Settle();
+    ok &= Check(shared.brushList->GetCount() == 2, "the rectangle's fill and stroke are listed");
+    if (shared.brushList->GetCount() == 2) d.Click(*shared.brushList->ItemByIndex(1));
+    ok &= Check(shared.Brush() == rect->Stroke(), "choosing the second row edits the stroke");
+    d.Click(*shared.tabRes);
+    ok &= Check(shared.resList->GetCount() == 1, "the scene's brush resource is listed");
+    if (shared.resList->GetCount() == 1) d.Click(*shared.resList->ItemByIndex(0));
+    ok &= Check(rect->Stroke()->Style() == TzfBrushStyle::zfBrushResource &&
+                    rect->Stroke()->Resource()->Resource() == accent,
+                "the stroke refers to the resource");
+    ok &= d.Picture(u"brush_designer_resources.png");
+    shared.Close();
+    d.Settle();
+    TDemoWindow::Pump(100);
+    ok &= Check(zfDesign == nullptr, "closing the shared designer frees it");
     return ok ? 0 : 1;
 }
 
