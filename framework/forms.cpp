@@ -90,6 +90,14 @@ bool TCustomForm::CloseQuery()
 
 void TCustomForm::DoClose(TCloseAction& AAction) { OnClose(this, AAction); }
 
+void TSizeConstraints::Assign(TPersistent* ASource)
+{
+    auto* source = dynamic_cast<TSizeConstraints*>(ASource);
+    if (!source) AssignError(ASource);
+    FMinWidth = source->FMinWidth;
+    FMinHeight = source->FMinHeight;
+}
+
 void TCustomForm::CloseModal()
 {
     TCloseAction action = TCloseAction::caNone;
@@ -267,12 +275,17 @@ static const TEnumInfo& FormStyleInfo()
 void RegisterFrameworkForms(TClassRegistry& ARegistry)
 {
     using F = TCustomForm;
+    using C = TSizeConstraints;
+    auto c = ARegistry.AddClass<C, TPersistent>(u"TSizeConstraints");
+    c.Property(u"MinWidth", &C::MinWidth, &C::SetMinWidth).Default(0);
+    c.Property(u"MinHeight", &C::MinHeight, &C::SetMinHeight).Default(0);
     auto f = ARegistry.AddClass<TCustomForm, TWinControl>(u"TCustomForm");
     // Forms are hidden until shown.
     f.Property(u"Visible", &TControl::Visible, &TControl::SetVisible).Default(false);
     f.Property(u"BorderStyle", &F::BorderStyle, &F::SetBorderStyle, BorderStyleInfo())
         .Default(TFormBorderStyle::bsSizeable);
     f.Property(u"Caption", &F::Caption, &F::SetCaption);
+    f.SubObject(u"Constraints", &F::Constraints, &F::SetConstraints);
     f.Property(u"ClientWidth", &F::ClientWidth, &F::SetClientWidth);
     f.Property(u"ClientHeight", &F::ClientHeight, &F::SetClientHeight);
     f.Property(u"FormStyle", &F::FormStyle, &F::SetFormStyle, FormStyleInfo()).Default(TFormStyle::fsNormal);

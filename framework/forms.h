@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TClassRegistry;
@@ -60,6 +61,21 @@ constexpr TModalResult mrNo = 7;
 using TCloseEvent = TEvent<TObject*, TCloseAction&>;
 using TCloseQueryEvent = TEvent<TObject*, bool&>;
 
+// The smallest window a form may be made: the user's sizing and every
+// move or resize of the window by the program stop there. 0 sets no limit.
+class TSizeConstraints : public TPersistent {
+public:
+    std::int32_t MinWidth() const { return FMinWidth; }
+    void SetMinWidth(std::int32_t AValue) { FMinWidth = AValue > 0 ? AValue : 0; }
+    std::int32_t MinHeight() const { return FMinHeight; }
+    void SetMinHeight(std::int32_t AValue) { FMinHeight = AValue > 0 ? AValue : 0; }
+    void Assign(TPersistent* ASource) override;
+
+private:
+    std::int32_t FMinWidth = 0;
+    std::int32_t FMinHeight = 0;
+};
+
 class TCustomForm : public TWinControl {
 public:
     // Hidden, 320 x 240, sizeable, placed as designed.
@@ -70,6 +86,8 @@ public:
     void SetBorderStyle(TFormBorderStyle AValue);
     TPosition Position() const { return FPosition; }
     void SetPosition(TPosition AValue) { FPosition = AValue; }
+    TSizeConstraints* Constraints() const { return FConstraints.get(); }
+    void SetConstraints(TSizeConstraints* AValue) { FConstraints->Assign(AValue); }
     TFormStyle FormStyle() const { return FFormStyle; }
     // fsStayOnTop keeps the window above every window that is not.
     void SetFormStyle(TFormStyle AValue);
@@ -136,6 +154,7 @@ private:
     void CloseModal();
     void WindowActivated(bool AActive);
 
+    std::unique_ptr<TSizeConstraints> FConstraints = std::make_unique<TSizeConstraints>();
     TFormBorderStyle FBorderStyle = TFormBorderStyle::bsSizeable;
     TPosition FPosition = TPosition::poDesigned;
     TFormStyle FFormStyle = TFormStyle::fsNormal;

@@ -233,6 +233,22 @@ std::intptr_t TCustomForm::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam, s
     case CM_RELEASE:
         delete this;
         return 0;
+    case WM_GETMINMAXINFO: {
+        auto* info = reinterpret_cast<MINMAXINFO*>(ALParam);
+        info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, FConstraints->MinWidth());
+        info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, FConstraints->MinHeight());
+        return 0;
+    }
+    // The program's own resizes (a scene's size grip moves the window
+    // itself) stop at the minimum too.
+    case WM_WINDOWPOSCHANGING: {
+        auto* pos = reinterpret_cast<WINDOWPOS*>(ALParam);
+        if (!(pos->flags & SWP_NOSIZE)) {
+            pos->cx = std::max<int>(pos->cx, FConstraints->MinWidth());
+            pos->cy = std::max<int>(pos->cy, FConstraints->MinHeight());
+        }
+        break;
+    }
     default: break;
     }
     return TWinControl::WndProc(AMsg, AWParam, ALParam);

@@ -264,6 +264,26 @@ TEST(FormWindows, ASceneFormFromItsResourceShowsItsObjectsAndIsAWindowControl)
         EXPECT_GT(framed->Width(), 100);
     }
 
+    // The minimum size holds against the program's own resizes as a
+    // scene's size grip makes them; a larger size passes.
+    {
+        std::unique_ptr<TForm> limited(new TForm(Application));
+        limited->SetBorderStyle(TFormBorderStyle::bsNone);
+        limited->Constraints()->SetMinWidth(120);
+        limited->Constraints()->SetMinHeight(90);
+        limited->HandleNeeded();
+        const HWND limitedWnd = Wnd(limited->Handle());
+        RECT r;
+        SetWindowPos(limitedWnd, nullptr, 0, 0, 40, 30, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        GetWindowRect(limitedWnd, &r);
+        EXPECT_EQ(r.right - r.left, 120);
+        EXPECT_EQ(r.bottom - r.top, 90);
+        SetWindowPos(limitedWnd, nullptr, 0, 0, 200, 150, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        GetWindowRect(limitedWnd, &r);
+        EXPECT_EQ(r.right - r.left, 200);
+        EXPECT_EQ(r.bottom - r.top, 150);
+    }
+
     // A second form: placed at the main form's centre, owned by it, its
     // activation events, its close query and close actions.
     auto* dialog = new TForm(Application);

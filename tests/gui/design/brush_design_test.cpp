@@ -73,6 +73,8 @@ TEST_F(TBrushDesignTest, FormReadsEveryComponentOfItsResource)
     EXPECT_EQ(Form->Caption(), u"Brush Designer");
     EXPECT_EQ(Form->ClientRect().Right, 328);
     EXPECT_EQ(Form->ClientRect().Bottom, 362);
+    EXPECT_EQ(Form->Constraints()->MinWidth(), 285);
+    EXPECT_EQ(Form->Constraints()->MinHeight(), 315);
     // The links between the colour controls come from the resource.
     EXPECT_EQ(Form->solidPicker->ColorQuad(), Form->solidQuad);
     EXPECT_EQ(Form->solidQuad->ColorBox(), Form->solidColorRect);
