@@ -1,7 +1,8 @@
 // demo_brush.cpp - the design demo's "brush" page: the brush dialog shown
 // modally on a sample brush and driven by posted input (a colour picked on
 // the square, a number typed into a box, a tab chosen), closed once with
-// OK (the brush changed) and once with Cancel (the brush as it was); then
+// OK (the brush changed; on the way the bitmap tab's Select... opens the
+// bitmap editor) and once with Cancel (the brush as it was); then
 // a colour button whose click opens the same dialog through the hook the
 // design library installs; last the shared designer listing a sample
 // rectangle's brushes and giving one the scene's brush resource. Writes
@@ -12,6 +13,7 @@
 #include "gui/controls/zf_objects.h"
 #include "gui/controls/zf_textbox.h"
 #include "gui/design/zf_colors.h"
+#include "gui/design/zf_dsgn_bmp.h"
 #include "gui/design/zf_dsgn.h"
 #include "tests/gui/controls/demo_window.h"
 #include "tests/gui/design/design_demo.h"
@@ -24,13 +26,14 @@ namespace {
 
 std::string Hex(TzfColor AColor) { return WideToUtf8(zfColorToStr(AColor)); }
 
-// Drives the scene of a modal brush designer the way TDemoWindow drives
-// its own window: posted input, each step pumped and painted.
+// Drives the scene of an editor's form the way TDemoWindow drives its own
+// window: posted input, each step pumped and painted.
 class TDesignerDriver {
 public:
-    explicit TDesignerDriver(TzfBrushDesign& AForm) : Form(AForm) {}
+    explicit TDesignerDriver(TzfBrushDesign& AForm) : Scene(*AForm.zfBrushDesigner) {}
+    explicit TDesignerDriver(TzfScene& AScene) : Scene(AScene) {}
 
-    HWND Window() const { return static_cast<HWND>(Form.zfBrushDesigner->Handle()); }
+    HWND Window() const { return static_cast<HWND>(Scene.Handle()); }
     void Settle() const
     {
         for (int i = 0; i < 3; ++i) {
@@ -54,6 +57,14 @@ public:
     {
         PressAt(A.LocalToAbsolute(zfPoint(A.Width() * AX, A.Height() * AY)));
     }
+    // A press at AFrom, one move to ATo and the release there.
+    void Drag(const TzfPoint& AFrom, const TzfPoint& ATo) const
+    {
+        Post(WM_MOUSEMOVE, 0, TDemoWindow::At(AFrom));
+        Post(WM_LBUTTONDOWN, MK_LBUTTON, TDemoWindow::At(AFrom));
+        Post(WM_MOUSEMOVE, MK_LBUTTON, TDemoWindow::At(ATo));
+        Post(WM_LBUTTONUP, 0, TDemoWindow::At(ATo));
+    }
     void Key(WPARAM AKey) const
     {
         Post(WM_KEYDOWN, AKey, 1);
@@ -73,7 +84,7 @@ public:
         TDemoWindow::Pump(300);
         InvalidateRect(Window(), nullptr, FALSE);
         Settle();
-        TzfCanvas* canvas = Form.zfBrushDesigner->GetCanvas();
+        TzfCanvas* canvas = Scene.GetCanvas();
         TzfBitmap picture(canvas->Width(), canvas->Height());
         canvas->SaveToBits(picture.Bits());
         const WideString file = ExePath() + AFileName;
@@ -85,7 +96,7 @@ public:
         return true;
     }
 
-    TzfBrushDesign& Form;
+    TzfScene& Scene;
 };
 
 // The script a modal designer runs once its loop is going: started from a
@@ -106,6 +117,16 @@ void CALLBACK RunPendingScript(HWND, UINT, UINT_PTR AId, DWORD)
     } catch (...) {
         ScriptedForm->SetModalResult(mrAbort);
     }
+}
+
+// Presses the open bitmap editor's OK.
+void CALLBACK ClickBitmapEditorOk(HWND, UINT, UINT_PTR AId, DWORD)
+{
+    KillTimer(nullptr, AId);
+    if (!zfBitmapEditor) return;
+    TDesignerDriver d(*zfBitmapEditor->zfScene1);
+    d.Settle();
+    d.Click(*zfBitmapEditor->btnOk);
 }
 
 // Every modal designer from now on runs AScript inside its modal loop.
@@ -135,6 +156,8 @@ int RunBrushPage()
     // OK: a colour picked on the square, the red byte typed, then the
     // gradient tab with its first stop coloured from the square.
     TzfColor solidSeen = 0;
+    bool bitmapTaken = false;
+    bool angleTurned = false;
     Script([&](TzfBrushDesign& AForm) {
         TDesignerDriver d(AForm);
         d.Settle();
@@ -145,8 +168,23 @@ int RunBrushPage()
         std::printf("red typed: %s (box shows %s)\n", Hex(solidSeen).c_str(),
                     WideToUtf8(AForm.textSolidHex->GetText()).c_str());
         ok &= d.Picture(u"brush_dialog_solid.png");
+        // The bitmap tab: Select... opens the bitmap editor, whose OK
+        // (clicked from a timer of its own modal loop) hands its picture on.
+        d.Click(*AForm.tabBitmap);
+        SetTimer(nullptr, 0, 100, ClickBitmapEditorOk);
+        d.Click(*AForm.btnSelectBitmap);
+        const TzfBitmap* picked = AForm.Brush()->Bitmap()->Bitmap();
+        bitmapTaken = picked && picked->Width() == AForm.bitmapImage->Bitmap()->Width();
+        std::printf("bitmap from the editor: %d x %d\n", picked ? picked->Width() : 0, picked ? picked->Height() : 0);
         d.Click(*AForm.tabGradient);
         d.ClickAt(*AForm.gradQuad, 0.9f, 0.5f);
+        // The dial turned up and to the right: 45 degrees, corner to corner.
+        const TzfPoint centre = TDemoWindow::Middle(*AForm.gradAngle);
+        d.Drag(centre, zfPoint(centre.x + 15, centre.y - 15));
+        const TzfGradient* g = AForm.Brush()->Gradient();
+        std::printf("angle %g: start (%g, %g), stop (%g, %g)\n", AForm.gradAngle->Value(), g->StartPosition()->X(),
+                    g->StartPosition()->Y(), g->StopPosition()->X(), g->StopPosition()->Y());
+        angleTurned = AForm.gradAngle->Value() == 45 && g->StartPosition()->Y() > 0.99f && g->StopPosition()->X() > 0.99f;
         ok &= d.Picture(u"brush_dialog_gradient.png");
         d.Click(*AForm.btnOK);
     });
@@ -157,6 +195,8 @@ int RunBrushPage()
     const bool confirmed = dialog.Execute();
     ok &= Check(confirmed, "the dialog closed with OK");
     ok &= Check(((solidSeen >> 16) & 0xFFu) == 200, "the typed red byte reached the brush");
+    ok &= Check(bitmapTaken, "the bitmap editor's OK gave the brush its picture");
+    ok &= Check(angleTurned, "turning the dial to 45 degrees runs the gradient corner to corner");
     if (confirmed) brush.Assign(dialog.Brush());
     std::printf("brush now: style %d, colour %s, first stop %s\n", int(brush.Style()), Hex(brush.Color()).c_str(),
                 Hex(brush.Gradient()->Points()->GetPoint(0)->ColorValue()).c_str());
