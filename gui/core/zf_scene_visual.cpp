@@ -49,10 +49,16 @@ void TzfDesigner::CallDesignSelect(TzfObject* AObject)
 {
     if (!FScenes) return;
     // A copy: selecting may make or free scenes.
+    // A freed scene has left the list by then, so each is looked up again
+    // before it is called.
     const std::vector<IzfScene*> scenes = *FScenes;
+    const auto listed = [this](IzfScene* AScene) {
+        return FScenes && std::find(FScenes->begin(), FScenes->end(), AScene) != FScenes->end();
+    };
     for (IzfScene* scene : scenes) {
+        if (!listed(scene)) continue;
         scene->DoDesignSelect(AObject);
-        scene->AddUpdateRect(zfRect(0, 0, 10000, 10000));
+        if (listed(scene)) scene->AddUpdateRect(zfRect(0, 0, 10000, 10000));
     }
 }
 

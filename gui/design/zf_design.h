@@ -14,8 +14,9 @@ class TClassRegistry;
 // each other: the colour controls ("Colors"), the selection frame and grips,
 // the editors' forms, the inspector ("Design").
 void RegisterZfDesign(TClassRegistry& ARegistry);
-// Installs the library's hooks into the core and the controls; once, however
-// often it is called. The classes must be registered first.
+// Installs the library's hooks into the core and the controls. Calls are
+// counted: the first installs, later ones only count. The classes must be
+// registered first.
 void InitializeZfDesign();
-// Takes the hooks out again.
+// Counts one start-up back; the last takes the hooks out again.
 void FinalizeZfDesign();

@@ -107,7 +107,10 @@ TzfBrushDesign::~TzfBrushDesign()
 {
     if (zfDesign == this) zfDesign = nullptr;
     Unfollow(FComp);
+    Unfollow(FSceneComponent);
     FComp = nullptr;
+    FScene = nullptr;
+    FSceneComponent = nullptr;
     FBrush = nullptr;
 }
 
@@ -121,13 +124,28 @@ void TzfBrushDesign::Unfollow(TPersistent* AObject)
     if (auto* c = dynamic_cast<TComponent*>(AObject)) c->RemoveFreeNotification(this);
 }
 
+void TzfBrushDesign::SetScene(IzfScene* AScene)
+{
+    TComponent* component = AScene ? AScene->GetComponent() : nullptr;
+    if (component != FSceneComponent) {
+        // The edited object may be the scene itself: it stays followed.
+        if (FSceneComponent && FSceneComponent != dynamic_cast<TComponent*>(FComp)) Unfollow(FSceneComponent);
+        FSceneComponent = component;
+        Follow(FSceneComponent);
+    }
+    FScene = AScene;
+}
+
 void TzfBrushDesign::Notification(TComponent* AComponent, TOperation AOperation)
 {
     TForm::Notification(AComponent, AOperation);
+    if (AOperation == TOperation::opRemove && AComponent && AComponent == FSceneComponent) {
+        FScene = nullptr;
+        FSceneComponent = nullptr;
+    }
     if (AOperation != TOperation::opRemove || !AComponent || AComponent != dynamic_cast<TComponent*>(FComp)) return;
     // The brushes listed belong to the object that goes: nothing of it may
     // stay reachable from the form.
-    if (FScene && dynamic_cast<IzfScene*>(AComponent) == FScene) FScene = nullptr;
     FBrush = nullptr;
     FComp = nullptr;
     if (brushList && !brushList->HasState(csDestroying)) brushList->Clear();
@@ -198,12 +216,13 @@ void TzfBrushDesign::SetBrush(TzfBrush* ABrush)
 void TzfBrushDesign::SetComp(TPersistent* APersistent)
 {
     if (APersistent != FComp) {
-        Unfollow(FComp);
+        // The scene's component stays followed while it is the scene.
+        if (!FSceneComponent || dynamic_cast<TComponent*>(FComp) != FSceneComponent) Unfollow(FComp);
         FComp = APersistent;
         Follow(FComp);
     }
-    if (auto* scene = dynamic_cast<IzfScene*>(APersistent)) FScene = scene;
-    else if (auto* object = dynamic_cast<TzfObject*>(APersistent)) FScene = object->GetScene();
+    if (auto* scene = dynamic_cast<IzfScene*>(APersistent)) SetScene(scene);
+    else if (auto* object = dynamic_cast<TzfObject*>(APersistent)) SetScene(object->GetScene());
     SetBrush(nullptr);
     brushList->Clear();
     brushList->SetHeight(4);

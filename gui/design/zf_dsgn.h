@@ -155,6 +155,11 @@ private:
     TzfBrush* FBrush = nullptr;
     TPersistent* FComp = nullptr;
     IzfScene* FScene = nullptr;
+    // The scene's own component, followed so that a freed scene is
+    // forgotten: by the time its removal is told, it is no longer an
+    // IzfScene to compare with.
+    TComponent* FSceneComponent = nullptr;
+    void SetScene(IzfScene* AScene);
     // Set while SetBrush shows a brush: the angle it shows is read from the
     // brush and must not be written back into it.
     bool FShowing = false;

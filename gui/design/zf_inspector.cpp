@@ -279,7 +279,12 @@ void TzfInspector::RebuildList()
         Clear();
         FLabels.clear();
         UnwatchAll();
-        if (FSelectedObject) AddObject(this, FSelectedObject);
+        if (FSelectedObject) {
+            // Watched even when it lists no rows, so that its destruction
+            // is heard all the same.
+            Watch(FSelectedObject);
+            AddObject(this, FSelectedObject);
+        }
     } catch (...) {
         EndUpdate();
         throw;

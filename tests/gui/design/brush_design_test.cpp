@@ -331,6 +331,31 @@ TEST_F(TBrushDesignTest, ObjectWithoutBrushesGivesAnEmptyListOfHeightFour)
     EXPECT_EQ(Form->ClientRect().Bottom, 362 + 4);
 }
 
+TEST_F(TBrushDesignTest, AFreedSceneIsForgottenWhetherEditedOrOnlyLinked)
+{
+    // The scene itself edited, then freed.
+    auto* scene = new TFakeSceneHost(100, 100);
+    Form->SetComp(scene);
+    EXPECT_EQ(Form->Scene(), scene);
+    delete scene;
+    EXPECT_EQ(Form->Scene(), nullptr);
+    EXPECT_EQ(Form->Comp(), nullptr);
+
+    // An object of a scene edited, then another that is in none: the scene
+    // link stays, and goes when that scene is freed.
+    auto* other = new TFakeSceneHost(100, 100);
+    auto* layout = new TzfLayout(other);
+    other->AddObject(layout);
+    Form->SetComp(layout);
+    EXPECT_EQ(Form->Scene(), other);
+    TComponent loose(nullptr);
+    Form->SetComp(&loose);
+    EXPECT_EQ(Form->Scene(), other);
+    delete other;
+    EXPECT_EQ(Form->Scene(), nullptr);
+    Form->SetComp(nullptr);
+}
+
 TEST_F(TBrushDesignTest, ObjectsBrushesAreListedInDeclarationOrder)
 {
     TzfRectangle* rect = AddRectangle();

@@ -622,6 +622,22 @@ TEST_F(Inspector, ADestroyedSelectedObjectIsForgottenWithItsRows)
     EXPECT_TRUE(Errors.empty());
 }
 
+TEST_F(Inspector, ADestroyedObjectWithoutRowsIsForgottenToo)
+{
+    // A class the registry does not know lists nothing, and is still heard
+    // of when it goes.
+    struct TUnlisted : TComponent {
+        using TComponent::TComponent;
+    };
+    auto* unlisted = new TUnlisted(nullptr);
+    View->SetSelectedObject(unlisted);
+    EXPECT_EQ(View->GetCount(), 0);
+    delete unlisted;
+    EXPECT_EQ(View->SelectedObject(), nullptr);
+    View->RebuildList();
+    EXPECT_TRUE(Errors.empty());
+}
+
 TEST_F(Inspector, ADestroyedNestedComponentTakesItsRowsAlong)
 {
     auto* buddy = new TProbe(&Form);
