@@ -33,7 +33,7 @@ constexpr std::uint32_t kMessageBoxWarning = 0x30; // MB_OK | MB_ICONWARNING
 
 void SetDesignMessageFunction(TzfDesignMessageFunction AFunction) { MessageFunction() = std::move(AFunction); }
 
-static void ShowDesignMessage(const WideString& AText)
+void ShowDesignMessage(const WideString& AText)
 {
     if (MessageFunction()) MessageFunction()(AText);
     else if (Application) Application->MessageBox(AText, u"Design", kMessageBoxWarning);

@@ -122,8 +122,10 @@ void SetTabOrderShowFunction(TzfTabOrderShowFunction AFunction);
 
 // ---------------------------------------------------------------- messages
 
-// Where the commands' refusals go (a damaged design file, a copied text
-// that cannot be read): the application's message box with the warning
-// icon by default; tests put a recorder in its place (nullptr restores it).
+// Where the design-time tools' refusals and failures go (a damaged design
+// file, a copied text that cannot be read, a picture that could not be
+// saved): the application's message box with the warning icon by default;
+// tests put a recorder in its place (nullptr restores it).
 using TzfDesignMessageFunction = std::function<void(const WideString& AText)>;
 void SetDesignMessageFunction(TzfDesignMessageFunction AFunction);
+void ShowDesignMessage(const WideString& AText);

@@ -12,6 +12,7 @@
 #include "gui/controls/zf_layouts.h"
 #include "gui/controls/zf_objects.h"
 #include "gui/controls/zf_textbox.h"
+#include "gui/design/zf_design_mode.h"
 #include "gui/design/zf_selection.h"
 
 #include <algorithm>
@@ -111,7 +112,13 @@ void TzfBitmapEditor::btnSaveClick(TObject*)
 {
     SaveDialog1->FileName = FFileName;
     if (!SaveDialog1->Execute()) return;
-    FWorkBitmap->SaveToFile(SaveDialog1->FileName, WideString());
+    // The user must not go on believing the picture is on disk.
+    const WideString failed = u"The picture could not be saved to " + SaveDialog1->FileName + u".";
+    try {
+        if (!FWorkBitmap->SaveToFile(SaveDialog1->FileName, WideString())) ShowDesignMessage(failed);
+    } catch (const Exception& e) {
+        ShowDesignMessage(failed + u" " + Utf8ToWide(e.what()));
+    }
 }
 
 // The clipboard's picture becomes the working bitmap and is shown whole, as

@@ -7,6 +7,7 @@
 #include "framework/clipboard.h"
 #include "framework/dialogs.h"
 #include "framework/graphics.h"
+#include "gui/design/zf_design_mode.h"
 #include "gui/design/zf_dsgn_bmp.h"
 #include "gui/design/zf_dsgn_path.h"
 #include "gui/design/zf_selection.h"
@@ -265,6 +266,19 @@ TEST_F(BitmapEditorTest, LoadSaveAndPasteGoThroughTheDialogsAndTheClipboard)
     saved.LoadFromFile(copy);
     EXPECT_EQ(saved.Width(), 12);
     EXPECT_EQ(saved.GetPixels(11, 7), Marker(11, 7));
+    // A save that fails says so.
+    std::vector<WideString> messages;
+    SetDesignMessageFunction([&](const WideString& AText) { messages.push_back(AText); });
+    const WideString nowhere = Utf8ToWide((folder / "missing" / "copy.zraw").string());
+    Dialogs.AnswerOpen = [&](TOpenDialog& ADialog) {
+        ADialog.FileName = nowhere;
+        return true;
+    };
+    Editor->btnSaveClick(nullptr);
+    SetDesignMessageFunction(nullptr);
+    ASSERT_EQ(messages.size(), 1u);
+    const WideString expected = u"The picture could not be saved to " + nowhere + u".";
+    EXPECT_EQ(messages[0].substr(0, expected.size()), expected);
 
     // Paste: nothing without a picture; a picture is shown whole.
     Editor->btnPasteClick(nullptr);
