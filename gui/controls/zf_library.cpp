@@ -13,20 +13,25 @@
 #include "gui/core/zf_ani.h"
 #include "gui/core/zf_scene.h"
 
+void RegisterZfLibraryClasses(TClassRegistry& ARegistry)
+{
+    RegisterZfAni(ARegistry);
+    RegisterZfShapes(ARegistry);
+    RegisterZfEffects(ARegistry);
+    // Layouts before the controls: the tree view is a scroll box.
+    RegisterZfLayouts(ARegistry);
+    RegisterZfControls(ARegistry);
+    RegisterZfTextBox(ARegistry);
+    RegisterZfMemo(ARegistry);
+    RegisterZfActions(ARegistry);
+    RegisterZfListBox(ARegistry);
+}
+
 void InitializeZfLibrary(const std::function<void(TClassRegistry&)>& AAddMore)
 {
     InitializeZfScene();
     TClassRegistry& registry = ClassRegistry();
-    RegisterZfAni(registry);
-    RegisterZfShapes(registry);
-    RegisterZfEffects(registry);
-    // Layouts before the controls: the tree view is a scroll box.
-    RegisterZfLayouts(registry);
-    RegisterZfControls(registry);
-    RegisterZfTextBox(registry);
-    RegisterZfMemo(registry);
-    RegisterZfActions(registry);
-    RegisterZfListBox(registry);
+    RegisterZfLibraryClasses(registry);
     if (AAddMore) AAddMore(registry);
     registry.Freeze();
 }

@@ -13,6 +13,9 @@ class TClassRegistry;
 // before the first form; the GDI+ canvas is started apart
 // (InitializeZfCanvasGdip), where there is one.
 void InitializeZfLibrary(const std::function<void(TClassRegistry&)>& AAddMore = {});
+// The registrations InitializeZfLibrary makes after the scene unit's, in
+// their order, for a program that freezes its registry itself (tests).
+void RegisterZfLibraryClasses(TClassRegistry& ARegistry);
 // The controls unit counts its start-up back; FinalizeZfScene. The other
 // units keep nothing to let go of.
 void FinalizeZfLibrary();

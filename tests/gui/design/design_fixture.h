@@ -4,8 +4,7 @@
 #pragma once
 
 #include "framework/forms.h"
-#include "gui/controls/zf_actions.h"
-#include "gui/controls/zf_effects.h"
+#include "gui/controls/zf_library.h"
 #include "gui/design/zf_design.h"
 #include "tests/gui/controls/controls_fixture.h"
 #include "tests/gui/design/inspector_probe.h"
@@ -15,15 +14,7 @@
 inline void EnsureDesignClasses()
 {
     EnsureRegisteredOnce([](TClassRegistry& r) {
-        RegisterZfAni(r);
-        RegisterZfShapes(r);
-        RegisterZfEffects(r);
-        RegisterZfLayouts(r);
-        RegisterZfControls(r);
-        RegisterZfTextBox(r);
-        RegisterZfMemo(r);
-        RegisterZfActions(r);
-        RegisterZfListBox(r);
+        RegisterZfLibraryClasses(r);
         RegisterZfDesign(r);
         RegisterInspectorProbes(r);
         r.AddClass<THandlerOwner, TComponent>(u"THandlerOwner").Method(u"Handle", &THandlerOwner::Handle);
