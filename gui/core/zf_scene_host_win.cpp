@@ -16,6 +16,7 @@
 
 #include "gui/core/zf_scene_host.h"
 #include "gui/core/zf_scene_internal.h"
+#include "gui/core/zf_scene_paint.h"
 
 #include "framework/forms.h"
 #include "framework/win.h"
@@ -25,6 +26,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -59,6 +61,24 @@ void RegisterSceneWindowClass()
     wc.hbrBackground = nullptr; // nothing is ever erased
     wc.lpszClassName = kSceneWindowClass;
     registered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+// The platform's description of a font of the scene: its size taken as
+// points at the screen's pixels per inch, bold and italic from its style,
+// the face named by its family.
+void DescribeFont(const TzfFont& AFont, LOGFONTW& ALog)
+{
+    const HDC screen = GetDC(nullptr);
+    const int ppi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+    ALog.lfHeight = -MulDiv(static_cast<int>(AFont.Size()), ppi, 72);
+    const TzfFontStyle style = AFont.Style();
+    ALog.lfWeight = style == TzfFontStyle::zfFontBold || style == TzfFontStyle::zfFontBoldItalic ? FW_BOLD : FW_NORMAL;
+    ALog.lfItalic = style == TzfFontStyle::zfFontItalic || style == TzfFontStyle::zfFontBoldItalic;
+    const WideString& face = AFont.Family();
+    const size_t length = std::min<size_t>(face.size(), LF_FACESIZE - 1);
+    std::memcpy(ALog.lfFaceName, face.data(), length * sizeof(wchar_t));
+    ALog.lfFaceName[length] = 0;
 }
 
 // The rectangles of a region in the region's own order.
@@ -588,9 +608,11 @@ void TzfCustomScene::ImeStartComposition()
     const HWND wnd = Wnd(FHandle);
     const HIMC context = ImmGetContext(wnd);
     if (!context) return;
-    // Text controls describe their font here once they exist; an all-zero
-    // font leaves the choice to the input method.
+    // The composition shows in the focused text control's face, height and
+    // weight; an all-zero font leaves the choice to the input method.
     LOGFONTW font {};
+    if (TzfVisualObject* focused = FFocused)
+        if (const TzfFont* own = focused->GetImeFont()) DescribeFont(*own, font);
     ImmSetCompositionFontW(context, &font);
     COMPOSITIONFORM form {};
     form.dwStyle = CFS_RECT;
@@ -842,13 +864,19 @@ void TzfCustomScene::WMPaint()
 
 void TzfCustomScene::WMAddUpdateRect()
 {
-    // One Draw for the whole burst: the messages behind this one go.
+    // One Draw for the whole burst: the messages behind this one go. A peek
+    // delivers the messages sent to the thread's windows meanwhile, and one
+    // of them may free this host: a popup's window told it lost the
+    // activation closes the popup, whose scene this may be.
+    TLiveness self(this);
     MSG msg;
-    while (PeekMessageW(&msg, Wnd(FHandle), WM_ADDUPDATERECT, WM_ADDUPDATERECT, PM_REMOVE)) {
+    const HWND wnd = Wnd(FHandle);
+    while (PeekMessageW(&msg, wnd, WM_ADDUPDATERECT, WM_ADDUPDATERECT, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
         }
+        if (!self.Alive()) return;
     }
-    Draw();
+    if (self.Alive()) Draw();
 }

@@ -58,7 +58,6 @@ TzfPopupForm::TzfPopupForm(TComponent* AOwner) : TCustomForm(AOwner)
 
 TzfPopupForm::~TzfPopupForm() { SetOwnerForm(nullptr); }
 
-
 void TzfPopupForm::Notification(TComponent* AComponent, TOperation AOperation)
 {
     TCustomForm::Notification(AComponent, AOperation);
@@ -79,7 +78,9 @@ void TzfPopupForm::Activated(bool AActive)
         KeepOwnerActive();
         return;
     }
-    if (FPopup && !FPopup->StaysOpen()) FPopup->ClosePopup();
+    // Told inside whatever handler runs now, perhaps a peek of the popup's
+    // own scene: the close comes later, once that handler is done.
+    if (FPopup && !FPopup->StaysOpen()) CloseLater();
 }
 
 // ---------------------------------------------------------------- the popup
@@ -248,6 +249,7 @@ void TzfPopup::Popup()
 
     SetVisible(true);
     SetSavedParent(Parent());
+    FSavedIndex = GetIndex();
     FSavedScene = scene;
     SetSavedSceneComponent(scene ? scene->GetComponent() : nullptr);
     TzfVisualObject* focused = scene ? scene->GetFocused() : nullptr;
@@ -291,12 +293,23 @@ void TzfPopup::ClosePopup()
     }
     SetVisible(false);
     if (FPopupScene) FPopupScene->RemoveObject(this);
-    if (!Destroying() && FSavedParent) FSavedParent->AddObject(this);
-    else if (!Parent()) SetNewScene(FSavedScene);
+    if (!Destroying() && FSavedParent) {
+        // Back in its own place among the parent's children, so opening and
+        // closing leave the parent's order as it was.
+        FSavedParent->AddObject(this);
+        if (FSavedIndex >= 0 && Parent() == FSavedParent) SetIndex(FSavedIndex);
+    } else if (!Parent()) {
+        SetNewScene(FSavedScene);
+    }
     // The focus goes back where it was, when that object is still there.
     if (!Destroying() && FSavedFocused && FSavedScene && FSavedFocused->GetScene() == FSavedScene)
         FSavedFocused->SetFocus();
     Relink(this, FSavedFocused, static_cast<TzfVisualObject*>(nullptr));
+    // The keyboard goes back to the scene the popup came from when the
+    // popup's window holds it (a choice, Escape); a popup closed because
+    // the user went to another window leaves the keyboard there.
+    if (!Destroying() && FPopupForm && FPopupForm->HoldsKeyboard())
+        if (auto* host = dynamic_cast<TWinControl*>(FSavedSceneComponent)) host->SetFocus();
 
     TzfPopupForm* form = FPopupForm;
     FPopupForm = nullptr;
@@ -304,8 +317,18 @@ void TzfPopup::ClosePopup()
     if (form) {
         form->RemoveFreeNotification(this);
         form->SetPopup(nullptr);
-        // A window that closed itself frees itself; any other goes here.
-        if (!form->SelfClosing()) delete form;
+        // A window that closed itself frees itself; any other goes once the
+        // messages now waiting are handled: the close may come from a
+        // handler of the window or of its scene (a choice in the list, a
+        // key, the focus lost), which must not find itself freed on return.
+        if (!form->SelfClosing()) {
+            if (Destroying()) {
+                delete form;
+            } else {
+                form->SetVisible(false);
+                form->Release();
+            }
+        }
     }
     FClosing = false;
     SetSavedParent(nullptr);

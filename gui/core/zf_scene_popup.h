@@ -69,6 +69,8 @@ public:
     bool SelfClosing() const { return FSelfClosing; }
     void SetSelfClosing(bool AValue) { FSelfClosing = AValue; }
 
+    // Whether the keyboard focus is in this window.
+    bool HoldsKeyboard() const;
     // Shown and hidden in place: not moved, sized, raised or activated.
     void SetVisible(bool AValue) override;
     std::intptr_t WndProc(std::uint32_t AMsg, std::uintptr_t AWParam, std::intptr_t ALParam) override;
@@ -82,8 +84,12 @@ protected:
 private:
     // The owner form is told it is still active (its caption stays lit).
     void KeepOwnerActive();
-    // Activation changed; losing it closes a popup that does not stay open.
+    // Activation changed; losing it closes a popup that does not stay open,
+    // later (CloseLater).
     void Activated(bool AActive);
+    // Closes the popup once the messages now waiting are handled, unless
+    // its window is active again by then.
+    void CloseLater();
     // The window was destroyed from outside: the form forgets it and the
     // popup closes.
     void WindowDestroyed();
@@ -179,6 +185,7 @@ private:
 
     // Where the popup was before it opened.
     TzfObject* FSavedParent = nullptr;
+    int FSavedIndex = -1;
     IzfScene* FSavedScene = nullptr;
     TComponent* FSavedSceneComponent = nullptr;
     TzfVisualObject* FSavedFocused = nullptr;

@@ -11,7 +11,15 @@ void TzfPopupForm::SetVisible(bool AValue) { TCustomForm::SetVisible(AValue); }
 
 void TzfPopupForm::KeepOwnerActive() {}
 
+bool TzfPopupForm::HoldsKeyboard() const { return false; }
+
 void TzfPopupForm::WindowDestroyed() {}
+
+// Without a window system nothing is in a handler of the window.
+void TzfPopupForm::CloseLater()
+{
+    if (FPopup) FPopup->ClosePopup();
+}
 
 std::intptr_t TzfPopupForm::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam, std::intptr_t ALParam)
 {

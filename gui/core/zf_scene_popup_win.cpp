@@ -8,6 +8,13 @@
 
 #include "framework/win.h"
 
+namespace {
+
+// Posted to a popup's window that lost the activation.
+constexpr UINT CM_CLOSEPOPUP = WM_APP + 0x3F11;
+
+} // namespace
+
 TzfPoint zfPopupCursorPos()
 {
     POINT p {};
@@ -52,6 +59,18 @@ void TzfPopupForm::WindowDestroyed()
     if (FPopup) FPopup->ClosePopup();
 }
 
+bool TzfPopupForm::HoldsKeyboard() const
+{
+    const HWND wnd = static_cast<HWND>(FHandle);
+    const HWND focus = GetFocus();
+    return wnd && focus && (focus == wnd || IsChild(wnd, focus));
+}
+
+void TzfPopupForm::CloseLater()
+{
+    if (FHandle) PostMessageW(static_cast<HWND>(FHandle), CM_CLOSEPOPUP, 0, 0);
+}
+
 std::intptr_t TzfPopupForm::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam, std::intptr_t ALParam)
 {
     switch (AMsg) {
@@ -65,6 +84,11 @@ std::intptr_t TzfPopupForm::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam, 
     case WM_MOUSEACTIVATE:
         KeepOwnerActive();
         break;
+    case CM_CLOSEPOPUP:
+        // The activation may have come back meanwhile (the system moved it
+        // away and back while the popup opened): then it stays open.
+        if (FPopup && !FPopup->StaysOpen() && GetActiveWindow() != static_cast<HWND>(FHandle)) FPopup->ClosePopup();
+        return 0;
     case WM_DESTROY:
         // The popup frees this form: nothing of it may be touched after.
         WindowDestroyed();

@@ -3,7 +3,13 @@
 // moves, a modal popup ended by every way it can close (none may leave the
 // loop waiting), a popup that does not stay open closing when its window
 // loses the activation, and the message popup answering Enter and Escape.
-// It writes popup_open.png and message_popup.png beside itself.
+// A string combo box's drop-down driven by real clicks (input through the
+// system's queue, so activation moves as for a user): it stays open after
+// the click that opens it in an active window, closes on a click elsewhere
+// and on a second click on the face, and survives a deactivation, or its
+// combo box freed, while its own scene is peeking for queued updates.
+// It writes popup_open.png, message_popup.png and combo_dropdown.png
+// beside itself.
 //
 // Seen under Wine without a window manager: destroying a popup window that
 // was activated takes about 2 s (Wine waits for the window to be
@@ -12,6 +18,7 @@
 #include "framework/forms.h"
 #include "framework/win.h"
 #include "gui/controls/zf_controls.h"
+#include "gui/controls/zf_listbox.h"
 #include "gui/controls/zf_library.h"
 #include "gui/controls/zf_objects.h"
 #include "gui/core/zf_scene.h"
@@ -79,6 +86,65 @@ TzfRectangle* Box(TzfObject& AParent, float X, float Y, float W, float H, const 
     return box;
 }
 
+POINT ScreenPoint(TzfVisualObject& AObject, float X, float Y)
+{
+    const TzfPoint p = AObject.GetScene()->LocalToScreen(AObject.LocalToAbsolute(zfPoint(X, Y)));
+    return POINT { static_cast<LONG>(p.x), static_cast<LONG>(p.y) };
+}
+
+// A left click at a screen point as the mouse makes it: through the
+// system's input queue, so the window under it is activated on the press
+// and the capture and the mouse messages follow as for a user.
+void RealClick(POINT AAt)
+{
+    SetCursorPos(AAt.x, AAt.y);
+    INPUT input[2] {};
+    input[0].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].type = INPUT_MOUSE;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(1, &input[0], sizeof(INPUT));
+    Pump(60);
+    SendInput(1, &input[1], sizeof(INPUT));
+    Pump(200);
+}
+
+// Runs AAction from inside the handler of the queued-update message of a
+// window: the hook sees the second of two such messages taken from the
+// queue, which only the handler of the first one takes (its peek for
+// duplicates).
+HHOOK gPeekHook = nullptr;
+HWND gPeekWindow = nullptr;
+std::function<void()> gInPeek;
+bool gPeekRan = false;
+
+LRESULT CALLBACK PeekHook(int ACode, WPARAM AWParam, LPARAM ALParam)
+{
+    const auto* msg = reinterpret_cast<const MSG*>(ALParam);
+    if (ACode == HC_ACTION && AWParam == PM_REMOVE && gInPeek && msg->hwnd == gPeekWindow
+        && msg->message == WM_ADDUPDATERECT && msg->wParam == 2) {
+        std::function<void()> action = std::move(gInPeek);
+        gInPeek = nullptr;
+        gPeekRan = true;
+        action();
+    }
+    return CallNextHookEx(gPeekHook, ACode, AWParam, ALParam);
+}
+
+void DuringPeekOf(HWND AWindow, std::function<void()> AAction)
+{
+    gPeekWindow = AWindow;
+    gInPeek = std::move(AAction);
+    gPeekRan = false;
+    gPeekHook = SetWindowsHookExW(WH_GETMESSAGE, PeekHook, nullptr, GetCurrentThreadId());
+    PostMessageW(AWindow, WM_ADDUPDATERECT, 1, 0);
+    PostMessageW(AWindow, WM_ADDUPDATERECT, 2, 0);
+    Pump(200);
+    UnhookWindowsHookEx(gPeekHook);
+    gPeekHook = nullptr;
+    gInPeek = nullptr;
+}
+
 // The owner: a borderless form at (300, 200) holding a scene with a
 // target box; the popup under test is a child of the root.
 struct TOwner {
@@ -117,6 +183,100 @@ struct TOwner {
     TzfBackground* Root;
     TzfRectangle* Target;
 };
+
+TzfStringComboBox* NewCombo(TOwner& AOwner)
+{
+    auto* combo = new TzfStringComboBox(AOwner.Form);
+    combo->SetParent(AOwner.Root);
+    combo->SetBounds(200, 40, 170, 23);
+    for (const char16_t* s : { u"CAD Ornel", u"CAD Pelta", u"CAD Ornel PRO", u"CAD Ornel Demo" }) combo->Items()->Add(s);
+    combo->SetDropDownCount(4);
+    Pump(50);
+    return combo;
+}
+
+bool DropDownShown(TzfStringComboBox& ACombo)
+{
+    TzfPopup* popup = ACombo.DropDownPopup();
+    return popup && popup->IsOpen() && popup->PopupForm()
+        && IsWindowVisible(static_cast<HWND>(popup->PopupForm()->Handle()));
+}
+
+// The drop-down of a string combo box, opened and closed by real clicks.
+void RunComboDropDown(TOwner& AOwner)
+{
+    const HWND ownerWindow = static_cast<HWND>(AOwner.Form->Handle());
+    TzfStringComboBox* combo = NewCombo(AOwner);
+    const POINT face = ScreenPoint(*combo, 85, 11);
+    const POINT elsewhere = ScreenPoint(*AOwner.Root, 30, 200);
+
+    {
+        SCOPED_TRACE("a click on the face of a combo box in the active window opens the drop-down, which stays");
+        SetForegroundWindow(ownerWindow);
+        SetActiveWindow(ownerWindow);
+        Pump(100);
+        ASSERT_EQ(GetActiveWindow(), ownerWindow);
+        RealClick(face);
+        Pump(300);
+        EXPECT_TRUE(DropDownShown(*combo));
+        if (DropDownShown(*combo)) {
+            RECT shot = WindowRect(*AOwner.Form);
+            RECT list = WindowRect(*combo->DropDownPopup()->PopupForm());
+            UnionRect(&shot, &shot, &list);
+            EXPECT_TRUE(SaveScreen(shot, u"combo_dropdown.png"));
+        }
+    }
+    {
+        SCOPED_TRACE("a click elsewhere in the owner closes it");
+        RealClick(elsewhere);
+        Pump(200);
+        EXPECT_FALSE(DropDownShown(*combo));
+        EXPECT_EQ(combo->DropDownPopup()->PopupForm(), nullptr);
+        EXPECT_EQ(combo->DropDownPopup()->Parent(), AOwner.Root) << "back in its place";
+    }
+    {
+        SCOPED_TRACE("a second click on the face closes what the first opened");
+        RealClick(face);
+        EXPECT_TRUE(DropDownShown(*combo));
+        RealClick(face);
+        Pump(200);
+        EXPECT_FALSE(DropDownShown(*combo));
+        RealClick(face);
+        EXPECT_TRUE(DropDownShown(*combo)) << "and a third opens it again";
+        RealClick(elsewhere);
+        EXPECT_FALSE(DropDownShown(*combo));
+    }
+    {
+        SCOPED_TRACE("a deactivation sent while the drop-down's scene peeks for queued updates");
+        RealClick(face);
+        ASSERT_TRUE(DropDownShown(*combo));
+        TzfPopup* popup = combo->DropDownPopup();
+        // The owner taking the activation sends the popup's window its
+        // deactivation, there and then.
+        DuringPeekOf(static_cast<HWND>(popup->PopupScene()->Handle()), [&] { SetActiveWindow(ownerWindow); });
+        EXPECT_TRUE(gPeekRan);
+        Pump(200);
+        EXPECT_FALSE(popup->IsOpen());
+        EXPECT_EQ(popup->PopupForm(), nullptr);
+        EXPECT_EQ(popup->Parent(), AOwner.Root);
+    }
+    {
+        SCOPED_TRACE("the combo box freed while the drop-down's scene peeks for queued updates");
+        RealClick(face);
+        ASSERT_TRUE(DropDownShown(*combo));
+        TzfPopup* popup = combo->DropDownPopup();
+        DuringPeekOf(static_cast<HWND>(popup->PopupScene()->Handle()), [&] {
+            delete combo;
+            combo = nullptr;
+        });
+        EXPECT_TRUE(gPeekRan);
+        EXPECT_EQ(combo, nullptr);
+        Pump(100);
+    }
+    delete combo;
+    // The program is still here to say so.
+    SUCCEED();
+}
 
 // Every step in one process, the owner's windows made once.
 void RunPopups()
@@ -218,6 +378,8 @@ void RunPopups()
         EXPECT_EQ(popup->Parent(), owner.Root);
         delete popup;
     }
+
+    RunComboDropDown(owner);
 
     // The message popup: Enter presses Yes (the default button), Escape No
     // (the cancel button); the owner's root is disabled meanwhile.

@@ -3,6 +3,7 @@
 // message popup's choice of default and cancel buttons.
 
 #include "gui/core/zf_scene_popup.h"
+#include "gui/core/zf_scene_style.h"
 
 #include "tests/gui/core/fake_scene.h"
 #include "tests/gui/core/scene_host_fixture.h"
@@ -174,6 +175,41 @@ TEST_F(Popups, CloseBySecondPopupByIsOpenAndByLosingTheFocus)
     Popup->PopupScene()->SetFocused(nullptr);
     EXPECT_EQ(Popup->PopupForm(), nullptr) << "losing the focus always closes";
     EXPECT_EQ(Popup->Parent(), Root);
+}
+
+// The popup's scene is styled by the popup's own sheet, else by the sheet
+// of the scene it came from; closing puts the popup back at its old place
+// among its parent's children and the focus back on the object that had it.
+TEST_F(Popups, TakeTheirOwnersSheetAndGiveBackTheirPlaceAndTheFocus)
+{
+    TzfResources ownerSheet(nullptr), ownSheet(nullptr);
+    Scene->SetStyle(&ownerSheet);
+    TPaintProbe* after = MakeProbe("After", 0, 100, 20, 20);
+    after->SetParent(Root);
+    const int index = Popup->GetIndex();
+    ASSERT_LT(index, Root->GetChildrenCount() - 1) << "a sibling lies after the popup";
+    Target->SetCanFocused(true);
+    Target->SetFocus();
+    ASSERT_EQ(Scene->GetFocused(), Target);
+
+    Popup->Popup();
+    ASSERT_NE(Popup->PopupScene(), nullptr);
+    EXPECT_EQ(Popup->PopupScene()->GetStyle(), &ownerSheet);
+    after->SetCanFocused(true);
+    after->SetFocus(); // the owner's scene moves on meanwhile
+    Popup->ClosePopup();
+    EXPECT_EQ(Popup->Parent(), Root);
+    EXPECT_EQ(Popup->GetIndex(), index) << "not moved to the end";
+    EXPECT_EQ(Scene->GetFocused(), Target);
+
+    Popup->SetStyle(&ownSheet);
+    Popup->Popup();
+    ASSERT_NE(Popup->PopupScene(), nullptr);
+    EXPECT_EQ(Popup->PopupScene()->GetStyle(), &ownSheet);
+    Popup->ClosePopup();
+    EXPECT_EQ(Popup->GetIndex(), index);
+    Popup->SetStyle(nullptr);
+    Scene->SetStyle(nullptr);
 }
 
 TEST_F(Popups, FollowTimerRunsOnlyWhileOpenStayingAndDragging)
