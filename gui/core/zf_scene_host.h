@@ -79,6 +79,11 @@ bool zfIsSceneDialogKey(TKeyCode AKey);
 // AFocused itself last. Nothing focused starts at the first (the last)
 // entry. nullptr when there is no such object.
 TzfVisualObject* zfNextTabStop(TzfVisualObject& ARoot, TzfVisualObject* AFocused, bool ABackwards);
+// Keys go only to an object that is visible and enabled up its parents.
+// When AScene's focused object no longer is (it or a parent was hidden or
+// disabled), the focus moves on along the tab order, or goes when nothing
+// takes it; true when it had to move.
+bool zfFocusLeavesUnseen(IzfScene& AScene);
 
 // ---------------------------------------------------------------- the design-time side
 

@@ -299,6 +299,8 @@ void TzfCustomScene::UnicodeKeyDown(TKeyCode& AKey, WideChar& ACharacter, TShift
         MoveFocus(AShift.Contains(TShiftStateFlag::ssShift));
         return;
     }
+    // A key meant for an object that is gone from sight is not handed on.
+    if (zfFocusLeavesUnseen(*this)) return;
     if (TzfVisualObject* focused = FFocused) focused->KeyDown(AKey, ACharacter, AShift);
 }
 
@@ -309,6 +311,7 @@ void TzfCustomScene::UnicodeKeyUp(TKeyCode& AKey, WideChar& ACharacter, TShiftSt
         FSelected = nullptr;
         delete selected;
     }
+    if (zfFocusLeavesUnseen(*this)) return;
     if (TzfVisualObject* focused = FFocused) focused->KeyUp(AKey, ACharacter, AShift);
 }
 
@@ -352,6 +355,19 @@ TzfVisualObject* zfNextTabStop(TzfVisualObject& ARoot, TzfVisualObject* AFocused
         if (o->CheckParentVisible() && o->CanFocused() && o->GetAbsoluteEnabled()) return o;
     }
     return nullptr;
+}
+
+bool zfFocusLeavesUnseen(IzfScene& AScene)
+{
+    TzfVisualObject* focused = AScene.GetFocused();
+    // Asking for the enabled state may already drop the focus of a disabled
+    // object; the walk still starts from it.
+    if (!focused || (focused->CheckParentVisible() && focused->GetAbsoluteEnabled())) return false;
+    TzfObject* root = AScene.GetRoot();
+    TzfVisualObject* visualRoot = root ? root->GetVisual() : nullptr;
+    if (TzfVisualObject* next = visualRoot ? zfNextTabStop(*visualRoot, focused, false) : nullptr) next->SetFocus();
+    if (AScene.GetFocused() == focused) AScene.SetFocused(nullptr);
+    return true;
 }
 
 // Whatever the length of the tab list, Tab and Shift+Tab come round its

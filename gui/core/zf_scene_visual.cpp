@@ -16,6 +16,7 @@
 #include "gui/core/zf_scene_anim.h"
 #include "gui/core/zf_scene_bitmap.h"
 #include "gui/core/zf_scene_canvas.h"
+#include "gui/core/zf_scene_host.h"
 #include "gui/core/zf_scene_intf.h"
 #include "gui/core/zf_scene_paint.h"
 
@@ -544,6 +545,9 @@ void TzfVisualObject::SetEnabled(bool AValue)
     RecalcEnabled();
     RecalcOpacity();
     Repaint();
+    // The focus leaves a control disabled with this object.
+    if (!FEnabled && !IsLoading())
+        if (IzfScene* scene = GetScene()) zfFocusLeavesUnseen(*scene);
 }
 
 void TzfVisualObject::SetClipChildren(bool AValue)
@@ -576,8 +580,10 @@ void TzfVisualObject::SetVisible(bool AValue)
     if (FVisible) {
         if (UpdatesEnabled()) GetScene()->AddUpdateRect(GetUpdateRect());
         StartTriggerAnimation(this, "IsVisible");
-    } else if (FCanFocused && FIsFocused) {
-        if (IzfScene* scene = GetScene()) scene->SetFocused(nullptr);
+    } else if (!IsLoading()) {
+        // The focus leaves a control hidden with this object: a text box in
+        // a layout hidden or a tab page left takes no more typing.
+        if (IzfScene* scene = GetScene()) zfFocusLeavesUnseen(*scene);
     }
 }
 
