@@ -138,11 +138,12 @@ public:
     // family finds it. Bytes that are no font are refused by GDI+ and
     // change nothing.
     void LoadFontFromStream(TStream& AStream) override;
-    // Lays the text out in R (AClip is not used), wrapping at words when
-    // asked, and fills it with Fill; an opacity of 1 draws at 0.99.
+    // Lays the text out in R, wrapping at words when asked, and fills it
+    // with Fill inside AClip; an opacity of 1 draws at 0.99.
     void FillText(const TzfRect& R, const TzfRect& AClip, const WideString& AText, bool AWordWrap, float AOpacity,
                   TzfTextAlign AHAlign, TzfTextAlign AVAlign) override;
-    // R becomes the box the laid-out text covers, trailing spaces included.
+    // R becomes the box the laid-out text covers, trailing spaces included;
+    // every line counts, also those below R's bottom.
     // Without word wrap the layout has no width: R's right side is set to
     // its left side first, also for an empty text. Works without a drawing
     // surface too, on a scratch one.

@@ -124,6 +124,10 @@ std::unique_ptr<TGPFont> TzfCanvasGdiPlus::MakeFont()
 
 namespace {
 
+// Taller than any text a scene lays out, and still exact in a float's
+// whole units.
+constexpr float kUnboundedLayoutHeight = 1.0e6f;
+
 std::unique_ptr<TGPStringFormat> MakeFormat(std::int32_t AFlags, TzfTextAlign AHAlign, TzfTextAlign AVAlign)
 {
     auto format = std::make_unique<TGPStringFormat>(AFlags, 0);
@@ -136,7 +140,7 @@ std::unique_ptr<TGPStringFormat> MakeFormat(std::int32_t AFlags, TzfTextAlign AH
 
 // ---------------------------------------------------------------- [SECTION] Drawing and measuring
 
-void TzfCanvasGdiPlus::FillText(const TzfRect& R, const TzfRect&, const WideString& AText, bool AWordWrap,
+void TzfCanvasGdiPlus::FillText(const TzfRect& R, const TzfRect& AClip, const WideString& AText, bool AWordWrap,
                                 float AOpacity, TzfTextAlign AHAlign, TzfTextAlign AVAlign)
 {
     if (!FGraphics || Fill()->Style() == TzfBrushStyle::zfBrushNone || AText.empty()) return;
@@ -149,7 +153,13 @@ void TzfCanvasGdiPlus::FillText(const TzfRect& R, const TzfRect&, const WideStri
     const TGPBrush& brush = PrepareFillBrush(ToGPRectF(R), AOpacity == 1 ? 0.99f : AOpacity);
     const bool fractional = FractionalScale(Matrix());
     if (fractional) Check(FGraphics->SetTextRenderingHint(TGpTextRenderingHint::TextRenderingHintAntiAlias));
+    // The glyphs stay inside the caller's clip rectangle: a wrapped text
+    // taller than its box draws no line outside it. The surface's clip is
+    // put back as it was afterwards.
+    const TGpGraphicsState state = FGraphics->Save();
+    Check(FGraphics->SetClip(ToGPRectF(AClip), TGpCombineMode::CombineModeIntersect));
     Check(FGraphics->DrawString(AText, *font, ToGPRectF(R), *format, brush));
+    if (state) Check(FGraphics->Restore(state));
     if (fractional) SetFontRenderingHint(*FGraphics);
 }
 
@@ -186,6 +196,12 @@ void TzfCanvasGdiPlus::MeasureText(TzfRect& R, const TzfRect&, const WideString&
                                        (AWordWrap ? 0 : kStringFormatFlagsNoWrap),
                                    AHAlign, TzfTextAlign::zfTextAlignNear);
     const float layoutHeight = R.bottom - R.top;
+    // The layout has no height limit: Wine's GDI+ drops a line that does
+    // not fit the layout's height, so a single line in a box shorter than
+    // the font measured 0 wide (Tahoma at 17 and up in a text box's
+    // height). The box is placed by the vertical alignment below anyway.
+    TzfRect layout = R;
+    layout.bottom = layout.top + kUnboundedLayoutHeight;
     const auto font = MakeFont();
     const TGpCharacterRange range = MakeCharacterRange(0, static_cast<std::int32_t>(AText.size()));
     Check(format->SetMeasurableCharacterRanges(1, &range));
@@ -196,7 +212,7 @@ void TzfCanvasGdiPlus::MeasureText(TzfRect& R, const TzfRect&, const WideString&
         regions.push_back(std::make_unique<TGPRegion>());
         handles.push_back(regions.back().get());
     }
-    const TGpStatus measured = graphics->MeasureCharacterRanges(AText, *font, ToGPRectF(R), *format, handles);
+    const TGpStatus measured = graphics->MeasureCharacterRanges(AText, *font, ToGPRectF(layout), *format, handles);
     Check(measured);
     if (measured == TGpStatus::Ok) {
         for (std::size_t i = 0; i < regions.size(); ++i) {

@@ -31,9 +31,6 @@
 
 namespace {
 
-const TzfCorners kAllCorners { TzfCorner::zfCornerTopLeft, TzfCorner::zfCornerTopRight, TzfCorner::zfCornerBottomLeft,
-    TzfCorner::zfCornerBottomRight };
-
 void Solid(TzfBrush* ABrush, std::uint32_t AColor)
 {
     ABrush->SetStyle(TzfBrushStyle::zfBrushSolid);
@@ -146,7 +143,7 @@ bool Layered(const WideString& AFolder)
         TzfScene host(nullptr);
         ShowTransparent(host, form, RECT { 0, 0, 300, 200 }, [](TzfCanvas& C) {
             Solid(C.Fill(), 0xC0203040u);
-            C.FillRect(zfRect(10, 10, 290, 190), 16, 16, kAllCorners, 1, TzfCornerType::zfCornerRound);
+            C.FillRect(zfRect(10, 10, 290, 190), 16, 16, AllCorners, 1, TzfCornerType::zfCornerRound);
             Solid(C.Fill(), 0xFF2850A0u);
             C.FillRect(zfRect(10, 10, 290, 44), 16, 16,
                 { TzfCorner::zfCornerTopLeft, TzfCorner::zfCornerTopRight }, 1, TzfCornerType::zfCornerRound);
@@ -160,7 +157,7 @@ bool Layered(const WideString& AFolder)
             C.SetStrokeThickness(2);
             C.Fill()->SetStyle(TzfBrushStyle::zfBrushNone);
             C.ClearRect(zfRect(160, 60, 270, 160), 0);
-            C.DrawRect(zfRect(160, 60, 270, 160), 0, 0, kAllCorners, 1, TzfCornerType::zfCornerRound);
+            C.DrawRect(zfRect(160, 60, 270, 160), 0, 0, AllCorners, 1, TzfCornerType::zfCornerRound);
             Text(C, zfRect(160, 162, 280, 186), u"clear: alpha 0", 0xFFFFFFFFu, 9);
         });
         ok = SaveScreen(RECT { 40, 40, 400, 300 }, AFolder + u"scene_layered.png");
@@ -185,7 +182,7 @@ bool SeeThrough(const WideString& AFolder)
         TzfScene host(nullptr);
         ShowTransparent(host, panel, RECT { 10, 10, 350, 220 }, [](TzfCanvas& C) {
             Solid(C.Fill(), 0x802060FFu);
-            C.FillRect(zfRect(60, 60, 320, 190), 12, 12, kAllCorners, 1, TzfCornerType::zfCornerRound);
+            C.FillRect(zfRect(60, 60, 320, 190), 12, 12, AllCorners, 1, TzfCornerType::zfCornerRound);
             Text(C, zfRect(140, 70, 320, 100), u"See-through scene", 0xFFFFFFFFu, 12);
             Solid(C.Stroke(), 0xFF102040u);
             C.SetStrokeThickness(3);

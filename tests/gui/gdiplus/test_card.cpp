@@ -203,7 +203,7 @@ std::vector<std::pair<const char16_t*, TCell>> Cells()
         C.FillRect(zfRect(-50, -25, 50, 25), 6, 6, kAll, 1, TzfCornerType::zfCornerRound);
         C.Fill()->SetSolidColor(kInk);
         Font(C, 13, TzfFontStyle::zfFontBold);
-        C.FillText(zfRect(-50, -25, 50, 25), zfRect(0, 0, 0, 0), u"turned", false, 1, T::zfTextAlignCenter,
+        C.FillText(zfRect(-50, -25, 50, 25), zfRect(-50, -25, 50, 25), u"turned", false, 1, T::zfTextAlignCenter,
                    T::zfTextAlignCenter);
         C.RestoreCanvas(state);
         Solid(C.Fill(), kGreen);
@@ -272,7 +272,7 @@ std::vector<std::pair<const char16_t*, TCell>> Cells()
         Solid(C.Fill(), kInk);
         for (int i = 0; i < 6; ++i) {
             Font(C, 14, styles[i].second);
-            C.FillText(zfRect(R.left + 10, R.top + 4 + i * 19, R.right - 10, R.top + 23 + i * 19), zfRect(0, 0, 0, 0),
+            C.FillText(zfRect(R.left + 10, R.top + 4 + i * 19, R.right - 10, R.top + 23 + i * 19), zfRect(R.left + 10, R.top + 4 + i * 19, R.right - 10, R.top + 23 + i * 19),
                        styles[i].first, false, 1, T::zfTextAlignNear, T::zfTextAlignCenter);
         }
     });
@@ -281,7 +281,7 @@ std::vector<std::pair<const char16_t*, TCell>> Cells()
         Solid(C.Fill(), kBlue);
         for (int i = 0; i < 5; ++i) {
             Font(C, 13, TzfFontStyle::zfFontRegular, families[i]);
-            C.FillText(zfRect(R.left + 10, R.top + 5 + i * 22, R.right - 10, R.top + 27 + i * 22), zfRect(0, 0, 0, 0),
+            C.FillText(zfRect(R.left + 10, R.top + 5 + i * 22, R.right - 10, R.top + 27 + i * 22), zfRect(R.left + 10, R.top + 5 + i * 22, R.right - 10, R.top + 27 + i * 22),
                        families[i], false, 1, T::zfTextAlignNear, T::zfTextAlignCenter);
         }
     });
@@ -297,7 +297,7 @@ std::vector<std::pair<const char16_t*, TCell>> Cells()
         }
         Font(C, 22, TzfFontStyle::zfFontBold);
         Solid(C.Fill(), kBlue);
-        C.FillText(zfRect(R.left + 10, R.top + 70, R.right - 10, R.top + 120), zfRect(0, 0, 0, 0), u"half opacity",
+        C.FillText(zfRect(R.left + 10, R.top + 70, R.right - 10, R.top + 120), zfRect(R.left + 10, R.top + 70, R.right - 10, R.top + 120), u"half opacity",
                    false, 0.5f, T::zfTextAlignCenter, T::zfTextAlignCenter);
     });
 
@@ -310,7 +310,7 @@ std::vector<std::pair<const char16_t*, TCell>> Cells()
         C.SetMatrix(zfMatrixMultiply(scale, before));
         Font(C, 12);
         Solid(C.Fill(), kInk);
-        C.FillText(zfRect(0, 0, 120, 70), zfRect(0, 0, 0, 0), u"Scaled text wraps at its own width", true, 1,
+        C.FillText(zfRect(0, 0, 120, 70), zfRect(0, 0, 120, 70), u"Scaled text wraps at its own width", true, 1,
                    T::zfTextAlignNear, T::zfTextAlignNear);
         C.SetMatrix(before);
     });
@@ -320,11 +320,11 @@ std::vector<std::pair<const char16_t*, TCell>> Cells()
                    TzfCornerType::zfCornerRound);
         Font(C, 15, TzfFontStyle::zfFontBold);
         Solid(C.Fill(), 0xFFFFFFFFu);
-        C.FillText(zfRect(R.left + 10, R.top + 10, R.right - 10, R.top + 60), zfRect(0, 0, 0, 0), u"Install", false, 1,
+        C.FillText(zfRect(R.left + 10, R.top + 10, R.right - 10, R.top + 60), zfRect(R.left + 10, R.top + 10, R.right - 10, R.top + 60), u"Install", false, 1,
                    T::zfTextAlignCenter, T::zfTextAlignCenter);
         Font(C, 11);
         Solid(C.Fill(), 0xFFB0C4FFu);
-        C.FillText(zfRect(R.left + 10, R.top + 55, R.right - 10, R.top + 110), zfRect(0, 0, 0, 0),
+        C.FillText(zfRect(R.left + 10, R.top + 55, R.right - 10, R.top + 110), zfRect(R.left + 10, R.top + 55, R.right - 10, R.top + 110),
                    u"Ünïcödé: Łódź, Škoda, Ærøskøbing", true, 1, T::zfTextAlignCenter, T::zfTextAlignCenter);
     });
     add(u"Printer canvas", [](TzfCanvas& C, const TzfRect& R) {
@@ -342,7 +342,7 @@ std::vector<std::pair<const char16_t*, TCell>> Cells()
             printer.DrawRect(zfRect(4, 4, 176, 96), 10, 10, kAll, 1, TzfCornerType::zfCornerRound);
             Solid(printer.Fill(), kInk);
             printer.Font()->SetSize(14);
-            printer.FillText(zfRect(0, 0, 180, 100), zfRect(0, 0, 0, 0), u"Printed page", false, 1,
+            printer.FillText(zfRect(0, 0, 180, 100), zfRect(0, 0, 180, 100), u"Printed page", false, 1,
                              T::zfTextAlignCenter, T::zfTextAlignCenter);
         }
         GdiFlush();

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -91,7 +92,7 @@ TEST_F(GdipText, FamiliesAreFoundOrFallBack)
     for (const char16_t* name : {u"Verdana", u"No Such Family Anywhere"}) {
         SCOPED_TRACE(WideToUtf8(name));
         auto canvas = TextCanvas(120, 40, 16, name);
-        canvas->FillText(zfRect(5, 5, 115, 35), zfRect(0, 0, 0, 0), u"Hello", false, 1, kNear, kNear);
+        canvas->FillText(zfRect(5, 5, 115, 35), zfRect(5, 5, 115, 35), u"Hello", false, 1, kNear, kNear);
         EXPECT_GT(InkOf(*canvas).Count, 20);
         EXPECT_EQ(canvas->FirstStatus(), TGpStatus::Ok);
     }
@@ -237,7 +238,7 @@ TEST_F(GdipText, OpacityAndWhatDrawsNothing)
         SCOPED_TRACE(c.name);
         auto canvas = TextCanvas(200, 70, 48);
         canvas->Font()->SetStyle(TzfFontStyle::zfFontBold);
-        canvas->FillText(zfRect(0, 0, 200, 70), zfRect(0, 0, 0, 0), u"IM", false, c.opacity, kNear, kNear);
+        canvas->FillText(zfRect(0, 0, 200, 70), zfRect(0, 0, 200, 70), u"IM", false, c.opacity, kNear, kNear);
         const TInk ink = InkOf(*canvas);
         EXPECT_GE(ink.MaxAlpha, c.minAlpha);
         EXPECT_LE(ink.MaxAlpha, c.maxAlpha);
@@ -255,13 +256,13 @@ TEST_F(GdipText, OpacityAndWhatDrawsNothing)
         SCOPED_TRACE(b.name);
         auto canvas = TextCanvas(80, 30);
         canvas->Fill()->SetStyle(b.style);
-        canvas->FillText(zfRect(0, 0, 80, 30), zfRect(0, 0, 0, 0), b.text, false, 1, kNear, kNear);
+        canvas->FillText(zfRect(0, 0, 80, 30), zfRect(0, 0, 80, 30), b.text, false, 1, kNear, kNear);
         EXPECT_FALSE(InkOf(*canvas).Any());
     }
 
     auto scaled = TextCanvas(200, 60);
     scaled->SetMatrix(TzfMatrix{1.5f, 0, 0, 0, 1.5f, 0, 0, 0, 1});
-    scaled->FillText(zfRect(0, 0, 120, 40), zfRect(0, 0, 0, 0), u"Scaled", false, 1, kNear, kNear);
+    scaled->FillText(zfRect(0, 0, 120, 40), zfRect(0, 0, 120, 40), u"Scaled", false, 1, kNear, kNear);
     const TInk ink = InkOf(*scaled);
     EXPECT_GT(ink.Right, 70) << "drawn one and a half times as wide";
 }
@@ -342,7 +343,7 @@ TEST_F(GdipText, FontsFromStreams)
     canvas->LoadFontFromStream(font);
     EXPECT_EQ(canvas->FirstStatus(), TGpStatus::Ok);
     canvas->Font()->SetFamily(u"Tahoma");
-    canvas->FillText(zfRect(0, 0, 120, 40), zfRect(0, 0, 0, 0), u"Loaded", false, 1, kNear, kNear);
+    canvas->FillText(zfRect(0, 0, 120, 40), zfRect(0, 0, 120, 40), u"Loaded", false, 1, kNear, kNear);
     EXPECT_GT(InkOf(*canvas).Count, 20);
 
     auto other = TextCanvas(120, 40, 16, u"Verdana");
@@ -353,7 +354,7 @@ TEST_F(GdipText, FontsFromStreams)
     other->LoadFontFromStream(garbage);
     EXPECT_NE(other->FirstStatus(), TGpStatus::Ok);
     other->Font()->SetFamily(u"Verdana");
-    other->FillText(zfRect(0, 0, 120, 40), zfRect(0, 0, 0, 0), u"Still", false, 1, kNear, kNear);
+    other->FillText(zfRect(0, 0, 120, 40), zfRect(0, 0, 120, 40), u"Still", false, 1, kNear, kNear);
     EXPECT_GT(InkOf(*other).Count, 20);
     TMemoryStream empty;
     other->LoadFontFromStream(empty);
@@ -379,7 +380,7 @@ TEST_F(GdipText, PrinterCanvasOnADeviceContext)
         printer.Fill()->SetSolidColor(0xFFFF0000u);
         printer.FillRect(zfRect(0, 0, 40, 40), 0, 0, {}, 1, TzfCornerType::zfCornerRound);
         printer.Fill()->SetSolidColor(0xFFFFFFFFu);
-        printer.FillText(zfRect(45, 0, 120, 40), zfRect(0, 0, 0, 0), u"Print", false, 1, kNear, kCenter);
+        printer.FillText(zfRect(45, 0, 120, 40), zfRect(45, 0, 120, 40), u"Print", false, 1, kNear, kCenter);
     }
     GdiFlush();
     // A device context keeps colours, not necessarily alpha.
@@ -396,4 +397,62 @@ TEST_F(GdipText, PrinterCanvasOnADeviceContext)
     EXPECT_FALSE(without.HasGraphics());
     without.Font()->SetSize(16);
     EXPECT_GT(without.TextWidth(u"Measured"), 30);
+}
+
+// A single line measures the same in a layout shorter than the line (a text
+// box's content at a large font) as in a tall one: Wine's GDI+ drops a line
+// that does not fit the layout's height, which once measured such a line 0
+// wide and collapsed a text box's caret, selection and clicks to its left.
+TEST_F(GdipText, ALineMeasuresAsWideInAShortLayoutAsInATallOne)
+{
+    const WideString text = u"Hello World";
+    auto canvas = TextCanvas(10, 10, 8, u"Tahoma");
+    float previous = 0;
+    for (int size = 8; size <= 48; ++size) {
+        SCOPED_TRACE("size " + std::to_string(size));
+        canvas->Font()->SetSize(static_cast<float>(size));
+        // A text box 23 high whose content is inset by 3 on each side.
+        TzfRect shortLayout = zfRect(3, 3, 300, 20);
+        canvas->MeasureText(shortLayout, shortLayout, text, false, kNear, kCenter);
+        TzfRect tall = zfRect(3, 3, 300, 1003);
+        canvas->MeasureText(tall, tall, text, false, kNear, kCenter);
+        EXPECT_GT(zfRectWidth(shortLayout), size * 3.0f) << Box(shortLayout);
+        EXPECT_NEAR(zfRectWidth(shortLayout), zfRectWidth(tall), 0.5f) << Box(shortLayout) << " " << Box(tall);
+        EXPECT_NEAR((shortLayout.top + shortLayout.bottom) / 2, 11.5f, 1.0f) << "centred on the short layout";
+        EXPECT_GE(zfRectWidth(shortLayout), previous) << "wider as the font grows";
+        previous = zfRectWidth(shortLayout);
+        EXPECT_NEAR(canvas->TextWidth(text), zfRectWidth(tall), 0.5f);
+    }
+}
+
+// Text is drawn inside the clip rectangle its caller gives: a wrapped text
+// taller than its box shows no line below the box, while the same text
+// clipped to a larger rectangle does.
+TEST_F(GdipText, DrawnTextStaysInsideItsClip)
+{
+    const WideString text = u"one two three four five six seven eight nine ten";
+    const TzfRect box = zfRect(10, 10, 90, 40);
+    struct Case {
+        const char* name;
+        TzfRect clip;
+        bool inkBelow;
+    };
+    const Case cases[] = {
+        {"clipped to its box", box, false},
+        {"clipped to the whole canvas", zfRect(0, 0, 100, 200), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto canvas = TextCanvas(100, 200, 14);
+        canvas->FillText(box, c.clip, text, true, 1, kNear, kNear);
+        const TInk ink = InkOf(*canvas);
+        ASSERT_TRUE(ink.Any());
+        EXPECT_EQ(ink.Bottom > box.bottom + 1, c.inkBelow) << "ink to row " << ink.Bottom;
+        if (!c.inkBelow) EXPECT_EQ(InkOutside(*canvas, box, 0), 0);
+    }
+    // The surface's own clip is as before: a fill afterwards covers it all.
+    auto canvas = TextCanvas(100, 200, 14);
+    canvas->FillText(box, box, text, true, 1, kNear, kNear);
+    canvas->FillRect(zfRect(0, 0, 100, 200), 0, 0, AllCorners, 1, TzfCornerType::zfCornerRound);
+    EXPECT_EQ(InkOf(*canvas).Count, 100 * 200);
 }
