@@ -54,6 +54,7 @@ public:
     TzfFont* Font() const { return FFont.get(); }
     // Copies AValue into the owned font.
     void SetFont(TzfFont* AValue);
+    TzfFont* GetImeFont() override { return FFont.get(); }
     TzfBrush* FontFill() const { return FFontFill.get(); }
     void SetFontFill(TzfBrush* AValue);
     TzfTextAlign TextAlign() const { return FTextAlign; }

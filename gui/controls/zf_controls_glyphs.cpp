@@ -554,7 +554,7 @@ void TzfColorButton::Click()
 
 // ---------------------------------------------------------------- corner button
 
-TzfCornerButton::TzfCornerButton(TComponent* AOwner) : TzfCustomButton(AOwner), FCorners(kAllCorners)
+TzfCornerButton::TzfCornerButton(TComponent* AOwner) : TzfCustomButton(AOwner), FCorners(AllCorners)
 {
     SetWidth(80);
     SetHeight(22);
@@ -571,7 +571,7 @@ void TzfCornerButton::Change(V& AField, V AValue)
 void TzfCornerButton::SetxRadius(float AValue) { Change(FxRadius, AValue); }
 void TzfCornerButton::SetyRadius(float AValue) { Change(FyRadius, AValue); }
 void TzfCornerButton::SetCorners(TzfCorners AValue) { Change(FCorners, AValue); }
-bool TzfCornerButton::IsCornersStored() const { return FCorners != kAllCorners; }
+bool TzfCornerButton::IsCornersStored() const { return FCorners != AllCorners; }
 void TzfCornerButton::SetCornerType(TzfCornerType AValue) { Change(FCornerType, AValue); }
 
 void TzfCornerButton::ApplyStyle()

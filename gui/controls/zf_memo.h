@@ -288,6 +288,7 @@ public:
     TzfRect GetContentBounds() override;
     // The input method's composition window opens at the caret's point.
     TzfPoint GetImeCaretOffset() override { return GetPositionPoint(FCaretPosition); }
+    TzfFont* GetImeFont() override { return FFont.get(); }
     // A hook for a masked memo; the memo itself never draws one.
     virtual void DrawPasswordChar(TzfCanvas&, const TzfRect&) {}
     virtual void UpdatePopupMenuItems();

@@ -165,7 +165,7 @@ void TzfMemo::DoContentPaint(TObject*, TzfCanvas* ACanvas, const TzfRect& ARect)
             r = zfRect(std::max(r.left, 0.0f), std::max(r.top, 0.0f), std::min(r.right, 1000.0f),
                        std::min(r.bottom, 1000.0f));
             zfOffsetRect(r, -content.left, -content.top);
-            canvas.FillRect(r, 0, 0, kAllCorners, 1, TzfCornerType::zfCornerRound);
+            canvas.FillRect(r, 0, 0, AllCorners, 1, TzfCornerType::zfCornerRound);
         }
     }
 }

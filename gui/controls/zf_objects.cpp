@@ -136,7 +136,7 @@ void TzfLine::Paint()
 
 // ---------------------------------------------------------------- rectangle
 
-TzfRectangle::TzfRectangle(TComponent* AOwner) : TzfShape(AOwner), FCorners(kAllCorners) {}
+TzfRectangle::TzfRectangle(TComponent* AOwner) : TzfShape(AOwner), FCorners(AllCorners) {}
 
 void TzfRectangle::SetxRadius(float AValue)
 {
@@ -159,7 +159,7 @@ void TzfRectangle::SetCorners(TzfCorners AValue)
     Repaint();
 }
 
-bool TzfRectangle::IsCornersStored() const { return FCorners != kAllCorners; }
+bool TzfRectangle::IsCornersStored() const { return FCorners != AllCorners; }
 
 void TzfRectangle::SetCornerType(TzfCornerType AValue)
 {
@@ -180,7 +180,7 @@ void TzfRectangle::Paint()
 
 // ---------------------------------------------------------------- sides rectangle
 
-TzfSidesRectangle::TzfSidesRectangle(TComponent* AOwner) : TzfRectangle(AOwner), FSides(kAllSides) {}
+TzfSidesRectangle::TzfSidesRectangle(TComponent* AOwner) : TzfRectangle(AOwner), FSides(AllSides) {}
 
 void TzfSidesRectangle::SetSides(TzfSides AValue)
 {
@@ -189,7 +189,7 @@ void TzfSidesRectangle::SetSides(TzfSides AValue)
     Repaint();
 }
 
-bool TzfSidesRectangle::IsSidesStored() const { return FSides != kAllSides; }
+bool TzfSidesRectangle::IsSidesStored() const { return FSides != AllSides; }
 
 TzfRect TzfSidesRectangle::GetFillRect()
 {
@@ -213,7 +213,7 @@ void TzfSidesRectangle::Paint()
 
 // ---------------------------------------------------------------- round rectangle
 
-TzfRoundRect::TzfRoundRect(TComponent* AOwner) : TzfShape(AOwner), FCorners(kAllCorners) {}
+TzfRoundRect::TzfRoundRect(TComponent* AOwner) : TzfShape(AOwner), FCorners(AllCorners) {}
 
 void TzfRoundRect::SetCorners(TzfCorners AValue)
 {
@@ -222,7 +222,7 @@ void TzfRoundRect::SetCorners(TzfCorners AValue)
     Repaint();
 }
 
-bool TzfRoundRect::IsCornersStored() const { return FCorners != kAllCorners; }
+bool TzfRoundRect::IsCornersStored() const { return FCorners != AllCorners; }
 
 float TzfRoundRect::GetRadius()
 {

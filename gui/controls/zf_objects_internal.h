@@ -3,10 +3,6 @@
 
 #include "gui/controls/zf_objects.h"
 
-const TzfCorners kAllCorners{TzfCorner::zfCornerTopLeft, TzfCorner::zfCornerTopRight, TzfCorner::zfCornerBottomLeft,
-                             TzfCorner::zfCornerBottomRight};
-const TzfSides kAllSides{TzfSide::zfSideTop, TzfSide::zfSideLeft, TzfSide::zfSideBottom, TzfSide::zfSideRight};
-
 // Gives the brush the style and colour, and makes them its stored defaults
 // too (what a stream leaves out), as a subclass's constructor does.
 inline void zfResetBrush(TzfBrush& ABrush, TzfBrushStyle AStyle, TzfColor AColor)

@@ -648,6 +648,6 @@ void TzfTextBox::DoContentPaint(TObject*, TzfCanvas* ACanvas, const TzfRect& ARe
         TzfRect selection = GetSelRect();
         const TzfRect content = ContentRect();
         zfOffsetRect(selection, -content.left, -content.top);
-        canvas.FillRect(selection, 0, 0, kAllCorners, opacity, TzfCornerType::zfCornerRound);
+        canvas.FillRect(selection, 0, 0, AllCorners, opacity, TzfCornerType::zfCornerRound);
     }
 }

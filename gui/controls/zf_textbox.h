@@ -151,6 +151,7 @@ public:
     void KillFocus() override;
     void Paint() override;
     TzfPoint GetImeCaretOffset() override;
+    TzfFont* GetImeFont() override { return FFont.get(); }
     // Commits: while a change is pending, the bound controls get the data
     // and OnChange fires (as often as it runs).
     virtual void Change();

@@ -217,7 +217,7 @@ void TzfNumberBox::PaintChildren()
         bar.left = bar.right - 5;
     else
         bar.top = bar.bottom - 5;
-    canvas->FillRect(bar, 1, 1, kAllCorners, GetAbsoluteOpacity(), TzfCornerType::zfCornerRound);
+    canvas->FillRect(bar, 1, 1, AllCorners, GetAbsoluteOpacity(), TzfCornerType::zfCornerRound);
     canvas->RestoreCanvas(state);
 }
 

@@ -284,8 +284,6 @@ private:
     std::vector<TzfRect>& FRects;
 };
 
-const TzfCorners kAllCorners{ TzfCorner::zfCornerTopLeft, TzfCorner::zfCornerTopRight,
-    TzfCorner::zfCornerBottomLeft, TzfCorner::zfCornerBottomRight };
 } // namespace
 
 void TzfCustomScene::Draw()
@@ -333,7 +331,7 @@ void TzfCustomScene::DrawBackground()
     if (FTransparency && !ParentIsForm()) {
         if (hasFill) {
             FCanvas->Fill()->Assign(FFill.get());
-            FCanvas->FillRect(whole, 0, 0, kAllCorners, 1, TzfCornerType::zfCornerRound);
+            FCanvas->FillRect(whole, 0, 0, AllCorners, 1, TzfCornerType::zfCornerRound);
         } else {
             PaintParentBackgroundClipped();
         }
@@ -348,7 +346,7 @@ void TzfCustomScene::DrawBackground()
         return;
     }
     FCanvas->Fill()->Assign(FFill.get());
-    FCanvas->FillRect(whole, 0, 0, kAllCorners, 1, TzfCornerType::zfCornerRound);
+    FCanvas->FillRect(whole, 0, 0, AllCorners, 1, TzfCornerType::zfCornerRound);
 }
 
 void TzfCustomScene::PaintRoot(TzfVisualObject& ARoot)

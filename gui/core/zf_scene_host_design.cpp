@@ -38,9 +38,6 @@ constexpr TzfColor kPlaceColor = 0xFF5B91DEu;
 // Any opacity of 1 or more draws the colour as it is.
 constexpr float kHandleOpacity = 2;
 
-const TzfCorners kAllCorners{ TzfCorner::zfCornerTopLeft, TzfCorner::zfCornerTopRight,
-    TzfCorner::zfCornerBottomLeft, TzfCorner::zfCornerBottomRight };
-
 TzfVisualObject* VisualParentOf(TzfVisualObject& AObject)
 {
     TzfObject* parent = AObject.Parent();
@@ -526,7 +523,7 @@ void TzfCustomScene::DrawSelectionFrame(TzfVisualObject& ASelected)
     TzfRect b = ASelected.GetBoundsRect();
     zfInflateRect(b, -0.5f, -0.5f);
     c.SetStrokeDash(TzfStrokeDash::zfDashDash);
-    c.DrawRect(b, 0, 0, kAllCorners, 1, TzfCornerType::zfCornerRound);
+    c.DrawRect(b, 0, 0, AllCorners, 1, TzfCornerType::zfCornerRound);
     c.SetStrokeDash(TzfStrokeDash::zfDashSolid);
 
     const auto fillFor = [&](TzfDesignHandle AHandle) {
@@ -541,8 +538,8 @@ void TzfCustomScene::DrawSelectionFrame(TzfVisualObject& ASelected)
     const auto square = [&](TzfDesignHandle AHandle, float X, float Y) {
         const TzfRect r = zfRect(X - 3, Y - 3, X + 3, Y + 3);
         fillFor(AHandle);
-        c.FillRect(r, 0, 0, kAllCorners, kHandleOpacity, TzfCornerType::zfCornerRound);
-        c.DrawRect(r, 0, 0, kAllCorners, kHandleOpacity, TzfCornerType::zfCornerRound);
+        c.FillRect(r, 0, 0, AllCorners, kHandleOpacity, TzfCornerType::zfCornerRound);
+        c.DrawRect(r, 0, 0, AllCorners, kHandleOpacity, TzfCornerType::zfCornerRound);
     };
     const float midX = (b.left + b.right) / 2, midY = (b.top + b.bottom) / 2;
     c.DrawLine(zfPoint(midX, b.top), zfPoint(midX, b.top - 10), 1);
@@ -597,11 +594,11 @@ void TzfCustomScene::DrawPlaceHint(TzfVisualObject& APlace)
     c.SetStrokeThickness(1);
     c.Stroke()->SetStyle(TzfBrushStyle::zfBrushSolid);
     c.Stroke()->SetSolidColor(kPlaceColor);
-    c.DrawRect(r, 0, 0, kAllCorners, 1, TzfCornerType::zfCornerRound);
+    c.DrawRect(r, 0, 0, AllCorners, 1, TzfCornerType::zfCornerRound);
     TzfRect label = zfRect(r.left, r.top - 19, r.left + 160, r.top);
     c.Fill()->SetStyle(TzfBrushStyle::zfBrushSolid);
     c.Fill()->SetSolidColor(kPlaceColor);
-    c.FillRect(label, 0, 0, kAllCorners, 1, TzfCornerType::zfCornerRound);
+    c.FillRect(label, 0, 0, AllCorners, 1, TzfCornerType::zfCornerRound);
     c.Fill()->SetSolidColor(0xFFFFFFFFu);
     c.Font()->SetFamily(u"Tahoma");
     c.Font()->SetStyle(TzfFontStyle::zfFontRegular);

@@ -44,6 +44,11 @@ enum class TzfCorner : std::uint8_t { zfCornerTopLeft, zfCornerTopRight, zfCorne
 using TzfCorners = TSet<TzfCorner>;
 enum class TzfSide : std::uint8_t { zfSideTop, zfSideLeft, zfSideBottom, zfSideRight };
 using TzfSides = TSet<TzfSide>;
+// Every corner and every side: what a shape rounds and strokes unless told
+// otherwise. Inline, so a static of any unit may use them.
+inline const TzfCorners AllCorners{ TzfCorner::zfCornerTopLeft, TzfCorner::zfCornerTopRight,
+    TzfCorner::zfCornerBottomLeft, TzfCorner::zfCornerBottomRight };
+inline const TzfSides AllSides{ TzfSide::zfSideTop, TzfSide::zfSideLeft, TzfSide::zfSideBottom, TzfSide::zfSideRight };
 enum class TzfCornerType : std::uint8_t { zfCornerRound, zfCornerBevel, zfCornerInnerRound, zfCornerInnerLine };
 
 // The names streams write, in ordinal order.

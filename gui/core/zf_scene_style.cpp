@@ -172,9 +172,6 @@ void TzfResources::UpdateScenes()
 
 // ---------------------------------------------------------------- background
 
-static const TzfCorners kAllCorners{TzfCorner::zfCornerTopLeft, TzfCorner::zfCornerTopRight,
-                                    TzfCorner::zfCornerBottomLeft, TzfCorner::zfCornerBottomRight};
-
 TzfBackground::TzfBackground(TComponent* AOwner)
     : TzfControl(AOwner), FFill(std::make_unique<TzfBrush>(TzfBrushStyle::zfBrushNone, 0xFFE0E0E0u))
 {
@@ -193,7 +190,7 @@ void TzfBackground::Paint()
     TzfCanvas* canvas = GetCanvas();
     if (!canvas) return;
     canvas->Fill()->Assign(FFill.get());
-    canvas->FillRect(GetLocalRect(), 0, 0, kAllCorners, GetAbsoluteOpacity(), TzfCornerType::zfCornerRound);
+    canvas->FillRect(GetLocalRect(), 0, 0, AllCorners, GetAbsoluteOpacity(), TzfCornerType::zfCornerRound);
 }
 
 bool TzfBackground::HidesStyle()

@@ -394,6 +394,10 @@ public:
     // window opens while the object has the focus: (0, 0) here; text
     // editors answer their caret's place.
     virtual TzfPoint GetImeCaretOffset() { return zfPoint(0, 0); }
+    // The font the input method composes in while the object has the
+    // focus: none here, so the input method chooses; text controls answer
+    // the font they draw their text with.
+    virtual TzfFont* GetImeFont() { return nullptr; }
 
     // ---- state
     // Locked on the object and every visual descendant.

@@ -32,9 +32,6 @@ constexpr TzfColor kDragOverOutline = 0xB2005ACCu;
 constexpr double kMaxEffectSide = 8192;
 constexpr double kMaxEffectPixels = 16777216; // 64 MiB of pixels
 
-const TzfCorners kAllCorners{TzfCorner::zfCornerTopLeft, TzfCorner::zfCornerTopRight, TzfCorner::zfCornerBottomLeft,
-                             TzfCorner::zfCornerBottomRight};
-
 TzfEffect* EnabledEffect(TzfObject* AChild)
 {
     auto* effect = dynamic_cast<TzfEffect*>(AChild);
@@ -53,7 +50,7 @@ void DrawOutline(TzfCanvas& ACanvas, TzfVisualObject& AObject, TzfColor AColor, 
     ACanvas.SetStrokeCap(TzfStrokeCap::zfCapFlat);
     ACanvas.SetStrokeJoin(TzfStrokeJoin::zfJoinMiter);
     ACanvas.SetStrokeDash(ADash);
-    ACanvas.DrawRect(zfRect(1, 1, AObject.Width() - 1, AObject.Height() - 1), 1, 1, kAllCorners, 1,
+    ACanvas.DrawRect(zfRect(1, 1, AObject.Width() - 1, AObject.Height() - 1), 1, 1, AllCorners, 1,
                      TzfCornerType::zfCornerRound);
 }
 
@@ -510,6 +507,6 @@ void zfDrawDesignFrame(TzfVisualObject& AObject, TzfCanvas& ACanvas)
     ACanvas.SetStrokeDash(TzfStrokeDash::zfDashDash);
     TzfBrush frame(TzfBrushStyle::zfBrushSolid, 0xA0909090u);
     ACanvas.Stroke()->Assign(&frame);
-    ACanvas.DrawRect(r, 0, 0, kAllCorners, AObject.GetAbsoluteOpacity(), TzfCornerType::zfCornerRound);
+    ACanvas.DrawRect(r, 0, 0, AllCorners, AObject.GetAbsoluteOpacity(), TzfCornerType::zfCornerRound);
     ACanvas.SetStrokeDash(TzfStrokeDash::zfDashSolid);
 }

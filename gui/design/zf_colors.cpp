@@ -17,8 +17,6 @@
 
 namespace {
 
-const TzfCorners kAllCorners{TzfCorner::zfCornerTopLeft, TzfCorner::zfCornerTopRight, TzfCorner::zfCornerBottomLeft,
-                             TzfCorner::zfCornerBottomRight};
 constexpr float kMarkerSize = 10;
 constexpr float kCellSize = 10;
 // The strip under the gradient bar that holds the stop handles, and the
@@ -87,7 +85,7 @@ void DrawCheckerboard(TzfCanvas& ACanvas, const TzfVisualObject& AControl, const
     ACanvas.IntersectClipRect(AArea);
     ACanvas.Stroke()->SetStyle(TzfBrushStyle::zfBrushNone);
     SetSolid(*ACanvas.Fill(), 0xFFFFFFFFu);
-    ACanvas.FillRect(AArea, 0, 0, kAllCorners, AOpacity, TzfCornerType::zfCornerRound);
+    ACanvas.FillRect(AArea, 0, 0, AllCorners, AOpacity, TzfCornerType::zfCornerRound);
     SetSolid(*ACanvas.Fill(), 0xFFD3D3D3u);
     const int columns = static_cast<int>(std::min(AControl.Width() / kCellSize, 100000.0f)) + 1;
     const int rows = static_cast<int>(std::min(AControl.Height() / kCellSize, 100000.0f)) + 1;
@@ -95,7 +93,7 @@ void DrawCheckerboard(TzfCanvas& ACanvas, const TzfVisualObject& AControl, const
         for (int j = 0; j <= rows; ++j)
             if ((i + j) % 2 == 1)
                 ACanvas.FillRect(zfRect(kCellSize * i, kCellSize * j, kCellSize * (i + 1), kCellSize * (j + 1)), 0, 0,
-                                 kAllCorners, AOpacity, TzfCornerType::zfCornerRound);
+                                 AllCorners, AOpacity, TzfCornerType::zfCornerRound);
 }
 
 // The whole of ABitmap drawn stretched over ADest.
@@ -137,7 +135,7 @@ void TzfColorBox::Paint()
     const TzfRect local = GetLocalRect();
     DrawCheckerboard(*canvas, *this, local, opacity);
     SetSolid(*canvas->Fill(), FColor);
-    canvas->FillRect(local, 0, 0, kAllCorners, opacity, TzfCornerType::zfCornerRound);
+    canvas->FillRect(local, 0, 0, AllCorners, opacity, TzfCornerType::zfCornerRound);
 }
 
 // ---------------------------------------------------------------- TzfColorQuad

@@ -17,9 +17,6 @@ constexpr TzfColor kFrameColor = 0xFF1072C5;
 constexpr TzfColor kHotColor = 0xFFFF0000;
 constexpr TzfColor kGripColor = 0xFFFFFFFF;
 
-const TzfCorners kAllCorners{TzfCorner::zfCornerTopLeft, TzfCorner::zfCornerTopRight,
-                             TzfCorner::zfCornerBottomLeft, TzfCorner::zfCornerBottomRight};
-
 // Hit order and paint order of the frame's grips differ: a press tests
 // clockwise from the top left, the paint goes row by row.
 constexpr TzfSelection::TGrip kHitOrder[] = {TzfSelection::TGrip::TopLeft, TzfSelection::TGrip::TopRight,
@@ -131,7 +128,7 @@ void TzfSelection::Paint()
     TzfRect frame = GetLocalRect();
     zfInflateRect(frame, -0.5f, -0.5f);
     canvas->SetStrokeDash(TzfStrokeDash::zfDashDash);
-    canvas->DrawRect(frame, 0, 0, kAllCorners, opacity, TzfCornerType::zfCornerRound);
+    canvas->DrawRect(frame, 0, 0, AllCorners, opacity, TzfCornerType::zfCornerRound);
     canvas->SetStrokeDash(TzfStrokeDash::zfDashSolid);
     for (TGrip g : kPaintOrder) PaintGrip(*canvas, GripRect(g), GripHot(g), opacity);
 }

@@ -151,6 +151,13 @@ class TOpenScene : public TzfScene {
 public:
     using TzfScene::TzfScene;
     using TzfCustomScene::SetUpdateRects;
+    // How often a sheet told the scene to re-apply its styles.
+    void UpdateResource() override
+    {
+        ++Told;
+        TzfScene::UpdateResource();
+    }
+    int Told = 0;
 };
 
 // A scene with a sheet that holds ASheet, a second sheet on no scene holding
@@ -390,6 +397,28 @@ TEST(StyleApplication, LoadingDefersTheStyleUntilPaintOrFocus)
     EXPECT_EQ(world.Box->Log, (std::vector<std::string>{"apply"}));
 }
 
+// Styling a control that is being loaded holds the scene's updates off only
+// while the style goes in: afterwards the switch is as it was, on or off,
+// whether a style was found or not. A scene left with updates off would
+// never draw again.
+TEST(StyleApplication, StylingALoadingControlLeavesTheUpdateSwitchAsItWas)
+{
+    EnsureClasses();
+    for (const bool found : {true, false})
+        for (const bool offBefore : {false, true}) {
+            SCOPED_TRACE(std::string(found ? "a style found" : "no style found") +
+                         (offBefore ? ", updates off before" : ", updates on before"));
+            TWorld world(found ? TEntries{"testboxstyle:1"} : TEntries{}, {}, {});
+            world.Scene->SetDisableUpdate(offBefore);
+            world.Box->SetState(csLoading, true);
+            ASSERT_TRUE(world.Box->NeedStyleLookup());
+            world.Box->ApplyResource();
+            EXPECT_EQ(world.Box->StyleObject() != nullptr, found);
+            EXPECT_EQ(world.Scene->GetDisableUpdate(), offBefore);
+            world.Box->SetState(csLoading, false);
+        }
+}
+
 TEST(StyleApplication, AStyleFirstAppliedWhilePaintedIntoAnotherCanvasIsDrawnThere)
 {
     EnsureClasses();
@@ -439,11 +468,14 @@ TEST(StyleChanges, ASheetChangedAtRunTimeIsReappliedOnce)
     EXPECT_EQ(world.Sheet->SceneUpdaters().size(), 0u) << "the scene left the first sheet";
     ASSERT_EQ(other.SceneUpdaters().size(), 1u);
 
-    // No text: the sheet is empty, the scene is still told, the control
+    // No text: the sheet is empty, the scene is still told, and the control
     // keeps the style it has when nothing is found.
+    const int told = world.Scene->Told;
     lines.Clear();
     other.SetResource(&lines);
     EXPECT_EQ(other.StyleRoot(), nullptr);
+    EXPECT_EQ(world.Scene->Told, told + 1) << "the scene was told";
+    ASSERT_NE(box.StyleObject(), nullptr);
     EXPECT_EQ(box.StyleObject()->Tag(), 8);
 }
 
