@@ -13,6 +13,7 @@
 // Sections: helpers - mouse - keys - hints - drag and drop
 
 #include "gui/core/zf_scene_host.h"
+#include "gui/core/zf_scene_internal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,6 +117,8 @@ void TzfCustomScene::MouseDown(TMouseButton AButton, TShiftState AShift, std::in
         DesignMouseDown(AButton, AShift);
         return;
     }
+    // A press here is a click elsewhere for the popups opened from here.
+    zfClosePopupsFrom(this);
     TzfVisualObject* target = ObjectByPoint(FMousePos.x, FMousePos.y);
     if (!target) {
         BeginDrag();

@@ -4,6 +4,18 @@
 
 #include "gui/core/zf_scene_object.h"
 
+class IzfScene;
+class TzfPopupForm;
+
+// A press in AScene is a click elsewhere for the open popups that came from
+// it: those that do not stay open close once the messages now waiting are
+// handled, so a press on the control that opened one still toggles it
+// first.
+void zfClosePopupsFrom(IzfScene* AScene);
+// The platform's side of that: AForm's popup closes later, or at once
+// without a window system.
+void zfClosePopupLater(TzfPopupForm& AForm);
+
 // The link of a bitmap, path or brush to its named resource object
 // (TzfBitmapObject, TzfPathObject, TzfBrushObject). The holder is told
 // through IzfFreeNotify when the linked object goes, so ALink never dangles.

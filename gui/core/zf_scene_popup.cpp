@@ -9,11 +9,15 @@
 
 #include "gui/core/zf_scene_bitmap.h"
 #include "gui/core/zf_scene_host.h"
+#include "gui/core/zf_scene_internal.h"
 #include "gui/core/zf_scene_paint.h"
 #include "gui/core/zf_scene_style.h"
 #include "gui/core/zf_utils.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 // ---------------------------------------------------------------- placement
 
@@ -85,6 +89,31 @@ void TzfPopupForm::Activated(bool AActive)
 
 // ---------------------------------------------------------------- the popup
 
+namespace {
+
+// The popups open now, each with the scene it came from.
+std::vector<std::pair<TzfPopup*, IzfScene*>>& OpenPopups()
+{
+    static std::vector<std::pair<TzfPopup*, IzfScene*>> popups;
+    return popups;
+}
+
+void ForgetOpen(TzfPopup* APopup)
+{
+    auto& popups = OpenPopups();
+    popups.erase(std::remove_if(popups.begin(), popups.end(), [&](const auto& AEntry) { return AEntry.first == APopup; }),
+        popups.end());
+}
+
+} // namespace
+
+void zfClosePopupsFrom(IzfScene* AScene)
+{
+    if (!AScene) return;
+    for (const auto& [popup, scene] : OpenPopups())
+        if (scene == AScene && !popup->StaysOpen() && popup->PopupForm()) zfClosePopupLater(*popup->PopupForm());
+}
+
 TzfPopup::TzfPopup(TComponent* AOwner)
     : TzfControl(AOwner), FPlacementRectangle(std::make_unique<TzfBounds>(zfRect(0, 0, 0, 0)))
 {
@@ -95,6 +124,7 @@ TzfPopup::~TzfPopup()
 {
     SetState(csDestroying, true);
     ClosePopup();
+    ForgetOpen(this);
     SetSavedParent(nullptr);
     SetSavedSceneComponent(nullptr);
     SetPlacementTarget(nullptr);
@@ -264,6 +294,7 @@ void TzfPopup::Popup()
 
     TLiveness alive(this);
     FIsOpen = true;
+    OpenPopups().emplace_back(this, scene);
     ApplyTriggerEffect(this, "IsOpen");
     StartTriggerAnimation(this, "IsOpen");
     if (!alive.Alive() || !FPopupForm) return;
@@ -283,6 +314,7 @@ void TzfPopup::ClosePopup()
     FFollowTimer = nullptr;
     FClosing = true;
     FIsOpen = false;
+    ForgetOpen(this);
     TLiveness alive(this);
     if (!Destroying()) {
         ApplyTriggerEffect(this, "IsOpen");

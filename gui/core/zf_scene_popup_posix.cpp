@@ -3,6 +3,8 @@
 
 #include "gui/core/zf_scene_popup.h"
 
+#include "gui/core/zf_scene_internal.h"
+
 TzfPoint zfPopupCursorPos() { return zfPoint(0, 0); }
 
 void TzfPopupForm::CreateParams(TCreateParams& AParams) { TCustomForm::CreateParams(AParams); }
@@ -20,6 +22,10 @@ void TzfPopupForm::CloseLater()
 {
     if (FPopup) FPopup->ClosePopup();
 }
+
+// Nothing waits in a queue here, so a close "later" could only come at
+// once, before the control pressed had its turn: the popup stays.
+void zfClosePopupLater(TzfPopupForm&) {}
 
 std::intptr_t TzfPopupForm::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam, std::intptr_t ALParam)
 {

@@ -6,12 +6,15 @@
 
 #include "gui/core/zf_scene_popup.h"
 
+#include "gui/core/zf_scene_internal.h"
+
 #include "framework/win.h"
 
 namespace {
 
-// Posted to a popup's window that lost the activation.
+// Posted to a popup's window that is to close; wParam says why.
 constexpr UINT CM_CLOSEPOPUP = WM_APP + 0x3F11;
+constexpr WPARAM kActivationLost = 0, kPressElsewhere = 1;
 
 } // namespace
 
@@ -68,7 +71,12 @@ bool TzfPopupForm::HoldsKeyboard() const
 
 void TzfPopupForm::CloseLater()
 {
-    if (FHandle) PostMessageW(static_cast<HWND>(FHandle), CM_CLOSEPOPUP, 0, 0);
+    if (FHandle) PostMessageW(static_cast<HWND>(FHandle), CM_CLOSEPOPUP, kActivationLost, 0);
+}
+
+void zfClosePopupLater(TzfPopupForm& AForm)
+{
+    if (AForm.HandleAllocated()) PostMessageW(static_cast<HWND>(AForm.Handle()), CM_CLOSEPOPUP, kPressElsewhere, 0);
 }
 
 std::intptr_t TzfPopupForm::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam, std::intptr_t ALParam)
@@ -78,16 +86,24 @@ std::intptr_t TzfPopupForm::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam, 
         TLiveness alive(this);
         const std::intptr_t result = TCustomForm::WndProc(AMsg, AWParam, ALParam);
         // Losing the activation may close the popup and free this form.
-        if (alive.Alive()) Activated(LOWORD(AWParam) != WA_INACTIVE);
+        // The activation lost to no window of the program does not close the
+        // popup: Wine without a window manager takes it away from a popup
+        // window that has just taken it, and a press in the scene the popup
+        // came from closes it anyway. lParam names the window taking the
+        // activation when it is one of the program's.
+        const bool active = LOWORD(AWParam) != WA_INACTIVE;
+        if (alive.Alive() && (active || ALParam != 0)) Activated(active);
         return result;
     }
     case WM_MOUSEACTIVATE:
         KeepOwnerActive();
         break;
     case CM_CLOSEPOPUP:
-        // The activation may have come back meanwhile (the system moved it
-        // away and back while the popup opened): then it stays open.
-        if (FPopup && !FPopup->StaysOpen() && GetActiveWindow() != static_cast<HWND>(FHandle)) FPopup->ClosePopup();
+        // An activation lost may have come back meanwhile: then the popup
+        // stays open.
+        if (FPopup && !FPopup->StaysOpen()
+            && (AWParam == kPressElsewhere || GetActiveWindow() != static_cast<HWND>(FHandle)))
+            FPopup->ClosePopup();
         return 0;
     case WM_DESTROY:
         // The popup frees this form: nothing of it may be touched after.

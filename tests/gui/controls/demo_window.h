@@ -82,6 +82,23 @@ public:
             Settle();
         }
     }
+    // A left click at P of this window as the mouse makes it: through the
+    // system's input queue, so the window under it takes the activation
+    // from whichever had it, an open popup's included.
+    void RealClick(const TzfPoint& P)
+    {
+        POINT at{LONG(P.x), LONG(P.y)};
+        ClientToScreen(Window(), &at);
+        SetCursorPos(at.x, at.y);
+        for (DWORD flags : {DWORD(MOUSEEVENTF_LEFTDOWN), DWORD(MOUSEEVENTF_LEFTUP)}) {
+            INPUT input{};
+            input.type = INPUT_MOUSE;
+            input.mi.dwFlags = flags;
+            SendInput(1, &input, sizeof(INPUT));
+            Pump(60);
+        }
+        Settle();
+    }
     void RightClick(TzfVisualObject& A)
     {
         Post(WM_MOUSEMOVE, 0, At(Middle(A)));

@@ -7,8 +7,10 @@
 // method, numbers are typed, stepped and spun, an item is picked in the
 // list and another in the combo box's drop-down, and several lines are
 // typed into the memo, one selected and deleted, and the deletion undone
-// through the memo's menu. The demo prints every
-// result as it goes, writes input_demo.png beside the program for a person
+// through the memo's menu; a click and a drag in a text box whose
+// 18-point font is taller than its content place the caret and select
+// where they fall. The demo prints every result as it goes, writes
+// input_demo.png and input_demo_large.png beside the program for a person
 // to look at, and exits 0 when the log is the expected one.
 //
 // Each part is a step of its own in RunDemo; further controls add their
@@ -61,6 +63,19 @@ void Compose(HWND AWindow, const wchar_t* AText)
     ImmReleaseContext(AWindow, context);
 }
 
+// The font the input method composes in, as "face height weight"; empty
+// without one.
+std::string CompositionFont(HWND AWindow)
+{
+    const HIMC context = ImmGetContext(AWindow);
+    if (!context) return std::string();
+    LOGFONTW font{};
+    const bool got = ImmGetCompositionFontW(context, &font);
+    ImmReleaseContext(AWindow, context);
+    if (!got) return std::string();
+    return Utf8(FromWin(font.lfFaceName)) + " " + std::to_string(font.lfHeight) + " " + std::to_string(font.lfWeight);
+}
+
 // Where the window's composition window was put; false without one.
 bool CompositionWindow(HWND AWindow, POINT& APoint)
 {
@@ -75,7 +90,7 @@ bool CompositionWindow(HWND AWindow, POINT& APoint)
 
 class TDemo : public TDemoWindow {
 public:
-    static constexpr int kWidth = 560, kHeight = 300;
+    static constexpr int kWidth = 560, kHeight = 350;
 
     TDemo() : TDemoWindow(L"InputDemoForm", L"Input demo", kWidth, kHeight)
     {
@@ -107,6 +122,11 @@ public:
         Combo->OnChange = TNotifyEvent([this](TObject*) { Note("combo picks " + Utf8(Combo->GetData().ToString())); });
         Caption(u"Notes", 10, 194, 200);
         Notes = Place(new TzfMemo(Scene.get()), 10, 212, 540, 80);
+        Caption(u"Large (18)", 10, 302, 200);
+        // A font taller than the box's content.
+        Large = Place(new TzfTextBox(Scene.get()), 10, 320, 300, 24);
+        Large->Font()->SetSize(18);
+        Large->SetText(u"Hello World");
         Settle();
     }
 
@@ -138,7 +158,21 @@ public:
     TzfStringListBox* List = nullptr;
     TzfStringComboBox* Combo = nullptr;
     TzfMemo* Notes = nullptr;
+    TzfTextBox* Large = nullptr;
 };
+
+// Where the character after APrefix starts in ABox, measured on its own
+// in a layout of no height limit, in the scene's coordinates, on the
+// vertical middle of the box.
+TzfPoint AfterPrefix(TDemo& ADemo, TzfTextBox& ABox, const WideString& APrefix)
+{
+    TzfCanvas& canvas = *ADemo.Scene->GetCanvas();
+    canvas.Font()->Assign(ABox.Font());
+    TzfRect r = zfRect(0, 0, 10000, 10000);
+    canvas.MeasureText(r, r, APrefix, false, TzfTextAlign::zfTextAlignNear, TzfTextAlign::zfTextAlignNear);
+    const TzfRect content = ABox.ContentRect();
+    return ABox.LocalToAbsolute(zfPoint(content.left + zfRectWidth(r) + 1, ABox.Height() / 2));
+}
 
 // The memo's text with each line break shown as "|".
 std::string Shown(const TzfMemo& AMemo)
@@ -210,6 +244,10 @@ int RunDemo()
         const TzfPoint caret = demo.Target->GetImeCaretOffset();
         const bool atCaret = place.x == LONG(origin.x) + LONG(caret.x) && place.y == LONG(origin.y) + LONG(caret.y);
         Note(std::string("composition window at the caret: ") + (atCaret ? "yes" : "no"));
+        // The text box's font, its size taken as points at 96 pixels per
+        // inch: 24 pixels high for 18.
+        Note("composition font: " + CompositionFont(demo.Window()) + " for " +
+             Utf8(demo.Target->Font()->Family()) + " " + std::to_string(int(demo.Target->Font()->Size())));
     } else {
         Note("no composition window");
     }
@@ -276,6 +314,24 @@ int RunDemo()
     }
     Note("memo after undo: " + Shown(*demo.Notes) + ", selected \"" + Utf8(demo.Notes->GetSelText()) + "\"");
 
+    // An 18-point text in a box lower than its font: a click falls between
+    // the characters under it, a drag selects between two such places.
+    TzfTextBox& large = *demo.Large;
+    const TzfPoint from = AfterPrefix(demo, large, u"Hello");
+    demo.PressAt(from);
+    Note("18-point box: a click puts the caret at " + std::to_string(large.CaretPosition()));
+    demo.Drag(from, AfterPrefix(demo, large, u"Hello Wor"));
+    Note("18-point box: a drag selects " + Selection(large));
+    if (!WriteDemoPicture(demo, u"input_demo_large.png")) return 1;
+
+    // The composition font is the target box's: its face, its size taken
+    // as points at the screen's 96 pixels per inch, normal weight.
+    const TzfFont& targetFont = *demo.Target->Font();
+    const int points = int(targetFont.Size());
+    const std::string compositionFont = "composition font: " + Utf8(targetFont.Family()) + " " +
+        std::to_string(-(points * 96 + 36) / 72) + " 400 for " + Utf8(targetFont.Family()) + " " +
+        std::to_string(points);
+
     // Each box commits (OnChange) when it loses the focus after an edit.
     const std::vector<std::string> expected = {
         "source: Hello world",
@@ -293,6 +349,7 @@ int RunDemo()
         "change Source ",
         "menu paste: Hello world",
         "composition window at the caret: yes",
+        compositionFont,
         "composed: Hello world\xC3\xA9t\xC3\xA9",
         "change Target Hello world\xC3\xA9t\xC3\xA9",
         "password length 6",
@@ -313,6 +370,8 @@ int RunDemo()
         "memo after delete: First line||Third",
         "memo menu: Undo+ Cut- Copy- Paste+ Delete- Select All+",
         "memo after undo: First line|Second line|Third, selected \"Second line\"",
+        "18-point box: a click puts the caret at 5",
+        "18-point box: a drag selects \" Wor\"",
     };
     int status = 0;
     if (Log != expected) {

@@ -4,7 +4,9 @@
 // key and character messages. A click, the arrow keys and type-ahead pick
 // items in the list and a check box checks one; a click on the combo box
 // drops its list down in a popup window of its own, a click there chooses
-// an item and closes it, and the keys on the face choose others. It prints
+// an item and closes it, and the keys on the face choose others; opened
+// again, it closes on a real click elsewhere in the window and on a real
+// click on its face. It prints
 // its event log and the items chosen, writes lists_demo.png (the window)
 // and lists_demo_dropdown.png (the open drop-down) beside the program, and
 // exits 0 when the log is the expected one.
@@ -140,6 +142,17 @@ int RunDemo()
     demo.Key(VK_HOME);
     demo.Key(VK_END);
 
+    // Opened again and closed by a click elsewhere in the window, as a
+    // user's mouse makes it; then once more, closed by a click on the face.
+    demo.Click(combo);
+    Note(std::string("drop-down ") + (popup && popup->IsOpen() ? "open again" : "missing"));
+    demo.RealClick(zfPoint(400, 250)); // an empty place
+    Note(std::string("drop-down ") + (popup && !popup->IsOpen() ? "closed by a click elsewhere" : "still open"));
+    demo.RealClick(TDemo::Middle(combo));
+    Note(std::string("drop-down ") + (popup && popup->IsOpen() ? "open by a real click" : "missing"));
+    demo.RealClick(TDemo::Middle(combo));
+    Note(std::string("drop-down ") + (popup && !popup->IsOpen() ? "closed by a click on the face" : "still open"));
+
     const std::vector<std::string> expected = {
         "list selected Materials",
         "list selected Kitchens",
@@ -154,6 +167,10 @@ int RunDemo()
         "combo chosen CAD Ornel Demo",
         "combo chosen CAD Ornel",
         "combo chosen CAD Ornel Demo",
+        "drop-down open again",
+        "drop-down closed by a click elsewhere",
+        "drop-down open by a real click",
+        "drop-down closed by a click on the face",
     };
     if (Log != expected) {
         std::fprintf(stderr, "the event log differs from the expected one:\n");

@@ -251,9 +251,11 @@ void RunComboDropDown(TOwner& AOwner)
         RealClick(face);
         ASSERT_TRUE(DropDownShown(*combo));
         TzfPopup* popup = combo->DropDownPopup();
-        // The owner taking the activation sends the popup's window its
-        // deactivation, there and then.
-        DuringPeekOf(static_cast<HWND>(popup->PopupScene()->Handle()), [&] { SetActiveWindow(ownerWindow); });
+        // What the system sends the popup's window when the owner takes the
+        // activation, there and then.
+        const HWND form = static_cast<HWND>(popup->PopupForm()->Handle());
+        DuringPeekOf(static_cast<HWND>(popup->PopupScene()->Handle()),
+            [&] { SendMessageW(form, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(ownerWindow)); });
         EXPECT_TRUE(gPeekRan);
         Pump(200);
         EXPECT_FALSE(popup->IsOpen());

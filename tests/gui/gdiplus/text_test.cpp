@@ -426,11 +426,13 @@ TEST_F(GdipText, ALineMeasuresAsWideInAShortLayoutAsInATallOne)
 }
 
 // Text is drawn inside the clip rectangle its caller gives: a wrapped text
-// taller than its box shows no line below the box, while the same text
-// clipped to a larger rectangle does.
+// laid out taller than its clip shows no line below the clip, while the
+// same text clipped to the whole canvas does. (Wine's GDI+ itself drops the
+// lines that do not fit the layout, so the layout here is the tall one.)
 TEST_F(GdipText, DrawnTextStaysInsideItsClip)
 {
     const WideString text = u"one two three four five six seven eight nine ten";
+    const TzfRect layout = zfRect(10, 10, 90, 190);
     const TzfRect box = zfRect(10, 10, 90, 40);
     struct Case {
         const char* name;
@@ -444,7 +446,7 @@ TEST_F(GdipText, DrawnTextStaysInsideItsClip)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto canvas = TextCanvas(100, 200, 14);
-        canvas->FillText(box, c.clip, text, true, 1, kNear, kNear);
+        canvas->FillText(layout, c.clip, text, true, 1, kNear, kNear);
         const TInk ink = InkOf(*canvas);
         ASSERT_TRUE(ink.Any());
         EXPECT_EQ(ink.Bottom > box.bottom + 1, c.inkBelow) << "ink to row " << ink.Bottom;
@@ -452,7 +454,7 @@ TEST_F(GdipText, DrawnTextStaysInsideItsClip)
     }
     // The surface's own clip is as before: a fill afterwards covers it all.
     auto canvas = TextCanvas(100, 200, 14);
-    canvas->FillText(box, box, text, true, 1, kNear, kNear);
+    canvas->FillText(layout, box, text, true, 1, kNear, kNear);
     canvas->FillRect(zfRect(0, 0, 100, 200), 0, 0, AllCorners, 1, TzfCornerType::zfCornerRound);
     EXPECT_EQ(InkOf(*canvas).Count, 100 * 200);
 }
