@@ -117,8 +117,11 @@ TzfRect zfDesignHandleRect(TzfDesignHandle AHandle, const TzfRect& ABounds, floa
 // a square's edge count as inside. False when none.
 bool zfDesignHandleAt(const TzfPoint& P, const TzfRect& ABounds, float AWidth, float AHeight,
                       TzfDesignHandle& AHandle);
+// The smallest width and height a resize by a handle leaves.
+constexpr float kzfDesignMinSize = 1;
 // The bounds a resize by AHandle (any but the rotation handle) gives when
-// it is dragged to the local point P: the opposite side or corner stays.
+// it is dragged to the local point P: the opposite side or corner stays,
+// and a handle dragged past it stops kzfDesignMinSize short of it.
 TzfRect zfDesignResizedBounds(TzfDesignHandle AHandle, const TzfRect& ABounds, const TzfPoint& P);
 
 // Sent by a form designer to ask whether the mouse at lParam's client
@@ -286,6 +289,12 @@ public:
     // The design selection as a field only: no repaint, no event. The
     // commands give the object its DesignSelect themselves.
     void SetDesignSelected(TzfVisualObject* AValue) { FSelected = AValue; }
+    // Deletes the design selection as the Delete key and the popup's "Delete
+    // object" do: never the root (nor with nothing selected). The visual
+    // parent, else the root, becomes the selection; the designer hears
+    // DeleteObject while the object still exists, then the new selection and
+    // Modified.
+    void DesignDeleteSelected();
     // Forgets the rectangles waiting to be drawn (the grid switches redraw
     // the whole client area instead).
     void ClearUpdateRects() { FUpdateRects.clear(); }
@@ -543,6 +552,7 @@ private:
     void DrawSelectionFrame(TzfVisualObject& ASelected);
     void DrawSnapLines(TzfVisualObject& ASelected, TzfVisualObject& AParent);
     void DrawPlaceHint(TzfVisualObject& APlace);
+    void DrawSnapGrid();
     std::vector<TzfObject*> FDesignSelection;
     std::vector<TzfVisualObject*> FDesignGuideObjects;
     bool FDesignMoving = false;

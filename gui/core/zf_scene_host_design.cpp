@@ -35,6 +35,10 @@ constexpr TzfColor kHandleFill = 0xFFFFFFFFu;
 constexpr TzfColor kHotHandleFill = 0xFFFF0000u;
 constexpr TzfColor kFrameStroke = 0xFF1072C5u;
 constexpr TzfColor kPlaceColor = 0xFF5B91DEu;
+// The snap grid: light enough not to hide the form, grey so that it shows
+// on light and dark backgrounds alike.
+constexpr TzfColor kGridColor = 0x60808080u;
+constexpr float kMinGridStep = 4;
 // Any opacity of 1 or more draws the colour as it is.
 constexpr float kHandleOpacity = 2;
 
@@ -131,7 +135,7 @@ bool zfDesignHandleAt(const TzfPoint& P, const TzfRect& ABounds, float AWidth, f
     return false;
 }
 
-TzfRect zfDesignResizedBounds(TzfDesignHandle AHandle, const TzfRect& B, const TzfPoint& P)
+static TzfRect zfDesignResizedBoundsUnlimited(TzfDesignHandle AHandle, const TzfRect& B, const TzfPoint& P)
 {
     switch (AHandle) {
     case TzfDesignHandle::TopLeft: return zfRect(P.x, P.y, B.right, B.bottom);
@@ -431,6 +435,34 @@ void TzfCustomScene::DesignResizeSelected(TzfVisualObject& ASelected, TzfDesignH
     ASelected.SetBoundsRect(zfDesignResizedBounds(AHandle, ASelected.GetBoundsRect(), p));
 }
 
+// A handle dragged past the opposite edge stops at the minimum size: the
+// object is never turned inside out (a negative size would mirror it, and
+// the mirror would be saved as a negative scale).
+TzfRect zfDesignResizedBounds(TzfDesignHandle AHandle, const TzfRect& B, const TzfPoint& P)
+{
+    TzfRect r = zfDesignResizedBoundsUnlimited(AHandle, B, P);
+    const float m = kzfDesignMinSize;
+    switch (AHandle) {
+    case TzfDesignHandle::TopLeft:
+    case TzfDesignHandle::BottomLeft:
+    case TzfDesignHandle::LeftCentre: r.left = std::min(r.left, r.right - m); break;
+    case TzfDesignHandle::TopRight:
+    case TzfDesignHandle::BottomRight:
+    case TzfDesignHandle::RightCentre: r.right = std::max(r.right, r.left + m); break;
+    default: break;
+    }
+    switch (AHandle) {
+    case TzfDesignHandle::TopLeft:
+    case TzfDesignHandle::TopRight:
+    case TzfDesignHandle::TopCentre: r.top = std::min(r.top, r.bottom - m); break;
+    case TzfDesignHandle::BottomLeft:
+    case TzfDesignHandle::BottomRight:
+    case TzfDesignHandle::BottomCentre: r.bottom = std::max(r.bottom, r.top + m); break;
+    default: break;
+    }
+    return r;
+}
+
 void TzfCustomScene::EndDesignDrags()
 {
     TLiveness self(this);
@@ -455,7 +487,7 @@ void TzfCustomScene::EndDesignDrags()
     }
     // Every drag changed the form, an edge or a turn as much as a move:
     // the designer must know, or the change is not saved.
-    if (zfDesigner) zfDesigner->Modified(Owner());
+    zfDesignModified(Owner());
 }
 
 // ---------------------------------------------------------------- selection and hit test
@@ -501,6 +533,7 @@ void TzfCustomScene::ForgetDesignObject(TComponent* AComponent)
 void TzfCustomScene::DrawDesignOverlays()
 {
     TLiveness self(this);
+    if (FDesignSnapGridShow) DrawSnapGrid();
     if (TzfVisualObject* selected = FSelected; selected && !selected->DesignFrameHidden) {
         DrawSelectionFrame(*selected);
         if (!self.Alive()) return;
@@ -556,6 +589,26 @@ void TzfCustomScene::DrawSelectionFrame(TzfVisualObject& ASelected)
         square(TzfDesignHandle::LeftCentre, b.left, midY);
         square(TzfDesignHandle::RightCentre, b.right, midY);
     }
+}
+
+// The snap grid over the whole client area, a line on every grid step; a
+// step too fine to see (below kMinGridStep) is drawn at the first multiple
+// of it that is not, so every line drawn is still a line of the grid.
+void TzfCustomScene::DrawSnapGrid()
+{
+    const float size = FSnapGridSize;
+    if (!(size > 0)) return;
+    const float step = size * std::ceil(kMinGridStep / size);
+    TzfCanvas& c = *FCanvas;
+    c.SetMatrix(IdentityMatrix);
+    c.SetStrokeThickness(1);
+    c.SetStrokeDash(TzfStrokeDash::zfDashSolid);
+    c.Stroke()->SetStyle(TzfBrushStyle::zfBrushSolid);
+    c.Stroke()->SetSolidColor(kGridColor);
+    const float w = static_cast<float>(FWidth), h = static_cast<float>(FHeight);
+    // On pixel centres, so a one-unit line stays sharp.
+    for (float x = step; x < w; x += step) c.DrawLine(zfPoint(x + 0.5f, 0), zfPoint(x + 0.5f, h), 1);
+    for (float y = step; y < h; y += step) c.DrawLine(zfPoint(0, y + 0.5f), zfPoint(w, y + 0.5f), 1);
 }
 
 void TzfCustomScene::DrawSnapLines(TzfVisualObject& ASelected, TzfVisualObject& AParent)

@@ -310,9 +310,11 @@ void TzfCustomScene::UnicodeKeyDown(TKeyCode& AKey, WideChar& ACharacter, TShift
 void TzfCustomScene::UnicodeKeyUp(TKeyCode& AKey, WideChar& ACharacter, TShiftState AShift)
 {
     if (FDesignTime && AKey == kDelete && FSelected) {
-        TzfVisualObject* selected = FSelected;
-        FSelected = nullptr;
-        delete selected;
+        // As the popup's "Delete object": never the root, and the designer
+        // hears of it.
+        TLiveness self(this);
+        DesignDeleteSelected();
+        if (!self.Alive()) return;
     }
     if (zfFocusLeavesUnseen(*this)) return;
     if (TzfVisualObject* focused = FFocused) focused->KeyUp(AKey, ACharacter, AShift);

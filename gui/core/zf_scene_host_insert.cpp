@@ -41,14 +41,15 @@ void TzfCustomScene::InsertObject(WideStringView AClassName)
             return;
         }
         TzfVisualObject* parent = FSelected;
-        // The hook is told in this order: the name, the selection, the
-        // host's own event, then that the form changed.
+        // The hook is told in this order: the name, the new object, the
+        // selection, the host's own event, then that the form changed.
         if (zfDesigner) object->SetName(zfDesigner->UniqueName(Owner(), className));
         if (parent) parent->AddObject(object);
         else AddObject(object);
+        if (zfDesigner) zfDesigner->AddObject(object);
         if (zfDesigner) zfDesigner->SelectObject(Owner(), object, nullptr, 0);
         if (OnSelectedChange) OnSelectedChange(this);
-        if (zfDesigner) zfDesigner->Modified(Owner());
+        zfDesignModified(Owner());
 
         TzfVisualObject* visual = object->GetVisual();
         if (!visual) return;
@@ -72,6 +73,38 @@ void TzfCustomScene::InsertObject(WideStringView AClassName)
         if (parent) visual->DesignInsert();
     } catch (...) {
     }
+}
+
+void TzfCustomScene::DesignDeleteSelected()
+{
+    TzfVisualObject* selected = FSelected;
+    TzfObject* root = GetRoot();
+    // The root is the whole designed scene: it is never deleted here.
+    if (!FDesignTime || !selected || selected == root) return;
+    TLiveness self(this);
+    TzfVisualObject* next = selected->Parent() ? selected->Parent()->GetVisual() : nullptr;
+    if (!next && root) next = root->GetVisual();
+    TLiveness alive(selected);
+    // Told while it still exists, so that the designer can drop what it
+    // keeps of it.
+    if (zfDesigner) zfDesigner->DeleteObject(selected);
+    if (!self.Alive()) return;
+    FSelected = next;
+    if (alive.Alive()) delete selected;
+    if (!self.Alive()) return;
+    next = FSelected;
+    if (next) {
+        TLiveness nextAlive(next);
+        next->DesignSelect();
+        if (!self.Alive()) return;
+        if (!nextAlive.Alive()) next = FSelected = nullptr;
+    }
+    if (zfDesigner) zfDesigner->SelectObject(Owner(), next, nullptr, 0);
+    if (!self.Alive()) return;
+    if (OnSelectedChange) OnSelectedChange(this);
+    if (!self.Alive()) return;
+    AddUpdateRect(zfRect(0, 0, static_cast<float>(FWidth), static_cast<float>(FHeight)));
+    zfDesignModified(Owner());
 }
 
 void TzfCustomScene::SetDesignPopup(std::unique_ptr<TPopupMenu> AValue)

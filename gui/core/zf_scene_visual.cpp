@@ -63,6 +63,39 @@ void TzfDesigner::CallDesignSelect(TzfObject* AObject)
     }
 }
 
+namespace {
+std::vector<std::pair<const void*, std::function<void(TComponent*)>>>& ChangeListeners()
+{
+    static std::vector<std::pair<const void*, std::function<void(TComponent*)>>> listeners;
+    return listeners;
+}
+} // namespace
+
+void zfSetDesignChangeListener(const void* AKey, std::function<void(TComponent*)> AListener)
+{
+    auto& listeners = ChangeListeners();
+    const auto it = std::find_if(listeners.begin(), listeners.end(), [AKey](const auto& L) { return L.first == AKey; });
+    if (it != listeners.end()) listeners.erase(it);
+    if (AListener) listeners.emplace_back(AKey, std::move(AListener));
+}
+
+void zfDesignModified(TComponent* ADesigner)
+{
+    if (zfDesigner) zfDesigner->Modified(ADesigner);
+    // A listener may take itself or another out while it runs: each key is
+    // looked up again before its call.
+    std::vector<const void*> keys;
+    for (const auto& listener : ChangeListeners()) keys.push_back(listener.first);
+    for (const void* key : keys) {
+        auto& listeners = ChangeListeners();
+        const auto it =
+            std::find_if(listeners.begin(), listeners.end(), [key](const auto& L) { return L.first == key; });
+        if (it == listeners.end()) continue;
+        const auto listener = it->second;
+        listener(ADesigner);
+    }
+}
+
 const TEnumInfo& TzfAlignInfo()
 {
     static const TEnumInfo info = TEnumInfo::Of<TzfAlign>(u"TzfAlign", {

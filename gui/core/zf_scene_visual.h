@@ -36,6 +36,7 @@
 #include "gui/core/zf_scene_types.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -90,6 +91,14 @@ private:
 
 // The installed hook; nullptr at run time.
 extern TzfDesigner* zfDesigner;
+
+// A design-time change of ADesigner's form: the hook's Modified (when there
+// is a hook), then every listener (an inspector showing values that may
+// have changed). Every design-time edit of the library reports here.
+void zfDesignModified(TComponent* ADesigner);
+// AKey's listener hears every zfDesignModified from now on; an empty one
+// takes AKey's listener out.
+void zfSetDesignChangeListener(const void* AKey, std::function<void(TComponent*)> AListener);
 
 // ---------------------------------------------------------------- enumerations and event types
 

@@ -392,13 +392,25 @@ void TzfGradientEdit::MouseDown(TMouseButton AButton, TShiftState AShift, float 
     // later stop past the first; right of all of them nothing is added.
     if (!(Y > 0 && Y < Height() - kHandleStrip)) return;
     const float offset = OffsetAt(X);
-    const TzfColor color = FGradient->InterpolateColor(offset);
+    // A lone stop gives nothing to blend: the new one takes its colour.
+    const TzfColor color = PointCount() == 1 ? Point(0)->ColorValue() : FGradient->InterpolateColor(offset);
     int place = -1;
     for (int i = 1; i < PointCount(); ++i)
         if (Point(i)->Offset() > offset) {
             place = i;
             break;
         }
+    // A gradient of fewer than two stops (one read from a stream) takes a
+    // stop anywhere on the bar, in offset order, so that it can become a
+    // gradient again.
+    if (PointCount() < 2) {
+        place = PointCount();
+        for (int i = 0; i < PointCount(); ++i)
+            if (Point(i)->Offset() > offset) {
+                place = i;
+                break;
+            }
+    }
     if (place < 0) return;
     auto* stop = static_cast<TzfGradientPoint*>(FGradient->Points()->Add());
     stop->SetIndex(place);
@@ -414,6 +426,14 @@ void TzfGradientEdit::MouseDown(TMouseButton AButton, TShiftState AShift, float 
     DoChanged(this);
 }
 
+// A stop dragged well above or below the control is removed on release
+// (and hidden while it is out there), but two stops always stay: a bar of
+// one stop would offer no place to add another.
+bool TzfGradientEdit::WouldRemove(float Y) const
+{
+    return (Y < -kRemoveDistance || Y > Height() + kRemoveDistance) && PointCount() > 2;
+}
+
 void TzfGradientEdit::MouseMove(TShiftState AShift, float X, float Y, float Dx, float Dy)
 {
     TLiveness self(this);
@@ -422,8 +442,7 @@ void TzfGradientEdit::MouseMove(TShiftState AShift, float X, float Y, float Dx, 
     TzfGradientPoint* stop = Point(FCurrentPoint);
     if (!stop) return; // the stops were replaced during the drag
     const int count = PointCount();
-    FRemovePreview = (Y < -kRemoveDistance || Y > Height() + kRemoveDistance) && count >= 2 && FCurrentPoint > 0 &&
-                     FCurrentPoint < count - 1;
+    FRemovePreview = WouldRemove(Y);
     stop->SetOffset(OffsetAt(X));
     // Past a neighbour the two change places, and the current index
     // follows the dragged stop.
@@ -446,8 +465,9 @@ void TzfGradientEdit::MouseUp(TMouseButton AButton, TShiftState AShift, float X,
     if (!self.Alive()) return;
     FRemovePreview = false;
     const bool dragging = std::exchange(FDragging, false);
-    // Dropped well below the control: the stop goes, but never the last.
-    if (!dragging || !(Y > Height() + kRemoveDistance) || PointCount() < 2 || !Point(FCurrentPoint)) return;
+    // The release does what the drag showed: a stop hidden goes, one still
+    // drawn stays.
+    if (!dragging || !WouldRemove(Y) || !Point(FCurrentPoint)) return;
     FGradient->Points()->Delete(FCurrentPoint);
     FCurrentPoint = std::max(FCurrentPoint - 1, 0);
     Repaint();

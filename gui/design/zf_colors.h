@@ -133,6 +133,8 @@ private:
     void ShowPointColor(int AIndex);
     // The offset under local X, limited to 0..1.
     float OffsetAt(float X) const;
+    // Whether a stop released at local Y goes (and is hidden while there).
+    bool WouldRemove(float Y) const;
 
     std::unique_ptr<TzfGradient> FGradient;
     std::unique_ptr<TzfBitmap> FBitmap;

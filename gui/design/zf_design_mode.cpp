@@ -168,6 +168,13 @@ static void PlaceReadObject(TzfCustomScene& AHost, TzfObject& AObject)
     else AHost.AddObject(&AObject);
 }
 
+// A pasted or loaded object is new to the designer, and the form changed.
+static void AnnounceReadObject(TzfCustomScene& AHost, TzfObject& AObject)
+{
+    if (zfDesigner) zfDesigner->AddObject(&AObject);
+    zfDesignModified(AHost.Owner());
+}
+
 // ---------------------------------------------------------------- the popup
 
 namespace {
@@ -294,25 +301,18 @@ void doDesignPopupAdd(TzfCustomScene& AHost, TMenuItem& AItem)
     AHost.InsertObject(u"Tzf" + caption);
 }
 
-void doDesignPopupDel(TzfCustomScene& AHost)
-{
-    TzfVisualObject* selected = AHost.Selected();
-    if (!selected || selected == AHost.GetRoot()) return;
-    TzfVisualObject* next = selected->Parent() ? selected->Parent()->GetVisual() : nullptr;
-    if (!next && AHost.GetRoot()) next = AHost.GetRoot()->GetVisual();
-    AHost.SetDesignSelected(next);
-    if (next) next->DesignSelect();
-    delete selected;
-}
+void doDesignPopupDel(TzfCustomScene& AHost) { AHost.DesignDeleteSelected(); }
 
 void doDesignPopupDesignHide(TzfCustomScene& AHost)
 {
     TzfVisualObject* selected = AHost.Selected();
     if (!selected || selected == AHost.GetRoot()) return;
     selected->SetDesignHide(!selected->DesignHide());
+    // The object tells the designer of the selection it hands up.
     if (selected->DesignHide() && selected->Parent() && selected->Parent()->GetVisual())
         AHost.SetDesignSelected(selected->Parent()->GetVisual());
     AHost.AddUpdateRect(zfRect(0, 0, static_cast<float>(AHost.Width()), static_cast<float>(AHost.Height())));
+    zfDesignModified(AHost.Owner());
 }
 
 void doDesignPopupReorder(TzfCustomScene& AHost, TMenuItem& AItem)
@@ -322,6 +322,8 @@ void doDesignPopupReorder(TzfCustomScene& AHost, TMenuItem& AItem)
     const WideString caption = StripHotkey(AItem.Caption());
     if (caption == u"Bring to front") selected->BringToFront();
     else if (caption == u"Send to back") selected->SendToBack();
+    else return;
+    zfDesignModified(AHost.Owner());
 }
 
 void doDesignPopupGrid(TzfCustomScene& AHost, TMenuItem& AItem)
@@ -367,6 +369,7 @@ void doDesignPopupPaste(TzfCustomScene& AHost)
     }
     if (zfDesigner) object->SetName(zfDesigner->UniqueName(AHost.Owner(), object->ClassName()));
     PlaceReadObject(AHost, *object);
+    AnnounceReadObject(AHost, *object);
 }
 
 void doDesignPopupLoadFromFile(TzfCustomScene& AHost)
@@ -400,14 +403,16 @@ void doDesignPopupLoadFromFile(TzfCustomScene& AHost)
     }
     PlaceReadObject(AHost, *object);
     if (zfDesigner) object->SetName(zfDesigner->UniqueName(AHost.Owner(), object->ClassName()));
+    AnnounceReadObject(AHost, *object);
 }
 
 // ---------------------------------------------------------------- style commands
 
 // The scene's style sheet, made when there is none, with a root.
-static TzfResources* EnsureStyleSheet(TzfCustomScene& AHost)
+static TzfResources* EnsureStyleSheet(TzfCustomScene& AHost, bool& AChanged)
 {
     TzfResources* sheet = AHost.GetStyle();
+    if (!sheet || !sheet->StyleRoot()) AChanged = true;
     if (!sheet) {
         sheet = new TzfResources(AHost.Owner());
         sheet->SetStyleRoot(new TzfBackground(nullptr));
@@ -429,16 +434,18 @@ static bool SheetHolds(TzfObject& ARoot, const WideString& AName)
 // AControl's style as found now, cloned under the sheet's root and owned by
 // the sheet's owner, so that it lives as long as the form; nullptr when the
 // control finds no style.
-static TzfVisualObject* CloneStyleInto(TzfControl& AControl, TzfObject& ARoot, TComponent* AOwner)
+static TzfVisualObject* CloneStyleInto(TzfControl& AControl, TzfObject& ARoot, TComponent* AOwner, bool& AChanged)
 {
     TzfVisualObject* clone = AControl.GetResourceObject();
     if (!clone) return nullptr;
+    AChanged = true;
     if (clone->Owner() != AOwner) {
         if (clone->Owner()) clone->Owner()->RemoveComponent(clone);
         if (AOwner) AOwner->InsertComponent(clone);
     }
     clone->SetAlign(TzfAlign::vaNone);
     ARoot.AddObject(clone);
+    if (zfDesigner) zfDesigner->AddObject(clone);
     return clone;
 }
 
@@ -467,11 +474,12 @@ void doDesignPopupEditStyle(TzfCustomScene& AHost)
 {
     auto* selected = dynamic_cast<TzfControl*>(AHost.Selected());
     if (!selected || !selected->GetScene()) return;
-    TzfResources* sheet = EnsureStyleSheet(AHost);
+    bool changed = false;
+    TzfResources* sheet = EnsureStyleSheet(AHost, changed);
     TzfObject& root = *sheet->StyleRoot();
     const WideString styleName = DefaultStyleName(*selected);
     if (!SheetHolds(root, styleName)) {
-        if (TzfVisualObject* clone = CloneStyleInto(*selected, root, AHost.Owner())) {
+        if (TzfVisualObject* clone = CloneStyleInto(*selected, root, AHost.Owner(), changed)) {
             // Under the name the control looks for, whatever name the found
             // style had: a style kept under its parent class's name would
             // never be found again in the sheet.
@@ -479,10 +487,12 @@ void doDesignPopupEditStyle(TzfCustomScene& AHost)
             for (TzfControl* control : ControlsInside(*clone)) {
                 const WideString name = DefaultStyleName(*control);
                 if (SheetHolds(root, name)) continue;
-                if (TzfVisualObject* inner = CloneStyleInto(*control, root, AHost.Owner())) inner->SetResourceName(name);
+                if (TzfVisualObject* inner = CloneStyleInto(*control, root, AHost.Owner(), changed))
+                    inner->SetResourceName(name);
             }
         }
     }
+    if (changed) zfDesignModified(AHost.Owner());
     if (zfDesigner) zfDesigner->EditStyle(sheet, styleName);
 }
 
@@ -490,19 +500,22 @@ void doDesignPopupCreateStyle(TzfCustomScene& AHost)
 {
     auto* selected = dynamic_cast<TzfControl*>(AHost.Selected());
     if (!selected || !selected->GetScene()) return;
-    TzfResources* sheet = EnsureStyleSheet(AHost);
+    bool changed = false;
+    TzfResources* sheet = EnsureStyleSheet(AHost, changed);
     TzfObject& root = *sheet->StyleRoot();
     TComponent* owner = AHost.Owner();
-    if (selected->Resource().empty() && zfDesigner)
+    if (selected->Resource().empty() && zfDesigner) {
+        changed = true;
         selected->SetResource(zfDesigner->UniqueName(owner, selected->Name() + u"Style"));
+    }
     if (!SheetHolds(root, selected->Resource())) {
-        if (TzfVisualObject* clone = CloneStyleInto(*selected, root, owner)) {
+        if (TzfVisualObject* clone = CloneStyleInto(*selected, root, owner, changed)) {
             clone->SetResourceName(zfDesigner ? zfDesigner->UniqueName(owner, selected->Name() + u"Style")
                                               : selected->Name());
             selected->SetResource(clone->ResourceName());
             for (TzfControl* control : ControlsInside(*clone)) {
                 if (SheetHolds(root, control->Resource())) continue;
-                TzfVisualObject* inner = CloneStyleInto(*control, root, owner);
+                TzfVisualObject* inner = CloneStyleInto(*control, root, owner, changed);
                 if (inner && zfDesigner) {
                     inner->SetResourceName(zfDesigner->UniqueName(owner, selected->Name() + control->Resource()));
                     control->SetResource(inner->ResourceName());
@@ -510,6 +523,7 @@ void doDesignPopupCreateStyle(TzfCustomScene& AHost)
             }
         }
     }
+    if (changed) zfDesignModified(AHost.Owner());
     if (zfDesigner) zfDesigner->EditStyle(sheet, selected->Resource());
 }
 
@@ -644,7 +658,10 @@ void TzfTabOrderEditor::doDesignTabOrderBtnClick(TObject* ASender)
             if (button->GetText() == u"Up" && at != listed.begin()) neighbour = *(at - 1);
             else if (button->GetText() == u"Down" && at + 1 != listed.end()) neighbour = *(at + 1);
         }
-        if (neighbour) control->SetTabOrder(neighbour->GetTabOrder());
+        if (neighbour) {
+            control->SetTabOrder(neighbour->GetTabOrder());
+            zfDesignModified(FHost.Owner());
+        }
     }
     doDesignTabOrderRebuildList(*list);
 }

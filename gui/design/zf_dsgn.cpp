@@ -148,6 +148,7 @@ void TzfBrushDesign::Notification(TComponent* AComponent, TOperation AOperation)
     // stay reachable from the form.
     FBrush = nullptr;
     FComp = nullptr;
+    FCopies.clear();
     if (brushList && !brushList->HasState(csDestroying)) brushList->Clear();
 }
 
@@ -204,13 +205,14 @@ void TzfBrushDesign::SetBrush(TzfBrush* ABrush)
         break;
     case TzfBrushStyle::zfBrushVisual: break;
     }
-    for (int i = 0; i < brushList->GetCount(); ++i) {
+    // The row of the brush shown is highlighted; a brush the list does not
+    // hold (the dialog's own) highlights none.
+    int row = -1;
+    for (int i = 0; i < brushList->GetCount() && row < 0; ++i) {
         TzfListBoxItem* item = brushList->ItemByIndex(i);
-        if (item && item->LinkObject == ABrush) {
-            if (brushList->ItemIndex() != i) brushList->SetItemIndex(i);
-            break;
-        }
+        if (item && item->LinkObject == ABrush) row = i;
     }
+    if (brushList->ItemIndex() != row) brushList->SetItemIndex(row);
 }
 
 void TzfBrushDesign::SetComp(TPersistent* APersistent)
@@ -225,6 +227,7 @@ void TzfBrushDesign::SetComp(TPersistent* APersistent)
     else if (auto* object = dynamic_cast<TzfObject*>(APersistent)) SetScene(object->GetScene());
     SetBrush(nullptr);
     brushList->Clear();
+    FCopies.clear();
     brushList->SetHeight(4);
     if (FComp) {
         const TClassInfo* info = ClassRegistry().ClassOf(*FComp);
@@ -235,6 +238,12 @@ void TzfBrushDesign::SetComp(TPersistent* APersistent)
             const auto* object = std::get_if<TObject*>(&value);
             auto* brush = object ? dynamic_cast<TzfBrush*>(*object) : nullptr;
             if (!brush) continue;
+            if (FEditCopies) {
+                // A modal dialog edits copies, written back only on OK.
+                FCopies.push_back({brush, std::make_unique<TzfBrush>(TzfBrushStyle::zfBrushSolid, 0xFF808080u)});
+                FCopies.back().second->Assign(brush);
+                brush = FCopies.back().second.get();
+            }
             TzfListBoxItem* item = AddListRow(*brushList, brush, p->Name, 23);
             brushList->SetHeight(brushList->Height() + item->Height());
             if (first) SetBrush(brush);
@@ -242,7 +251,18 @@ void TzfBrushDesign::SetComp(TPersistent* APersistent)
         }
     }
     brushList->SetItemIndex(0);
-    SetClientHeight(ClientRect().Bottom - ClientRect().Top + static_cast<std::int32_t>(zfRound(brushList->Height())));
+    // The form is as much taller as the list it shows now: the list shown
+    // before gives its height back first.
+    const std::int32_t listHeight = static_cast<std::int32_t>(zfRound(brushList->Height()));
+    SetClientHeight(ClientRect().Bottom - ClientRect().Top - FListHeight + listHeight);
+    FListHeight = listHeight;
+}
+
+void TzfBrushDesign::ApplyCopies()
+{
+    if (!FComp) return;
+    for (const auto& [original, copy] : FCopies) original->Assign(copy.get());
+    RepaintComp();
 }
 
 void TzfBrushDesign::brushListChange(TObject* ASender)
@@ -510,6 +530,7 @@ bool TzfBrushDialog::Execute()
 {
     std::unique_ptr<TzfBrushDesign> form(new TzfBrushDesign(Application));
     TzfBrushDesign& f = *form;
+    f.SetEditCopies(true);
     f.brushList->SetVisible(FShowBrushList);
     if (Component) f.SetComp(Component);
     else f.brushList->SetVisible(false);
@@ -541,7 +562,11 @@ bool TzfBrushDialog::Execute()
     TLiveness alive(&f);
     const TModalResult result = ModalRunner() ? ModalRunner()(f) : f.ShowModal();
     // A handler may have freed the form already.
-    if (!alive.Alive()) form.release();
+    if (!alive.Alive()) {
+        form.release();
+        return false;
+    }
+    if (result == mrOk) f.ApplyCopies();
     return result == mrOk;
 }
 

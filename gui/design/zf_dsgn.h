@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class TClassRegistry;
 class TPersistent;
@@ -140,6 +142,11 @@ public:
     void btnOKClick(TObject* ASender);
     void btnCancelClick(TObject* ASender);
 
+    // Set by the modal dialog before SetComp: the list then shows copies of
+    // the object's brushes, which ApplyCopies writes back (on OK).
+    void SetEditCopies(bool AValue) { FEditCopies = AValue; }
+    void ApplyCopies();
+
     // Rebuilds the resource tab's list of the scene's brush objects.
     void RebuildResourceList();
 
@@ -163,6 +170,11 @@ private:
     // Set while SetBrush shows a brush: the angle it shows is read from the
     // brush and must not be written back into it.
     bool FShowing = false;
+    bool FEditCopies = false;
+    // The listed brushes with the copies the list shows instead.
+    std::vector<std::pair<TzfBrush*, std::unique_ptr<TzfBrush>>> FCopies;
+    // How much taller the list made the form.
+    std::int32_t FListHeight = 0;
 };
 
 // ---------------------------------------------------------------- the dialog

@@ -8,6 +8,7 @@
 #include "framework/clipboard.h"
 #include "framework/class_registry.h"
 #include "framework/graphics.h"
+#include "framework/paths.h"
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_layouts.h"
 #include "gui/controls/zf_objects.h"
@@ -74,19 +75,23 @@ void TzfBitmapEditor::AssignToBitmap(TzfBitmap& ABitmap)
     const float x = FCropFrame->Position()->X();
     const float y = FCropFrame->Position()->Y();
     const TzfRect r = zfRect(x / s, y / s, (x + FCropFrame->Width()) / s, (y + FCropFrame->Height()) / s);
-    // The frame stays inside the preview, but rounding at the right or
-    // bottom edge can take the area a pixel past the bitmap: the copy is
-    // limited to the bitmap's pixels.
-    const std::int32_t left = std::max<std::int32_t>(0, static_cast<std::int32_t>(std::trunc(r.left)));
-    const std::int32_t top = std::max<std::int32_t>(0, static_cast<std::int32_t>(std::trunc(r.top)));
-    const std::int32_t width =
-        std::min<std::int32_t>(static_cast<std::int32_t>(std::trunc(r.right - r.left)), FWorkBitmap->Width() - left);
-    const std::int32_t height =
-        std::min<std::int32_t>(static_cast<std::int32_t>(std::trunc(r.bottom - r.top)), FWorkBitmap->Height() - top);
-    if (width <= 0 || height <= 0) {
+    // The crop is the part of the picture under the frame. The frame stays
+    // inside the preview, but rounding at the right or bottom edge can take
+    // the area a pixel past the bitmap, and a frame pushed off the picture
+    // still crops at its edge (never the whole picture): the area is
+    // limited to the bitmap's pixels, at least one.
+    const std::int32_t bitmapWidth = FWorkBitmap->Width(), bitmapHeight = FWorkBitmap->Height();
+    if (bitmapWidth <= 0 || bitmapHeight <= 0) {
         ABitmap.Assign(FWorkBitmap.get());
         return;
     }
+    const auto whole = [](float AValue) { return static_cast<std::int32_t>(std::trunc(AValue)); };
+    const std::int32_t x0 = whole(r.left), y0 = whole(r.top);
+    const std::int32_t left = std::clamp(x0, 0, bitmapWidth - 1);
+    const std::int32_t top = std::clamp(y0, 0, bitmapHeight - 1);
+    const std::int32_t right = std::clamp(x0 + whole(r.right - r.left), left + 1, bitmapWidth);
+    const std::int32_t bottom = std::clamp(y0 + whole(r.bottom - r.top), top + 1, bitmapHeight);
+    const std::int32_t width = right - left, height = bottom - top;
     ABitmap.SetSize(width, height);
     for (std::int32_t row = 0; row < height; ++row)
         std::memcpy(ABitmap.GetScanline(row), FWorkBitmap->GetScanline(row + top) + left,
@@ -101,8 +106,26 @@ void TzfBitmapEditor::Button1Click(TObject*)
     TOpenDialog dialog(nullptr);
     dialog.Filter = u"Images|" + (DefaultFilterClass ? DefaultFilterClass->Create()->GetFileTypes() : WideString());
     if (!dialog.Execute()) return;
-    FFileName = dialog.FileName;
-    FWorkBitmap->LoadFromFile(FFileName);
+    // Read into a bitmap of its own first: a file that is no picture must
+    // leave the picture, and the name Save proposes, as they were.
+    const WideString fileName = dialog.FileName;
+    TzfBitmap loaded(1, 1);
+    bool read = false;
+    WideString reason;
+    try {
+        read = FileExists(fileName) && DefaultFilterClass &&
+               DefaultFilterClass->Create()->LoadFromFile(fileName, 0, loaded) && loaded.Width() > 0 &&
+               loaded.Height() > 0;
+    } catch (const Exception& e) {
+        reason = u" " + e.Message();
+    }
+    if (!read) {
+        ShowDesignMessage(u"\"" + fileName + u"\" could not be loaded: it is no picture this editor reads." + reason +
+                          u" Nothing was changed.");
+        return;
+    }
+    FFileName = fileName;
+    FWorkBitmap->Assign(&loaded);
     Preview->Repaint();
     Refresh();
     EnableEditing();

@@ -19,6 +19,11 @@
 #include "gui/design/zf_dsgn_path.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -55,6 +60,36 @@ WideString SetText(const TPropInfo& AProp, const TPropValue& AValue)
     return text;
 }
 
+// The shortest text that reads back as the same value: a value a 32-bit
+// float holds (most float properties are 32-bit) as that float, so 0.3
+// reads "0.3" and not "0.30000001192092896"; any other to the double.
+WideString ShortestFloatText(double AValue)
+{
+    if (!std::isfinite(AValue)) return FloatToStr(AValue);
+    const bool single = std::fabs(AValue) <= std::numeric_limits<float>::max() &&
+                        static_cast<double>(static_cast<float>(AValue)) == AValue;
+    char text[40] = {};
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, AValue);
+        // Whatever the C locale says, the decimal mark is a point.
+        for (char& c : text)
+            if (c == ',') c = '.';
+        double back = 0;
+        if (!TryStrToFloat(Utf8ToWide(text), back)) continue;
+        if (!(single ? static_cast<float>(back) == static_cast<float>(AValue) : back == AValue)) continue;
+        // The same digits without an exponent where that reads as well
+        // ("100000", not "1e+05").
+        const char* e = std::strchr(text, 'e');
+        const int exponent = e ? std::atoi(e + 1) : 0;
+        if (e && exponent >= -4 && exponent < 16)
+            std::snprintf(text, sizeof text, "%.*f", std::max(0, digits - 1 - exponent), AValue);
+        for (char& c : text)
+            if (c == ',') c = '.';
+        return Utf8ToWide(text);
+    }
+    return FloatToStr(AValue);
+}
+
 // Any value as the text editor shows it; empty for kinds without a text.
 WideString ValueText(const TPropInfo& AProp, const TPropValue& AValue)
 {
@@ -66,7 +101,7 @@ WideString ValueText(const TPropInfo& AProp, const TPropValue& AValue)
         if (auto v = std::get_if<std::int64_t>(&AValue)) return IntToStr(*v);
         break;
     case TPropKind::pkFloat:
-        if (auto v = std::get_if<double>(&AValue)) return FloatToStr(*v);
+        if (auto v = std::get_if<double>(&AValue)) return ShortestFloatText(*v);
         break;
     case TPropKind::pkText:
         if (auto v = std::get_if<WideString>(&AValue)) return *v;
@@ -175,6 +210,18 @@ void CollectRows(TzfObject* AParent, std::vector<TzfTreeViewItem*>& ARows)
     }
 }
 
+// The component whose property a row (or the nested object it lies in)
+// reads: the nearest row, from ARow up, whose object is a component.
+TComponent* OwningComponent(TzfTreeViewItem* ARow)
+{
+    for (TzfObject* p = ARow; p; p = p->Parent()) {
+        auto* row = dynamic_cast<TzfTreeViewItem*>(p);
+        if (!row) continue;
+        if (auto* component = dynamic_cast<TComponent*>(row->LinkObject)) return component;
+    }
+    return nullptr;
+}
+
 bool IsBelow(const TzfObject* AObject, const TzfObject* AAncestor)
 {
     for (const TzfObject* p = AObject; p; p = p->Parent())
@@ -220,9 +267,17 @@ TzfInspector::TzfInspector(TComponent* AOwner)
     FChoiceEditor->OnChange = TNotifyEvent([this](TObject* ASender) { Commit(ASender); });
     FChoiceEditor->SetVisible(false);
     FChoiceEditor->Position()->SetX(kOutOfSight);
+
+    // A change the designer hears of (a drag in a design scene, another
+    // editor) shows in the rows.
+    zfSetDesignChangeListener(this, [this](TComponent*) { RefreshValues(); });
 }
 
-TzfInspector::~TzfInspector() { UnwatchAll(); }
+TzfInspector::~TzfInspector()
+{
+    zfSetDesignChangeListener(this, nullptr);
+    UnwatchAll();
+}
 
 void TzfInspector::SetDisabledProperties(TzfWideStrings* AValue)
 {
@@ -233,6 +288,11 @@ void TzfInspector::SetDisabledProperties(TzfWideStrings* AValue)
 void TzfInspector::SetSelectedObject(TComponent* AValue)
 {
     if (AValue == FSelectedObject) return;
+    // A typed value is written (or refused with its message) before its
+    // row goes; a refusal does not keep the old object.
+    TLiveness value(AValue);
+    CommitPending();
+    if (AValue && !value.Alive()) AValue = nullptr;
     FSelectedObject = AValue;
     RebuildList();
     RebuildEditor();
@@ -241,15 +301,19 @@ void TzfInspector::SetSelectedObject(TComponent* AValue)
 void TzfInspector::SetShowProperties(bool AValue)
 {
     if (AValue == FShowProperties) return;
+    CommitPending();
     FShowProperties = AValue;
     RebuildList();
+    RebuildEditor();
 }
 
 void TzfInspector::SetShowEvents(bool AValue)
 {
     if (AValue == FShowEvents) return;
+    CommitPending();
     FShowEvents = AValue;
     RebuildList();
+    RebuildEditor();
 }
 
 TzfControl* TzfInspector::Editor() const
@@ -278,6 +342,7 @@ void TzfInspector::RebuildList()
     try {
         Clear();
         FLabels.clear();
+        FShown.clear();
         UnwatchAll();
         if (FSelectedObject) {
             // Watched even when it lists no rows, so that its destruction
@@ -311,7 +376,11 @@ void TzfInspector::AddObject(TzfObject* AParent, TObject* AObject)
         const WideString& name = listed->Name;
         if (FDisabledProperties->IndexOf(name) >= 0) continue;
         const TPropInfo* prop = info->FindProperty(name);
-        if (!prop || prop->ReadOnly || !prop->Setter) continue;
+        // A sub-object (a position, margins, a resource's brush) is edited
+        // through its own rows or its editor, not set as a whole: it is
+        // listed although it has no setter.
+        const bool subObject = prop && prop->SubObject && prop->Kind == TPropKind::pkObject;
+        if (!prop || (!subObject && (prop->ReadOnly || !prop->Setter))) continue;
         const bool event = prop->Kind == TPropKind::pkEvent;
         if (event && (!FShowEvents || AObject != FSelectedObject)) continue;
         if (!event && !FShowProperties) continue;
@@ -338,6 +407,7 @@ void TzfInspector::AddObject(TzfObject* AParent, TObject* AObject)
         case TPropKind::pkObject: {
             const auto held = std::get_if<TObject*>(&value);
             TObject* object = held ? *held : nullptr;
+            FShown[row] = object;
             if (!object) break;
             if (auto* sceneObject = dynamic_cast<TzfObject*>(object)) {
                 label->SetText(sceneObject->Name().empty() ? sceneObject->ResourceName() : sceneObject->Name());
@@ -414,6 +484,8 @@ void TzfInspector::RebuildEditor()
     case TPropKind::pkSet: FTextEditor->SetText(ValueText(*prop, value)); break;
     }
 
+    FEditorText = FTextEditor->GetText();
+    FEditorIndex = FChoiceEditor->ItemIndex();
     TzfLabel* label = ValueLabel(row);
     editor->SetVisible(true);
     editor->SetLocked(true);
@@ -458,19 +530,127 @@ void TzfInspector::DoEditorChange(TObject* ASender)
         if (prop->Kind == TPropKind::pkEvent) {
             // Without a designer there is nothing that could make a handler.
             if (!zfDesigner) return;
-            const TMethod handler = zfDesigner->AddMethod(text);
+            const WideString handlerName = Trim(text);
+            const TMethod handler = handlerName.empty() ? TMethod() : zfDesigner->AddMethod(handlerName);
+            // A name that gives no handler (a typing error) is refused: the
+            // binding in place stays. An empty name unbinds.
+            if (!handlerName.empty() && !handler)
+                throw EPropertyError(u"There is no event handler named \"" + handlerName + u"\"");
             SetOrRaise(*object, name, handler ? TPropValue(handler) : TPropValue());
-            if (handler && label) label->SetText(text);
+            if (label) label->SetText(handlerName);
         } else {
             SetOrRaise(*object, name, TextToValue(*prop, text));
             if (label) label->SetText(text);
         }
+        FEditorText = text;
+        TellDesigner();
     } else if (ASender == FChoiceEditor && FChoiceEditor->Visible()) {
         if (FChoiceEditor->ItemIndex() < 0) return;
         if (!object) throw EPropertyError(u"Property " + name + u" does not exist");
         SetOrRaise(*object, name, TEnumValue{FChoiceEditor->ItemIndex()});
         if (auto* label = dynamic_cast<TzfLabel*>(FChoiceEditor->LinkObject)) label->SetText(FChoiceEditor->GetText());
+        FEditorIndex = FChoiceEditor->ItemIndex();
+        TellDesigner();
     }
+}
+
+// The designed form is the selected component's owner (the component
+// itself when it has none).
+void TzfInspector::TellDesigner()
+{
+    if (!FSelectedObject) return;
+    TComponent* form = FSelectedObject->Owner() ? FSelectedObject->Owner() : FSelectedObject;
+    zfDesignModified(form);
+}
+
+bool TzfInspector::EditPending() const
+{
+    if (FTextEditor->Visible()) return FTextEditor->GetText() != FEditorText;
+    if (FChoiceEditor->Visible()) return FChoiceEditor->ItemIndex() != FEditorIndex;
+    return false;
+}
+
+bool TzfInspector::CommitPending()
+{
+    if (!EditPending() || !Selected()) return true;
+    return Commit(Editor());
+}
+
+void TzfInspector::RefreshValues()
+{
+    if (UpdateCount() > 0 || FRefreshing) return;
+    TFlagScope refreshing(FRefreshing, true);
+    std::vector<TzfTreeViewItem*> rows;
+    CollectRows(Content(), rows);
+    for (TzfTreeViewItem* row : rows) {
+        TzfLabel* label = ValueLabel(row);
+        const TPropInfo* prop = label ? FindProp(row->LinkObject, row->LinkText) : nullptr;
+        if (!prop) continue;
+        const TPropValue value = prop->Get(*row->LinkObject);
+        if (prop->Kind == TPropKind::pkObject) {
+            const auto held = std::get_if<TObject*>(&value);
+            const auto shown = FShown.find(row);
+            // Another object in the property: its rows are made anew.
+            if (shown != FShown.end() && shown->second != (held ? *held : nullptr)) {
+                RebuildKeepingRow();
+                return;
+            }
+            continue;
+        }
+        switch (prop->Kind) {
+        case TPropKind::pkInteger:
+        case TPropKind::pkEnum:
+        case TPropKind::pkFloat:
+        case TPropKind::pkText: label->SetText(ValueText(*prop, value)); break;
+        default: break;
+        }
+    }
+    // The editor follows too, unless the user has typed into it.
+    if (!EditPending() && (FTextEditor->Visible() || FChoiceEditor->Visible())) {
+        TzfTreeViewItem* row = Selected();
+        const TPropInfo* prop = row ? FindProp(row->LinkObject, row->LinkText) : nullptr;
+        if (prop && prop->Kind != TPropKind::pkEvent && prop->Kind != TPropKind::pkObject) {
+            const TPropValue value = prop->Get(*row->LinkObject);
+            if (FTextEditor->Visible()) {
+                FTextEditor->SetText(ValueText(*prop, value));
+                FEditorText = FTextEditor->GetText();
+            } else if (const auto current = std::get_if<TEnumValue>(&value)) {
+                FChoiceEditor->SetItemIndex(current->Ordinal);
+                FEditorIndex = FChoiceEditor->ItemIndex();
+            }
+        }
+    }
+}
+
+// The list made anew with the same row selected (found again by its path
+// of names) when it is still listed.
+void TzfInspector::RebuildKeepingRow()
+{
+    std::vector<WideString> path;
+    for (TzfObject* p = Selected(); p; p = p->Parent())
+        if (auto* row = dynamic_cast<TzfTreeViewItem*>(p)) path.insert(path.begin(), row->GetText());
+    // What the user typed stays in the editor of the same row.
+    const bool pending = EditPending();
+    const bool typedInText = FTextEditor->Visible();
+    const WideString typed = FTextEditor->GetText();
+    const int chosen = FChoiceEditor->ItemIndex();
+    RebuildList();
+    TzfTreeViewItem* found = nullptr;
+    for (const WideString& name : path) {
+        TzfTreeViewItem* next = nullptr;
+        const int count = found ? found->GetCount() : GetCount();
+        for (int i = 0; i < count && !next; ++i) {
+            TzfTreeViewItem* row = found ? found->ItemByIndex(i) : ItemByIndex(i);
+            if (row->GetText() == name) next = row;
+        }
+        if (!next) break;
+        found = next;
+    }
+    if (found) TzfTreeView::SetSelected(found);
+    RebuildEditor();
+    if (!found || found->GetText() != (path.empty() ? WideString() : path.back()) || !pending) return;
+    if (typedInText && FTextEditor->Visible()) FTextEditor->SetText(typed);
+    else if (!typedInText && FChoiceEditor->Visible()) FChoiceEditor->SetItemIndex(chosen);
 }
 
 // The "Edit..." button: the editor of the value's class, on the value.
@@ -483,7 +663,10 @@ void TzfInspector::OpenObjectEditor()
     const auto held = std::get_if<TObject*>(&value);
     TObject* v = held ? *held : nullptr;
     if (auto* brush = dynamic_cast<TzfBrush*>(v)) {
-        SelectInDesign(brush, FSelectedObject);
+        // The designer follows the component the brush belongs to (a
+        // nested component's brush goes with that component, not with the
+        // selected one), so that it never edits a freed brush.
+        SelectInDesign(brush, OwningComponent(row));
     } else if (auto* gradient = dynamic_cast<TzfGradient*>(v)) {
         ShowGradientDialog(gradient);
     } else if (auto* bitmap = dynamic_cast<TzfBitmap*>(v)) {
@@ -499,6 +682,12 @@ void TzfInspector::OpenObjectEditor()
 
 bool TzfInspector::Commit(TObject* AEditor)
 {
+    // Only what the user changed is written: leaving a row untouched must
+    // not write its shown text back (an event bound in code would be
+    // cleared, a float rounded to its text).
+    if ((AEditor == FTextEditor || AEditor == FChoiceEditor) && !EditPending()) return true;
+    // A refresh showing new values is no edit of the user's.
+    if (FRefreshing) return true;
     try {
         DoEditorChange(AEditor);
         FFailed = false;
@@ -632,7 +821,12 @@ void TzfInspector::DropRowsOf(TComponent* AComponent)
         UncoverLabelsUnder(holder);
         std::vector<TzfTreeViewItem*> doomed;
         CollectRows(holder, doomed);
-        for (TzfTreeViewItem* row : doomed) FLabels.erase(row);
+        for (TzfTreeViewItem* row : doomed) {
+            FLabels.erase(row);
+            FShown.erase(row);
+        }
+        // The holder's property no longer holds the object that went.
+        FShown[holder] = nullptr;
         for (int i = holder->GetCount() - 1; i >= 0; --i) delete holder->ItemByIndex(i);
         if (TzfLabel* label = ValueLabel(holder)) label->SetText(WideString());
     }

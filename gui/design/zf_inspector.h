@@ -74,6 +74,11 @@ public:
     // such an error through the application's exception display instead.
     void DoEditorChange(TObject* ASender);
 
+    // Every row's value read again (the editor's too while nothing is typed
+    // into it); a nested object that changed is listed anew. Runs whenever
+    // the designer is told of a change.
+    void RefreshValues();
+
     // Commits the pending edit first; a commit that fails keeps the row
     // (and the typed text) and reports the error.
     void SetSelected(TzfTreeViewItem* AItem) override;
@@ -91,6 +96,12 @@ private:
     // text) and gives false.
     bool Commit(TObject* AEditor);
     void OpenObjectEditor();
+    // Whether the editor in use holds a value the user changed.
+    bool EditPending() const;
+    // Commits a changed value of the editor in use; false when refused.
+    bool CommitPending();
+    void TellDesigner();
+    void RebuildKeepingRow();
     // The components the rows read, watched for their destruction.
     void Watch(TComponent* AComponent);
     void UnwatchAll();
@@ -108,6 +119,9 @@ private:
     TzfButton* FButtonEditor = nullptr;
     // Each row's value label (the row's child, owned by the inspector).
     std::unordered_map<const TzfTreeViewItem*, TzfLabel*> FLabels;
+    // The object each object row showed when it was made (compared only,
+    // never read: it may be gone).
+    std::unordered_map<const TzfTreeViewItem*, const TObject*> FShown;
     std::vector<TComponent*> FWatched;
     // The objects whose rows AddObject is filling: a reference back to one
     // of them is not opened again.
@@ -116,6 +130,11 @@ private:
     // met again on the way to another row is reported once.
     WideString FFailedText;
     bool FFailed = false;
+    // What the editors showed when they were filled: only a change from it
+    // is written.
+    WideString FEditorText;
+    int FEditorIndex = -1;
+    bool FRefreshing = false;
 };
 
 // Registers the inspector under "Design".

@@ -183,15 +183,27 @@ void TzfSelection::DragMove()
     TzfPoint p = Position()->GetPoint();
     p.x += FMovePos.x - FDownPos.x;
     p.y += FMovePos.y - FDownPos.y;
-    auto* parent = Parent() ? Parent()->GetVisual() : nullptr;
-    if (FParentBounds && parent) {
-        if (p.x < 0) p.x = 0;
-        if (p.y < 0) p.y = 0;
-        if (p.x + Width() > parent->Width()) p.x = parent->Width() - Width();
-        if (p.y + Height() > parent->Height()) p.y = parent->Height() - Height();
-    }
     Position()->SetPoint(p);
+    KeepInsideParent();
     OnTrack(this);
+}
+
+// With ParentBounds the whole frame stays inside its parent, also when the
+// minimum size made it larger than the pointer asked for (it would grow past
+// the right or bottom edge otherwise).
+void TzfSelection::KeepInsideParent()
+{
+    auto* parent = Parent() ? Parent()->GetVisual() : nullptr;
+    if (!FParentBounds || !parent) return;
+    const float w = std::min(Width(), parent->Width());
+    const float h = std::min(Height(), parent->Height());
+    if (w != Width()) SetWidth(w);
+    if (h != Height()) SetHeight(h);
+    const TzfPoint at = Position()->GetPoint();
+    const TzfPoint inside =
+        zfPoint(std::clamp(at.x, 0.0f, std::max(0.0f, parent->Width() - w)),
+                std::clamp(at.y, 0.0f, std::max(0.0f, parent->Height() - h)));
+    if (inside.x != at.x || inside.y != at.y) Position()->SetPoint(inside);
 }
 
 // The grabbed corner follows the pointer: its edges move to the pointer
@@ -226,6 +238,7 @@ void TzfSelection::DragCorner(TDragMode AMode)
         SetWidth(w);
         SetHeight(h);
     }
+    KeepInsideParent();
     OnTrack(this);
     Repaint();
 }

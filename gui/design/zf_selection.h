@@ -54,6 +54,7 @@ private:
     enum class TDragMode : std::uint8_t { None, Move, TopLeft, BottomLeft, TopRight, BottomRight };
 
     void DragMove();
+    void KeepInsideParent();
     void DragCorner(TDragMode AMode);
 
     float FGripSize = 3;

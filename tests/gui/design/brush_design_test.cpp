@@ -381,7 +381,9 @@ TEST_F(TBrushDesignTest, ObjectsBrushesAreListedInDeclarationOrder)
     EXPECT_EQ(Form->brushList->GetCount(), 0);
 }
 
-TEST_F(TBrushDesignTest, SelectInDesignSharesOneFormThatGrowsWithEachList)
+// The shared form is as tall as its list needs: each new list takes the
+// place of the one before (it used to grow again at every use).
+TEST_F(TBrushDesignTest, SelectInDesignSharesOneFormAsTallAsItsList)
 {
     ASSERT_EQ(zfDesign, nullptr);
     TzfRectangle* first = AddRectangle();
@@ -400,12 +402,14 @@ TEST_F(TBrushDesignTest, SelectInDesignSharesOneFormThatGrowsWithEachList)
     EXPECT_EQ(shared->Comp(), second);
     EXPECT_EQ(shared->Brush(), second->Stroke());
     EXPECT_EQ(shared->brushList->ItemIndex(), 1);
-    EXPECT_EQ(shared->ClientRect().Bottom, height + 50);
+    EXPECT_EQ(shared->ClientRect().Bottom, height);
+    SelectInDesign(second->Fill(), second);
+    EXPECT_EQ(shared->ClientRect().Bottom, height);
 
     SelectInDesign(nullptr, nullptr);
     EXPECT_EQ(shared->Comp(), nullptr);
     EXPECT_EQ(shared->Brush(), nullptr);
-    EXPECT_EQ(shared->ClientRect().Bottom, height + 50 + 4);
+    EXPECT_EQ(shared->ClientRect().Bottom, 362 + 4);
 
     // Closing frees the shared form; a modal designer closing does not
     // touch it.
@@ -648,6 +652,36 @@ TEST_F(TBrushDesignTest, BrushDialogWritesBackOnlyOnOk)
     ShowBrushDialog(&brush, kzfAllBrushStyles, true);
     EXPECT_EQ(Hex(brush.Color()), "#FFAA0000");
     EXPECT_EQ(brush.Style(), TzfBrushStyle::zfBrushGradient);
+}
+
+// With Component set, the rows are the component's brushes, but the modal
+// dialog edits copies of them: Cancel leaves the component as it was, OK
+// writes them back. The list highlights the row of the brush shown, none
+// while the dialog's own brush is shown. (Choosing a row used to edit the
+// live brush, and the list highlighted "Fill" over the dialog's brush.)
+TEST_F(TBrushDesignTest, DialogWithAComponentEditsCopiesOfItsBrushesUntilOk)
+{
+    TzfRectangle* rect = AddRectangle();
+    rect->Stroke()->SetColor(u"#FF000000");
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        TzfBrushDialog dialog(nullptr);
+        dialog.Component = rect;
+        SetBrushDesignModalRunner(Answer(
+            [&](TzfBrushDesign& AForm) {
+                EXPECT_EQ(AForm.brushList->GetCount(), 2);
+                EXPECT_EQ(AForm.Brush(), dialog.Brush());
+                EXPECT_EQ(AForm.brushList->ItemIndex(), -1) << "no row stands for the dialog's brush";
+                AForm.brushList->SetItemIndex(1);
+                ASSERT_NE(AForm.Brush(), dialog.Brush());
+                EXPECT_NE(AForm.Brush(), rect->Stroke());
+                TypeHex(AForm, u"#FFFF0000");
+                EXPECT_EQ(Hex(rect->Stroke()->Color()), "#FF000000") << "the live stroke waits for OK";
+            },
+            ok));
+        EXPECT_EQ(dialog.Execute(), ok);
+        EXPECT_EQ(Hex(rect->Stroke()->Color()), ok ? "#FFFF0000" : "#FF000000");
+    }
 }
 
 TEST_F(TBrushDesignTest, GradientDialogShowsOnlyTheGradientTab)

@@ -490,7 +490,10 @@ TEST_F(ColorsTest, GradientPressOnTheBarAddsAStopBeforeTheNextLaterOne)
         {"at the right end", {{0, 0xFF000000u}, {1, 0xFFFFFFFFu}}, 200, 5, {}, 0},
         {"on the top edge", {{0, 0xFF000000u}, {1, 0xFFFFFFFFu}}, HandleX(0.5f), 0, {}, 0},
         {"in the handle strip", {{0, 0xFF000000u}, {1, 0xFFFFFFFFu}}, HandleX(0.5f), 10, {}, 0},
-        {"one stop only", {{0.5f, 0xFF000000u}}, HandleX(0.2f), 5, {}, 0},
+        // A gradient of one stop takes a second one anywhere (it used to
+        // take none, and could never become a gradient again).
+        {"one stop, pressed left of it", {{0.5f, 0xFF000000u}}, HandleX(0.2f), 5, {"0.2:#FF000000", "0.5:#FF000000"}, 0},
+        {"one stop, pressed right of it", {{0.5f, 0xFF000000u}}, HandleX(0.8f), 5, {"0.5:#FF000000", "0.8:#FF000000"}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -554,22 +557,31 @@ TEST_F(ColorsTest, GradientDragPastANeighbourSwapsAndTheCurrentIndexFollows)
     EXPECT_EQ(Stop(*edit, 2)->Offset(), 1) << "after the release nothing moves";
 }
 
-TEST_F(ColorsTest, GradientReleaseFarBelowDeletesButNeverTheLastStop)
+// What the drag shows is what the release does: a stop hidden while it is
+// dragged well above or below the bar goes on release, one still drawn
+// stays; and two stops always stay, so the bar keeps a place to add one.
+// (Before, an end stop dragged far below was drawn but deleted, a middle
+// stop dragged above was hidden but kept, and the last two could go.)
+TEST_F(ColorsTest, GradientReleaseDoesWhatTheDragShowedAndKeepsTwoStops)
 {
     struct Case {
         const char* name;
         int count; // stops at 0, 0.5, 1 (first count of them)
         float handle;
-        float releaseY;
+        float y;      // dragged to, then released there
+        bool hidden;  // while dragged there
         int left;     // stops after the release
         int current;  // after the release
     } cases[] = {
-        {"middle, 11 below", 3, 0.5f, 31, 2, 0},
-        {"middle, exactly 10 below", 3, 0.5f, 30, 3, 1},
-        {"middle, far above", 3, 0.5f, -100, 3, 1},
-        {"last, far below", 3, 1, 100, 2, 1},
-        {"first, far below", 3, 0, 100, 2, 0},
-        {"the only stop", 1, 0, 100, 1, 0},
+        {"middle, 11 below", 3, 0.5f, 31, true, 2, 0},
+        {"middle, exactly 10 below", 3, 0.5f, 30, false, 3, 1},
+        {"middle, 11 above", 3, 0.5f, -11, true, 2, 0},
+        {"middle, on the bar", 3, 0.5f, 5, false, 3, 1},
+        {"last, far below", 3, 1, 100, true, 2, 1},
+        {"first, far below", 3, 0, 100, true, 2, 0},
+        {"first of two, far below", 2, 0, 100, false, 2, 0},
+        {"last of two, far above", 2, 0.5f, -100, false, 2, 1},
+        {"the only stop", 1, 0, 100, false, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -577,42 +589,21 @@ TEST_F(ColorsTest, GradientReleaseFarBelowDeletesButNeverTheLastStop)
         std::vector<std::pair<float, TzfColor>> stops = {{0, 0xFF000000u}, {0.5f, 0xFF808080u}, {1, 0xFFFFFFFFu}};
         stops.resize(static_cast<size_t>(c.count));
         SetStops(*edit, stops);
-        int changes = 0;
-        edit->OnChange = TNotifyEvent([&](TObject*) { ++changes; });
         edit->MouseDown(TMouseButton::mbLeft, kLeft, HandleX(c.handle), 15);
-        edit->MouseUp(TMouseButton::mbLeft, kNone, HandleX(c.handle), c.releaseY);
-        EXPECT_EQ(edit->Gradient()->Points()->Count(), c.left);
-        EXPECT_EQ(edit->CurrentPoint(), c.current);
-        EXPECT_EQ(changes, c.left < c.count ? 1 : 0);
-        delete edit;
-    }
-}
-
-TEST_F(ColorsTest, GradientHidesTheDraggedStopOnlyWhenReleasingWouldRemoveIt)
-{
-    struct Case {
-        const char* name;
-        float handle;
-        float y;
-        bool hidden;
-    } cases[] = {
-        {"middle, 11 below", 0.5f, 31, true},   {"middle, 11 above", 0.5f, -11, true},
-        {"middle, 10 below", 0.5f, 30, false},  {"middle, on the bar", 0.5f, 5, false},
-        {"first, far below", 0, 100, false},    {"last, far below", 1, 100, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto* edit = Make<TzfGradientEdit>(0, 0, 200, 20);
-        SetStops(*edit, {{0, 0xFF000000u}, {0.5f, 0xFF808080u}, {1, 0xFFFFFFFFu}});
-        edit->MouseDown(TMouseButton::mbLeft, kLeft, HandleX(c.handle), 15);
+        // Dragged straight out: the offset stays where the handle is.
         edit->MouseMove(kLeft, HandleX(c.handle), c.y, 0, 0);
         {
             TPaper paper(*edit);
-            EXPECT_EQ(paper.Count("FillEllipse"), c.hidden ? 2 : 3);
+            EXPECT_EQ(paper.Count("FillEllipse"), c.hidden ? c.count - 1 : c.count);
         }
-        edit->MouseUp(TMouseButton::mbLeft, kNone, HandleX(c.handle), 5);
+        int changes = 0;
+        edit->OnChange = TNotifyEvent([&](TObject*) { ++changes; });
+        edit->MouseUp(TMouseButton::mbLeft, kNone, HandleX(c.handle), c.y);
+        EXPECT_EQ(edit->Gradient()->Points()->Count(), c.left);
+        EXPECT_EQ(edit->CurrentPoint(), c.current);
+        EXPECT_EQ(changes, c.left < c.count ? 1 : 0);
         TPaper after(*edit);
-        EXPECT_EQ(after.Count("FillEllipse"), 3) << "a release shows every stop again";
+        EXPECT_EQ(after.Count("FillEllipse"), c.left) << "a release shows every stop left";
         delete edit;
     }
 }

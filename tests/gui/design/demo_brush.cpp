@@ -6,8 +6,9 @@
 // a colour button whose click opens the same dialog through the hook the
 // design library installs; last the shared designer listing a sample
 // rectangle's brushes and giving one the scene's brush resource. Writes
-// brush_dialog_solid.png, brush_dialog_gradient.png and
-// brush_designer_resources.png beside the program.
+// brush_dialog_solid.png, brush_dialog_gradient.png,
+// brush_designer_resources.png and brush_designer_again.png (the shared
+// designer opened twice more, as tall as before) beside the program.
 
 #include "gui/controls/zf_listbox.h"
 #include "gui/controls/zf_objects.h"
@@ -262,6 +263,15 @@ int RunBrushPage()
                     rect->Stroke()->Resource()->Resource() == accent,
                 "the stroke refers to the resource");
     ok &= d.Picture(u"brush_designer_resources.png");
+    // Opened again for the same object: the form keeps its height.
+    const auto clientHeight = [&shared] { return shared.ClientRect().Bottom - shared.ClientRect().Top; };
+    const int height = clientHeight();
+    SelectInDesign(rect->Fill(), rect);
+    d.Settle();
+    SelectInDesign(rect->Stroke(), rect);
+    d.Settle();
+    ok &= Check(zfDesign == &shared && clientHeight() == height, "opened twice more, the designer keeps its height");
+    ok &= d.Picture(u"brush_designer_again.png");
     shared.Close();
     d.Settle();
     TDemoWindow::Pump(100);

@@ -3,7 +3,8 @@
 // clicks and keys: the button's Enabled switched through the popup of
 // "False" and "True", a new Text and Width typed, each change seen on the
 // button; inspector.png shows the text editor laid over the value column,
-// inspector_font.png the font's "Edit..." button and its opened rows.
+// inspector_font.png the font's "Edit..." button and its opened rows,
+// inspector_floats.png float rows and the position's rows.
 //
 // The popup's menu is answered by the recording menu service: a native
 // menu's tracking loop would wait for a user the demo does not have.
@@ -147,6 +148,22 @@ int RunInspectorPage()
         demo.Check(font->IsExpanded() && font->GetCount() > 0, "the font's rows are open");
     }
     if (!WriteDemoPicture(demo.Window, u"inspector_font.png")) demo.Ok = false;
+
+    // Values changed elsewhere (code here, a drag in a design scene) show as
+    // soon as the designer is told; floats read as typed, and the button's
+    // position opens as rows of its own.
+    demo.Sample->SetOpacity(0.3f);
+    demo.Sample->SetRotateAngle(12.7f);
+    zfDesignModified(demo.Window.Scene.get());
+    demo.Window.Settle();
+    demo.Check(demo.Label(u"Opacity") == "0.3", "Opacity reads " + demo.Label(u"Opacity"));
+    demo.Check(demo.Label(u"RotateAngle") == "12.7", "RotateAngle reads " + demo.Label(u"RotateAngle"));
+    if (demo.ClickRow(u"Position")) {
+        demo.Window.Key(VK_ADD);
+        TzfTreeViewItem* position = demo.Row(u"Position");
+        demo.Check(position->IsExpanded() && position->GetCount() >= 2, "the position's rows are open");
+    }
+    if (!WriteDemoPicture(demo.Window, u"inspector_floats.png")) demo.Ok = false;
     return demo.Ok ? 0 : 1;
 }
 

@@ -6,9 +6,10 @@
 // snaps onto the check box's right edge). The page prints the designer's
 // log and the root's text form, writes them to design_scene.txt, and
 // writes design_scene_snap.png (mid-drag, with the snap lines),
-// design_scene.png (the selection frame, its bottom-right handle hot) and
+// design_scene.png (the selection frame, its bottom-right handle hot),
 // design_scene_place.png (a button dragged over the check box, with the
-// hint of where ALT would put it).
+// hint of where ALT would put it) and design_scene_grid.png (the snap grid
+// shown at a size of 10, after the Delete key took a button away).
 
 #include "framework/forms.h"
 #include "framework/streams.h"
@@ -182,6 +183,35 @@ int RunScenePage()
     demo.Post(WM_MOUSEMOVE, MK_LBUTTON, 100, 56);
     demo.Post(WM_LBUTTONUP, 0, 100, 56);
     check(demo.Scene->GetDesignPlaceObject() == nullptr, "the release forgets the place");
+
+    // The Delete key, as the user presses it on the window that holds the
+    // keyboard focus: the selected button goes and the designer hears it;
+    // pressed again on the root, nothing goes.
+    const auto pressDelete = [&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        HWND target = GetGUIThreadInfo(0, &info) && info.hwndFocus ? info.hwndFocus : demo.Window();
+        PostMessageW(target, WM_KEYDOWN, VK_DELETE, 0x01530001);
+        PostMessageW(target, WM_KEYUP, VK_DELETE, 0xC1530001);
+        demo.Settle();
+    };
+    TzfVisualObject* doomed = demo.Scene->Selected();
+    check(doomed && doomed->Name() == u"zfButton1", "zfButton1 is selected before Delete");
+    designer.ClearLog();
+    pressDelete();
+    check(demo.Root->FindComponent(u"zfButton1") == nullptr && demo.Form->FindComponent(u"zfButton1") == nullptr,
+          "Delete took zfButton1 away");
+    check(demo.Scene->Selected() == demo.Root, "its parent, the root, is selected");
+    check(!designer.Log().empty() && designer.Log().front() == "DeleteObject zfButton1" &&
+              designer.Log().back() == "Modified DesignForm",
+          "the designer heard of the deletion and the change");
+    pressDelete();
+    check(demo.Scene->GetRoot() == demo.Root && demo.Root->GetChildrenCount() > 0, "Delete on the root frees nothing");
+
+    // "Show snap grid" at a snap size of 10: the grid is drawn.
+    demo.Scene->SetSnapGridSize(10);
+    demo.Scene->SetSnapGridShow(true);
+    if (!demo.Picture(u"design_scene_grid.png")) ++failures;
 
     delete demo.Form;
     return failures == 0 ? 0 : 1;

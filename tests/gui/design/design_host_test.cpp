@@ -189,19 +189,23 @@ TEST(DesignHandles, SquaresAroundTheObjectWithEdgesInside)
     EXPECT_EQ(h, TzfDesignHandle::BottomLeft);
 }
 
-TEST(DesignHandles, EachResizeHandleKeepsTheOppositeSides)
+// The opposite sides stay; a handle dragged past them stops at the
+// minimum size instead of turning the object inside out (which used to give
+// a negative size, saved as a mirroring scale).
+TEST(DesignHandles, EachResizeHandleKeepsTheOppositeSidesAndTheMinimumSize)
 {
     const TzfRect b = zfRect(0, 0, 40, 30);
     const TzfPoint p = zfPoint(50, -5);
     struct Case { TzfDesignHandle Handle; TzfRect Out; };
+    const float m = kzfDesignMinSize;
     const Case cases[] = {
-        { TzfDesignHandle::TopLeft, zfRect(50, -5, 40, 30) },
+        { TzfDesignHandle::TopLeft, zfRect(40 - m, -5, 40, 30) },
         { TzfDesignHandle::TopRight, zfRect(0, -5, 50, 30) },
-        { TzfDesignHandle::BottomLeft, zfRect(50, 0, 40, -5) },
-        { TzfDesignHandle::BottomRight, zfRect(0, 0, 50, -5) },
+        { TzfDesignHandle::BottomLeft, zfRect(40 - m, 0, 40, m) },
+        { TzfDesignHandle::BottomRight, zfRect(0, 0, 50, m) },
         { TzfDesignHandle::TopCentre, zfRect(0, -5, 40, 30) },
-        { TzfDesignHandle::BottomCentre, zfRect(0, 0, 40, -5) },
-        { TzfDesignHandle::LeftCentre, zfRect(50, 0, 40, 30) },
+        { TzfDesignHandle::BottomCentre, zfRect(0, 0, 40, m) },
+        { TzfDesignHandle::LeftCentre, zfRect(40 - m, 0, 40, 30) },
         { TzfDesignHandle::RightCentre, zfRect(0, 0, 50, 30) },
     };
     for (const Case& c : cases)
@@ -281,6 +285,68 @@ TEST_F(DesignHost, DragsMoveResizeAndRotateTheSelectedObject)
     Drag(95, 140);
     EXPECT_EQ(Rc(o->GetParentedRect()), Rc(zfRect(95, 100, 175, 150)));
     Up(95, 140);
+}
+
+TEST_F(DesignHost, AHandleDraggedPastTheOppositeEdgeStopsAtTheMinimumSize)
+{
+    MakeRoot();
+    TCountingObject* o = Add(u"O", 100, 100, 40, 30);
+    Select(o);
+    // The bottom-right corner far past the top-left one.
+    Down(140, 130);
+    ASSERT_TRUE(Host->DesignDragging(TzfDesignHandle::BottomRight));
+    Drag(20, 10);
+    Up(20, 10);
+    EXPECT_EQ(Rc(o->GetParentedRect()), Rc(zfRect(100, 100, 100 + kzfDesignMinSize, 100 + kzfDesignMinSize)));
+    EXPECT_EQ(Pt(o->Scale()->GetPoint()), Pt(zfPoint(1, 1))) << "never mirrored";
+}
+
+// The Delete key deletes as the popup's "Delete object" does: never the
+// root, and the designer hears of the deletion, the new selection and the
+// change. (It used to free the root and tell no one.)
+TEST_F(DesignHost, TheDeleteKeyNeverFreesTheRootAndTellsTheDesigner)
+{
+    MakeRoot();
+    TCountingObject* panel = Add(u"Panel", 50, 50, 200, 150);
+    TCountingObject* o = Add(u"O", 10, 10, 40, 30, panel);
+    const auto press = [this] {
+        TKeyCode key = 46;
+        WideChar c = 0;
+        Host->UnicodeKeyDown(key, c, {});
+        key = 46;
+        Host->UnicodeKeyUp(key, c, {});
+    };
+    Select(Root);
+    press();
+    EXPECT_EQ(Host->GetRoot(), Root);
+    EXPECT_EQ(Form->ComponentCount(), 4) << "the root and what it holds stay";
+    EXPECT_EQ(Designer->ModifiedCount(), 0);
+
+    Select(o);
+    Designer->ClearLog();
+    press();
+    EXPECT_EQ(panel->GetChildrenCount(), 0);
+    EXPECT_EQ(Host->Selected(), panel);
+    EXPECT_EQ(Designer->Log(), (std::vector<std::string>{"DeleteObject O", "SelectObject Panel", "Modified Form1"}));
+}
+
+// "Show snap grid" draws the grid over the scene at the snap size, a step
+// too fine to see at the first multiple of it that is not.
+TEST_F(DesignHost, TheSnapGridIsDrawnWhenShownAtTheSnapSize)
+{
+    MakeRoot();
+    Redraw();
+    EXPECT_TRUE(Lines({ "DrawLine (10.500,0) (10.500,300)" }).empty());
+    Host->SetSnapGridShow(true);
+    Host->SetSnapGridSize(10);
+    Redraw();
+    EXPECT_EQ(Lines({ "DrawLine (10.500,0) (10.500,300)" }).size(), 1u);
+    EXPECT_EQ(Lines({ "DrawLine (0,290.500) (400,290.500)" }).size(), 1u);
+    EXPECT_EQ(Lines({ "DrawLine" }).size(), 39u + 29u);
+    Host->SetSnapGridSize(1.5f);
+    Redraw();
+    EXPECT_EQ(Lines({ "DrawLine (5,0) (5,300)" }).size(), 1u) << "every third step of 1.5";
+    EXPECT_TRUE(Lines({ "DrawLine (2,0)" }).empty());
 }
 
 TEST_F(DesignHost, TheRotationHandleTurnsBySignOfTheCrossProduct)

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -178,7 +179,8 @@ TEST_F(DesignMode, AnInsertedObjectIsNamedSelectedAndAnnouncedInOrder)
     EXPECT_EQ(inserted->Owner(), Form.get());
     EXPECT_EQ(inserted->Name(), u"zfButton2");
     EXPECT_EQ(dynamic_cast<TzfButton*>(inserted)->GetText(), u"Button");
-    EXPECT_EQ(atEvent, (std::vector<std::string>{"UniqueName TzfButton zfButton2", "SelectObject zfButton2"}));
+    EXPECT_EQ(atEvent, (std::vector<std::string>{"UniqueName TzfButton zfButton2", "AddObject zfButton2",
+                                                 "SelectObject zfButton2"}));
     EXPECT_EQ(modifiedAtEvent, modified) << "Modified comes after the host's event";
     EXPECT_EQ(Designer->ModifiedCount(), modified + 1);
     EXPECT_EQ(Designer->Log().back(), "Modified Form1");
@@ -445,6 +447,51 @@ TEST_F(DesignMode, DeletingSelectsTheParentOrTheRootAndNeverFreesTheRoot)
     EXPECT_EQ(Scene->Selected(), SceneRoot);
     EXPECT_EQ(holder->GetChildrenCount(), 0);
     EXPECT_EQ(FormComponents(), before - 1);
+}
+
+// Every command that changes the form tells the designer, or the change
+// would not be saved; a deletion and a new object are announced, and a
+// deletion tells the new selection. (Paste, Delete, the order and the
+// others used to change the form silently; Delete left the designer with the
+// freed object as its selection.)
+TEST_F(DesignMode, EveryCommandThatChangesTheFormTellsTheDesigner)
+{
+    MakeTree();
+    TTempFolder folder;
+    folder.WriteFile(u"button.zfscene", SavedText(*Button));
+    TRecordingDialogService dialogs;
+    dialogs.AnswerOpen = [&](TOpenDialog& D) {
+        D.FileName = folder.File(u"button.zfscene");
+        return true;
+    };
+    struct TCommandCase {
+        const char* Name;
+        std::function<void()> Run;
+        std::vector<std::string> Log;
+    };
+    const TCommandCase cases[] = {
+        {"copy changes nothing", [&] { Select(Button); Choose({u"Edit", u"Copy to clipboard"}); }, {}},
+        {"paste", [&] { Select(Panel); Choose({u"Edit", u"Paste from clipboard"}); },
+         {"UniqueName TzfButton zfButton2", "AddObject zfButton2", "Modified Form1"}},
+        {"load", [&] { Select(Panel); Choose({u"Load From File..."}); },
+         {"UniqueName TzfButton zfButton3", "AddObject zfButton3", "Modified Form1"}},
+        {"send to back", [&] { Select(Button); Choose({u"Order", u"Send to back"}); }, {"Modified Form1"}},
+        {"bring to front", [&] { Select(Button); Choose({u"Order", u"Bring to front"}); }, {"Modified Form1"}},
+        {"hide", [&] { Select(Button); Choose({u"Hide in Design-time"}); },
+         {"SelectObject zfPanel1", "Modified Form1"}},
+        {"delete", [&] { Select(Button); Choose({u"Delete object"}); },
+         {"DeleteObject zfButton1", "SelectObject zfPanel1", "Modified Form1"}},
+        {"delete the root", [&] { Select(SceneRoot); Choose({u"Delete object"}); }, {}},
+    };
+    for (const TCommandCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Designer->ClearLog();
+        c.Run();
+        EXPECT_EQ(Designer->Log(), c.Log);
+    }
+    ASSERT_FALSE(Designer->Selection().empty());
+    EXPECT_EQ(Designer->Selection()[0], Panel) << "the designer's selection is no freed object";
+    EXPECT_TRUE(Messages.empty());
 }
 
 TEST_F(DesignMode, HidingInvertsTheFlagAndHandsTheSelectionUp)
@@ -909,11 +956,14 @@ TEST_F(DesignTabOrder, TheEditorListsTheSiblingsAndMovesTheChosenOne)
         EXPECT_EQ(list.ItemByIndex(1)->LinkObject, Named(u"Second"));
         EXPECT_EQ(list.ItemByIndex(0)->Owner(), &form);
 
+        const int modified = Designer->ModifiedCount();
         E.UpButton()->Click();
         EXPECT_EQ(Rows(list), (std::vector<WideString>{u"Second", u"First", u"Third"}));
         EXPECT_EQ(list.ItemIndex(), 0) << "the moved control stays chosen";
+        EXPECT_EQ(Designer->ModifiedCount(), modified + 1) << "a move is a change of the form";
         E.UpButton()->Click();
         EXPECT_EQ(Rows(list), (std::vector<WideString>{u"Second", u"First", u"Third"})) << "the first stays first";
+        EXPECT_EQ(Designer->ModifiedCount(), modified + 1) << "no move, no change";
         E.DownButton()->Click();
         E.DownButton()->Click();
         E.DownButton()->Click();

@@ -9,6 +9,7 @@
 #include "gui/controls/zf_objects.h"
 #include "gui/controls/zf_textbox.h"
 #include "gui/design/zf_design_recording.h"
+#include "gui/design/zf_dsgn.h"
 #include "gui/design/zf_dsgn_bmp.h"
 #include "gui/design/zf_inspector.h"
 #include "tests/gui/design/design_fixture.h"
@@ -376,7 +377,10 @@ TEST_F(Inspector, EventsAreBoundThroughTheDesignerHook)
     Select("OnPing");
     View->TextEditor()->SetText(u"Handle");
     View->DoEditorChange(View->TextEditor());
-    EXPECT_EQ(Designer->Log().back(), "AddMethod Handle");
+    const std::vector<std::string>& log = Designer->Log();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "AddMethod Handle");
+    EXPECT_EQ(log.back(), "Modified THandlerOwner") << "binding a handler is a change of the form";
     EXPECT_EQ(Value("OnPing"), "Handle");
     Probe->OnPing(Probe);
     EXPECT_EQ(Form.Calls, 1);
@@ -385,11 +389,189 @@ TEST_F(Inspector, EventsAreBoundThroughTheDesignerHook)
     Select("OnPing");
     EXPECT_EQ(Utf8(View->TextEditor()->GetText()), "Handle");
 
-    // A name the hook makes nothing of clears the handler, label kept.
-    View->TextEditor()->SetText(u"Nothing");
-    View->DoEditorChange(View->TextEditor());
-    EXPECT_FALSE(Probe->OnPing.Method());
+    // A name the hook makes nothing of (a typing error) is refused with a
+    // message: the handler stays bound and the row shows it. (It used to
+    // unbind the event while the row still showed the old name.)
+    View->TextEditor()->SetText(u"Handel");
+    EXPECT_EQ(Key(13), 13);
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_NE(Errors[0].find("Handel"), std::string::npos) << Errors[0];
+    EXPECT_TRUE(Probe->OnPing.Method());
     EXPECT_EQ(Value("OnPing"), "Handle");
+    // An empty name unbinds.
+    View->TextEditor()->SetText(u"");
+    EXPECT_EQ(Key(13), 13);
+    EXPECT_FALSE(Probe->OnPing.Method());
+    EXPECT_EQ(Value("OnPing"), "");
+}
+
+// Leaving a row writes nothing unless its text was changed: a handler bound
+// in code, or to another component's method, stays as it is. (Before, one
+// Down cleared the first and rebound the second to the form's method.)
+TEST_F(Inspector, LeavingARowUnchangedWritesNothing)
+{
+    THandlerOwner other(nullptr);
+    Probe->OnPing.Bind(TMethod{&other, other.ClassInfo()->FindMethod(u"Handle")},
+                       [&other](TObject* S) { other.Handle(S); });
+    Probe->SetRatio(0.3f);
+    for (const char* row : {"OnPing", "Ratio"}) {
+        SCOPED_TRACE(row);
+        Select(row);
+        Key(kDown);
+        EXPECT_NE(Selected(), row);
+    }
+    EXPECT_EQ(Probe->OnPing.Method().Data, &other);
+    Probe->OnPing(Probe);
+    EXPECT_EQ(other.Calls, 1);
+    EXPECT_EQ(Form.Calls, 0);
+    EXPECT_EQ(Probe->Ratio(), 0.3f);
+    Probe->OnPing = TNotifyEvent([](TObject*) {});
+    Select("OnPing");
+    EXPECT_EQ(Key(kDown), 0);
+    EXPECT_TRUE(static_cast<bool>(Probe->OnPing)) << "a handler bound in code is not cleared";
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_EQ(Designer->ModifiedCount(), 0);
+}
+
+// A typed value is written before the list is made for another object; a
+// text that does not convert is refused with its message, and the other
+// object is shown all the same. (The typed value used to be dropped.)
+TEST_F(Inspector, APendingEditIsCommittedBeforeTheSelectionChanges)
+{
+    TProbe other(&Form);
+    Select("Count");
+    View->TextEditor()->SetText(u"77");
+    View->SetSelectedObject(&other);
+    EXPECT_EQ(Probe->Count(), 77);
+    EXPECT_EQ(View->SelectedObject(), &other);
+    EXPECT_EQ(Designer->ModifiedCount(), 1);
+
+    View->SetSelectedObject(Probe);
+    Select("Count");
+    View->TextEditor()->SetText(u"seven");
+    View->SetSelectedObject(&other);
+    EXPECT_EQ(Probe->Count(), 77);
+    EXPECT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(View->SelectedObject(), &other);
+    View->SetSelectedObject(nullptr);
+}
+
+// When the designer hears of a change (a drag in a design scene, another
+// editor), the rows read their values again; so does the editor unless the
+// user has typed into it. A nested object replaced is listed anew.
+TEST_F(Inspector, RowsRefreshWhenTheDesignerIsToldOfAChange)
+{
+    Select("Count");
+    Probe->SetCount(5);
+    Probe->SetRatio(0.25f);
+    EXPECT_EQ(Value("Count"), "42") << "nothing told yet";
+    zfDesignModified(&Form);
+    EXPECT_EQ(Value("Count"), "5");
+    EXPECT_EQ(Value("Ratio"), "0.25");
+    EXPECT_EQ(Utf8(View->TextEditor()->GetText()), "5");
+    View->TextEditor()->SetText(u"9");
+    Probe->SetCount(6);
+    zfDesignModified(&Form);
+    EXPECT_EQ(Utf8(View->TextEditor()->GetText()), "9") << "a typed text is kept";
+    EXPECT_EQ(Value("Count"), "6");
+
+    auto* buddy = new TProbe(&Form);
+    buddy->SetCount(12);
+    Probe->SetBuddy(buddy);
+    zfDesignModified(&Form);
+    ASSERT_NE(Row("Buddy.Count"), nullptr);
+    EXPECT_EQ(Value("Buddy.Count"), "12");
+    EXPECT_EQ(Selected(), "Count") << "the row stays selected";
+    EXPECT_EQ(Utf8(View->TextEditor()->GetText()), "9") << "and the text typed into it";
+    delete buddy;
+}
+
+// The inspector's own edits are changes the designer must hear of.
+TEST_F(Inspector, AnEditTellsTheDesigner)
+{
+    Select("Count");
+    View->TextEditor()->SetText(u"3");
+    EXPECT_EQ(Key(13), 13);
+    EXPECT_EQ(Designer->ModifiedCount(), 1);
+    EXPECT_EQ(Designer->Log().back(), "Modified THandlerOwner");
+}
+
+// Floats show the shortest text that reads back as the same float: 0.3, not
+// the 17 digits of the double nearest to the 32-bit value.
+TEST_F(Inspector, FloatsShowTheirShortestText)
+{
+    struct TFloatCase {
+        float Value;
+        const char* Shown;
+    };
+    const TFloatCase cases[] = {{0.3f, "0.3"}, {12.7f, "12.7"}, {2.5f, "2.5"}, {-0.1f, "-0.1"},
+                                {100000.f, "100000"}, {1e-7f, "1e-07"}, {0, "0"}};
+    for (const TFloatCase& c : cases) {
+        SCOPED_TRACE(c.Shown);
+        Probe->SetRatio(c.Value);
+        View->RebuildList();
+        EXPECT_EQ(Value("Ratio"), c.Shown);
+        Select("Ratio");
+        EXPECT_EQ(Utf8(View->TextEditor()->GetText()), c.Shown);
+    }
+}
+
+// A brush of a nested component opens the shared brush designer on that
+// component: freeing it clears the designer, whose next edit writes
+// nowhere. (The designer used to follow the selected component only, and
+// the next edit wrote into the freed brush.)
+TEST_F(Inspector, TheBrushDesignerFollowsTheComponentThatOwnsTheBrush)
+{
+    // The designer's scene draws on the recording canvas.
+    TUseTestClasses classes;
+    auto* buddy = new TProbe(&Form);
+    Probe->SetBuddy(buddy);
+    View->RebuildList();
+    Row("Buddy")->SetIsExpanded(true);
+    Select("Buddy.Fill");
+    ASSERT_EQ(View->Editor(), View->ButtonEditor());
+    View->DoEditorChange(View->ButtonEditor());
+    ASSERT_NE(zfDesign, nullptr);
+    EXPECT_EQ(zfDesign->Brush(), buddy->Fill());
+    EXPECT_EQ(zfDesign->Comp(), buddy);
+    delete buddy;
+    EXPECT_EQ(zfDesign->Brush(), nullptr);
+    zfDesign->textSolidHex->SetText(u"#FFFF0000");
+    zfDesign->textSolidHexChange(zfDesign->textSolidHex);
+    delete zfDesign;
+}
+
+// Sub-objects without a setter (a position, margins, a resource's brush)
+// are listed as rows of their own: their values are edited there, and a
+// resource's brush gets its "Edit..." button. (They were skipped whole.)
+TEST_F(Inspector, SubObjectsWithoutASetterOpenAsRows)
+{
+    auto* rect = new TzfRectangle(&Form);
+    rect->SetParent(Root);
+    rect->SetBounds(10, 20, 50, 40);
+    rect->SetRotateAngle(12.7f);
+    View->SetSelectedObject(rect);
+    for (const char* row : {"Position", "Position.X", "Position.Y", "RotateCenter.X", "Margins.Left",
+                            "Padding.Bottom", "Scale.X", "Scale.Y"}) {
+        SCOPED_TRACE(row);
+        EXPECT_NE(Row(row), nullptr);
+    }
+    EXPECT_EQ(Value("RotateAngle"), "12.7");
+    EXPECT_EQ(Value("Position.X"), "10");
+    Row("Position")->SetIsExpanded(true);
+    Select("Position.X");
+    View->TextEditor()->SetText(u"33");
+    EXPECT_EQ(Key(13), 13);
+    EXPECT_FLOAT_EQ(rect->Position()->X(), 33);
+    Select("Position");
+    EXPECT_FALSE(View->Editor()->Visible()) << "a position has no editor of its own";
+
+    auto* resource = new TzfBrushObject(&Form);
+    View->SetSelectedObject(resource);
+    Select("Brush");
+    EXPECT_EQ(View->Editor(), View->ButtonEditor());
+    EXPECT_TRUE(View->ButtonEditor()->Visible());
+    View->SetSelectedObject(nullptr);
 }
 
 TEST_F(Inspector, WithoutADesignerHookEventRowsEditNothing)

@@ -175,14 +175,17 @@ TEST_F(SelectionTest, CornersStopAtTheParentsEdges)
 }
 
 // A resize never leaves less than MinSize; the position is not corrected,
-// so a frame shrunk from its top left grows back to the right and down.
+// so a frame shrunk from its top left grows back to the right and down, but
+// with ParentBounds never out of its parent (it used to grow past the
+// bottom edge: 90 + 15 in a parent 100 high).
 TEST_F(SelectionTest, MinimumSize)
 {
     struct Case { const char* name; TzfPoint press; float dx, dy; TFrameBox expected; };
     const Case cases[] = {
         {"bottom-right to 5 x 5", {100, 50}, -95, -45, {20, 20, 15, 15}},
         {"top-left to 5 x 5", {0, 0}, 95, 45, {115, 65, 15, 15}},
-        {"top-left past the opposite corner", {0, 0}, 150, 70, {170, 90, 15, 15}},
+        {"top-left past the opposite corner", {0, 0}, 150, 70, {170, 85, 15, 15}},
+        {"top-left to the far corner", {0, 0}, 500, 500, {185, 85, 15, 15}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
