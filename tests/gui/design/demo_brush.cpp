@@ -123,8 +123,10 @@ void CALLBACK RunPendingScript(HWND, UINT, UINT_PTR AId, DWORD)
 // Presses the open bitmap editor's OK.
 void CALLBACK ClickBitmapEditorOk(HWND, UINT, UINT_PTR AId, DWORD)
 {
+    // On a busy machine the timer may come before the editor is shown: it
+    // then tries again at its next tick.
+    if (!zfBitmapEditor || !zfBitmapEditor->Visible()) return;
     KillTimer(nullptr, AId);
-    if (!zfBitmapEditor) return;
     TDesignerDriver d(*zfBitmapEditor->zfScene1);
     d.Settle();
     d.Click(*zfBitmapEditor->btnOk);

@@ -185,8 +185,11 @@ int RunScenePage()
     check(demo.Scene->GetDesignPlaceObject() == nullptr, "the release forgets the place");
 
     // The Delete key, as the user presses it on the window that holds the
-    // keyboard focus: the selected button goes and the designer hears it;
-    // pressed again on the root, nothing goes.
+    // keyboard focus (the scene's, as after a click that activates it): the
+    // selected button goes and the designer hears it; pressed again on the
+    // root, nothing goes.
+    SetFocus(demo.Window());
+    demo.Settle();
     const auto pressDelete = [&] {
         GUITHREADINFO info{};
         info.cbSize = sizeof info;
