@@ -237,9 +237,17 @@ public:
 
     // Shows the main form and runs the message loop until Terminated.
     void Run();
-    // Handles every message waiting now and returns; a quit request among
-    // them sets Terminated and is put back for the loop that owns it.
+    // Handles the messages waiting now and returns once the queue is empty,
+    // or after kMessagePassBudgetMs or kMessagePassMaxMessages, whichever
+    // comes first, even when more keep coming: the animation tick and a
+    // scene's repaint refill the queue while a slow frame is drawn, and a
+    // long step that lets messages through between its pieces must never
+    // wait on the screen. What is left is handled by the next pass. A quit
+    // request among them sets Terminated and is put back for the loop that
+    // owns it.
     void ProcessMessages();
+    static constexpr unsigned kMessagePassBudgetMs = 50;
+    static constexpr unsigned kMessagePassMaxMessages = 500;
     // Handles one message, waiting for one when none is there.
     void HandleMessage();
     // Asks every loop to end (a quit request).

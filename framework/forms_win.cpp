@@ -340,8 +340,10 @@ bool TApplication::ProcessMessage()
 void TApplication::ProcessMessages()
 {
     FQuitSeen = false;
-    while (ProcessMessage()) {
-    }
+    // At least one message goes through, however slow it is to handle.
+    const DWORD start = GetTickCount();
+    for (unsigned handled = 0; handled < kMessagePassMaxMessages && ProcessMessage(); ++handled)
+        if (GetTickCount() - start >= kMessagePassBudgetMs) break;
     // The loop that owns the quit request still gets it.
     if (FQuitSeen) PostQuitMessage(FQuitCode);
     FQuitSeen = false;

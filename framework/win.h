@@ -49,10 +49,21 @@ inline WideString FromWin(const wchar_t* AText, size_t ALength) { return WideStr
 // The text of a Windows error code, without the trailing line break.
 WideString SysErrorMessage(DWORD ACode);
 
-// Translates and dispatches every message waiting in the thread's queue and
-// returns when it is empty. A WM_QUIT among them is not lost: it is posted
-// again for the message loop that owns it.
+// Translates and dispatches the messages waiting in the thread's queue and
+// returns when it is empty, or when the application's bound on one pass
+// (TApplication::ProcessMessages) is reached. A WM_QUIT among them is not
+// lost: it is posted again for the message loop that owns it.
 void ProcessPendingMessages();
+
+// The pass a long step (an installation) runs between its pieces, paced so
+// that the screen never holds the step up: it lets messages through only
+// once the step has worked kPacedPassIntervalMs since the last pass and
+// kPacedWorkPerPass times as long as that pass took (a slow frame, a busy
+// machine), so the windows take at most about a tenth of the step's time.
+// A call that is not due returns false at once; true when a pass ran.
+constexpr DWORD kPacedPassIntervalMs = 40;
+constexpr DWORD kPacedWorkPerPass = 9;
+bool ProcessPendingMessagesPaced();
 
 // The window procedure of every window a TWinControl owns, and of window
 // classes of its kind registered elsewhere (the scene host's): the creation

@@ -255,21 +255,23 @@ bool ShellOps::FindOrCloseProcess(WideStringView AExeName, bool AClose)
     const DWORD count = bytes / sizeof(DWORD);
     const WideString wanted = LowerCase(Trim(AExeName));
 
-    // Reading the first module's name needs query and memory-read rights;
-    // closing adds waiting and ending.
-    DWORD rights = PROCESS_QUERY_INFORMATION | PROCESS_VM_READ;
+    // Only the image name is asked for: the file the process was started
+    // from, which is its first module, so the name compared is the one its
+    // module list would give. Limited query rights are enough for it and
+    // are granted for more processes; listing a process's modules reads its
+    // memory and costs tens of milliseconds a process under Wine, which the
+    // wizard's check every 250 ms cannot afford. Closing adds waiting and
+    // ending.
+    DWORD rights = PROCESS_QUERY_LIMITED_INFORMATION;
     if (AClose) rights |= SYNCHRONIZE | PROCESS_TERMINATE;
 
     bool result = false;
     for (DWORD i = 0; i < count; ++i) {
         HANDLE process = OpenProcess(rights, FALSE, ids[i]);
         if (!process) continue;
-        HMODULE module = nullptr;
-        DWORD needed = 0;
         wchar_t path[1024];
-        DWORD len = 0;
-        if (EnumProcessModules(process, &module, sizeof module, &needed))
-            len = GetModuleFileNameExW(process, module, path, 1024);
+        DWORD len = 1024;
+        if (!QueryFullProcessImageNameW(process, 0, path, &len)) len = 0;
         if (len == 0 || LowerCase(Trim(ExtractFileName(FromWin(path, len)))) != wanted) {
             CloseHandle(process);
             continue;

@@ -45,7 +45,7 @@ TGeneralModEnvironment TGeneralModEnvironment::FromProcess()
     // breaks /path:"C:\Program Files\Cad\" as callers pass it.
     const std::vector<WideString> params = SplitCommandLine(FromWin(GetCommandLineW()));
     if (params.size() > 1) env.Parameters.assign(params.begin() + 1, params.end());
-    env.ProcessMessages = ProcessPendingMessages;
+    env.ProcessMessages = [] { ProcessPendingMessagesPaced(); };
     return env;
 }
 

@@ -69,6 +69,21 @@ private:
     bool FFreed = false;
 };
 
+enum class TTickHold : std::uint8_t { thNone, thHold, thStop };
+
+// What a tick does with a running animation other than advancing it. A
+// hidden parent is ProcessTick's own case (it stops the run); hidden
+// further up, a looping run waits for its page to be shown again and one
+// that ends ends now, as under a hidden parent.
+TTickHold HoldOf(TzfAnimation& AAnimation)
+{
+    if (IzfScene* scene = AAnimation.GetScene(); scene && scene->GetFramePending()) return TTickHold::thHold;
+    TzfObject* parent = AAnimation.Parent();
+    TzfVisualObject* visual = parent ? parent->GetVisual() : nullptr;
+    if (!visual || !visual->Visible() || visual->CheckParentVisible()) return TTickHold::thNone;
+    return AAnimation.Loop() ? TTickHold::thHold : TTickHold::thStop;
+}
+
 // Lets messages through until AAnimation's run ends or it is freed.
 void WaitWhileRunning(TzfAnimation* AAnimation)
 {
@@ -173,6 +188,7 @@ void TzfAnimation::Start()
     FDelayLeft = FDelay;
     FRunning = true;
     FTime = FInverse ? FDuration : 0;
+    FHeldTime = 0;
     ProcessAnimation();
     if (!self.Alive()) return;
     if (!aniThread) aniThread = new TzfAniThread();
@@ -216,6 +232,8 @@ void TzfAnimation::ProcessTick(float, float ADeltaTime)
         return;
     }
     if (!FRunning) return;
+    ADeltaTime += FHeldTime;
+    FHeldTime = 0;
     if (FDelayLeft > 0) {
         // The tick that uses up the delay does not move the animation.
         FDelayLeft -= ADeltaTime;
@@ -320,6 +338,12 @@ TzfAniThread::~TzfAniThread()
 void TzfAniThread::Add(TzfAnimation* AAnimation)
 {
     if (AAnimation && !Contains(AAnimation)) FAnimations.push_back(AAnimation);
+    if (AAnimation) SetEnabled(true);
+}
+
+void TzfAniThread::AnimationFrameDrawn()
+{
+    if (!FAnimations.empty()) SetEnabled(true);
 }
 
 void TzfAniThread::Remove(TzfAnimation* AAnimation)
@@ -350,12 +374,25 @@ void TzfAniThread::DoSyncTimer()
     // it out).
     const std::vector<TzfAnimation*> walk = FAnimations;
     TTickFreedWatch watch(FFreedDuringTick);
+    bool advanced = false;
     for (auto it = walk.rbegin(); it != walk.rend(); ++it) {
         // A handler freed the timer: nothing of it may be touched (the
         // watch tells a tick this one runs inside to stop too).
         if (watch.Freed()) return;
         TzfAnimation* animation = *it;
         if (!Contains(animation) || !animation->Running()) continue;
+        switch (HoldOf(*animation)) {
+        case TTickHold::thHold:
+            animation->HoldTick(FDeltaTime);
+            continue;
+        case TTickHold::thStop:
+            // Stop may free the animation (its OnFinish).
+            animation->Stop();
+            continue;
+        case TTickHold::thNone:
+            break;
+        }
+        advanced = true;
         if (SameText(animation->BindingName(), u"caret")) {
             // The caret blinks at a third of its nominal speed.
             const auto tag = static_cast<std::int32_t>(static_cast<std::uint32_t>(animation->Tag()) + 1u);
@@ -364,6 +401,9 @@ void TzfAniThread::DoSyncTimer()
         }
         animation->ProcessTick(FTime, FDeltaTime);
     }
+    if (watch.Freed()) return;
+    // Nothing moved: no tick until a frame is drawn or a run starts.
+    if (!advanced) SetEnabled(false);
 }
 
 void FreeAniThread()

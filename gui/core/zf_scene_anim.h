@@ -81,9 +81,14 @@ public:
     // nothing.
     virtual void StartTrigger(TzfObject* AInstance, std::string_view ATrigger);
 
-    // Advances a running run by ADeltaTime seconds; the timer calls it.
-    // ATime is not used.
+    // Advances a running run by ADeltaTime seconds, and by the time of the
+    // ticks held back since the last advance; the timer calls it. ATime is
+    // not used.
     void ProcessTick(float ATime, float ADeltaTime);
+    // A tick that does not advance the run now (its scene has not drawn the
+    // last frame yet, or it loops on a hidden page): its time is added to
+    // the next advance, so the value follows the clock, not the ticks.
+    void HoldTick(float ADeltaTime) { FHeldTime += ADeltaTime; }
     // The eased progress: 0 at the start of a run, 1 at its end; 0 while the
     // delay runs, for a Duration not above 0 and for an unknown
     // Interpolation.
@@ -108,6 +113,7 @@ private:
     float FDelay = 0;
     float FDelayLeft = 0;
     float FTime = 0;
+    float FHeldTime = 0;
     bool FInverse = false;
     WideString FTrigger;
     bool FLoop = false;
@@ -124,7 +130,16 @@ private:
 // The animation timer: one 33 ms timer for every animation of every scene,
 // created by the first animation that starts in a scene. Each tick takes
 // the milliseconds passed on zfTickCount since the last tick (a wrap of the
-// 32-bit count included) and advances every running animation by them.
+// 32-bit count included) and advances every running animation by them, so
+// a frame slower than the tick skips ticks instead of queueing them.
+//
+// It never asks for more frames than the screen draws: an animation whose
+// scene has not drawn its last frame yet is held (HoldTick), and so is a
+// looping one under a hidden ancestor (a page not shown); one that ends
+// and is hidden that way is stopped at its end. A tick that advanced
+// nothing stops the system timer; the next start, or the next frame a
+// scene draws (AnimationFrameDrawn), arms it again. So nothing ticks while
+// nothing on the screen changes.
 class TzfAniThread : public TzfTimer {
 public:
     TzfAniThread();
@@ -145,6 +160,8 @@ public:
     // from its last entry to its first; an animation freed or stopped by
     // another one's handler during the walk is skipped.
     void DoSyncTimer();
+    // A scene has drawn a frame: a timer stopped for want of one runs again.
+    void AnimationFrameDrawn();
 
 private:
     std::vector<TzfAnimation*> FAnimations;

@@ -67,6 +67,8 @@ TzfCustomScene::TzfCustomScene(TComponent* AOwner) : TCustomControl(AOwner)
 
 TzfCustomScene::~TzfCustomScene()
 {
+    for (TzfSceneWatch* w = FWatches; w; w = w->FNext) w->FScene = nullptr;
+    FWatches = nullptr;
     // From here on rectangles are ignored and added roots not painted.
     SetState(csDestroying, true);
     if (zfDesigner) zfDesigner->RemoveScene(this);
@@ -88,6 +90,23 @@ TzfCustomScene::~TzfCustomScene()
     FFill.reset();
     FCanvas.reset();
     RemoveScene(this);
+}
+
+TzfSceneWatch::TzfSceneWatch(TzfCustomScene* AScene) : FScene(AScene)
+{
+    if (!FScene) return;
+    FNext = FScene->FWatches;
+    FScene->FWatches = this;
+}
+
+TzfSceneWatch::~TzfSceneWatch()
+{
+    if (!FScene) return;
+    for (TzfSceneWatch** link = &FScene->FWatches; *link; link = &(*link)->FNext)
+        if (*link == this) {
+            *link = FNext;
+            break;
+        }
 }
 
 // ---------------------------------------------------------------- roots
@@ -264,7 +283,7 @@ namespace {
 class TDrawingGuard {
 public:
     // ARects is the frame's own list: the queue was moved into it.
-    TDrawingGuard(const TLiveness& AHost, bool& ADrawing, std::vector<TzfRect>& ARects)
+    TDrawingGuard(const TzfSceneWatch& AHost, bool& ADrawing, std::vector<TzfRect>& ARects)
         : FHost(AHost), FDrawing(ADrawing), FRects(ARects)
     {
         FDrawing = true;
@@ -279,7 +298,7 @@ public:
     TDrawingGuard& operator=(const TDrawingGuard&) = delete;
 
 private:
-    const TLiveness& FHost;
+    const TzfSceneWatch& FHost;
     bool& FDrawing;
     std::vector<TzfRect>& FRects;
 };
@@ -288,18 +307,28 @@ private:
 
 void TzfCustomScene::Draw()
 {
-    // A scene shown through a frame is drawn by the frame's scene.
-    if (FHostFrame && !FDesignTime) return;
-    if (FDrawing || FUpdateRects.empty() || !FCanvas) return;
-    TLiveness self(this);
+    if (FDrawing) return;
+    // A scene shown through a frame is drawn by the frame's scene; one
+    // without a canvas draws nothing. Neither keeps its animations waiting.
+    if ((FHostFrame && !FDesignTime) || FUpdateRects.empty() || !FCanvas) {
+        FFramePending = false;
+        return;
+    }
+    TzfSceneWatch self(this);
     {
         // The queue is taken now: a rectangle asked for while this frame is
         // drawn (a paint handler changing another object) waits for the
-        // next Draw instead of being emptied with this frame's.
-        FDrawRects = std::move(FUpdateRects);
+        // next Draw instead of being emptied with this frame's. The swap
+        // hands the frame's emptied list back as the queue's storage.
+        FDrawRects.swap(FUpdateRects);
         FUpdateRects.clear();
+        FFramePending = false;
         TDrawingGuard guard(self, FDrawing, FDrawRects);
         zfMergeUpdateRects(FDrawRects);
+        const TzfRect whole = zfRect(0, 0, static_cast<float>(FWidth), static_cast<float>(FHeight));
+        for (const TzfRect& r : FDrawRects)
+            if (r.left <= whole.left && r.top <= whole.top && r.right >= whole.right && r.bottom >= whole.bottom)
+                FDrawnWhole = true;
         if (FCanvas->BeginScene()) {
             FCanvas->ResetClipRect();
             FCanvas->SetMatrix(IdentityMatrix);
@@ -322,6 +351,9 @@ void TzfCustomScene::Draw()
         }
         FlushUpdateRects();
     }
+    // The animations waiting for this frame may go on, unless a paint
+    // handler asked for the next one already.
+    if (self.Alive() && !FFramePending && aniThread) aniThread->AnimationFrameDrawn();
 }
 
 void TzfCustomScene::DrawBackground()
@@ -352,7 +384,7 @@ void TzfCustomScene::DrawBackground()
 void TzfCustomScene::PaintRoot(TzfVisualObject& ARoot)
 {
     FCanvas->SetMatrix(ARoot.GetAbsoluteMatrix());
-    TLiveness root(&ARoot);
+    TzfObjectWatch root(&ARoot);
     ARoot.BeforePaint();
     if (root.Alive()) ARoot.Paint();
     if (root.Alive()) ARoot.AfterPaint();
@@ -365,10 +397,13 @@ void TzfCustomScene::PaintRoot(TzfVisualObject& ARoot)
 void TzfCustomScene::PaintRoots()
 {
     // A copy: painting may free roots (they leave the list as they go).
-    const std::vector<TzfObject*> roots = FChildren;
-    TLiveness self(this);
-    for (TzfObject* object : roots) {
-        if (!self.Alive()) return;
+    // Draw does not nest, so the one kept list serves every frame.
+    FPaintRoots.assign(FChildren.begin(), FChildren.end());
+    TzfSceneWatch self(this);
+    // By index, and the host's life checked before the list is read: a
+    // paint handler may free the host, and the list with it.
+    for (size_t i = 0; self.Alive() && i < FPaintRoots.size(); ++i) {
+        TzfObject* object = FPaintRoots[i];
         if (std::find(FChildren.begin(), FChildren.end(), object) == FChildren.end()) continue;
         TzfVisualObject* root = object->GetVisual();
         if (!root || !root->Visible()) continue;
@@ -538,6 +573,7 @@ void TzfCustomScene::Loaded()
     if (FDesignSnapToLines) FDesignSnapToGrid = false;
     // Once everything is read and laid out, the whole scene is drawn once
     // even when nothing asks for it.
+    FDrawnWhole = false;
     FShowTimer = new TzfTimer(this);
     FShowTimer->SetInterval(1);
     FShowTimer->SetOnTimer(TNotifyEvent([this](TObject* S) { DoShowTimer(S); }));
@@ -548,7 +584,10 @@ void TzfCustomScene::DoShowTimer(TObject*)
     TzfTimer* timer = FShowTimer;
     FShowTimer = nullptr;
     if (timer) timer->SetEnabled(false);
-    AddUpdateRect(zfRect(0, 0, 65535, 65535));
+    // A window that has already drawn all of itself since loading (its
+    // first paint, as a rule) shows the loaded scene: a second full frame
+    // at once would only double the cost of showing it.
+    if (!FDrawnWhole) AddUpdateRect(zfRect(0, 0, 65535, 65535));
     delete timer;
 }
 

@@ -146,6 +146,26 @@ struct TzfHintInfo {
 // TzfHintInfo* whose CursorPos is set; the window fills the rest.
 constexpr std::uint32_t CM_HINTSHOW = 0xB030;
 
+// Tells whether a scene host was freed while code that may free it ran (a
+// paint handler may free the host's form, and the host with it). Like
+// TzfObjectWatch it costs no allocation, so a frame can keep one: the watch
+// links itself into the host's own list, which the host's destructor
+// clears first thing. Watches live on the stack, within one scope.
+class TzfSceneWatch {
+public:
+    explicit TzfSceneWatch(TzfCustomScene* AScene);
+    ~TzfSceneWatch();
+    TzfSceneWatch(const TzfSceneWatch&) = delete;
+    TzfSceneWatch& operator=(const TzfSceneWatch&) = delete;
+
+    bool Alive() const { return FScene != nullptr; }
+
+private:
+    friend class TzfCustomScene;
+    TzfCustomScene* FScene;
+    TzfSceneWatch* FNext = nullptr;
+};
+
 // A window control of the framework: it takes its parent window, bounds,
 // alignment and visibility from there (a scene on a form is the form's
 // child window), and makes its window itself.
@@ -373,6 +393,7 @@ public:
     // released.
     void BeginResize() override;
     void AddUpdateRect(const TzfRect& R) override;
+    bool GetFramePending() override { return FFramePending; }
     // A new object of the registered class AClassName (zf_scene_host_insert.cpp):
     // under Selected, or as the root of an empty host; see the .cpp.
     void InsertObject(WideStringView AClassName) override;
@@ -527,8 +548,20 @@ private:
     bool FAnimatedCaret = true;
     std::vector<TzfRect> FUpdateRects;
     // The rectangles of the frame being drawn, taken from FUpdateRects when
-    // Draw starts.
+    // Draw starts. The two lists swap their storage, so that a frame
+    // allocates nothing once they have grown.
     std::vector<TzfRect> FDrawRects;
+    // The roots as a frame found them (painting may free some); kept for
+    // its storage, like the lists above.
+    std::vector<TzfObject*> FPaintRoots;
+    // The bytes of the update region a WM_PAINT reads (Windows only).
+    std::vector<unsigned char> FRegionData;
+    // The window was asked to redraw an area that no frame has drawn yet.
+    bool FFramePending = false;
+    // A frame has drawn the whole client area since loading ended.
+    bool FDrawnWhole = false;
+    friend class TzfSceneWatch;
+    TzfSceneWatch* FWatches = nullptr;
 
     // ---- design time (zf_scene_host_design.cpp)
     // The mouse point on the design grid at design time; at run time the

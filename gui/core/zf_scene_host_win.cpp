@@ -81,22 +81,23 @@ void DescribeFont(const TzfFont& AFont, LOGFONTW& ALog)
     ALog.lfFaceName[length] = 0;
 }
 
-// The rectangles of a region in the region's own order.
-std::vector<TzfRect> RegionRects(HRGN ARegion)
+// The rectangles of a region in the region's own order, into ARects. Both
+// lists are the caller's and keep their storage from frame to frame, so a
+// repaint allocates nothing once they have grown.
+void RegionRects(HRGN ARegion, std::vector<unsigned char>& ABytes, std::vector<TzfRect>& ARects)
 {
-    std::vector<TzfRect> rects;
+    ARects.clear();
     const DWORD size = GetRegionData(ARegion, 0, nullptr);
-    if (size < sizeof(RGNDATAHEADER)) return rects;
-    std::vector<unsigned char> bytes(size);
-    auto* data = reinterpret_cast<RGNDATA*>(bytes.data());
-    if (GetRegionData(ARegion, size, data) != size) return rects;
+    if (size < sizeof(RGNDATAHEADER)) return;
+    if (ABytes.size() < size) ABytes.resize(size);
+    auto* data = reinterpret_cast<RGNDATA*>(ABytes.data());
+    if (GetRegionData(ARegion, size, data) != size) return;
     const DWORD count = data->rdh.nCount;
-    if (sizeof(RGNDATAHEADER) + std::size_t(count) * sizeof(RECT) > size) return rects;
+    if (sizeof(RGNDATAHEADER) + std::size_t(count) * sizeof(RECT) > size) return;
     const auto* r = reinterpret_cast<const RECT*>(data->Buffer);
     for (DWORD i = 0; i < count; ++i)
-        rects.push_back(zfRect(static_cast<float>(r[i].left), static_cast<float>(r[i].top),
+        ARects.push_back(zfRect(static_cast<float>(r[i].left), static_cast<float>(r[i].top),
             static_cast<float>(r[i].right), static_cast<float>(r[i].bottom)));
-    return rects;
 }
 
 } // namespace
@@ -362,6 +363,7 @@ void TzfCustomScene::PlatformShow(bool AValue)
 void TzfCustomScene::PlatformInvalidate(const TzfRect* R)
 {
     if (!HandleAllocated()) return;
+    FFramePending = true;
     if (!R) {
         InvalidateRect(Wnd(FHandle), nullptr, FALSE);
         return;
@@ -373,7 +375,9 @@ void TzfCustomScene::PlatformInvalidate(const TzfRect* R)
 
 void TzfCustomScene::PlatformPostAddUpdateRect()
 {
-    if (HandleAllocated()) PostMessageW(Wnd(FHandle), WM_ADDUPDATERECT, 0, 0);
+    if (!HandleAllocated()) return;
+    FFramePending = true;
+    PostMessageW(Wnd(FHandle), WM_ADDUPDATERECT, 0, 0);
 }
 
 void TzfCustomScene::PlatformSetCapture(bool AValue)
@@ -835,7 +839,7 @@ void TzfCustomScene::WMPaint()
         TzfCustomScene& Host;
         HWND Wnd;
         HRGN Region;
-        TLiveness Alive;
+        TzfSceneWatch Alive;
         HDC DC = nullptr;
         ~TCleanup()
         {
@@ -845,18 +849,19 @@ void TzfCustomScene::WMPaint()
             }
             DeleteObject(Region);
         }
-    } cleanup { *this, wnd, region, TLiveness(this) };
+    } cleanup { *this, wnd, region, TzfSceneWatch(this) };
     const int kind = GetUpdateRgn(wnd, region, FALSE);
     if (kind != SIMPLEREGION && kind != COMPLEXREGION) {
         // Nothing to draw: the platform validates what there is.
         DefWindowProcW(wnd, WM_PAINT, 0, 0);
+        FFramePending = false;
         return;
     }
     // Only what is drawn now is validated, before drawing: a rectangle a
     // paint handler invalidates while this frame is drawn stays in the
     // update region and brings the next WM_PAINT.
     ValidateRgn(wnd, region);
-    SetUpdateRects(RegionRects(region));
+    RegionRects(region, FRegionData, FUpdateRects);
     cleanup.DC = GetDC(wnd);
     FTargetDC = cleanup.DC;
     Draw();

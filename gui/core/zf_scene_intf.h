@@ -20,6 +20,11 @@ public:
     virtual void BeginResize() = 0;
     // An absolute rectangle to redraw on the next paint.
     virtual void AddUpdateRect(const TzfRect& R) = 0;
+    // True while an area the scene asked its window to redraw waits for
+    // the frame that draws it (a slow frame, a hidden or minimised window):
+    // the animation timer does not advance the scene's animations again
+    // until it is drawn. A scene without a window of its own never waits.
+    virtual bool GetFramePending() { return false; }
     virtual void InsertObject(WideStringView AClassName) = 0;
     virtual TzfControl* GetActiveControl() = 0;
     // While set, objects ask for no repaints and do not grow their update

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -111,9 +112,9 @@ protected:
         TGeneralModEnvironment env;
         env.ExeFolder = Folder.Path();
         env.Parameters = {u"/path:" + Target, u"/product:CO"};
+        // The program's own pass, paced as the program paces it.
         env.ProcessMessages = [this] {
-            ProcessPendingMessages();
-            if (OnPump) OnPump();
+            if (ProcessPendingMessagesPaced() && OnPump) OnPump();
         };
         Config = std::make_unique<TGeneralMod>(std::move(env));
         GeneralMod = Config.get();
@@ -306,6 +307,84 @@ TEST_F(InstallerWindows, WizardRunsForwardAndSkipsTheOverwritePageWhenNothingIsT
     wizard->ButtonMkay->SetVisible(true);
     EXPECT_EQ(EndedWith([&] { wizard->ButtonMkay->Click(); }), 0);
     EXPECT_EQ(wizard->CurrentStep, 4);
+}
+
+// Ends the process with a message when the test is not done by then: a
+// hang of the installation is a failure, not a test run that never ends.
+class TWatchdog {
+public:
+    TWatchdog(DWORD AMilliseconds, const char* AWhat) : FMilliseconds(AMilliseconds), FWhat(AWhat)
+    {
+        FDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        FThread = CreateThread(nullptr, 0, Watch, this, 0, nullptr);
+    }
+    ~TWatchdog()
+    {
+        SetEvent(FDone);
+        WaitForSingleObject(FThread, INFINITE);
+        CloseHandle(FThread);
+        CloseHandle(FDone);
+    }
+    TWatchdog(const TWatchdog&) = delete;
+    TWatchdog& operator=(const TWatchdog&) = delete;
+
+private:
+    static DWORD WINAPI Watch(void* AParam)
+    {
+        auto* self = static_cast<TWatchdog*>(AParam);
+        if (WaitForSingleObject(self->FDone, self->FMilliseconds) == WAIT_TIMEOUT) {
+            std::fprintf(stderr, "%s did not end within %lu ms\n", self->FWhat, self->FMilliseconds);
+            std::fflush(stderr);
+            TerminateProcess(GetCurrentProcess(), 99);
+        }
+        return 0;
+    }
+    DWORD FMilliseconds;
+    const char* FWhat;
+    HANDLE FDone = nullptr;
+    HANDLE FThread = nullptr;
+};
+
+// A slow machine, a virtual one or a remote session without graphics
+// acceleration draws every frame late; the installation must still end, in
+// about the time it takes when the screen keeps up. Every frame of the
+// install page is made to take 60 ms, which is longer than the animation
+// timer's tick.
+TEST_F(InstallerWindows, TheInstallationEndsWhenEveryFrameIsSlow)
+{
+    MakeMessageBox();
+    const auto install = [&](bool ASlow) -> DWORD {
+        // A target without the databases each time, so the overwrite page
+        // is skipped both times.
+        for (const char16_t* kind : {u"Plytki", u"dodatki"}) fs::remove_all(fs::path(Target + kind));
+        TFormMainDbInstall* wizard = MakeWizard();
+        int frames = 0;
+        if (ASlow)
+            wizard->GroupBoxInstallDbs->OnPaint = TOnPaintEvent([&frames](TObject*, TzfCanvas*, const TzfRect&) {
+                ++frames;
+                Sleep(60);
+            });
+        TWatchdog watchdog(180000, ASlow ? "the installation with slow frames" : "the installation");
+        const DWORD start = GetTickCount();
+        wizard->ButtonMkayClick(nullptr);
+        wizard->ButtonMkayClick(nullptr);
+        const DWORD took = GetTickCount() - start;
+        EXPECT_EQ(wizard->CurrentStep, 4);
+        EXPECT_FALSE(wizard->Engine().Failed());
+        EXPECT_TRUE(DirectoryExists(Target + u"Plytki\\DemoTiles"));
+        EXPECT_TRUE(DirectoryExists(Target + u"dodatki\\DemoKitchen"));
+        if (ASlow) EXPECT_GT(frames, 0) << "the install page was drawn";
+        EXPECT_EQ(EndedWith([&] { wizard->ButtonMkayClick(nullptr); }), 0);
+        wizard->GroupBoxInstallDbs->OnPaint = TOnPaintEvent();
+        wizard->Hide();
+        return took;
+    };
+    const DWORD quick = install(false);
+    const DWORD slow = install(true);
+    std::printf("installation: %lu ms, with 60 ms frames: %lu ms\n", quick, slow);
+    // The install page's own frames (shown, then the final page) cost a few
+    // slow frames whatever the pace; the rest must keep up.
+    EXPECT_LE(slow, quick * 3 + 2000);
 }
 
 TEST_F(InstallerWindows, WizardAsksBeforeOverwritingAndEndsWithTwoOnYes)

@@ -9,8 +9,12 @@
 //       installer's exit code.
 //   wizard_driver bench <installer.exe> <starts> <frames>
 //       Start-up to first paint, as the median over that many starts, and
-//       the full repaint of the wizard window on its welcome page, as the
-//       median over that many frames.
+//       whether a second full paint follows the first at once; the full
+//       repaint of the wizard window on its welcome page, as the median
+//       over that many frames; then, in the last start, the time another
+//       process waits for the wizard's answer to WM_NULL while it idles
+//       (median), and the wizard's processor time while it waits on the
+//       welcome, target and final pages (the installation run between).
 #include "gui/gdiplus/zf_canvas_gdip.h"
 #include "tests/app/installer_driver.h"
 
@@ -105,6 +109,64 @@ int Run(const WideString& AExe, const WideString& AShots, const std::vector<Wide
     return code;
 }
 
+// The share of one core the process used over AMilliseconds of waiting.
+double IdleCpuShare(const TInstallerProcess& AProcess, DWORD AMilliseconds)
+{
+    const auto cpu = [&] {
+        FILETIME created, exited, kernel, user;
+        GetProcessTimes(AProcess.Handle(), &created, &exited, &kernel, &user);
+        const auto ticks = [](const FILETIME& F) {
+            return (static_cast<std::uint64_t>(F.dwHighDateTime) << 32) | F.dwLowDateTime;
+        };
+        return ticks(kernel) + ticks(user); // 100 ns units
+    };
+    LARGE_INTEGER t0;
+    QueryPerformanceCounter(&t0);
+    const std::uint64_t before = cpu();
+    Sleep(AMilliseconds);
+    const double wall = MillisecondsSince(t0);
+    return 100.0 * static_cast<double>(cpu() - before) / 10000.0 / wall;
+}
+
+// What another process waits for the wizard's thread to answer, as the
+// median of ACount calls 20 ms apart.
+double NullMessageWait(HWND AWizard, int ACount)
+{
+    std::vector<double> waits;
+    for (int i = 0; i < ACount; ++i) {
+        LARGE_INTEGER t0;
+        QueryPerformanceCounter(&t0);
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(AWizard, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
+        waits.push_back(MillisecondsSince(t0));
+        Sleep(20);
+    }
+    return Median(waits);
+}
+
+// The waiting pages of the last start: welcome, target, then the final
+// page after the installation, which ends the process with its code.
+void BenchWaiting(TWizardRun& ARun)
+{
+    const HWND wizard = ARun.Wizard;
+    TShot shot = ARun.Settled();
+    std::printf("WM_NULL answered by the idle wizard: median %.2f ms over 100 calls\n", NullMessageWait(wizard, 100));
+    std::printf("processor time while waiting on the welcome page: %.2f %% of a core over 5 s\n",
+                IdleCpuShare(ARun.Process, 5000));
+    PressKey(wizard, VK_RETURN);
+    if (!ARun.WaitPageChange(shot)) return;
+    shot = ARun.Settled();
+    std::printf("processor time while waiting on the target page: %.2f %% of a core over 5 s\n",
+                IdleCpuShare(ARun.Process, 5000));
+    PressKey(wizard, VK_RETURN);
+    if (!ARun.WaitFinalPage()) return;
+    ARun.Settled();
+    std::printf("processor time while waiting on the final page: %.2f %% of a core over 5 s\n",
+                IdleCpuShare(ARun.Process, 5000));
+    PressKey(wizard, VK_RETURN);
+    std::printf("exit code after the installation: %d\n", ARun.Process.WaitExit(TWizardRun::kStepTimeout));
+}
+
 // The wizard has painted once its bottom bar shows the forward button.
 int Bench(const WideString& AExe, int AStarts, int AFrames)
 {
@@ -150,6 +212,8 @@ int Bench(const WideString& AExe, int AStarts, int AFrames)
                 SendMessageW(scene, WM_PAINT, 0, 0);
                 frames.push_back(MillisecondsSince(t0));
             }
+            BenchWaiting(run);
+            break;
         }
         PostClose(wizard);
         run.AnswerQuestion(true);

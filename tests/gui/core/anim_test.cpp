@@ -91,6 +91,9 @@ class TAnimScene : public TFakeScene {
 public:
     bool Design = false;
     bool GetDesignTime() override { return Design; }
+    // The window has not drawn the last frame asked of it.
+    bool Pending = false;
+    bool GetFramePending() override { return Pending; }
 };
 
 void EnsureAnimTestClasses()
@@ -476,6 +479,69 @@ TEST_F(AnimTest, HiddenParentStopsAndBlocksTheAnimation)
     Step(33);
     EXPECT_FALSE(a->Running());
     EXPECT_EQ(a->Last(), 1.0f);
+}
+
+// A page that is not shown: a looping run waits for it, a run that ends
+// ends now, as under a hidden parent.
+TEST_F(AnimTest, HiddenAncestorHoldsALoopAndEndsARun)
+{
+    auto* page = new TTestVisual(Root);
+    page->SetParent(Root);
+    auto* part = new TTestVisual(page);
+    part->SetParent(page);
+    TRecordingAnimation* glow = NewAnimation(1.0f, part);
+    glow->SetLoop(true);
+    TRecordingAnimation* fade = NewAnimation(1.0f, part);
+    glow->Start();
+    fade->Start();
+    Step(100);
+    page->SetVisible(false);
+    const size_t frames = glow->Values.size();
+    Ticks(5, 100);
+    EXPECT_TRUE(glow->Running());
+    EXPECT_EQ(glow->Values.size(), frames) << "no frame of a loop on a hidden page";
+    EXPECT_FALSE(fade->Running());
+    EXPECT_EQ(fade->Last(), 1.0f);
+    EXPECT_FALSE(aniThread->Enabled()) << "a tick that moved nothing stops the timer";
+
+    // Shown again, the loop goes on where the clock says.
+    page->SetVisible(true);
+    aniThread->AnimationFrameDrawn();
+    EXPECT_TRUE(aniThread->Enabled());
+    Step(100);
+    EXPECT_TRUE(glow->Running());
+    EXPECT_NEAR(glow->Last(), 0.7f, 1e-4) << "0.1 s, then 0.5 s held, then 0.1 s";
+}
+
+// A frame slower than the tick: the animation is not advanced again until
+// the scene has drawn, and then by all the time that passed.
+TEST_F(AnimTest, TicksWaitForThePendingFrameAndFollowTheClock)
+{
+    TRecordingAnimation* a = NewAnimation(1.0f);
+    a->Start();
+    Step(33);
+    Scene.Pending = true;
+    Ticks(3, 50);
+    EXPECT_EQ(a->Values.size(), 2u) << "no value while the frame is pending";
+    EXPECT_FALSE(aniThread->Enabled()) << "the tick is not armed again while the frame waits";
+
+    Scene.Pending = false;
+    aniThread->AnimationFrameDrawn();
+    EXPECT_TRUE(aniThread->Enabled());
+    Step(40);
+    ASSERT_EQ(a->Values.size(), 3u);
+    EXPECT_NEAR(a->Last(), 0.223f, 1e-4) << "33 + 150 + 40 ms";
+    // One long frame skips ticks rather than queueing them.
+    Step(500);
+    EXPECT_NEAR(a->Last(), 0.723f, 1e-4);
+    EXPECT_EQ(a->Values.size(), 4u);
+
+    // With nothing running the timer stops; a start arms it.
+    a->Stop();
+    Step(33);
+    EXPECT_FALSE(aniThread->Enabled());
+    a->Start();
+    EXPECT_TRUE(aniThread->Enabled());
 }
 
 TEST_F(AnimTest, EnabledStartsAndStopsExceptWhileDesigned)

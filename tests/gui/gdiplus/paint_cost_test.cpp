@@ -1,7 +1,7 @@
 // paint_cost_test.cpp - what the GDI+ canvas keeps between frames: an
-// unchanged scene makes no GDI+ object after its first frame and draws the
-// same picture every time; a changed brush, announced or not, is drawn with
-// its new look; the surface's transform and clip, which the canvas tracks
+// unchanged scene makes no GDI+ object and no heap allocation after its
+// first frame and draws the same picture every time; a changed brush,
+// announced or not, is drawn with its new look; the surface's transform and clip, which the canvas tracks
 // to skip calls, are right after saved states, multiplied transforms and
 // clips of the whole surface.
 
@@ -9,6 +9,27 @@
 #include "tests/gui/gdiplus/paint_scenes.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+// Heap allocations, counted while a test asks for it.
+namespace {
+bool CountAllocations = false;
+std::uint64_t Allocations = 0;
+} // namespace
+
+void* operator new(std::size_t ASize)
+{
+    if (CountAllocations) ++Allocations;
+    if (void* p = std::malloc(ASize ? ASize : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t ASize) { return operator new(ASize); }
+void operator delete(void* P) noexcept { std::free(P); }
+void operator delete[](void* P) noexcept { std::free(P); }
+void operator delete(void* P, std::size_t) noexcept { std::free(P); }
+void operator delete[](void* P, std::size_t) noexcept { std::free(P); }
 
 namespace {
 
@@ -31,7 +52,9 @@ protected:
     static void Frame(TBuiltScene& AScene, std::vector<TzfRect> ARects)
     {
         AScene.Host->SetUpdateRects(std::move(ARects));
+        CountAllocations = true;
         AScene.Host->Draw();
+        CountAllocations = false;
     }
     static std::vector<std::uint32_t> Picture(TBuiltScene& AScene)
     {
@@ -49,7 +72,7 @@ protected:
     }
 };
 
-TEST_F(PaintCost, AnUnchangedSceneMakesNoGdipObjectAfterItsFirstFrame)
+TEST_F(PaintCost, AnUnchangedSceneMakesNoGdipObjectNorHeapAllocationAfterItsFirstFrame)
 {
     for (TPaintSceneKind kind : {TPaintSceneKind::zfGridScene, TPaintSceneKind::zfWizardScene}) {
         SCOPED_TRACE(kind == TPaintSceneKind::zfGridScene ? "grid" : "wizard");
@@ -67,11 +90,13 @@ TEST_F(PaintCost, AnUnchangedSceneMakesNoGdipObjectAfterItsFirstFrame)
         Frame(scene, two);
 
         const std::uint64_t made = GdipCounters().ObjectsMade;
+        const std::uint64_t allocated = Allocations;
         for (int i = 0; i < 40; ++i) {
             Frame(scene, whole);
             Frame(scene, i % 2 ? one : two);
         }
         EXPECT_EQ(GdipCounters().ObjectsMade - made, 0u) << "GDI+ objects made by 80 frames of an unchanged scene";
+        EXPECT_EQ(Allocations - allocated, 0u) << "heap allocations of 80 frames of an unchanged scene";
         Frame(scene, whole);
         EXPECT_TRUE(Picture(scene) == first) << "the kept objects draw what the first frame drew";
         EXPECT_EQ(canvas.FirstStatus(), TGpStatus::Ok);

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# What the wizard adds to an installation, under the Windows tree's Wine
+# prefix, in one process: the demo payload installed by the engine alone
+# against the same installation through the wizard's install step,
+# interleaved in rotating order, as medians of the rounds, with the
+# process's peak working set; then the install page's full repaint, its
+# repaint per frame while the bars move, and the time and heap allocations
+# of an unchanged frame. With --load, every core is kept busy by a shell
+# loop per processor while it runs (a busy machine).
+# Not part of the tests. Usage: scripts/bench-install.sh [--load] [rounds] [frames]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+tree="${DBINST_BUILD_DIR:-$here/build}/windows"
+
+load=0
+if [[ "${1:-}" == "--load" ]]; then
+    load=1
+    shift
+fi
+
+"$here/scripts/setup-deps.sh" >/dev/null
+"$here/scripts/build.sh" windows --target install_bench >/dev/null
+
+# shellcheck source=scripts/wine-session.sh
+source "$here/scripts/wine-session.sh"
+busy=()
+stop_all() {
+    for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wine_session_stop
+}
+trap stop_all EXIT
+wine_session_start "$tree"
+if [[ $load == 1 ]]; then
+    for _ in $(seq "$(nproc)"); do
+        (while :; do :; done) &
+        busy+=("$!")
+    done
+    echo "load: $(nproc) busy loops"
+fi
+"$tree/wine-run.sh" "$tree/tests/app/install_bench.exe" "$@" | tr -d '\r'

@@ -1,0 +1,279 @@
+// install_bench - what the wizard adds to an installation, and what its
+// install page costs to draw, under Wine, in one process:
+//   - the installation of the demo payload by the engine alone (no
+//     window, no bars) against the same installation through the wizard
+//     (its install step, started by the Install button, to the final
+//     page), interleaved in rotating order, as medians over the rounds,
+//     with the process's peak working set;
+//   - the install page's full repaint, and its repaint per frame while the
+//     two bars move and the status text changes, as medians;
+//   - the heap allocations of an unchanged frame of the install page.
+//
+// Run by scripts/bench-install.sh; not a test. Usage:
+//   install_bench.exe [rounds] [frames]
+#include "app/Installer_startup.h"
+#include "app/Maindbinstall_form.h"
+#include "framework/paths.h"
+#include "framework/win.h"
+#include "gui/core/zf_scene.h"
+#include "installer/Myfileop_class.h"
+#include "tests/support/test_support.h"
+
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------- counting allocations
+
+namespace {
+std::uint64_t Allocations = 0;
+}
+
+void* operator new(std::size_t ASize)
+{
+    ++Allocations;
+    if (void* p = std::malloc(ASize ? ASize : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t ASize) { return operator new(ASize); }
+void operator delete(void* P) noexcept { std::free(P); }
+void operator delete[](void* P) noexcept { std::free(P); }
+void operator delete(void* P, std::size_t) noexcept { std::free(P); }
+void operator delete[](void* P, std::size_t) noexcept { std::free(P); }
+
+namespace {
+
+double Now()
+{
+    LARGE_INTEGER f, t;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&t);
+    return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(f.QuadPart);
+}
+
+double Median(std::vector<double> AValues)
+{
+    if (AValues.empty()) return 0;
+    std::sort(AValues.begin(), AValues.end());
+    const size_t n = AValues.size();
+    return n % 2 ? AValues[n / 2] : (AValues[n / 2 - 1] + AValues[n / 2]) / 2;
+}
+
+double PeakMegabytes()
+{
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return static_cast<double>(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
+}
+
+void Settle(HWND AWindow)
+{
+    for (int i = 0; i < 4; ++i) {
+        ProcessPendingMessages();
+        if (AWindow) UpdateWindow(AWindow);
+    }
+}
+
+HWND SceneWindow(TFormMainDbInstall& AWizard) { return static_cast<HWND>(AWizard.zfSceneMainAndOnly->Handle()); }
+
+// One installation's world: a demo installation of CAD Ornel in a folder
+// of its own, the configuration module pointed at it, the payload.
+class TRound {
+public:
+    explicit TRound(HMODULE APayload)
+    {
+        Target = Folder.Path() + u"Cad Ornel\\";
+        ForceDirectories(Target);
+        for (const char16_t* f : {u"CadOrnel.exe", u"Dastro.dll", u"vostra.dll"})
+            fs::copy_file(fs::path(TestProgramFolder() + u"demo_cad\\" + f), fs::path(Target + f));
+        TGeneralModEnvironment env;
+        env.ExeFolder = Folder.Path();
+        env.Parameters = {u"/path:" + Target, u"/product:CO"};
+        // The program's own pass.
+        env.ProcessMessages = [] { ProcessPendingMessagesPaced(); };
+        Config = std::make_unique<TGeneralMod>(std::move(env));
+        GeneralMod = Config.get();
+        Engine.ResourceModule = APayload;
+        Engine.ArchiverFolder = Folder.Path() + u"system32\\";
+        Engine.RuntimeLibraryFolder = Folder.Path() + u"syswow64\\";
+        Engine.TempFolder = Folder.Path() + u"temp\\";
+        for (const WideString& f : {Engine.ArchiverFolder, Engine.RuntimeLibraryFolder, Engine.TempFolder})
+            ForceDirectories(f);
+        TFormMainDbInstall::EngineEnvironment = Engine;
+    }
+    ~TRound() { GeneralMod = nullptr; }
+
+    TTempFolder Folder;
+    WideString Target;
+    std::unique_ptr<TGeneralMod> Config;
+    TEngineEnvironment Engine;
+};
+
+// The engine alone: what the wizard's install step runs, without bars.
+double InstallByEngine(HMODULE APayload)
+{
+    TRound round(APayload);
+    TDoDbInstallThings engine(round.Engine);
+    if (engine.GetDatabaseCount() < 1 || !engine.PrepareArchiverLibraries()) return -1;
+    const double start = Now();
+    const bool copied = engine.ExtractDatabaseArchives(nullptr, nullptr, nullptr);
+    const bool installed = engine.InstallDatabases(round.Target, nullptr, nullptr, nullptr);
+    engine.DowngradeDwxFiles(round.Target);
+    const double took = Now() - start;
+    if (!copied || !installed || !DirectoryExists(round.Target + u"Plytki\\DemoTiles")) return -1;
+    return took;
+}
+
+// The same through the wizard: from the Install button to the final page.
+// The window is left hidden, as the program leaves its wizard to the end.
+double InstallByWizard(HMODULE APayload)
+{
+    TRound round(APayload);
+    auto* wizard = new TFormMainDbInstall(nullptr);
+    wizard->Show();
+    Settle(SceneWindow(*wizard));
+    wizard->ButtonMkayClick(nullptr);
+    Settle(SceneWindow(*wizard));
+    const double start = Now();
+    wizard->ButtonMkayClick(nullptr);
+    const double took = Now() - start;
+    const bool ok = wizard->CurrentStep == 4 && !wizard->Engine().Failed()
+        && DirectoryExists(round.Target + u"Plytki\\DemoTiles");
+    wizard->Hide();
+    return ok ? took : -1;
+}
+
+// The install page shown without running the installation, its bars half
+// way; the scene's window painted whole, then frame by frame with the bars
+// moving, then with nothing changed.
+void RepaintInstallPage(HMODULE APayload, int AFrames)
+{
+    TRound round(APayload);
+    auto* wizard = new TFormMainDbInstall(nullptr);
+    wizard->Show();
+    const HWND scene = SceneWindow(*wizard);
+    Settle(scene);
+    TzfTabControl* tabs = wizard->TabControlMain;
+    for (int i = 0; i < 5; ++i)
+        if (tabs->TabItem(i) == wizard->TabItem04InstallDbs) tabs->SetItemIndex(i);
+    wizard->ButtonMkay->SetVisible(false);
+    wizard->ProgressBarInstallMainProcess->SetValue(50);
+    wizard->ProgressBarInstallSubProcess->SetValue(50);
+    wizard->TextInstallSubActivity->SetText(u"Installation of Demo Terracotta database");
+    // Let the styles load and the glow start.
+    const DWORD until = GetTickCount() + 500;
+    while (static_cast<LONG>(until - GetTickCount()) > 0) {
+        ProcessPendingMessages();
+        Sleep(5);
+    }
+    Settle(scene);
+
+    // The area each frame draws, seen from the root's paint handler (which
+    // runs last in every frame).
+    TzfScene* host = wizard->zfSceneMainAndOnly;
+    double area = 0;
+    std::vector<double> areas;
+    if (TzfVisualObject* root = host->GetRoot() ? host->GetRoot()->GetVisual() : nullptr)
+        root->OnPaint = TOnPaintEvent([&](TObject*, TzfCanvas*, const TzfRect&) {
+            area = 0;
+            for (int i = 0; i < host->GetUpdateRectsCount(); ++i) {
+                const TzfRect r = host->GetUpdateRect(i);
+                area += static_cast<double>(r.right - r.left) * (r.bottom - r.top);
+            }
+        });
+    std::vector<double> full, moving, unchanged;
+    std::uint64_t unchangedAllocations = 0;
+    for (int f = 0; f < AFrames; ++f) {
+        const double t0 = Now();
+        InvalidateRect(scene, nullptr, FALSE);
+        UpdateWindow(scene);
+        full.push_back(Now() - t0);
+    }
+    for (int f = 0; f < AFrames; ++f) {
+        wizard->ProgressBarInstallMainProcess->SetValue(static_cast<float>(f % 100));
+        wizard->ProgressBarInstallSubProcess->SetValue(static_cast<float>((f * 7) % 100));
+        if (f % 10 == 0)
+            wizard->TextInstallSubActivity->SetText(f % 20 ? u"Installation of Demo Terracotta database"
+                                                           : u"Installation of Demo Kitchen database");
+        area = 0;
+        const double t0 = Now();
+        UpdateWindow(scene);
+        moving.push_back(Now() - t0);
+        areas.push_back(area);
+    }
+    const TzfRect bar = wizard->ProgressBarInstallSubProcess->GetUpdateRect();
+    const RECT area{static_cast<LONG>(bar.left), static_cast<LONG>(bar.top), static_cast<LONG>(bar.right),
+                    static_cast<LONG>(bar.bottom)};
+    for (int f = 0; f < AFrames; ++f) {
+        // Twice the same frame first, so that the kept storage has grown.
+        InvalidateRect(scene, &area, FALSE);
+        UpdateWindow(scene);
+        const std::uint64_t before = Allocations;
+        const double t0 = Now();
+        InvalidateRect(scene, f % 2 ? &area : nullptr, FALSE);
+        UpdateWindow(scene);
+        unchanged.push_back(Now() - t0);
+        unchangedAllocations += Allocations - before;
+    }
+    std::printf("install page, full repaint:          median %7.2f ms over %d frames\n", Median(full), AFrames);
+    std::printf("install page, frame with bars moving: median %7.2f ms over %d frames, median %.0f pixels drawn "
+                "(the window has %d)\n",
+                Median(moving), AFrames, Median(areas), host->Width() * host->Height());
+    std::printf("install page, unchanged frame:        median %7.2f ms, %.2f heap allocations a frame\n",
+                Median(unchanged), static_cast<double>(unchangedAllocations) / AFrames);
+    wizard->Hide();
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    const int rounds = argc > 1 ? std::max(1, _wtoi(argv[1])) : 5;
+    const int frames = argc > 2 ? std::max(1, _wtoi(argv[2])) : 100;
+    if (!StartInstallerLibraries()) {
+        std::fprintf(stderr, "the libraries did not start\n");
+        return 1;
+    }
+    const HMODULE payload = LoadLibraryExW(WinStr(TestProgramFolder() + u"demo_payload.dll"), nullptr,
+                                           LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!payload) {
+        std::fprintf(stderr, "no demo payload beside the program\n");
+        return 1;
+    }
+    CreateProgressBlocks();
+    std::vector<double> engine, wizard;
+    double enginePeak = 0, wizardPeak = 0;
+    for (int r = 0; r < rounds; ++r) {
+        // Rotating order: every other round the wizard goes first.
+        for (int k = 0; k < 2; ++k) {
+            const bool byWizard = (r + k) % 2 == 0;
+            const double took = byWizard ? InstallByWizard(payload) : InstallByEngine(payload);
+            if (took < 0) {
+                std::fprintf(stderr, "the installation %s failed\n", byWizard ? "through the wizard" : "by the engine");
+                return 1;
+            }
+            (byWizard ? wizard : engine).push_back(took);
+            (byWizard ? wizardPeak : enginePeak) = PeakMegabytes();
+        }
+    }
+    const double e = Median(engine), w = Median(wizard);
+    std::printf("installation of the demo payload, engine alone:   median %8.1f ms over %d runs\n", e, rounds);
+    std::printf("installation of the demo payload, through wizard: median %8.1f ms over %d runs (%+.1f %%)\n", w,
+                rounds, e > 0 ? 100.0 * (w - e) / e : 0.0);
+    std::printf("peak working set of the process: %.1f MB\n", std::max(enginePeak, wizardPeak));
+    RepaintInstallPage(payload, frames);
+    CloseProgressBlocks();
+    std::fflush(stdout);
+    // The wizards are left to the process's end, as the program leaves its own.
+    ExitProcess(0);
+}
