@@ -21,6 +21,9 @@ bool ProcessPendingMessagesPaced()
     passed = true;
     ProcessPendingMessages();
     const DWORD end = GetTickCount();
-    nextPass = end + std::max(kPacedPassIntervalMs, (end - start) * kPacedWorkPerPass);
+    // A pass that held a modal window (the exit question) took the user's
+    // time, not the screen's: the wait it sets stays below a second, so the
+    // window never stops answering for long.
+    nextPass = end + std::clamp((end - start) * kPacedWorkPerPass, kPacedPassIntervalMs, kPacedPassMaxGapMs);
     return true;
 }

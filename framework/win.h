@@ -59,10 +59,12 @@ void ProcessPendingMessages();
 // that the screen never holds the step up: it lets messages through only
 // once the step has worked kPacedPassIntervalMs since the last pass and
 // kPacedWorkPerPass times as long as that pass took (a slow frame, a busy
-// machine), so the windows take at most about a tenth of the step's time.
-// A call that is not due returns false at once; true when a pass ran.
+// machine), so the windows take at most about a tenth of the step's time,
+// but never waits longer than kPacedPassMaxGapMs. A call that is not due
+// returns false at once; true when a pass ran.
 constexpr DWORD kPacedPassIntervalMs = 40;
 constexpr DWORD kPacedWorkPerPass = 9;
+constexpr DWORD kPacedPassMaxGapMs = 1000;
 bool ProcessPendingMessagesPaced();
 
 // The window procedure of every window a TWinControl owns, and of window
