@@ -62,6 +62,8 @@ public:
     TzfRect GetRect(const TzfRect& R) override;
     TzfPoint GetOffset() override;
     void ProcessEffect(TzfCanvas& ACanvas, TzfBitmap& ABitmap, float AData) override;
+    // The shadow is the object's outline in one colour.
+    bool ReadsAlphaOnly() const override { return true; }
 
 private:
     float FDistance = 3;

@@ -141,6 +141,21 @@ using TOnPaintEvent = TEvent<TObject*, TzfCanvas*, const TzfRect&>;
 
 // ---------------------------------------------------------------- the visual object
 
+// One effect's picture on an object. An effect that reads only the alpha
+// of the object's picture (a shadow) also keeps what it was made from, so
+// that a change inside the object that leaves its outline as it was (a
+// part fading, a bar's indicator moving over its track) draws the kept
+// picture instead of processing it again.
+struct TzfEffectPicture {
+    TzfEffect* Effect = nullptr;
+    std::unique_ptr<TzfBitmap> Bitmap;
+    // The object painted off-screen, for an alpha-only effect.
+    std::unique_ptr<TzfBitmap> Source;
+    // What Bitmap was made from: the effect's revision, the size and scale
+    // and the alpha of the picture; 0 when it cannot be reused.
+    std::uint64_t Key = 0;
+};
+
 class TzfVisualObject : public TzfObject {
 public:
     explicit TzfVisualObject(TComponent* AOwner);
@@ -538,10 +553,6 @@ private:
     bool FEffectsChanged = true;
     // The effect bitmaps: one per enabled effect, in child order, as the
     // last full effect pass left them.
-    struct TzfEffectPicture {
-        TzfEffect* Effect;
-        std::unique_ptr<TzfBitmap> Bitmap;
-    };
     std::vector<TzfEffectPicture> FEffectPictures;
     bool FLocked = false;
     float FOpacity = 1;
@@ -602,6 +613,11 @@ public:
     // covers is redrawn (also when it is being switched off). Effect
     // classes call it when one of their properties changes.
     void UpdateParentEffects();
+    // True when ProcessEffect reads nothing of the picture but its alpha,
+    // so the same outline gives the same result.
+    virtual bool ReadsAlphaOnly() const { return false; }
+    // Counts the changes of the effect's own properties.
+    std::uint32_t Revision() const { return FRevision; }
 
 protected:
     TzfEffectState EffectState() const override;
@@ -613,6 +629,7 @@ private:
     WideString FTrigger;
     bool FDisablePaint = false;
     bool FAfterPaint = false;
+    std::uint32_t FRevision = 0;
 };
 
 // ---------------------------------------------------------------- control and content

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 // ---------------------------------------------------------------- helpers
@@ -177,7 +178,36 @@ private:
 // neither is touched afterwards. The caller keeps ABitmap out of the object
 // while this runs, so the picture's canvas outlives a freed object until
 // the painting into it has unwound.
-[[nodiscard]] bool RenderEffect(TzfVisualObject& AObject, TzfEffect& AEffect, std::unique_ptr<TzfBitmap>& ABitmap,
+// The key of an alpha-only effect's picture: the effect's revision, the
+// picture's size and scale, and every alpha byte of the object's picture
+// (FNV-1a). Never 0, which stands for "not reusable".
+std::uint64_t AlphaKey(const TzfEffect& AEffect, const TzfBitmap& ASource, float AScale)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    const auto mix = [&h](std::uint64_t AValue) {
+        for (int i = 0; i < 8; ++i) {
+            h ^= (AValue >> (8 * i)) & 0xFF;
+            h *= 1099511628211ull;
+        }
+    };
+    std::uint32_t scaleBits = 0;
+    std::memcpy(&scaleBits, &AScale, sizeof scaleBits);
+    mix(AEffect.Revision());
+    mix(static_cast<std::uint64_t>(ASource.Width()) << 32 | static_cast<std::uint32_t>(ASource.Height()));
+    mix(scaleBits);
+    const TzfColor* bits = ASource.Bits();
+    const size_t count = static_cast<size_t>(ASource.Width()) * static_cast<size_t>(ASource.Height());
+    for (size_t i = 0; i < count; ++i) {
+        h ^= bits[i] >> 24;
+        h *= 1099511628211ull;
+    }
+    return h ? h : 1;
+}
+
+// The full pass of one effect (see RenderEffect). An alpha-only effect
+// paints the object into APicture's Source and processes it into Bitmap
+// only when the key changed; otherwise the kept Bitmap is drawn as it is.
+[[nodiscard]] bool RenderEffect(TzfVisualObject& AObject, TzfEffect& AEffect, TzfEffectPicture& APicture,
                                 TzfCanvas& ACanvas)
 {
     const TzfRect area = AEffect.GetRect(zfRect(0, 0, AObject.Width(), AObject.Height()));
@@ -185,12 +215,14 @@ private:
     std::int32_t width = 0, height = 0;
     if (!EffectPixelScale(area, AObject.GetAbsoluteScale(), scale, width, height)) return true;
 
-    if (!ABitmap) ABitmap = std::make_unique<TzfBitmap>(width, height);
-    else if (ABitmap->Width() != width || ABitmap->Height() != height) ABitmap->SetSize(width, height);
-    ABitmap->Clear(0);
+    const bool keyed = AEffect.ReadsAlphaOnly();
+    std::unique_ptr<TzfBitmap>& target = keyed ? APicture.Source : APicture.Bitmap;
+    if (!target) target = std::make_unique<TzfBitmap>(width, height);
+    else if (target->Width() != width || target->Height() != height) target->SetSize(width, height);
+    target->Clear(0);
 
     // Asked for after the resize: a bitmap's canvas goes with its pixels.
-    TzfCanvas& picture = *ABitmap->GetCanvas();
+    TzfCanvas& picture = *target->GetCanvas();
     TzfObjectWatch object(&AObject), effect(&AEffect);
     {
         TzfCanvasStateSaver saver(picture);
@@ -204,10 +236,25 @@ private:
         }
     }
     if (!object.Alive() || !effect.Alive()) return false;
-    AEffect.ProcessEffect(picture, *ABitmap, scale.x);
+    if (keyed) {
+        const std::uint64_t key = AlphaKey(AEffect, *APicture.Source, scale.x);
+        if (key != APicture.Key || !APicture.Bitmap) {
+            // The processed picture is made from a copy of the source, which
+            // stays for the next comparison.
+            if (!APicture.Bitmap) APicture.Bitmap = std::make_unique<TzfBitmap>(width, height);
+            else if (APicture.Bitmap->Width() != width || APicture.Bitmap->Height() != height)
+                APicture.Bitmap->SetSize(width, height);
+            std::copy_n(APicture.Source->Bits(), static_cast<size_t>(width) * static_cast<size_t>(height),
+                        APicture.Bitmap->Bits());
+            AEffect.ProcessEffect(*APicture.Bitmap->GetCanvas(), *APicture.Bitmap, scale.x);
+            APicture.Key = key;
+        }
+    } else {
+        AEffect.ProcessEffect(picture, *APicture.Bitmap, scale.x);
+    }
 
     ACanvas.SetMatrix(AObject.GetAbsoluteMatrix());
-    ACanvas.DrawBitmap(*ABitmap, zfRect(0, 0, static_cast<float>(width), static_cast<float>(height)), area,
+    ACanvas.DrawBitmap(*APicture.Bitmap, zfRect(0, 0, static_cast<float>(width), static_cast<float>(height)), area,
                        AObject.GetAbsoluteOpacity(), AObject.RotateAngle() == 0);
     return true;
 }
@@ -308,13 +355,19 @@ void TzfVisualObject::ApplyEffect()
     for (int i = 0; i < GetChildrenCount(); ++i) {
         TzfEffect* effect = EnabledEffect(GetChild(i));
         if (!effect) continue;
-        std::unique_ptr<TzfBitmap> bitmap = k < old.size() ? std::move(old[k].Bitmap) : nullptr;
+        TzfEffectPicture picture;
+        if (k < old.size()) {
+            picture = std::move(old[k]);
+            // A picture made for another effect is not reused as it is.
+            if (picture.Effect != effect) picture.Key = 0;
+        }
+        picture.Effect = effect;
         ++k;
         // With the effect freed and this object alive, the children moved
         // under the loop and the pictures no longer match the effects:
         // FEffectsChanged stays set, so the next frame makes them all again.
-        if (!RenderEffect(*this, *effect, bitmap, *canvas)) return;
-        FEffectPictures.push_back({effect, std::move(bitmap)});
+        if (!RenderEffect(*this, *effect, picture, *canvas)) return;
+        FEffectPictures.push_back(std::move(picture));
     }
     FEffectsChanged = false;
 }
@@ -448,6 +501,7 @@ void TzfEffect::SetEnabled(bool AValue)
 
 void TzfEffect::UpdateParentEffects()
 {
+    ++FRevision;
     if (HasState(csLoading)) return;
     TzfVisualObject* parent = Parent() ? Parent()->GetVisual() : nullptr;
     if (!parent) return;

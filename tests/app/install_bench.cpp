@@ -16,6 +16,8 @@
 #include "framework/paths.h"
 #include "framework/win.h"
 #include "gui/core/zf_scene.h"
+#include "installer/Dodbinstallishthings.h"
+#include "installer/General_module.h"
 #include "installer/Myfileop_class.h"
 #include "tests/support/test_support.h"
 

@@ -450,6 +450,56 @@ TEST(Effects, ThroughTheEffectPass)
     EXPECT_TRUE(scene.host.UpdateRects.empty()) << "an unchanged value does nothing";
 }
 
+namespace {
+// A shadow that counts how often it is processed.
+class TCountingShadow : public TzfShadowEffect {
+public:
+    using TzfShadowEffect::TzfShadowEffect;
+    int Processed = 0;
+    void ProcessEffect(TzfCanvas& ACanvas, TzfBitmap& ABitmap, float AData) override
+    {
+        ++Processed;
+        TzfShadowEffect::ProcessEffect(ACanvas, ABitmap, AData);
+    }
+};
+} // namespace
+
+// A shadow is the object's outline: a change inside the object that leaves
+// the outline as it was (a bar's indicator fading over its track) draws the
+// kept shadow; its own properties and the object's size make it anew.
+TEST(Effects, ShadowIsMadeAgainOnlyWhenTheOutlineOrTheShadowChanges)
+{
+    TShapeScene scene;
+    auto* bar = scene.Add<TzfRectangle>(100, 20);
+    auto* indicator = new TzfRectangle(&scene.host);
+    indicator->SetBounds(2, 2, 50, 16);
+    indicator->SetParent(bar);
+    auto* shadow = new TCountingShadow(&scene.host);
+    shadow->SetParent(bar);
+    scene.PaintTree();
+    EXPECT_EQ(shadow->Processed, 1);
+
+    indicator->SetOpacity(0.7f);
+    EXPECT_TRUE(bar->EffectsChanged());
+    scene.PaintTree();
+    EXPECT_FALSE(bar->EffectsChanged());
+    EXPECT_EQ(shadow->Processed, 1) << "the outline is the same";
+    ASSERT_NE(bar->EffectBitmap(), nullptr);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"the shadow's distance", [&] { shadow->SetDistance(5); }},
+        {"the shadow's colour", [&] { shadow->SetShadowColor(u"#FF0000FF"); }},
+        {"the object's size", [&] { bar->SetWidth(120); }},
+    };
+    int expected = 1;
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.first);
+        c.second();
+        scene.PaintTree();
+        EXPECT_EQ(shadow->Processed, ++expected);
+    }
+}
+
 // ---------------------------------------------------------------- blurred rectangles
 
 TEST(BlurredRectangles, DrawInsideTheMarginBlurOnceAndRebuildOnChange)
