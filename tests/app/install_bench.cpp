@@ -19,38 +19,20 @@
 #include "installer/Dodbinstallishthings.h"
 #include "installer/General_module.h"
 #include "installer/Myfileop_class.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/test_support.h"
 
 #include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <new>
 #include <vector>
 
 namespace fs = std::filesystem;
 
-// ---------------------------------------------------------------- counting allocations
-
-namespace {
-std::uint64_t Allocations = 0;
-}
-
-void* operator new(std::size_t ASize)
-{
-    ++Allocations;
-    if (void* p = std::malloc(ASize ? ASize : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t ASize) { return operator new(ASize); }
-void operator delete(void* P) noexcept { std::free(P); }
-void operator delete[](void* P) noexcept { std::free(P); }
-void operator delete(void* P, std::size_t) noexcept { std::free(P); }
-void operator delete[](void* P, std::size_t) noexcept { std::free(P); }
 
 namespace {
 
@@ -220,12 +202,12 @@ void RepaintInstallPage(HMODULE APayload, int AFrames)
         // Twice the same frame first, so that the kept storage has grown.
         InvalidateRect(scene, &area, FALSE);
         UpdateWindow(scene);
-        const std::uint64_t before = Allocations;
+        const std::uint64_t before = gAllocations;
         const double t0 = Now();
         InvalidateRect(scene, f % 2 ? &area : nullptr, FALSE);
         UpdateWindow(scene);
         unchanged.push_back(Now() - t0);
-        unchangedAllocations += Allocations - before;
+        unchangedAllocations += gAllocations - before;
     }
     std::printf("install page, full repaint:          median %7.2f ms over %d frames\n", Median(full), AFrames);
     std::printf("install page, frame with bars moving: median %7.2f ms over %d frames, median %.0f pixels drawn "
@@ -252,6 +234,7 @@ int wmain(int argc, wchar_t** argv)
         std::fprintf(stderr, "no demo payload beside the program\n");
         return 1;
     }
+    gCountAllocations = true;
     CreateProgressBlocks();
     std::vector<double> engine, wizard;
     double enginePeak = 0, wizardPeak = 0;

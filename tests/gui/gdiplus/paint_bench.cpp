@@ -2,7 +2,7 @@
 // shapes straight through GDI+ with objects made once, in one process and
 // one run: per-frame medians and their ratio, GDI+ calls (counted in the
 // loader layer), GDI+ objects made and heap allocations (counted by the
-// operator new below) per frame, for full repaints of a grid of 200 rounded
+// replaced operator new of allocation_counter.cpp) per frame, for full repaints of a grid of 200 rounded
 // gradient rectangles and of a wizard page, and for the repaint of one
 // small shape, unchanged and changed. Both pictures of each scene are
 // written beside the program as PNG files, and the pixels in which they
@@ -11,6 +11,7 @@
 // Run by scripts/bench-paint.sh; not a test.
 
 #include "tests/gui/gdiplus/paint_scenes.h"
+#include "tests/support/allocation_counter.h"
 
 #include "gui/core/zf_scene_bitmap.h"
 
@@ -19,27 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <new>
 #include <string>
 #include <vector>
-
-// ---------------------------------------------------------------- counting allocations
-
-namespace {
-std::uint64_t Allocations = 0;
-}
-
-void* operator new(std::size_t ASize)
-{
-    ++Allocations;
-    if (void* p = std::malloc(ASize ? ASize : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t ASize) { return operator new(ASize); }
-void operator delete(void* P) noexcept { std::free(P); }
-void operator delete[](void* P) noexcept { std::free(P); }
-void operator delete(void* P, std::size_t) noexcept { std::free(P); }
-void operator delete[](void* P, std::size_t) noexcept { std::free(P); }
 
 namespace {
 
@@ -58,7 +40,7 @@ TFrameCost Measure(const std::function<void()>& APrepare, const std::function<vo
 {
     if (APrepare) APrepare();
     const TGdipCounters before = GdipCounters();
-    const std::uint64_t allocs = Allocations;
+    const std::uint64_t allocs = gAllocations;
     const auto start = std::chrono::steady_clock::now();
     AFrame();
     const auto stop = std::chrono::steady_clock::now();
@@ -66,7 +48,7 @@ TFrameCost Measure(const std::function<void()>& APrepare, const std::function<vo
     cost.Ms = std::chrono::duration<double, std::milli>(stop - start).count();
     cost.Calls = GdipCounters().Calls - before.Calls;
     cost.Objects = GdipCounters().ObjectsMade - before.ObjectsMade;
-    cost.Allocs = Allocations - allocs;
+    cost.Allocs = gAllocations - allocs;
     return cost;
 }
 
@@ -224,6 +206,7 @@ int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 30;
+    gCountAllocations = true;
     if (!StartPaintScenes()) {
         std::printf("GDI+ did not start\n");
         return 1;

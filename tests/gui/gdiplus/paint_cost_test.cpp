@@ -7,29 +7,10 @@
 
 #include "tests/gui/gdiplus/gdip_test_util.h"
 #include "tests/gui/gdiplus/paint_scenes.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
-// Heap allocations, counted while a test asks for it.
-namespace {
-bool CountAllocations = false;
-std::uint64_t Allocations = 0;
-} // namespace
-
-void* operator new(std::size_t ASize)
-{
-    if (CountAllocations) ++Allocations;
-    if (void* p = std::malloc(ASize ? ASize : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t ASize) { return operator new(ASize); }
-void operator delete(void* P) noexcept { std::free(P); }
-void operator delete[](void* P) noexcept { std::free(P); }
-void operator delete(void* P, std::size_t) noexcept { std::free(P); }
-void operator delete[](void* P, std::size_t) noexcept { std::free(P); }
 
 namespace {
 
@@ -52,9 +33,9 @@ protected:
     static void Frame(TBuiltScene& AScene, std::vector<TzfRect> ARects)
     {
         AScene.Host->SetUpdateRects(std::move(ARects));
-        CountAllocations = true;
+        gCountAllocations = true;
         AScene.Host->Draw();
-        CountAllocations = false;
+        gCountAllocations = false;
     }
     static std::vector<std::uint32_t> Picture(TBuiltScene& AScene)
     {
@@ -90,13 +71,13 @@ TEST_F(PaintCost, AnUnchangedSceneMakesNoGdipObjectNorHeapAllocationAfterItsFirs
         Frame(scene, two);
 
         const std::uint64_t made = GdipCounters().ObjectsMade;
-        const std::uint64_t allocated = Allocations;
+        const std::uint64_t allocated = gAllocations;
         for (int i = 0; i < 40; ++i) {
             Frame(scene, whole);
             Frame(scene, i % 2 ? one : two);
         }
         EXPECT_EQ(GdipCounters().ObjectsMade - made, 0u) << "GDI+ objects made by 80 frames of an unchanged scene";
-        EXPECT_EQ(Allocations - allocated, 0u) << "heap allocations of 80 frames of an unchanged scene";
+        EXPECT_EQ(gAllocations - allocated, 0u) << "heap allocations of 80 frames of an unchanged scene";
         Frame(scene, whole);
         EXPECT_TRUE(Picture(scene) == first) << "the kept objects draw what the first frame drew";
         EXPECT_EQ(canvas.FirstStatus(), TGpStatus::Ok);
