@@ -196,15 +196,15 @@ void RepaintInstallPage(HMODULE APayload, int AFrames)
         areas.push_back(area);
     }
     const TzfRect bar = wizard->ProgressBarInstallSubProcess->GetUpdateRect();
-    const RECT area{static_cast<LONG>(bar.left), static_cast<LONG>(bar.top), static_cast<LONG>(bar.right),
+    const RECT barArea{static_cast<LONG>(bar.left), static_cast<LONG>(bar.top), static_cast<LONG>(bar.right),
                     static_cast<LONG>(bar.bottom)};
     for (int f = 0; f < AFrames; ++f) {
         // Twice the same frame first, so that the kept storage has grown.
-        InvalidateRect(scene, &area, FALSE);
+        InvalidateRect(scene, &barArea, FALSE);
         UpdateWindow(scene);
         const std::uint64_t before = gAllocations;
         const double t0 = Now();
-        InvalidateRect(scene, f % 2 ? &area : nullptr, FALSE);
+        InvalidateRect(scene, f % 2 ? &barArea : nullptr, FALSE);
         UpdateWindow(scene);
         unchanged.push_back(Now() - t0);
         unchangedAllocations += gAllocations - before;

@@ -348,8 +348,8 @@ private:
 // A slow machine, a virtual one or a remote session without graphics
 // acceleration draws every frame late; the installation must still end, in
 // about the time it takes when the screen keeps up. Every frame of the
-// install page is made to take 60 ms, which is longer than the animation
-// timer's tick.
+// wizard is made to take 60 ms more, longer than the animation timer's
+// tick.
 TEST_F(InstallerWindows, TheInstallationEndsWhenEveryFrameIsSlow)
 {
     MakeMessageBox();
@@ -358,9 +358,11 @@ TEST_F(InstallerWindows, TheInstallationEndsWhenEveryFrameIsSlow)
         // is skipped both times.
         for (const char16_t* kind : {u"Plytki", u"dodatki"}) fs::remove_all(fs::path(Target + kind));
         TFormMainDbInstall* wizard = MakeWizard();
+        // The root's handler runs last in every frame, whatever it draws.
+        TzfVisualObject* root = wizard->zfSceneMainAndOnly->GetRoot()->GetVisual();
         int frames = 0;
         if (ASlow)
-            wizard->GroupBoxInstallDbs->OnPaint = TOnPaintEvent([&frames](TObject*, TzfCanvas*, const TzfRect&) {
+            root->OnPaint = TOnPaintEvent([&frames](TObject*, TzfCanvas*, const TzfRect&) {
                 ++frames;
                 Sleep(60);
             });
@@ -373,9 +375,12 @@ TEST_F(InstallerWindows, TheInstallationEndsWhenEveryFrameIsSlow)
         EXPECT_FALSE(wizard->Engine().Failed());
         EXPECT_TRUE(DirectoryExists(Target + u"Plytki\\DemoTiles"));
         EXPECT_TRUE(DirectoryExists(Target + u"dodatki\\DemoKitchen"));
-        if (ASlow) EXPECT_GT(frames, 0) << "the install page was drawn";
+        if (ASlow) {
+            EXPECT_GT(frames, 0) << "the install page was drawn";
+            std::printf("slow frames drawn: %d\n", frames);
+        }
         EXPECT_EQ(EndedWith([&] { wizard->ButtonMkayClick(nullptr); }), 0);
-        wizard->GroupBoxInstallDbs->OnPaint = TOnPaintEvent();
+        root->OnPaint = TOnPaintEvent();
         wizard->Hide();
         return took;
     };
