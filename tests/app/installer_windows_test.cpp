@@ -274,12 +274,13 @@ TEST_F(InstallerWindows, WizardRunsForwardAndSkipsTheOverwritePageWhenNothingIsT
     EXPECT_EQ(wizard->CurrentStep, 1);
 
     // Nothing of the payload is in the target: straight on to the
-    // installation, then the final page. The install page is pictured
-    // half way.
+    // installation, then the final page. The install page is pictured at
+    // the first message pass of the installation (the pass is paced, and a
+    // frame on a busy machine can hold the next one off for a second, so a
+    // small installation may let only one through).
     bool pictured = false;
     OnPump = [&] {
-        TzfProgressBar* bar = wizard->ProgressBarInstallMainProcess;
-        if (pictured || wizard->CurrentStep != 3 || bar->Value() < bar->Max() * 0.6f) return;
+        if (pictured || wizard->CurrentStep != 3) return;
         pictured = true;
         EXPECT_EQ(wizard->ShownPage(), 3);
         EXPECT_FALSE(wizard->ButtonMkay->Visible());
