@@ -872,8 +872,9 @@ void TzfCustomScene::WMAddUpdateRect()
     // One Draw for the whole burst: the messages behind this one go. A peek
     // delivers the messages sent to the thread's windows meanwhile, and one
     // of them may free this host: a popup's window told it lost the
-    // activation closes the popup, whose scene this may be.
-    TLiveness self(this);
+    // activation closes the popup, whose scene this may be. The watch
+    // allocates nothing, like the frame's own.
+    TzfSceneWatch self(this);
     MSG msg;
     const HWND wnd = Wnd(FHandle);
     while (PeekMessageW(&msg, wnd, WM_ADDUPDATERECT, WM_ADDUPDATERECT, PM_REMOVE)) {
