@@ -18,6 +18,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -50,86 +53,95 @@ namespace {
 // chunk's copy, so they are refreshed at most every 30 ms (and the last
 // count always); chunks of 256 KB copy as fast as larger ones.
 constexpr std::int64_t kCopyChunk = 256 * 1024;
-constexpr std::int64_t kCopyView = 4 * 1024 * 1024; // a multiple of the 64 KB mapping granularity
 constexpr auto kCopyReportInterval = std::chrono::milliseconds(30);
 
-// The resource's bytes as they lie in its module's file, read through small
-// mapped views, so that copying a payload of a gigabyte never holds more
-// than one view of it in memory (the resource's own pointer would bring the
-// whole payload into the process as it is read). When the module's file
-// cannot be found or does not hold the same bytes, the mapped resource
-// itself is read.
-class TResourceBytes {
+// The resource's bytes, read with ReadFile from its module's file at the
+// resource's offset into one buffer that every chunk reuses. The mapped
+// resource is not read: under Wine each 4 KB page of a mapping faults on
+// first touch, which made even small mapped views copy at a third of a
+// plain copy's speed, and reading it whole would bring a payload of a
+// gigabyte into the process. The file's bytes are trusted only when the
+// file is long enough and its first and last pages at that offset are the
+// resource's own; when the module's file cannot be found, read or does not
+// match (a module loaded from memory, a file replaced since), the mapped
+// resource is read instead.
+class TResourceReader {
 public:
-    TResourceBytes(HMODULE AModule, const std::uint8_t* AData, std::int64_t ASize) : FData(AData), FSize(ASize)
+    TResourceReader(HMODULE AModule, const std::uint8_t* AData, std::int64_t ASize) : FData(AData), FSize(ASize)
     {
         std::uint64_t offset = 0;
         WideString file;
         if (!LocateInFile(AModule, offset, file)) return;
-        HANDLE handle = CreateFileW(WinStr(file), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) return;
-        LARGE_INTEGER fileSize{};
-        HANDLE mapping = nullptr;
-        if (GetFileSizeEx(handle, &fileSize) && static_cast<std::uint64_t>(fileSize.QuadPart) >= offset
-            && static_cast<std::uint64_t>(fileSize.QuadPart) - offset >= static_cast<std::uint64_t>(ASize))
-            mapping = CreateFileMappingW(handle, nullptr, PAGE_READONLY, 0, 0, nullptr);
-        CloseHandle(handle);
-        if (!mapping) return;
-        FMapping = mapping;
+        FFile = CreateFileW(WinStr(file), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        if (FFile == INVALID_HANDLE_VALUE) return;
         FOffset = offset;
-        // Only bytes that match the resource's own are trusted.
-        const std::int64_t probe = std::min<std::int64_t>(ASize, 4096);
-        const std::uint8_t* head = At(0, probe);
-        if (!head || std::memcmp(head, AData, static_cast<size_t>(probe)) != 0) {
-            Unmap();
-            CloseHandle(FMapping);
-            FMapping = nullptr;
-        }
+        FBuffer.reset(new (std::nothrow) std::uint8_t[static_cast<size_t>(std::min(kCopyChunk, ASize))]);
+        if (!FBuffer || !FileMatches()) UseMappedResource();
     }
-    ~TResourceBytes()
-    {
-        Unmap();
-        if (FMapping) CloseHandle(FMapping);
-    }
-    TResourceBytes(const TResourceBytes&) = delete;
-    TResourceBytes& operator=(const TResourceBytes&) = delete;
+    ~TResourceReader() { UseMappedResource(); }
+    TResourceReader(const TResourceReader&) = delete;
+    TResourceReader& operator=(const TResourceReader&) = delete;
 
-    // ACount bytes from APosition of the resource, or nullptr when a view
-    // cannot be mapped. Valid until the next call.
+    // Whether the bytes come from the module's file (else from the mapped
+    // resource).
+    bool FromFile() const { return FFile != INVALID_HANDLE_VALUE; }
+
+    // ACount bytes (at most kCopyChunk) from APosition of the resource, or
+    // nullptr when the file cannot be read. Valid until the next call.
     const std::uint8_t* At(std::int64_t APosition, std::int64_t ACount)
     {
-        if (!FMapping) return FData + APosition;
-        const std::uint64_t from = FOffset + static_cast<std::uint64_t>(APosition);
-        const std::uint64_t to = from + static_cast<std::uint64_t>(ACount);
-        if (!FView || from < FViewStart || to > FViewStart + FViewSize) {
-            Unmap();
-            constexpr std::uint64_t kGranularity = 65536;
-            FViewStart = from & ~(kGranularity - 1);
-            const std::uint64_t end = FOffset + static_cast<std::uint64_t>(FSize);
-            FViewSize = static_cast<size_t>(std::min<std::uint64_t>(std::max<std::uint64_t>(kCopyView, to - FViewStart),
-                                                                    end - FViewStart));
-            FView = MapViewOfFile(FMapping, FILE_MAP_READ, static_cast<DWORD>(FViewStart >> 32),
-                                  static_cast<DWORD>(FViewStart & 0xFFFFFFFFu), FViewSize);
-            if (!FView) return nullptr;
-        }
-        return static_cast<const std::uint8_t*>(FView) + (from - FViewStart);
+        if (!FromFile()) return FData + APosition;
+        return ReadAt(APosition, FBuffer.get(), ACount) ? FBuffer.get() : nullptr;
     }
 
 private:
-    void Unmap()
+    void UseMappedResource()
     {
-        if (FView) UnmapViewOfFile(FView);
-        FView = nullptr;
+        if (FFile != INVALID_HANDLE_VALUE) CloseHandle(FFile);
+        FFile = INVALID_HANDLE_VALUE;
+        FBuffer.reset();
+    }
+
+    bool ReadAt(std::int64_t APosition, std::uint8_t* ABuffer, std::int64_t ACount)
+    {
+        if (APosition != FNext) {
+            LARGE_INTEGER to;
+            to.QuadPart = static_cast<LONGLONG>(FOffset + static_cast<std::uint64_t>(APosition));
+            if (!SetFilePointerEx(FFile, to, nullptr, FILE_BEGIN)) return false;
+        }
+        DWORD n = 0;
+        if (!ReadFile(FFile, ABuffer, static_cast<DWORD>(ACount), &n, nullptr)) return false;
+        if (n != static_cast<DWORD>(ACount)) {
+            SetLastError(ERROR_HANDLE_EOF);
+            return false;
+        }
+        FNext = APosition + ACount;
+        return true;
+    }
+
+    bool FileMatches()
+    {
+        LARGE_INTEGER fileSize{};
+        if (!GetFileSizeEx(FFile, &fileSize) || static_cast<std::uint64_t>(fileSize.QuadPart) < FOffset
+            || static_cast<std::uint64_t>(fileSize.QuadPart) - FOffset < static_cast<std::uint64_t>(FSize))
+            return false;
+        const std::int64_t probe = std::min<std::int64_t>(FSize, 4096);
+        for (const std::int64_t at : {std::int64_t(0), FSize - probe}) {
+            if (!ReadAt(at, FBuffer.get(), probe)
+                || std::memcmp(FBuffer.get(), FData + at, static_cast<size_t>(probe)) != 0)
+                return false;
+        }
+        return true;
     }
 
     // The file of the module and the offset of the resource's bytes in it.
     bool LocateInFile(HMODULE AModule, std::uint64_t& AOffset, WideString& AFile) const
     {
-        wchar_t name[32768];
-        const DWORD n = GetModuleFileNameW(AModule, name, 32768);
-        if (n == 0 || n >= 32768) return false;
-        AFile = FromWin(name, n);
+        std::vector<wchar_t> name(32768);
+        const DWORD n = GetModuleFileNameW(AModule, name.data(), static_cast<DWORD>(name.size()));
+        if (n == 0 || n >= name.size()) return false;
+        AFile = FromWin(name.data(), n);
         const auto bits = reinterpret_cast<std::uintptr_t>(AModule);
         const auto* base = reinterpret_cast<const std::uint8_t*>(bits & ~std::uintptr_t(3));
         if (FData < base) return false;
@@ -155,11 +167,10 @@ private:
 
     const std::uint8_t* FData;
     std::int64_t FSize;
-    HANDLE FMapping = nullptr;
+    HANDLE FFile = INVALID_HANDLE_VALUE;
     std::uint64_t FOffset = 0;
-    void* FView = nullptr;
-    std::uint64_t FViewStart = 0;
-    size_t FViewSize = 0;
+    std::int64_t FNext = -1; // the resource position the file stands at
+    std::unique_ptr<std::uint8_t[]> FBuffer;
 };
 
 } // namespace
@@ -194,7 +205,7 @@ bool MyFileOp::ResourceToFile(WideStringView AName, WideStringView AFilePath, IP
     } catch (const std::exception&) {
         return false;
     }
-    TResourceBytes source(module, data, size);
+    TResourceReader source(module, data, size);
 
     const bool bars = AMainBar && ASubBar;
     UpdateSharedProgress(0, u"", false);
@@ -348,10 +359,15 @@ bool MyFileOp::ExtractArchive(WideStringView AArchivePath, WideStringView ATarge
         SubBar->SetValue(0);
     }
     MainBarStart = MainBar ? static_cast<std::int64_t>(std::trunc(MainBar->Value())) : 0;
+    // An installed file is not removed before its item is written: the item
+    // is written beside it under a temporary name and renamed over it only
+    // once it is complete, so a damaged item or a cancel leaves the old copy
+    // in place. A file that could not be replaced refuses its item; the test
+    // runs on the decoding thread, which touches no window.
+    archive.CanReplaceTarget = [](const WideString& ATarget) { return CanReplaceExistingFile(ATarget); };
     archive.OnExtractItem = [this, &archive](int AIndex, const WideString& ATarget) {
-        const bool allowed = OnExtractItem(AIndex, ATarget);
+        OnExtractItem(AIndex, ATarget);
         if (CancelRequested) archive.Cancel();
-        return allowed;
     };
     archive.OnProgress = [this, &archive](std::uint64_t ABytes) {
         OnExtractProgress(static_cast<std::int64_t>(ABytes));
@@ -376,6 +392,7 @@ bool MyFileOp::ExtractArchive(WideStringView AArchivePath, WideStringView ATarge
     if (!ok)
         GeneralLogLine(u"Extraction of " + archivePath + u" into " + WideString(ATargetFolder) + u" failed: "
                        + (CancelRequested ? WideString(u"cancelled") : archive.ErrorText()));
+    archive.CanReplaceTarget = nullptr;
     archive.OnExtractItem = nullptr;
     archive.OnProgress = nullptr;
     archive.OnIdle = nullptr;
@@ -384,16 +401,11 @@ bool MyFileOp::ExtractArchive(WideStringView AArchivePath, WideStringView ATarge
     return ok;
 }
 
-bool MyFileOp::OnExtractItem(int AIndex, const WideString& ATargetPath)
+void MyFileOp::OnExtractItem(int AIndex, const WideString&)
 {
     CurrentItem = AIndex;
     ItemCallCount = ItemCallCount >= 6 ? 0 : ItemCallCount + 1;
     if (ItemCallCount == 0) ShowExtractProgress();
-    // An installed file is not removed here: the item is written beside it
-    // under a temporary name and renamed over it only once it is complete,
-    // so a damaged item or a cancel leaves the old copy in place. A file
-    // that could not be replaced refuses its item.
-    return CanReplaceExistingFile(ATargetPath);
 }
 
 void MyFileOp::OnExtractProgress(std::int64_t ABytesDone)

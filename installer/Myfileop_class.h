@@ -150,16 +150,16 @@ public:
     bool DeleteExistingFile(WideStringView APath);
     // True when no file is there, or the one there may be replaced (its
     // read-only flag is cleared; nobody holds it open against deletion).
-    // The file itself stays.
-    bool CanReplaceExistingFile(WideStringView APath);
+    // The file itself stays. A file-system test only: safe on any thread.
+    static bool CanReplaceExistingFile(WideStringView APath);
 
     // -- resources of ResourceModule (raw data)
     // Size of the resource: above 0, 0 when empty, -2 when it cannot be
     // opened (missing included).
     std::int64_t ResourceSize(WideStringView AName) const;
     bool HasResource(WideStringView AName) const { return ResourceSize(AName) > 0; }
-    // Copies the resource into the file in chunks, reading it through small
-    // views of its module's file, moving the bars (only when both are
+    // Copies the resource into the file in chunks, read from its module's
+    // file into one reused buffer, moving the bars (only when both are
     // given) and the progress channel at most every 30 ms. False, and
     // no partial file, when anything fails or a cancel was requested; a
     // write the disk refuses (a full disk) is named in the general log.
@@ -174,7 +174,9 @@ public:
     // when every item was written. Failures go to the general log.
     [[nodiscard]] bool ExtractArchive(WideStringView AArchivePath, WideStringView ATargetFolder, IProgressBar* ASubBar,
                                       IProgressBar* AMainBar);
-    bool OnExtractItem(int AIndex, const WideString& ATargetPath);
+    // Told of each item the decoder has taken up, in order, on this thread
+    // (whether its target may be replaced was decided on the decoder's).
+    void OnExtractItem(int AIndex, const WideString& ATargetPath);
     void OnExtractProgress(std::int64_t ABytesDone);
     void ShowExtractProgress();
 

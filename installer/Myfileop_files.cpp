@@ -189,10 +189,10 @@ bool MyFileOp::DeleteExistingFile(WideStringView APath)
 bool MyFileOp::CanReplaceExistingFile(WideStringView APath)
 {
     const WideString path(APath);
-    if (!FileExists(path)) return true;
-    // A read-only file cannot be renamed over; the new copy replaces it.
     const DWORD attributes = GetFileAttributesW(WinStr(path));
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+    // A read-only file cannot be renamed over; the new copy replaces it.
+    if (attributes & FILE_ATTRIBUTE_READONLY)
         SetFileAttributesW(WinStr(path), attributes & ~FILE_ATTRIBUTE_READONLY);
     // Whoever holds the file open without allowing its deletion keeps it from
     // being replaced as well: asking for delete access finds that out without

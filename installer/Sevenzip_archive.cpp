@@ -1,6 +1,6 @@
 // Sevenzip_archive.cpp - the 7-Zip library behind T7zDecompressArchive.
 //
-// [SECTION] Reference counting and the owner-thread hand-over
+// [SECTION] Reference counting and the decoder's reports
 // [SECTION] Streams
 // [SECTION] Callbacks
 // [SECTION] T7zDecompressArchive
@@ -22,9 +22,8 @@
 #include <7zip/PropID.h>
 
 #include <chrono>
-#include <initializer_list>
 #include <condition_variable>
-#include <deque>
+#include <initializer_list>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -58,7 +57,7 @@ WideString OperationResultText(Int32 ARes)
     }
 }
 
-// ---------------------------------------------------------------- [SECTION] Reference counting and the owner-thread hand-over
+// ---------------------------------------------------------------- [SECTION] Reference counting and the decoder's reports
 
 // IUnknown for our objects: the library may keep and release references
 // from its own threads, so the count is atomic.
@@ -96,142 +95,79 @@ HRESULT Answer(REFIID AIid, void** AOut, TRefCounted& ASelf,
     return E_NOINTERFACE;
 }
 
-// Runs work on the thread that owns the extraction. Calls from other
-// threads are queued, and the owner runs them one at a time in the order
-// they came, in Serve() until the worker says it has finished. Run waits
-// for its call's result; Post does not, for work whose result the caller
-// does not need: every hand-over the decoder waits for costs it a wake-up of
-// each thread, which on a busy machine is a good part of a millisecond.
-class TOwnerCalls {
+// What the decoder leaves for the thread that called ExtractAll: the items
+// it has opened, in order, and its latest byte count. The decoder only
+// records them and never waits for that thread, nor wakes it: under Wine
+// every wake-up is a server round trip on each side, which cost more per
+// item than the item's own file work. The caller looks every 10 ms.
+class TDecoderReports {
 public:
-    TOwnerCalls() : FOwner(GetCurrentThreadId()) {}
-
-    template <typename F>
-    HRESULT Run(F AWork)
-    {
-        if (GetCurrentThreadId() == FOwner) return Guarded(AWork);
-        TReply reply;
-        std::unique_lock<std::mutex> lock(FMutex);
-        if (!Enqueue(std::move(AWork), &reply)) return E_OUTOFMEMORY;
-        FChanged.wait(lock, [&reply] { return reply.Done; });
-        return reply.Result;
-    }
-
-    // False when the call could not be queued (no memory for it).
-    template <typename F>
-    [[nodiscard]] bool Post(F AWork)
-    {
-        if (GetCurrentThreadId() == FOwner) {
-            Guarded(AWork);
-            return true;
-        }
-        std::lock_guard<std::mutex> lock(FMutex);
-        return Enqueue(std::move(AWork), nullptr);
-    }
-
-    // Runs the calls of the worker as they come. Between them, at most once
-    // per kProgressInterval, hands the latest progress value the decoder
-    // recorded to AProgress; after 100 ms without any call or progress,
-    // runs AIdle. The last recorded value is handed on before it returns.
-    void Serve(const std::function<void()>& AIdle, const std::function<bool(UInt64&)>& ATakeProgress,
-               const std::function<void(UInt64)>& AProgress)
-    {
-        using TClock = std::chrono::steady_clock;
-        constexpr auto kProgressInterval = std::chrono::milliseconds(10);
-        constexpr auto kIdleInterval = std::chrono::milliseconds(100);
-        auto lastProgress = TClock::now() - kProgressInterval;
-        auto lastActivity = TClock::now();
-        auto passProgress = [&] {
-            UInt64 value = 0;
-            if (!ATakeProgress || !ATakeProgress(value)) return false;
-            if (AProgress) Guarded([&] { AProgress(value); return S_OK; });
-            return true;
-        };
-        std::unique_lock<std::mutex> lock(FMutex);
-        for (;;) {
-            FChanged.wait_for(lock, kProgressInterval, [this] { return !FQueue.empty() || FWorkerDone; });
-            if (!FQueue.empty()) {
-                TCall call = std::move(FQueue.front());
-                FQueue.pop_front();
-                lock.unlock();
-                const HRESULT result = Guarded(call.Work);
-                lock.lock();
-                if (call.Reply) {
-                    call.Reply->Result = result;
-                    call.Reply->Done = true;
-                    FChanged.notify_all();
-                }
-                lastActivity = TClock::now();
-            } else if (FWorkerDone) {
-                lock.unlock();
-                passProgress();
-                return;
-            }
-            const auto now = TClock::now();
-            if (now - lastProgress >= kProgressInterval) {
-                lock.unlock();
-                if (passProgress()) lastActivity = now;
-                lock.lock();
-                lastProgress = now;
-            }
-            if (AIdle && TClock::now() - lastActivity >= kIdleInterval) {
-                lock.unlock();
-                try { AIdle(); } catch (...) {}
-                lock.lock();
-                lastActivity = TClock::now();
-            }
-        }
-    }
-
-    void WorkerFinished()
+    // A told item that finds no memory is only not told: nothing of the
+    // files depends on it.
+    void ItemOpened(UInt32 AIndex)
     {
         std::lock_guard<std::mutex> lock(FMutex);
-        FWorkerDone = true;
-        FChanged.notify_all();
-    }
-
-private:
-    struct TReply {
-        bool Done = false;
-        HRESULT Result = S_OK;
-    };
-
-    // Under FMutex. Nothing may be thrown back into the library, not even
-    // for want of memory.
-    template <typename F>
-    bool Enqueue(F AWork, TReply* AReply)
-    {
         try {
-            FQueue.push_back({std::function<HRESULT()>(std::move(AWork)), AReply});
+            FOpened.push_back(AIndex);
         } catch (...) {
-            return false;
         }
+    }
+    // Called from the library's decoding threads while they hold a lock
+    // they all share: a store, nothing more.
+    void Progress(UInt64 AValue)
+    {
+        FProgress.store(AValue, std::memory_order_relaxed);
+        FProgressChanged.store(true, std::memory_order_release);
+    }
+    void Finished()
+    {
+        std::lock_guard<std::mutex> lock(FMutex);
+        FFinished = true;
         FChanged.notify_all();
+    }
+
+    // On the caller's thread: waits up to AInterval for the decoder's end;
+    // true once it has ended.
+    bool WaitFinished(std::chrono::milliseconds AInterval)
+    {
+        std::unique_lock<std::mutex> lock(FMutex);
+        return FChanged.wait_for(lock, AInterval, [this] { return FFinished; });
+    }
+    // The items opened since the last call, in order (AOut is replaced).
+    bool TakeOpened(std::vector<UInt32>& AOut)
+    {
+        AOut.clear();
+        std::lock_guard<std::mutex> lock(FMutex);
+        FOpened.swap(AOut);
+        return !AOut.empty();
+    }
+    // The latest byte count, once per change.
+    bool TakeProgress(UInt64& AValue)
+    {
+        if (!FProgressChanged.exchange(false, std::memory_order_acquire)) return false;
+        AValue = FProgress.load(std::memory_order_relaxed);
         return true;
     }
 
-    // No exception may cross back into the library.
-    template <typename F>
-    static HRESULT Guarded(F&& AWork)
-    {
-        try {
-            return AWork();
-        } catch (...) {
-            return E_FAIL;
-        }
-    }
-
-    struct TCall {
-        std::function<HRESULT()> Work;
-        TReply* Reply; // none for a posted call
-    };
-
-    const DWORD FOwner;
+private:
     std::mutex FMutex;
     std::condition_variable FChanged;
-    std::deque<TCall> FQueue;
-    bool FWorkerDone = false;
+    std::vector<UInt32> FOpened;
+    bool FFinished = false;
+    std::atomic<UInt64> FProgress{0};
+    std::atomic<bool> FProgressChanged{false};
 };
+
+// No exception may cross back into the library.
+template <typename F>
+HRESULT Guarded(F&& AWork)
+{
+    try {
+        return AWork();
+    } catch (...) {
+        return E_FAIL;
+    }
+}
 
 // ---------------------------------------------------------------- [SECTION] Streams
 
@@ -386,6 +322,13 @@ struct T7zDecompressArchive::TState {
 
 namespace {
 
+// The library's side of an extraction. Its calls come from the thread that
+// runs Extract or from the library's decoding threads, one at a time (the
+// library writes its output in order, under a lock its threads share), so
+// the item's state needs no lock of its own; only the errors, which the
+// caller's thread adds too, take one. Each item is opened, written, given
+// its time, closed and renamed over its target right here: the caller's
+// thread is only told (Reports), and the decoder never waits for it.
 class TExtractCallback final : public IArchiveExtractCallback,
                                public IArchiveExtractCallbackMessage2,
                                public ICryptoGetTextPassword,
@@ -414,8 +357,8 @@ public:
     Z7_COM7F_IMF(ReportExtractResult(UInt32, UInt32, Int32 ARes)) override
     {
         if (ARes == kOpOk) return S_OK;
-        return Calls.Run([&]() -> HRESULT {
-            FError(OperationResultText(ARes));
+        return Guarded([&]() -> HRESULT {
+            Error(OperationResultText(ARes));
             return S_OK;
         });
     }
@@ -426,74 +369,62 @@ public:
     {
         if (FOwner.Cancelled()) return E_ABORT;
         if (FFailed.load(std::memory_order_relaxed)) return E_FAIL;
-        // The library calls this from its decoding threads while holding a
-        // lock they all share: it only records the value, never waits. The
-        // owner's thread passes it on at its own pace.
-        if (AValue) {
-            FProgress.store(*AValue, std::memory_order_relaxed);
-            FProgressChanged.store(true, std::memory_order_release);
-        }
+        if (AValue) Reports.Progress(*AValue);
         return S_OK;
     }
 
-    // A handler failed on the owner's thread: the extraction stops at the
+    // A handler failed on the caller's thread: the extraction stops at the
     // decoder's next progress step.
     void Fail(WideStringView AWhy)
     {
         FFailed = true;
-        FError(AWhy);
-    }
-
-    // The latest recorded progress, once per change; on the owner's thread.
-    bool TakeProgress(UInt64& AValue)
-    {
-        if (!FProgressChanged.exchange(false, std::memory_order_acquire)) return false;
-        AValue = FProgress.load(std::memory_order_relaxed);
-        return true;
+        Error(AWhy);
     }
 
     Z7_COM7F_IMF(GetStream(UInt32 AIndex, ISequentialOutStream** AOut, Int32 AAskMode)) override
     {
         *AOut = nullptr;
         if (FOwner.Cancelled()) return E_ABORT;
-        return Calls.Run([&]() -> HRESULT {
-            FAskedIndex = AIndex;
-            return AAskMode == kAskExtract ? OpenItem(AIndex, AOut) : S_OK;
-        });
+        FAskedIndex = AIndex;
+        if (AAskMode != kAskExtract) return S_OK;
+        return Guarded([&] { return OpenItem(AIndex, AOut); });
     }
 
     Z7_COM7F_IMF(PrepareOperation(Int32)) override { return S_OK; }
 
-    // The item is closed and renamed on the owner's thread, which does it
-    // before it opens the next one; the decoder needs no answer from it and
-    // goes on meanwhile.
     Z7_COM7F_IMF(SetOperationResult(Int32 ARes)) override
     {
-        if (!Calls.Post([this, ARes]() -> HRESULT {
-                FinishItem(ARes);
-                return S_OK;
-            }))
-            return E_OUTOFMEMORY; // the item stays unwritten, and is removed at the end
+        const HRESULT hr = Guarded([&]() -> HRESULT {
+            FinishItem(ARes);
+            return S_OK;
+        });
+        if (hr != S_OK) return hr; // the item stays unwritten, and is removed at the end
         return FOwner.Cancelled() ? E_ABORT : S_OK;
     }
 
     Z7_COM7F_IMF(CryptoGetTextPassword(BSTR* APassword)) override { return GivePassword(FPassword, APassword); }
 
     // Removes the temporary file of an item the extraction left unfinished,
-    // and reports a write that failed in it. Runs on the owner's thread.
+    // and reports a write that failed in it.
     void DropCurrent()
     {
         if (!FStream) return;
         const DWORD error = FStream->WriteError();
         Discard();
-        if (error != ERROR_SUCCESS) FError(WriteErrorText(error));
+        if (error != ERROR_SUCCESS) Error(WriteErrorText(error));
     }
 
-    TOwnerCalls Calls;
+    TDecoderReports Reports;
     // Per item: written completely.
     std::vector<bool> Written;
 
 private:
+    void Error(WideStringView AText)
+    {
+        std::lock_guard<std::mutex> lock(FErrorMutex);
+        FError(AText);
+    }
+
     void Discard()
     {
         if (!FStream) return;
@@ -508,31 +439,44 @@ private:
         return u"cannot write \"" + FFinalPath + u"\": " + SysErrorMessage(AError);
     }
 
+    // The folder of an item's file, made when missing. Items come folder by
+    // folder, so the last one made is remembered rather than tested again.
+    bool MakeItemFolder(const WideString& AFolder)
+    {
+        if (AFolder.empty() || AFolder == FLastFolder) return true;
+        if (!ForceDirectories(AFolder)) return false;
+        FLastFolder = AFolder;
+        return true;
+    }
+
     HRESULT OpenItem(UInt32 AIndex, ISequentialOutStream** AOut)
     {
         DropCurrent();
         if (static_cast<int>(AIndex) >= FOwner.ItemCount()) {
-            FError(u"item " + IntToStr(AIndex) + u": index out of range");
+            Error(u"item " + IntToStr(AIndex) + u": index out of range");
             return S_OK;
         }
         const T7zItem& item = FOwner.Item(static_cast<int>(AIndex));
         if (T7zDecompressArchive::IsUnsafeItemPath(item.Path)) {
-            FError(u"item \"" + item.Path + u"\" refused: its path leaves the target folder");
+            Error(u"item \"" + item.Path + u"\" refused: its path leaves the target folder");
             return S_OK;
         }
         const WideString target = FTarget + item.Path;
         if (item.IsDirectory) {
-            if (!ForceDirectories(target)) FError(u"cannot make the folder \"" + target + u"\"");
+            if (!ForceDirectories(target)) Error(u"cannot make the folder \"" + target + u"\"");
             return S_OK;
         }
-        if (FOwner.OnExtractItem && !FOwner.OnExtractItem(static_cast<int>(AIndex), target)) {
-            FError(u"item \"" + item.Path + u"\" refused: its target cannot be replaced");
+        Reports.ItemOpened(AIndex);
+        // A file-system test, safe on this thread: a target that cannot be
+        // replaced refuses its item before anything is written.
+        if (FOwner.CanReplaceTarget && !FOwner.CanReplaceTarget(target)) {
+            Error(u"item \"" + item.Path + u"\" refused: its target cannot be replaced");
             return S_OK;
         }
         if (FOwner.Cancelled()) return E_ABORT;
         const WideString folder = ExtractFilePath(target);
-        if (!folder.empty() && !ForceDirectories(folder)) {
-            FError(u"cannot make the folder \"" + folder + u"\"");
+        if (!MakeItemFolder(folder)) {
+            Error(u"cannot make the folder \"" + folder + u"\"");
             return S_OK;
         }
         // The temporary name is short and its own, whatever the item's name:
@@ -547,10 +491,16 @@ private:
             if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
         }
         if (file == INVALID_HANDLE_VALUE) {
-            FError(u"cannot write \"" + target + u"\": cannot create the file \"" + FTempPath + u"\": "
-                   + SysErrorMessage(error));
+            Error(u"cannot write \"" + target + u"\": cannot create the file \"" + FTempPath + u"\": "
+                  + SysErrorMessage(error));
             return S_OK;
         }
+        PROPVARIANT prop;
+        PropVariantInit(&prop);
+        FHasTime = FArchive->GetProperty(AIndex, kpidMTime, &prop) == S_OK && prop.vt == VT_FILETIME;
+        if (FHasTime) FModified = prop.filetime;
+        PropVariantClear(&prop);
+
         FStream = new TOutFileStream(file, FOwner);
         FFinalPath = target;
         FCurrent = AIndex;
@@ -569,28 +519,21 @@ private:
             if (ARes != kOpOk) {
                 const WideString path = static_cast<int>(FAskedIndex) < FOwner.ItemCount()
                     ? FTarget + FOwner.Item(static_cast<int>(FAskedIndex)).Path : u"item " + IntToStr(FAskedIndex);
-                FError(u"\"" + path + u"\": " + OperationResultText(ARes));
+                Error(u"\"" + path + u"\": " + OperationResultText(ARes));
             }
             return;
         }
-        FILETIME modified{};
-        PROPVARIANT prop;
-        PropVariantInit(&prop);
-        const bool hasTime = FArchive->GetProperty(FCurrent, kpidMTime, &prop) == S_OK && prop.vt == VT_FILETIME;
-        if (hasTime) modified = prop.filetime;
-        PropVariantClear(&prop);
-
         const DWORD writeError = FStream->WriteError();
-        const bool written = FStream->Finish(hasTime ? &modified : nullptr);
+        const bool written = FStream->Finish(FHasTime ? &FModified : nullptr);
         FStream->Release();
         FStream = nullptr;
         if (ARes != kOpOk || !written) {
             DeleteFileW(WinStr(FTempPath));
             if (writeError != ERROR_SUCCESS)
-                FError(WriteErrorText(writeError));
+                Error(WriteErrorText(writeError));
             else
-                FError(u"\"" + FFinalPath + u"\": "
-                       + (ARes != kOpOk ? OperationResultText(ARes) : WideString(u"write error")));
+                Error(u"\"" + FFinalPath + u"\": "
+                      + (ARes != kOpOk ? OperationResultText(ARes) : WideString(u"write error")));
             return;
         }
         // The one step that replaces an installed copy: until here it was
@@ -602,10 +545,10 @@ private:
             // a name past its length limit comes back under Wine).
             const bool nameRefused = (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
                 && FileExists(FTempPath) && DirectoryExists(ExtractFilePath(FFinalPath));
-            FError(u"cannot write \"" + FFinalPath + u"\": "
-                   + (nameRefused ? WideString(u"the file system does not take this name")
-                                  : WideString(u"the complete file could not take its name"))
-                   + u" (" + SysErrorMessage(error) + u")");
+            Error(u"cannot write \"" + FFinalPath + u"\": "
+                  + (nameRefused ? WideString(u"the file system does not take this name")
+                                 : WideString(u"the complete file could not take its name"))
+                  + u" (" + SysErrorMessage(error) + u")");
             DeleteFileW(WinStr(FTempPath));
             return;
         }
@@ -617,14 +560,16 @@ private:
     const WideString FTarget;
     const WideString FPassword;
     std::function<void(WideStringView)> FError;
+    std::mutex FErrorMutex;
     TOutFileStream* FStream = nullptr;
     UInt32 FCurrent = 0;
     UInt32 FAskedIndex = 0; // the item the library asked for last
-    std::atomic<UInt64> FProgress{0};
-    std::atomic<bool> FProgressChanged{false};
+    bool FHasTime = false;
+    FILETIME FModified{};
     std::atomic<bool> FFailed{false};
     WideString FTempPath;
     WideString FFinalPath;
+    WideString FLastFolder;
 };
 
 // Gives the 7z handler its decoding threads and memory budget; nothing to
@@ -659,6 +604,60 @@ bool ApplyDecoderLimits(IInArchive* AArchive, std::uint32_t AThreads, std::uint6
     }
     props->Release();
     return hr == S_OK;
+}
+
+// The caller's side while the decoder works: every 10 ms it passes on what
+// the decoder recorded (the items it opened, in order, then its latest byte
+// count); after 100 ms with nothing to pass on it runs OnIdle. Whatever is
+// left is passed on once the decoder has ended.
+void ServeReports(T7zDecompressArchive& AArchive, TExtractCallback& ACallback, const WideString& ATarget)
+{
+    using TClock = std::chrono::steady_clock;
+    constexpr auto kReportInterval = std::chrono::milliseconds(10);
+    constexpr auto kIdleInterval = std::chrono::milliseconds(100);
+    auto lastActivity = TClock::now();
+    std::vector<UInt32> opened;
+    UInt64 shown = 0;
+    for (bool finished = false; !finished;) {
+        finished = ACallback.Reports.WaitFinished(kReportInterval);
+        bool active = false;
+        if (ACallback.Reports.TakeOpened(opened)) {
+            active = true;
+            for (const UInt32 index : opened) {
+                if (!AArchive.OnExtractItem) break;
+                try {
+                    AArchive.OnExtractItem(static_cast<int>(index), ATarget + AArchive.Item(static_cast<int>(index)).Path);
+                } catch (...) {
+                    ACallback.Fail(u"the item handler failed");
+                    break;
+                }
+            }
+        }
+        UInt64 value = 0;
+        if (ACallback.Reports.TakeProgress(value)) {
+            active = true;
+            // A value that would go back (the library restarting a count)
+            // is not shown: progress never falls within an extraction.
+            if (value >= shown) {
+                shown = value;
+                try {
+                    if (AArchive.OnProgress) AArchive.OnProgress(value);
+                } catch (...) {
+                    ACallback.Fail(u"the progress handler failed");
+                }
+            }
+        }
+        const auto now = TClock::now();
+        if (active) {
+            lastActivity = now;
+        } else if (AArchive.OnIdle && !finished && now - lastActivity >= kIdleInterval) {
+            try {
+                AArchive.OnIdle();
+            } catch (...) {
+            }
+            lastActivity = TClock::now();
+        }
+    }
 }
 
 } // namespace
@@ -783,7 +782,6 @@ bool T7zDecompressArchive::ExtractAll(WideStringView ATargetFolder)
 {
     FErrorText.clear();
     FWrittenFiles.clear();
-    FProgressShown = 0;
     if (!FState || !FState->Archive) {
         AddError(u"the archive is not open");
         return false;
@@ -815,7 +813,7 @@ bool T7zDecompressArchive::ExtractAll(WideStringView ATargetFolder)
             } catch (...) {
                 hr = E_FAIL;
             }
-            callback->Calls.WorkerFinished();
+            callback->Reports.Finished();
         });
     } catch (const std::system_error&) {
         // No thread to decode on (out of resources): nothing was written.
@@ -823,19 +821,7 @@ bool T7zDecompressArchive::ExtractAll(WideStringView ATargetFolder)
         AddError(u"cannot start the extraction");
         return false;
     }
-    callback->Calls.Serve(
-        OnIdle, [callback](UInt64& AValue) { return callback->TakeProgress(AValue); },
-        [this, callback](UInt64 AValue) {
-            // A value that would go back (the library restarting a count)
-            // is not shown: progress never falls within an extraction.
-            if (AValue < FProgressShown) return;
-            FProgressShown = AValue;
-            try {
-                if (OnProgress) OnProgress(AValue);
-            } catch (...) {
-                callback->Fail(u"the progress handler failed");
-            }
-        });
+    ServeReports(*this, *callback, target);
     worker.join();
     callback->DropCurrent();
     // The library skips items silently in some failures: every file must

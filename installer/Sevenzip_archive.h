@@ -2,15 +2,15 @@
 // through the 7-Zip library (7z.dll, loaded by its full path) and its
 // COM-style interfaces.
 //
-// Threads: 7-Zip decodes on threads of its own and may call back from them.
-// ExtractAll therefore runs the decoder on a worker thread and hands every
-// item's opening and closing to the thread that called ExtractAll, which
-// runs the handlers one at a time, in order; the decoder waits for an
-// item's opening only, not for its closing and renaming. Byte progress is only recorded
-// by the decoding threads (they report it under a lock they all share, so a
-// wait there would stall every one of them); the calling thread passes the
-// latest value on at most every 10 ms, and the last one always. Handlers
-// may touch windows and let messages through; no 7-Zip thread ever does.
+// Threads: 7-Zip decodes on threads of its own and calls back from them.
+// ExtractAll runs the decoder on a worker thread, and each item's file is
+// opened, written, given its time, closed and renamed on the decoder's side;
+// the check whether an installed file may be replaced runs there too, so it
+// must be a file-system test that touches no window. The thread that called
+// ExtractAll is only told: every 10 ms it passes on the items opened since
+// (in order) and the latest byte count, and the decoder never waits for it.
+// Handlers other than CanReplaceTarget run on the calling thread, may touch
+// windows and let messages through; no 7-Zip thread ever does.
 //
 // Safety: an item whose path is absolute, names a drive or a share, climbs
 // out with "..", holds ":" or names a device is refused and makes the
@@ -61,9 +61,16 @@ public:
     const T7zItem& Item(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)); }
     std::uint64_t TotalSize() const;
 
-    // Before an item is written: its index and the full path of its target.
-    // False refuses the item (it is skipped, and the extraction fails).
-    std::function<bool(int AIndex, const WideString& ATarget)> OnExtractItem;
+    // On a decoding thread, before an item's file is made: whether the file
+    // at its target, if there is one, may be replaced. False refuses the
+    // item (it is skipped, and the extraction fails); unset, every target
+    // may be replaced. It must be safe on any thread.
+    std::function<bool(const WideString& ATarget)> CanReplaceTarget;
+    // Told on the calling thread, in item order, of each file item the
+    // decoder has taken up (refused or not): its index and the full path of
+    // its target. The decoder does not wait for it; a handler that throws
+    // fails the extraction.
+    std::function<void(int AIndex, const WideString& ATarget)> OnExtractItem;
     // Bytes extracted so far, of TotalSize().
     std::function<void(std::uint64_t ABytesDone)> OnProgress;
     // Called about every 100 ms while the decoder works without calling
@@ -74,8 +81,9 @@ public:
     // paths name. True only when every item was written completely.
     [[nodiscard]] bool ExtractAll(WideStringView ATargetFolder);
 
-    // Stops the extraction at the next item or progress step; may be called
-    // from a handler. The item being written is removed.
+    // Stops the extraction at the item's next write, or the next item or
+    // progress step; may be called from a handler. The item being written
+    // is removed.
     void Cancel() { FCancelled = true; }
     bool Cancelled() const { return FCancelled; }
 
@@ -103,6 +111,5 @@ private:
     std::atomic<bool> FCancelled{false};
     std::uint32_t FDecoderThreads = 0;
     std::uint64_t FDecoderMemory = 0;
-    std::uint64_t FProgressShown = 0;
     std::unique_ptr<TState> FState;
 };

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The installer's data path against plain tools, under the Windows tree's
-# Wine prefix, on payloads of about 100 MB and 1 GB (each many blocks of the
-# packing):
+# Wine prefix, on payloads shaped like a catalogue database (35 % one
+# database file, 25 % pictures of 256 KB, 25 % descriptions of 1 MB, 15 %
+# small files: about 1,080 files at 100 MB, 4,340 at 400 MB and 11,100 at
+# 1 GB; file_services_bench payload makes them):
 #   - MyFileOp::ExtractArchive against 7-Zip's own Windows console (built
 #     from the same Debian source) on the same archive, once packed as the
 #     demo payload is (1 MB dictionary, 1 MB blocks) and once with 7-Zip's
@@ -20,13 +22,14 @@
 # -bt), so they leave out Wine's start but keep each program's own; "step"
 # is ours' ExtractArchive or ResourceToFile alone (the console's in-process
 # time again). Peak memory is the largest resident set of the Wine process.
+# The machine's load averages are printed before and after each comparison.
 # Not part of the tests.
-#   scripts/bench-extract.sh [megabytes ...]      default: 100 1024
+#   scripts/bench-extract.sh [megabytes ...]      default: 100 400 1024
 #   RUNS=7 PACKINGS="demo" scripts/bench-extract.sh 100
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(100 1024)
+[ ${#sizes[@]} -gt 0 ] || sizes=(100 400 1024)
 runs=${RUNS:-5}
 packings=${PACKINGS:-demo default}
 tree="${DBINST_BUILD_DIR:-$here/build}/windows"
@@ -114,19 +117,12 @@ compare() {
     done
 }
 
-make_tree() { # folder megabytes: a database-like tree of about that size
-    local dir=$1 mb=$2
-    mkdir -p "$dir/Textury"
-    local half=$((mb * 1048576 / 2))
-    head -c "$half" /dev/urandom > "$dir/Baza.fdb"
-    for i in $(seq -w 1 40); do head -c 262144 /dev/urandom > "$dir/Textury/t$i.png"; done
-    head -c $(((mb * 1048576 - half - 40 * 262144) * 3 / 4)) /dev/urandom | base64 > "$dir/Baza.ini"
-}
+load() { uptime | sed 's/.*load average: /load average (1, 5, 15 min): /'; }
 
 for mb in "${sizes[@]}"; do
     rm -rf "$bench/src"
-    make_tree "$bench/src" "$mb"
-    echo "== payload of $(du -sm "$bench/src" | cut -f1) MB in $(find "$bench/src" -type f | wc -l) files"
+    /usr/lib/wine/wine64 "$bench_exe" payload 'T:\bench\src' "$mb" >/dev/null
+    echo "== payload shaped like a catalogue database: $(du -sm "$bench/src" | cut -f1) MB in $(find "$bench/src" -type f | wc -l) files"
     for packing in $packings; do
         args=()
         [ "$packing" = demo ] && args=("${demo_packing[@]}")
@@ -134,9 +130,11 @@ for mb in "${sizes[@]}"; do
         (cd "$bench/src" && 7zz a -bd -bso0 -t7z -pkwiat_zielonej_lampki -mhe=on "${args[@]}" "$bench/bench.7z" .)
         echo "-- extraction, $packing packing${args:+ (${args[*]})}: archive $(du -m "$bench/bench.7z" | cut -f1) MB;" \
              "A = installer's ExtractArchive, B = 7-Zip console"
+        echo "  before: $(load)"
         compare ours console 'rm -rf "$bench/out"' \
             -- "$bench_exe" extract 'T:\bench\bench.7z' 'T:\bench\out\ours' \
             -- "$bench/7zz.exe" x -y -bd -bt -pkwiat_zielonej_lampki -o'T:\bench\out\console' 'T:\bench\bench.7z'
+        echo "  after:  $(load)"
         # Both trees once more, compared with each other and the source.
         rm -rf "$bench/out"
         run "$bench_exe" extract 'T:\bench\bench.7z' 'T:\bench\out\ours' >/dev/null
@@ -152,9 +150,11 @@ for mb in "${sizes[@]}"; do
     x86_64-w64-mingw32-gcc-posix -shared -o "$bench/payload_big.dll" "$here/tests/installer/fixtures/empty_dll.c" "$bench/payload.o"
     rm -f "$bench/payload.o"
     echo "-- resource copy of $(du -m "$bench/bench.7z" | cut -f1) MB: A = installer's ResourceToFile, B = plain 32 KB copy"
+    echo "  before: $(load)"
     compare copy plain 'rm -f "$bench/copy.7z" "$bench/plain.7z"' \
         -- "$bench_exe" copy 'T:\bench\payload_big.dll' 'T:\bench\copy.7z' \
         -- "$bench_exe" plaincopy 'T:\bench\bench.7z' 'T:\bench\plain.7z'
+    echo "  after:  $(load)"
     run "$bench_exe" copy 'T:\bench\payload_big.dll' 'T:\bench\copy.7z' >/dev/null
     cmp "$bench/copy.7z" "$bench/bench.7z" && echo "  the copy is identical to the archive"
     rm -f "$bench/copy.7z" "$bench/plain.7z" "$bench/payload_big.dll" "$bench/bench.7z"

@@ -9,6 +9,7 @@
 //   file_services_bench extract <archive> <folder> [threads memory-MB]
 //                                                           MyFileOp::ExtractArchive (other decoder limits)
 //   file_services_bench compare <folder> <folder>           same files, same bytes
+//   file_services_bench payload <folder> <megabytes>        a catalogue database's tree of that size
 // Prints one line "<mode> seconds=<s> process_seconds=<p>
 // peak_working_set_mb=<m>": the step's own time, and the time from the
 // process's creation to the step's end (what 7-Zip's console reports as its
@@ -21,12 +22,14 @@
 
 #include <psapi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string>
 #include <vector>
 #include <cwchar>
 
@@ -164,6 +167,123 @@ int Compare(const WideString& A, const WideString& B)
     return 0;
 }
 
+// A catalogue database as the product ships them, by share of the bytes:
+// 35 % one database file, 25 % pictures of 256 KB, 25 % descriptions of
+// 1 MB, 15 % small files (drawings, settings) of 1 to 31 KB, 16 KB on
+// average, in folders of 200; about 1,080 files at 100 MB and 11,100 at
+// 1 GB. Pictures are packed already (random bytes); descriptions are text of
+// a small vocabulary; the database and the small files are half records
+// that repeat with small changes, half random. The same size always gives
+// the same tree.
+class TPayloadMaker {
+public:
+    explicit TPayloadMaker(const fs::path& ARoot) : FRoot(ARoot) {}
+
+    int Make(std::int64_t AMegabytes)
+    {
+        const std::int64_t total = AMegabytes << 20;
+        const std::int64_t pictures = total / 4 / (256 << 10);
+        const std::int64_t texts = total / 4 / (1 << 20);
+        const std::int64_t small = total * 15 / 100 / (16 << 10);
+        std::int64_t files = 0;
+        std::int64_t bytes = 0;
+        auto put = [&](const fs::path& ARelative, const std::string& AData) {
+            fs::create_directories((FRoot / ARelative).parent_path());
+            std::ofstream out(FRoot / ARelative, std::ios::binary);
+            out.write(AData.data(), static_cast<std::streamsize>(AData.size()));
+            ++files;
+            bytes += static_cast<std::int64_t>(AData.size());
+            return static_cast<bool>(out);
+        };
+        bool ok = true;
+        // The database file, written in pieces so that no gigabyte sits in memory.
+        {
+            fs::create_directories(FRoot);
+            std::ofstream out(FRoot / "Baza.fdb", std::ios::binary);
+            for (std::int64_t left = total * 35 / 100; left > 0;) {
+                const std::string page = Mixed(static_cast<size_t>(std::min<std::int64_t>(left, 1 << 20)));
+                out.write(page.data(), static_cast<std::streamsize>(page.size()));
+                left -= static_cast<std::int64_t>(page.size());
+                bytes += static_cast<std::int64_t>(page.size());
+            }
+            ok = ok && static_cast<bool>(out);
+            ++files;
+        }
+        for (std::int64_t i = 0; i < pictures; ++i)
+            ok = put(fs::path("Textury") / ("t" + std::to_string(10000 + i) + ".png"), Random(256 << 10)) && ok;
+        for (std::int64_t i = 0; i < texts; ++i)
+            ok = put(fs::path("Opisy") / ("opis" + std::to_string(1000 + i) + ".txt"), Text(1 << 20)) && ok;
+        for (std::int64_t i = 0; i < small; ++i) {
+            const size_t size = static_cast<size_t>(1024 + Next() % (30 << 10));
+            const char* ext = i % 3 == 0 ? ".ini" : ".dwx";
+            ok = put(fs::path("Obiekty") / ("g" + std::to_string(100 + i / 200)) / ("o" + std::to_string(100000 + i) + ext),
+                     Mixed(size)) && ok;
+        }
+        std::printf("payload: %lld files, %lld bytes\n", static_cast<long long>(files), static_cast<long long>(bytes));
+        return ok ? 0 : 1;
+    }
+
+private:
+    std::uint64_t Next()
+    {
+        FState ^= FState << 13;
+        FState ^= FState >> 7;
+        FState ^= FState << 17;
+        return FState;
+    }
+    std::string Random(size_t ASize)
+    {
+        std::string s(ASize, '\0');
+        for (size_t i = 0; i < ASize; i += 8) {
+            const std::uint64_t v = Next();
+            std::memcpy(&s[i], &v, std::min<size_t>(8, ASize - i));
+        }
+        return s;
+    }
+    // Records of 64 bytes: every other one repeats a template with a counter
+    // and a few changed bytes, the others are random.
+    std::string Mixed(size_t ASize)
+    {
+        std::string s = Random(ASize);
+        for (size_t at = 0; at + 64 <= ASize; at += 128) {
+            std::memcpy(&s[at], "REC:", 4);
+            const std::uint32_t n = static_cast<std::uint32_t>(at / 128);
+            std::memcpy(&s[at + 4], &n, 4);
+            std::memset(&s[at + 8], ' ', 48);
+            s[at + 8 + Next() % 48] = static_cast<char>('A' + Next() % 26);
+            std::memcpy(&s[at + 56], "\r\nPAD:\r\n", 8);
+        }
+        return s;
+    }
+    std::string Text(size_t ASize)
+    {
+        static const char* const kWords[] = {
+            "plytka", "gres", "szkliwiona", "matowa", "polerowana", "kolor", "bialy", "szary", "antracyt",
+            "bez", "format", "30x60", "60x60", "120x60", "rektyfikowana", "sciana", "podloga", "lazienka",
+            "kuchnia", "kolekcja", "dekor", "listwa", "cokol", "mozaika", "drewnopodobna", "kamien", "beton",
+            "marmur", "polysk", "satyna", "klasa", "scieralnosci", "mrozoodporna", "antyposlizgowa", "R10",
+            "grubosc", "8mm", "10mm", "opakowanie", "m2", "sztuk", "producent", "seria", "wzor", "faktura"};
+        constexpr size_t kCount = sizeof kWords / sizeof kWords[0];
+        std::string s;
+        s.reserve(ASize + 32);
+        int inLine = 0;
+        while (s.size() < ASize) {
+            s += kWords[Next() % kCount];
+            if (++inLine == 12) {
+                s += "\r\n";
+                inLine = 0;
+            } else {
+                s += ' ';
+            }
+        }
+        s.resize(ASize);
+        return s;
+    }
+
+    fs::path FRoot;
+    std::uint64_t FState = 0x9E3779B97F4A7C15ull;
+};
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -175,6 +295,7 @@ int wmain(int argc, wchar_t** argv)
         return Extract(Arg(argv[2]), Arg(argv[3]), argc == 6 ? std::wcstol(argv[4], nullptr, 10) : -1,
                        argc == 6 ? std::wcstol(argv[5], nullptr, 10) : -1);
     if (mode == L"compare" && argc == 4) return Compare(Arg(argv[2]), Arg(argv[3]));
-    std::fprintf(stderr, "usage: file_services_bench copy|extract|compare ...\n");
+    if (mode == L"payload" && argc == 4) return TPayloadMaker(fs::path(Arg(argv[2]))).Make(std::wcstol(argv[3], nullptr, 10));
+    std::fprintf(stderr, "usage: file_services_bench copy|plaincopy|extract|compare|payload ...\n");
     return 2;
 }

@@ -115,6 +115,32 @@ TEST_F(FileServices, CopiesResourcesInChunksWithProgress)
     EXPECT_GT(Pumps, 0) << "pending messages are let through";
 }
 
+// The copy reads the module's file, trusting it only where it holds the
+// loaded resource's bytes: a file replaced since the module was loaded (same
+// size, other bytes) is not read, and the copy still comes out right.
+TEST_F(FileServices, AModuleFileReplacedSinceLoadingIsNotTrusted)
+{
+    const WideString dll = Folder.File(u"replaced\\payload.dll");
+    ASSERT_TRUE(ForceDirectories(Folder.File(u"replaced")));
+    ASSERT_TRUE(CopyFileW(WinStr(Fixture(u"payload_kinds.dll")), WinStr(dll), FALSE));
+    HMODULE image = LoadLibraryW(WinStr(dll));
+    ASSERT_NE(image, nullptr);
+    std::string other = ReadAll(dll);
+    for (char& c : other) c = static_cast<char>(~c);
+    ASSERT_TRUE(MoveFileExW(WinStr(dll), WinStr(dll + u".loaded"), 0)) << "a loaded library can be renamed";
+    Put(u"replaced\\payload.dll", other);
+    Files->ResourceModule = image;
+    for (const char16_t* name : {u"BLOBODD", u"BLOB60"}) {
+        SCOPED_TRACE(WideToUtf8(name));
+        const WideString target = Folder.File(u"replaced\\copy.bin");
+        EXPECT_TRUE(Files->ResourceToFile(name, target, nullptr, nullptr));
+        EXPECT_EQ(ReadAll(target), ReadAll(Fixture(name == WideString(u"BLOBODD") ? u"payload_src\\blob_odd.bin"
+                                                                                   : u"payload_src\\blob60.bin")));
+    }
+    Files->ResourceModule = Payload->Handle();
+    FreeLibrary(image);
+}
+
 // A copy slower than the refresh interval shows its progress on the way,
 // not only at its end, and the channel follows the bars.
 TEST_F(FileServices, ASlowCopyShowsProgressOnTheWay)
@@ -245,7 +271,7 @@ TEST_F(FileServices, ItemHandlerCountsAndReplacesExistingFiles)
     Files->SubBar = &sub;
     Files->ItemCount = 10;
     Files->TotalBytes = 1000;
-    for (int i = 1; i <= 7; ++i) EXPECT_TRUE(Files->OnExtractItem(i, Folder.File(u"none.txt")));
+    for (int i = 1; i <= 7; ++i) Files->OnExtractItem(i, Folder.File(u"none.txt"));
     EXPECT_EQ(Files->ItemCallCount, 0);
     ASSERT_EQ(sub.Values.size(), 1u);
     EXPECT_FLOAT_EQ(sub.Values[0], 0.65f * 0.7f);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -60,12 +61,16 @@ TEST(SevenZipArchive, ExtractsEveryItemKeepingFolders)
         TTempFolder dir;
         const DWORD thread = GetCurrentThreadId();
         std::vector<WideString> targets;
+        std::atomic<int> checked{0};
         std::uint64_t lastProgress = 0;
         bool otherThread = false;
+        archive->CanReplaceTarget = [&](const WideString&) {
+            ++checked;
+            return true;
+        };
         archive->OnExtractItem = [&](int, const WideString& ATarget) {
             otherThread |= GetCurrentThreadId() != thread;
             targets.push_back(ATarget);
-            return true;
         };
         archive->OnProgress = [&](std::uint64_t ADone) {
             otherThread |= GetCurrentThreadId() != thread;
@@ -75,35 +80,38 @@ TEST(SevenZipArchive, ExtractsEveryItemKeepingFolders)
         EXPECT_FALSE(otherThread) << "handlers run on the calling thread only";
         EXPECT_EQ(Tree(dir.Path() + u"target\\"), source);
         EXPECT_EQ(targets.size(), 4u) << "once per file, not for folders";
+        EXPECT_EQ(checked, 4) << "each file's target is checked once";
         EXPECT_TRUE(std::find(targets.begin(), targets.end(), dir.Path() + u"target\\Materia\u0142y\\kolory.ini") != targets.end());
         EXPECT_GT(lastProgress, 0u);
         EXPECT_EQ(archive->ErrorText(), u"");
     }
 }
 
-// The decoder goes on without waiting for an item to be closed, yet when the
-// next item is offered the one before already has its own name and all its
-// bytes, and no temporary file is left beside it.
-TEST(SevenZipArchive, EachItemIsCompleteBeforeTheNextIsOffered)
+// The decoder writes, closes and renames each item itself and never waits
+// for the calling thread, which is told of the items in order: when an item
+// is told, every one before it already has its own name and all its bytes,
+// and at the end no temporary file is left.
+TEST(SevenZipArchive, EachItemIsCompleteWhenTheNextIsTold)
 {
     const auto source = Tree(Fixture(u"archive_src\\tree"));
     auto archive = Open(u"arc_plain.7z");
     ASSERT_TRUE(archive->ListFiles());
     TTempFolder dir;
     const WideString root = dir.Path() + u"target\\";
-    std::vector<std::string> offered;
-    archive->OnExtractItem = [&](int, const WideString& ATarget) {
+    std::vector<std::string> told;
+    std::vector<int> indexes;
+    archive->OnExtractItem = [&](int AIndex, const WideString& ATarget) {
         const auto now = Tree(root);
-        for (const auto& path : now) EXPECT_EQ(path.first.find(".tmp"), std::string::npos) << path.first;
-        for (const auto& earlier : offered) {
+        for (const auto& earlier : told) {
             const auto found = now.find(earlier);
             EXPECT_TRUE(found != now.end() && found->second == source.at(earlier)) << earlier;
         }
-        offered.push_back(WideToUtf8(ATarget.substr(root.size())));
-        return true;
+        told.push_back(WideToUtf8(ATarget.substr(root.size())));
+        indexes.push_back(AIndex);
     };
     ASSERT_TRUE(archive->ExtractAll(root)) << WideToUtf8(archive->ErrorText());
-    EXPECT_EQ(offered.size(), 4u);
+    EXPECT_EQ(told.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(indexes.begin(), indexes.end())) << "told in item order";
     EXPECT_EQ(Tree(root), source);
 }
 
@@ -113,7 +121,7 @@ TEST(SevenZipArchive, ReplacesExistingFilesAndHonoursRefusals)
     dir.WriteFile(u"readme.txt", "old content that is longer than the new one");
     auto archive = Open(u"arc_hidden.7z");
     ASSERT_TRUE(archive->ListFiles());
-    archive->OnExtractItem = [](int, const WideString& ATarget) { return ExtractFileName(ATarget) != u"kolory.ini"; };
+    archive->CanReplaceTarget = [](const WideString& ATarget) { return ExtractFileName(ATarget) != u"kolory.ini"; };
     EXPECT_FALSE(archive->ExtractAll(dir.Path())) << "a refused item fails the extraction";
     EXPECT_EQ(dir.ReadFile(u"readme.txt"), "Catalogue of tiles\r\n");
     EXPECT_FALSE(FileExists(dir.Path() + u"Materia\u0142y\\kolory.ini"));
@@ -183,19 +191,30 @@ TEST(SevenZipArchive, CancelStopsAndRemovesThePartialItem)
 // written.
 TEST(SevenZipArchive, HandlersThatThrowFailTheExtraction)
 {
+    enum class THook : std::uint8_t { ReplaceCheck, ItemTold, Progress };
     struct Case {
         const char* name;
-        bool inItemHook;
+        THook hook;
     };
-    for (const Case& c : {Case{"the item hook", true}, Case{"the progress handler", false}}) {
+    const Case cases[] = {{"the replace check, on the decoding thread", THook::ReplaceCheck},
+                          {"the item handler", THook::ItemTold},
+                          {"the progress handler", THook::Progress}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TTempFolder dir;
         auto archive = Open(u"arc_plain.7z");
         ASSERT_TRUE(archive->ListFiles());
-        if (c.inItemHook)
-            archive->OnExtractItem = [](int, const WideString&) -> bool { throw std::runtime_error("hook"); };
-        else
+        switch (c.hook) {
+        case THook::ReplaceCheck:
+            archive->CanReplaceTarget = [](const WideString&) -> bool { throw std::runtime_error("check"); };
+            break;
+        case THook::ItemTold:
+            archive->OnExtractItem = [](int, const WideString&) { throw std::runtime_error("hook"); };
+            break;
+        case THook::Progress:
             archive->OnProgress = [](std::uint64_t) { throw std::runtime_error("progress"); };
+            break;
+        }
         bool result = true;
         EXPECT_NO_THROW(result = archive->ExtractAll(dir.Path()));
         EXPECT_FALSE(result);
