@@ -11,6 +11,7 @@
 #include "framework/paths.h"
 #include "framework/streams.h"
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <limits>
@@ -79,9 +80,7 @@ bool WriteReplacing(KlasaDwx& ADwx, WideStringView AFileName, const std::vector<
         file->WriteBuffer(ABytes.data(), static_cast<std::int64_t>(ABytes.size()));
         if (ACallHook) ADwx.OnDwxWritten(*file);
         file.reset();
-        std::error_code ec;
-        std::filesystem::rename(FsPath(temp), FsPath(AFileName), ec);
-        if (!ec) return true;
+        if (RenameFileReplacing(temp, AFileName)) return true;
     } catch (const Exception&) {
     }
     // Only what this save created is removed.
@@ -129,7 +128,7 @@ std::uint8_t KlasaDwx::LoadDwx(WideStringView AFileName)
     std::vector<std::uint8_t> bytes;
     std::unique_ptr<TFileStream> file;
     try {
-        if (!FileExists(AFileName)) return 0;
+        // A missing file, or a folder, fails to open: no test beforehand.
         file = std::make_unique<TFileStream>(AFileName, TFileMode::fmOpenRead);
         std::uint8_t header[4];
         if (ProbeBytes(header, static_cast<std::size_t>(file->Read(header, 4))) < 0) return 0;
@@ -139,8 +138,8 @@ std::uint8_t KlasaDwx::LoadDwx(WideStringView AFileName)
             return 0;
         }
         bytes.resize(static_cast<std::size_t>(size));
-        file->SetPosition(0);
-        file->ReadBuffer(bytes.data(), size);
+        std::memcpy(bytes.data(), header, 4);
+        file->ReadBuffer(bytes.data() + 4, size - 4);
     } catch (const Exception&) {
         return 0;
     }

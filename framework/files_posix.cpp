@@ -6,6 +6,7 @@
 #include "framework/streams.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,6 +24,11 @@ bool DirectoryExists(WideStringView APath)
 {
     struct stat st {};
     return ::stat(NativePath(APath).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool RenameFileReplacing(WideStringView AFrom, WideStringView ATo)
+{
+    return ::rename(NativePath(AFrom).c_str(), NativePath(ATo).c_str()) == 0;
 }
 
 bool ForceDirectories(WideStringView APath)

@@ -31,6 +31,14 @@ bool ForceDirectories(WideStringView APath)
     return CreateDirectoryW(WinStr(path), nullptr) || DirectoryExists(path);
 }
 
+bool RenameFileReplacing(WideStringView AFrom, WideStringView ATo)
+{
+    // The file system's own rename, nothing tested before it: the standard
+    // library's rename asks for the status of both names first, two more
+    // path look-ups, which under Wine cost as much as the rename itself.
+    return MoveFileExW(WinStr(WideString(AFrom)), WinStr(WideString(ATo)), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
 TWriteFileFunction WriteFileFunction = &::WriteFile;
 
 static HANDLE H(std::intptr_t AHandle) { return reinterpret_cast<HANDLE>(AHandle); }

@@ -73,11 +73,13 @@ WideString Text(const bfs::path& APath)
     return WideString(w.begin(), w.end());
 }
 
-void Walk(const bfs::path& APath, int ADepth, const TWrittenFiles& AOurs, TDwxPassResult& AResult, TStringList& ALog,
-          TDwxScratchFolder* AScratch)
+// AIsDirectory: what the folder listing said of the path (its status comes
+// with the listing on Windows, so no entry is looked up a second time).
+void Walk(const bfs::path& APath, bool AIsDirectory, int ADepth, const TWrittenFiles& AOurs, TDwxPassResult& AResult,
+          TStringList& ALog, TDwxScratchFolder* AScratch)
 {
     boost::system::error_code ec;
-    if (bfs::is_directory(APath, ec)) {
+    if (AIsDirectory) {
         if (ADepth >= kMaxDepth) {
             ALog.Add(u"Couldn't read the dir (too deep): " + Text(APath));
             return;
@@ -97,7 +99,9 @@ void Walk(const bfs::path& APath, int ADepth, const TWrittenFiles& AOurs, TDwxPa
                 scratch.RemoveLeftover();
                 continue;
             }
-            Walk(it->path(), ADepth + 1, AOurs, AResult, ALog, &scratch);
+            boost::system::error_code statusError;
+            const bool isDirectory = bfs::is_directory(it->status(statusError));
+            Walk(it->path(), isDirectory, ADepth + 1, AOurs, AResult, ALog, &scratch);
             if (ec) break;
         }
         if (ec) ALog.Add(u"Couldn't read the dir: " + Text(APath));
@@ -160,7 +164,10 @@ void TDwxScratchFolder::Remove(bool AAlways)
 void DowngradeDwxInFolder(WideStringView APath, const TWrittenFiles& AOurs, TDwxPassResult& AResult,
                           TStringList& ALog)
 {
-    Walk(bfs::path(std::wstring(APath.begin(), APath.end())), 0, AOurs, AResult, ALog, nullptr);
+    const bfs::path path(std::wstring(APath.begin(), APath.end()));
+    boost::system::error_code ec;
+    const bool isDirectory = bfs::is_directory(path, ec);
+    Walk(path, isDirectory, 0, AOurs, AResult, ALog, nullptr);
 }
 
 void DowngradeDwxFile(WideStringView APath, const TWrittenFiles& AOurs, TDwxPassResult& AResult,
