@@ -79,8 +79,9 @@ bool WriteReplacing(KlasaDwx& ADwx, WideStringView AFileName, const std::vector<
     try {
         file->WriteBuffer(ABytes.data(), static_cast<std::int64_t>(ABytes.size()));
         if (ACallHook) ADwx.OnDwxWritten(*file);
-        file.reset();
-        if (RenameFileReplacing(temp, AFileName)) return true;
+        // Renamed while still open: one step of the file system, where a
+        // rename by path looks both names up first.
+        if (file->RenameReplacing(AFileName)) return true;
     } catch (const Exception&) {
     }
     // Only what this save created is removed.

@@ -26,11 +26,6 @@ bool DirectoryExists(WideStringView APath)
     return ::stat(NativePath(APath).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool RenameFileReplacing(WideStringView AFrom, WideStringView ATo)
-{
-    return ::rename(NativePath(AFrom).c_str(), NativePath(ATo).c_str()) == 0;
-}
-
 bool ForceDirectories(WideStringView APath)
 {
     std::string path = NativePath(APath);
@@ -108,4 +103,11 @@ void TFileStream::SetSize(std::int64_t ASize)
     if (ASize < 0 || ::ftruncate(static_cast<int>(FHandle), static_cast<off_t>(ASize)) != 0)
         throw EStreamError(u"Cannot set the size of \"" + FFileName + u"\"");
     if (Position() > ASize) SetPosition(ASize);
+}
+
+bool TFileStream::RenameReplacing(WideStringView ANewName)
+{
+    if (::rename(NativePath(FFileName).c_str(), NativePath(ANewName).c_str()) != 0) return false;
+    FFileName = WideString(ANewName);
+    return true;
 }

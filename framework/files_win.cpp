@@ -7,6 +7,8 @@
 #include "framework/win.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 bool FileExists(WideStringView APath)
 {
@@ -31,15 +33,20 @@ bool ForceDirectories(WideStringView APath)
     return CreateDirectoryW(WinStr(path), nullptr) || DirectoryExists(path);
 }
 
-bool RenameFileReplacing(WideStringView AFrom, WideStringView ATo)
-{
-    // The file system's own rename, nothing tested before it: the standard
-    // library's rename asks for the status of both names first, two more
-    // path look-ups, which under Wine cost as much as the rename itself.
-    return MoveFileExW(WinStr(WideString(AFrom)), WinStr(WideString(ATo)), MOVEFILE_REPLACE_EXISTING) != 0;
-}
-
 TWriteFileFunction WriteFileFunction = &::WriteFile;
+
+bool RenameOpenFileReplacing(HANDLE AFile, WideStringView ANewName)
+{
+    // The name goes zero-terminated: the system reads it as a path.
+    const size_t nameBytes = ANewName.size() * sizeof(WCHAR);
+    std::vector<std::uint8_t> buffer(sizeof(FILE_RENAME_INFO) + nameBytes + sizeof(WCHAR), 0);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(nameBytes);
+    std::memcpy(info->FileName, ANewName.data(), nameBytes);
+    return SetFileInformationByHandle(AFile, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) != 0;
+}
 
 static HANDLE H(std::intptr_t AHandle) { return reinterpret_cast<HANDLE>(AHandle); }
 
@@ -51,7 +58,9 @@ TFileStream::TFileStream(WideStringView AFileName, TFileMode AMode) : FFileName(
     case TFileMode::fmOpenWrite: access = GENERIC_WRITE; break;
     case TFileMode::fmOpenReadWrite: access = GENERIC_READ | GENERIC_WRITE; break;
     case TFileMode::fmCreate: access = GENERIC_READ | GENERIC_WRITE; disposition = CREATE_ALWAYS; break;
-    case TFileMode::fmCreateNew: access = GENERIC_READ | GENERIC_WRITE; disposition = CREATE_NEW; break;
+    // A new file may also be renamed while open (RenameReplacing): nobody
+    // else holds it, so the right to do so takes nothing from anyone.
+    case TFileMode::fmCreateNew: access = GENERIC_READ | GENERIC_WRITE | DELETE; disposition = CREATE_NEW; break;
     }
     HANDLE h = CreateFileW(WinStr(FFileName), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
@@ -110,4 +119,11 @@ void TFileStream::SetSize(std::int64_t ASize)
     if (!SetEndOfFile(H(FHandle)))
         throw EStreamError(u"Cannot set the size of \"" + FFileName + u"\"");
     SetPosition(std::min(pos, ASize));
+}
+
+bool TFileStream::RenameReplacing(WideStringView ANewName)
+{
+    if (!RenameOpenFileReplacing(H(FHandle), ANewName)) return false;
+    FFileName = WideString(ANewName);
+    return true;
 }

@@ -29,6 +29,3 @@ bool FileExists(WideStringView APath);
 bool DirectoryExists(WideStringView APath);
 // Makes the folder with every missing parent; true when it exists afterwards.
 bool ForceDirectories(WideStringView APath);
-// Gives the file AFrom the name ATo in one step, replacing a file (not a
-// folder) of that name; both on one volume. False when it could not.
-bool RenameFileReplacing(WideStringView AFrom, WideStringView ATo);

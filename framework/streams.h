@@ -113,6 +113,12 @@ public:
 
     const WideString& FileName() const { return FFileName; }
 
+    // Gives the open file the name ANewName (a full path on the same
+    // volume), replacing a file of that name, and keeps it open; one step
+    // of the file system. Only a stream made with fmCreateNew has the right
+    // on Windows. False when the system refuses.
+    [[nodiscard]] bool RenameReplacing(WideStringView ANewName);
+
 private:
     WideString FFileName;
     // A HANDLE on Windows, a file descriptor natively.

@@ -82,3 +82,10 @@ LRESULT CALLBACK ControlWindowProc(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM 
 // a replacement must be safe to call from any thread.
 using TWriteFileFunction = BOOL(WINAPI*)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
 extern TWriteFileFunction WriteFileFunction;
+
+// Gives an open file (opened with DELETE access) the name ANewName, a full
+// path on the same volume, replacing a file of that name; the file stays
+// open. Renaming through the handle spares Wine the four server round trips
+// a rename by path costs (it opens the file again, looks at the target and
+// closes both). False, with the system's error, when it could not.
+bool RenameOpenFileReplacing(HANDLE AFile, WideStringView ANewName);

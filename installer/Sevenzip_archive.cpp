@@ -22,11 +22,13 @@
 #include <7zip/PropID.h>
 
 #include <chrono>
+#include <cstring>
 #include <condition_variable>
 #include <initializer_list>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -238,14 +240,25 @@ public:
         return S_OK;
     }
 
-    // Closes the file, giving it the time first; true when every write worked.
-    bool Finish(const FILETIME* AModified)
+    // Gives the complete file its time and then its final name, replacing a
+    // file there, through the open handle, and closes it. False,
+    // with the system's reason in AError, when the rename failed; the file
+    // is then still there under its temporary name. Only for a file whose
+    // every write worked.
+    bool FinishAs(const FILETIME* AModified, const WideString& AFinalPath, DWORD& AError)
     {
         std::lock_guard<std::mutex> lock(FMutex);
-        if (FFile != INVALID_HANDLE_VALUE && AModified) SetFileTime(FFile, nullptr, nullptr, AModified);
-        const bool ok = FFile != INVALID_HANDLE_VALUE && FWriteError == ERROR_SUCCESS && CloseHandle(FFile);
+        AError = ERROR_SUCCESS;
+        if (FFile == INVALID_HANDLE_VALUE) {
+            AError = ERROR_INVALID_HANDLE;
+            return false;
+        }
+        if (AModified) SetFileTime(FFile, nullptr, nullptr, AModified);
+        const bool renamed = RenameOpenFileReplacing(FFile, AFinalPath);
+        if (!renamed) AError = GetLastError();
+        CloseHandle(FFile);
         FFile = INVALID_HANDLE_VALUE;
-        return ok;
+        return renamed;
     }
 
     void Close()
@@ -486,7 +499,9 @@ private:
         DWORD error = ERROR_SUCCESS;
         for (int n = 0; n < 100 && file == INVALID_HANDLE_VALUE; ++n) {
             FTempPath = folder + u"~dbinst" + IntToStr(GetCurrentProcessId()) + u"_" + IntToStr(n) + u".tmp";
-            file = CreateFileW(WinStr(FTempPath), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            // DELETE access lets the complete file be renamed through this handle.
+            file = CreateFileW(WinStr(FTempPath), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                               nullptr);
             error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
             if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
         }
@@ -524,22 +539,21 @@ private:
             return;
         }
         const DWORD writeError = FStream->WriteError();
-        const bool written = FStream->Finish(FHasTime ? &FModified : nullptr);
-        FStream->Release();
-        FStream = nullptr;
-        if (ARes != kOpOk || !written) {
-            DeleteFileW(WinStr(FTempPath));
+        if (ARes != kOpOk || writeError != ERROR_SUCCESS) {
+            Discard();
             if (writeError != ERROR_SUCCESS)
                 Error(WriteErrorText(writeError));
             else
-                Error(u"\"" + FFinalPath + u"\": "
-                      + (ARes != kOpOk ? OperationResultText(ARes) : WideString(u"write error")));
+                Error(u"\"" + FFinalPath + u"\": " + OperationResultText(ARes));
             return;
         }
         // The one step that replaces an installed copy: until here it was
         // untouched.
-        if (!MoveFileExW(WinStr(FTempPath), WinStr(FFinalPath), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            const DWORD error = GetLastError();
+        DWORD error = ERROR_SUCCESS;
+        const bool renamed = FStream->FinishAs(FHasTime ? &FModified : nullptr, FFinalPath, error);
+        FStream->Release();
+        FStream = nullptr;
+        if (!renamed) {
             // The complete file and the folder are both there, so "not
             // found" can only mean a name the file system does not take (as
             // a name past its length limit comes back under Wine).
