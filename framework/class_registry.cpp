@@ -9,6 +9,7 @@
 #include "framework/menus.h"
 
 #include <algorithm>
+#include <cmath>
 
 // ---------------------------------------------------------------- enumerations
 
@@ -63,7 +64,7 @@ static bool IsNil(const TPropValue& AValue)
     return false;
 }
 
-bool TPropInfo::IsStored(TObject& AInstance) const
+bool TPropInfo::IsStored(TObject& AInstance, const double* AFreshFloat) const
 {
     if (Stored == TStoredRule::srNever) return false;
     if (Stored == TStoredRule::srPredicate && StoredPredicate && !StoredPredicate(AInstance)) return false;
@@ -80,7 +81,16 @@ bool TPropInfo::IsStored(TObject& AInstance) const
         if (auto p = std::get_if<std::int64_t>(&value); p && *p == 0) return false;
         break;
     case TPropKind::pkFloat:
-        if (auto p = std::get_if<double>(&value); p && *p == 0) return false;
+        // A declared default is skipped; without one, 0 is skipped only
+        // where a fresh instance holds 0 too, which is what a reader starts
+        // from (a Max or an Opacity of 0 must survive a save and a clone).
+        // Every other value is written, as it always was.
+        if (Default) {
+            if (*Default == value) return false;
+        } else if (auto p = std::get_if<double>(&value); p && *p == 0 && !std::signbit(*p) && AFreshFloat &&
+                                                         *AFreshFloat == 0) {
+            return false;
+        }
         break;
     case TPropKind::pkText:
         if (auto p = std::get_if<WideString>(&value); p && p->empty()) return false;

@@ -166,7 +166,7 @@ private:
 // ---------------------------------------------------------------- property and method entries
 
 enum class TStoredRule : std::uint8_t {
-    srAlways,       // the standard rules: skip declared defaults, 0 floats, empty texts, nil
+    srAlways,       // the standard rules: skip declared defaults, 0 floats a fresh instance holds as 0, empty texts, nil
     srNever,        // never written (run-time state such as an index)
     srNotDefault,   // besides the standard rules, skip a value equal to the declared default
     srPredicate,    // the predicate decides, then the standard rules
@@ -200,8 +200,11 @@ public:
 
     TPropValue Get(TObject& AInstance) const { return Getter(AInstance); }
     TSetPropResult Set(TObject& AInstance, const TPropValue& AValue) const;
-    // Whether a form stream writes the property of this instance.
-    bool IsStored(TObject& AInstance) const;
+    // Whether a form stream writes the property of this instance. A float
+    // of 0 without a declared default is skipped only when AFreshFloat, the
+    // value a fresh instance holds (the writer knows it by the property's
+    // path in the object it writes), is 0 too; without it, 0 is written.
+    bool IsStored(TObject& AInstance, const double* AFreshFloat = nullptr) const;
 
     // Object properties: the class of the objects they hold. It is looked
     // up on first use rather than at registration, so it does not matter
@@ -484,11 +487,10 @@ public:
     TPropBuilder(TPropInfo& AInfo) : FInfo(AInfo) {}
 
     // The declared default of an integer, enumeration or set property:
-    // streams skip a value equal to it. Floats and texts have no declared
-    // default in the stream format (the writer skips 0 and ""): asking for
-    // one does not compile, so it cannot be silently ignored; such a
-    // property says when it is written with StoredUnlessDefault or
-    // StoredWhen.
+    // streams skip a value equal to it. Floats and texts say theirs with
+    // StoredUnlessDefault (a float of 0 without one is skipped where a
+    // fresh instance holds 0; a text skips ""), or say when they are
+    // written with StoredWhen: asking for Default does not compile.
     TPropBuilder& Default(const V& AValue)
     {
         static_assert(!std::is_floating_point_v<V> && !std::is_same_v<V, WideString>,
@@ -497,7 +499,7 @@ public:
         return *this;
     }
     // A float or text default: written only when the value differs from it
-    // (and, as every float and text, not when it is 0 or "").
+    // (and a text, as every text, not when it is "").
     TPropBuilder& StoredUnlessDefault(const V& AValue)
     {
         FInfo.Default = class_registry_detail::Traits<V>::To(AValue, FInfo.Enum);

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <set>
 
 const char kFormSignature[4] = {'T', 'P', 'F', '0'};
 
@@ -81,6 +84,54 @@ double ExtendedToDouble(const std::uint8_t AIn[10])
         v = std::ldexp(static_cast<double>(mantissa), (exponent == 0 ? 1 : exponent) - 16383 - 63);
     }
     return negative ? -v : v;
+}
+
+// ---------------------------------------------------------------- writer: fresh float values
+
+// A float of 0 without a declared default is skipped only where a fresh
+// instance of its class holds 0 too, which is where a reader starts from:
+// a Max of 0, an Opacity of 0 must survive a save and a clone. Each
+// class's fresh values are read once, from an instance made for the
+// purpose, by dotted path through its sub-objects.
+using TFreshFloats = std::map<WideString, double>;
+
+static void CollectFloats(TPersistent& AObject, const WideString& APath, TFreshFloats& AOut, int ADepth)
+{
+    const TClassInfo* info = AObject.ClassInfo();
+    if (!info || ADepth > 8) return;
+    for (const TPropInfo* p : info->Properties()) {
+        if (p->Kind == TPropKind::pkFloat) {
+            const TPropValue value = p->Get(AObject);
+            if (auto v = std::get_if<double>(&value)) AOut.emplace(APath + p->Name, *v);
+        } else if (p->Kind == TPropKind::pkObject && p->SubObject) {
+            const TPropValue value = p->Get(AObject);
+            auto object = std::get_if<TObject*>(&value);
+            auto sub = object ? dynamic_cast<TPersistent*>(*object) : nullptr;
+            if (sub && !dynamic_cast<TCollection*>(sub)) CollectFloats(*sub, APath + p->Name + u".", AOut, ADepth + 1);
+        }
+    }
+}
+
+// nullptr when the class cannot be made (abstract, not a component) or
+// while its own constructor writes an instance of it.
+static const TFreshFloats* FreshFloats(const TClassInfo& AClass)
+{
+    static std::recursive_mutex lock;
+    static std::map<const TClassInfo*, std::unique_ptr<TFreshFloats>> known;
+    static std::set<const TClassInfo*> making;
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    if (auto found = known.find(&AClass); found != known.end()) return found->second.get();
+    if (!AClass.IsComponent() || !making.insert(&AClass).second) return nullptr;
+    auto values = std::make_unique<TFreshFloats>();
+    try {
+        std::unique_ptr<TComponent> fresh(AClass.Create(nullptr));
+        if (fresh) CollectFloats(*fresh, u"", *values, 0);
+        else values.reset();
+    } catch (...) {
+        values.reset();
+    }
+    making.erase(&AClass);
+    return known.emplace(&AClass, std::move(values)).first->second.get();
 }
 
 // ---------------------------------------------------------------- writer
@@ -202,11 +253,14 @@ void TWriter::WriteCollection(TCollection& ACollection)
     // collection belongs to a sub-object ("Fill.Gradient.Points").
     const WideString saved = std::move(FPropPath);
     FPropPath.clear();
+    const TFreshFloats* savedFresh = FFreshFloats;
+    FFreshFloats = nullptr; // an item's fresh values are not the component's
     for (int i = 0; i < ACollection.Count(); ++i) {
         WriteListBegin();
         WriteProperties(*ACollection.Items(i));
         WriteListEnd();
     }
+    FFreshFloats = savedFresh;
     FPropPath = saved;
     WriteListEnd();
 }
@@ -232,7 +286,12 @@ void TWriter::DefineBinaryProperty(WideStringView AName, const TStreamProc&, con
 
 void TWriter::WriteProperty(TPersistent& AInstance, const TPropInfo& AProp)
 {
-    if (!AProp.IsStored(AInstance)) return;
+    const double* fresh = nullptr;
+    if (AProp.Kind == TPropKind::pkFloat && FFreshFloats) {
+        auto found = FFreshFloats->find(FPropPath + AProp.Name);
+        if (found != FFreshFloats->end()) fresh = &found->second;
+    }
+    if (!AProp.IsStored(AInstance, fresh)) return;
     const TPropValue value = AProp.Get(AInstance);
     switch (AProp.Kind) {
     case TPropKind::pkInteger:
@@ -316,7 +375,10 @@ void TWriter::WriteComponent(TComponent& AComponent)
     AComponent.SetState(csWriting, true);
     WriteStr(AComponent.ClassName());
     WriteStr(AComponent.Name());
+    const TFreshFloats* savedFresh = FFreshFloats;
+    FFreshFloats = FreshFloats(*AComponent.ClassInfo());
     WriteProperties(AComponent);
+    FFreshFloats = savedFresh;
     WriteListEnd();
     AComponent.GetChildren([this](TComponent* AChild) { WriteComponent(*AChild); }, FRoot);
     WriteListEnd();

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,10 @@ private:
     void WriteRaw(const void* AData, std::int64_t ACount) { FStream.WriteBuffer(AData, ACount); }
 
     WideString FPropPath; // "Fill." while a sub-object's properties are written
+    // The float values a fresh instance of the component being written
+    // holds, by dotted path; nullptr where they are unknown (collection
+    // items, classes without a factory), and then every float is written.
+    const std::map<WideString, double>* FFreshFloats = nullptr;
 };
 
 // ---------------------------------------------------------------- the reader

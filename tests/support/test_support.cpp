@@ -1,5 +1,8 @@
 #include "tests/support/test_support.h"
 
+#include "framework/class_registry.h"
+#include "framework/components.h"
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -83,4 +86,39 @@ std::vector<std::string> TemporaryItemsBelow(WideStringView AFolder)
         if (path.find(".tmp") != std::string::npos || path.find(".~") != std::string::npos) found.push_back(path);
     }
     return found;
+}
+
+static void WalkFloats(TPersistent& AObject, const WideString& APath, int ADepth,
+                       const std::function<void(TPersistent&, const TPropInfo&, const WideString&)>& AVisit)
+{
+    const TClassInfo* info = AObject.ClassInfo();
+    if (!info || ADepth > 8) return;
+    for (const TPropInfo* p : info->Properties()) {
+        if (p->Kind == TPropKind::pkFloat) {
+            AVisit(AObject, *p, APath + p->Name);
+        } else if (p->Kind == TPropKind::pkObject && p->SubObject && p->IsStored(AObject)) {
+            // A sub-object the streams leave out (a brush's gradient while
+            // the brush is solid) is not walked either.
+            const TPropValue value = p->Get(AObject);
+            auto object = std::get_if<TObject*>(&value);
+            auto sub = object ? dynamic_cast<TPersistent*>(*object) : nullptr;
+            if (sub && !dynamic_cast<TCollection*>(sub)) WalkFloats(*sub, APath + p->Name + u".", ADepth + 1, AVisit);
+        }
+    }
+}
+
+void ForEachPublishedFloat(TPersistent& AObject,
+                           const std::function<void(TPersistent&, const TPropInfo&, const WideString&)>& AVisit)
+{
+    WalkFloats(AObject, u"", 0, AVisit);
+}
+
+std::map<WideString, double> PublishedFloats(TPersistent& AObject)
+{
+    std::map<WideString, double> values;
+    ForEachPublishedFloat(AObject, [&](TPersistent& AHolder, const TPropInfo& AProp, const WideString& APath) {
+        const TPropValue value = AProp.Get(AHolder);
+        if (auto v = std::get_if<double>(&value)) values[APath] = *v;
+    });
+    return values;
 }

@@ -4,8 +4,13 @@
 #include "framework/text.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
+
+class TPersistent;
+class TPropInfo;
 
 // The folder of the running test program, with a trailing delimiter; fixtures
 // the build makes sit beside the program.
@@ -34,3 +39,12 @@ public:
 private:
     WideString FPath;
 };
+
+// Every published float of AObject and of its stored sub-objects
+// (collections aside), by dotted path ("Fill.Gradient.Angle"), with the
+// object holding it; a walk for round-trip tests of the streams.
+void ForEachPublishedFloat(TPersistent& AObject,
+                           const std::function<void(TPersistent& AHolder, const TPropInfo& AProp,
+                                                    const WideString& APath)>& AVisit);
+// Their values, by dotted path.
+std::map<WideString, double> PublishedFloats(TPersistent& AObject);

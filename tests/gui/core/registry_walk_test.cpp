@@ -20,6 +20,7 @@
 #include "tests/gui/core/fake_scene.h"
 #include "tests/gui/core/recording_canvas.h"
 #include "tests/gui/core/test_registry.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,55 @@ TEST(RegistryWalk, FreshInstancesReadBackTheirDefaultsAndRewriteThemselvesUnchan
     EXPECT_GE(instances, 20);
     for (const char16_t* name : {u"TzfScene", u"TzfRectangle", u"TzfControl", u"TzfTimer", u"TzfFloatAnimation"})
         EXPECT_NE(ClassRegistry().FindClass(name), nullptr) << WideToUtf8(name);
+}
+
+// A float set to 0 (or any value) comes back from every way an object is
+// copied: the binary stream, its text form, and a clone. Every published
+// float of every registered class, sub-objects' included, so a property
+// added later cannot lose its 0 again.
+TEST(RegistryWalk, EveryPublishedFloatSurvivesBinaryTextAndClone)
+{
+    RegisterAll();
+    TUseTestClasses useTestClasses;
+    auto readInto = [](const TClassInfo& AInfo, TMemoryStream& AStream) {
+        std::unique_ptr<TComponent> copy(AInfo.Create(nullptr));
+        AStream.SetPosition(0);
+        TReader(AStream).ReadRootComponent(*copy);
+        return copy;
+    };
+    int floats = 0;
+    for (const auto& info : ClassRegistry().Classes()) {
+        if (!info->IsComponent()) continue;
+        // 0 is what the writer used to drop; -2.5 is no class's fresh value.
+        for (const double value : {0.0, -2.5}) {
+            SCOPED_TRACE(WideToUtf8(info->Name()) + " with every float set to " + std::to_string(value));
+            std::unique_ptr<TComponent> object(info->Create(nullptr));
+            if (!object) continue;
+            ForEachPublishedFloat(*object, [&](TPersistent& AHolder, const TPropInfo& AProp, const WideString&) {
+                if (!AProp.ReadOnly) AProp.Set(AHolder, value);
+            });
+            // What the setters kept (some clamp or refuse) is what must survive.
+            const auto expected = PublishedFloats(*object);
+            floats += static_cast<int>(expected.size());
+
+            TMemoryStream binary;
+            TWriter(binary).WriteDescendent(*object);
+            EXPECT_EQ(PublishedFloats(*readInto(*info, binary)), expected) << "binary";
+
+            binary.SetPosition(0);
+            TMemoryStream text, back;
+            ObjectBinaryToText(binary, text);
+            text.SetPosition(0);
+            ObjectTextToBinary(text, back);
+            EXPECT_EQ(PublishedFloats(*readInto(*info, back)), expected) << "text";
+
+            if (auto zf = dynamic_cast<TzfObject*>(object.get())) {
+                std::unique_ptr<TComponent> clone(zf->Clone(nullptr));
+                EXPECT_EQ(PublishedFloats(*clone), expected) << "clone";
+            }
+        }
+    }
+    EXPECT_GE(floats, 500) << "the walk reached the floats";
 }
 
 TEST(RegistryWalk, OverriddenDefaultsHoldForTheirClassOnly)

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -709,18 +710,24 @@ TEST(StyleBackground, ASolidFillHidesTheStyleAndNoFillShowsIt)
 
 // ---------------------------------------------------------------- the default style the build makes
 
-TEST(DefaultStyle, TheBuiltResourceHoldsItsRootAndEntries)
+// The default style the build made, loaded afresh; natively there are no
+// resources and the converted file stands in.
+static TzfObject* LoadBuiltDefaultStyle()
 {
     EnsureClasses();
     FreeDefaultStyles();
 #ifndef _WIN32
-    // Natively there are no resources: the converted file stands in.
     SetZfDefaultStyleSource([](TMemoryStream& AStream) {
         AStream.LoadFromFile(Utf8ToWide(DBINST_DEFAULT_STYLE_BIN));
         return true;
     });
 #endif
-    TzfObject* root = LoadDefaultStyles();
+    return LoadDefaultStyles();
+}
+
+TEST(DefaultStyle, TheBuiltResourceHoldsItsRootAndEntries)
+{
+    TzfObject* root = LoadBuiltDefaultStyle();
     ASSERT_NE(root, nullptr);
     auto* background = dynamic_cast<TzfBackground*>(root);
     ASSERT_NE(background, nullptr);
@@ -761,6 +768,49 @@ TEST(DefaultStyle, TheBuiltResourceHoldsItsRootAndEntries)
     TzfBackground control(nullptr);
     control.ApplyResource();
     EXPECT_NE(control.StyleObject(), nullptr) << "a background finds backgroundstyle by its class";
+    FreeDefaultStyles();
+    SetZfDefaultStyleSource(nullptr);
+}
+
+// Every style part and every control's copy of its style is a clone: each
+// entry of the default style comes back from one with every float, the
+// parts that start at 0 included (a track bar's focus frame at Opacity 0
+// came back at 1 and showed on every unfocused track bar).
+static void TreeFloats(TzfObject& AObject, const WideString& APath, std::map<WideString, double>& AOut)
+{
+    for (const auto& [path, value] : PublishedFloats(AObject)) AOut[APath + path] = value;
+    for (int i = 0; i < AObject.GetChildrenCount(); ++i)
+        TreeFloats(*AObject.GetChild(i), APath + u"/" + IntToStr(i) + u"/", AOut);
+}
+
+TEST(DefaultStyle, EveryEntryClonesWithItsFloatsTheZerosIncluded)
+{
+    TzfObject* root = LoadBuiltDefaultStyle();
+    ASSERT_NE(root, nullptr);
+    int zeros = 0;
+    for (int i = 0; i < root->GetChildrenCount(); ++i) {
+        TzfObject* entry = root->GetChild(i);
+        SCOPED_TRACE(WideToUtf8(entry->ResourceName()));
+        std::map<WideString, double> original, copied;
+        TreeFloats(*entry, u"", original);
+        std::unique_ptr<TzfObject> clone(entry->Clone(nullptr));
+        TreeFloats(*clone, u"", copied);
+        EXPECT_EQ(copied, original);
+        for (const auto& [path, value] : original) zeros += value == 0;
+    }
+    EXPECT_GT(zeros, 0) << "the style has parts that start at 0";
+    // The track bar styles' focus frames (the groove, then the frame) are
+    // hidden until focused.
+    for (const char16_t* name : {u"trackbarstyle", u"hudtrackbarstyle"}) {
+        SCOPED_TRACE(WideToUtf8(name));
+        TzfObject* style = root->FindResource(name);
+        ASSERT_NE(style, nullptr);
+        std::unique_ptr<TzfObject> clone(style->Clone(nullptr));
+        ASSERT_GE(clone->GetChildrenCount(), 2);
+        auto* frame = dynamic_cast<TzfVisualObject*>(clone->GetChild(1));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->Opacity(), 0);
+    }
     FreeDefaultStyles();
     SetZfDefaultStyleSource(nullptr);
 }
