@@ -166,6 +166,9 @@ private:
     bool FActive = false;
     bool FPlaced = false;
     bool FShowWhenCreated = false; // read as visible: shown once created
+    // The child window that had the keyboard focus when the form was last
+    // deactivated: activation gives it back.
+    TWindowHandle FFocusedChild = nullptr;
 };
 
 class TForm : public TCustomForm {

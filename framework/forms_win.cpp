@@ -218,6 +218,20 @@ void TCustomForm::WindowActivated(bool AActive)
     else Deactivate();
 }
 
+// AFormer when it is still a shown, enabled child of AForm; else the first
+// such child in the z-order, depth first.
+static HWND FocusableChild(HWND AForm, HWND AFormer)
+{
+    const auto takes = [](HWND AWindow) { return IsWindowVisible(AWindow) && IsWindowEnabled(AWindow); };
+    if (AFormer && IsChild(AForm, AFormer) && takes(AFormer)) return AFormer;
+    for (HWND child = GetWindow(AForm, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!takes(child)) continue;
+        if (HWND inner = FocusableChild(child, nullptr)) return inner;
+        return child;
+    }
+    return nullptr;
+}
+
 std::intptr_t TCustomForm::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam, std::intptr_t ALParam)
 {
     switch (AMsg) {
@@ -225,11 +239,25 @@ std::intptr_t TCustomForm::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam, s
         Close();
         return 0;
     case WM_ACTIVATE: {
+        if (LOWORD(AWParam) == WA_INACTIVE) {
+            const HWND focus = GetFocus();
+            FFocusedChild = focus && IsChild(Wnd(FHandle), focus) ? focus : nullptr;
+        }
         TLiveness alive(this);
         WindowActivated(LOWORD(AWParam) != WA_INACTIVE);
         if (!alive.Alive()) return 0;
         break;
     }
+    // Activation gives the form's own window the focus, and it takes no
+    // keys: the focus goes on to the child that had it, else to the first
+    // child that can take it (for a scene, the scene passes it on to its
+    // active control).
+    case WM_SETFOCUS:
+        if (const HWND child = FocusableChild(Wnd(FHandle), static_cast<HWND>(FFocusedChild))) {
+            ::SetFocus(child);
+            return 0;
+        }
+        break;
     case CM_RELEASE:
         delete this;
         return 0;

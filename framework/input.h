@@ -8,8 +8,9 @@
 
 enum class TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
 
-// ssDouble marks the second press of a double click.
-enum class TShiftStateFlag : std::uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+// ssDouble marks the second press of a double click; ssRepeat a key-down
+// the keyboard's auto-repeat sent while the key is held.
+enum class TShiftStateFlag : std::uint8_t { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble, ssRepeat };
 using TShiftState = TSet<TShiftStateFlag>;
 
 // A virtual-key code, as the platform numbers its keys.

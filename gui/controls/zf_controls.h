@@ -148,7 +148,10 @@ public:
     void MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
     void MouseMove(TShiftState AShift, float X, float Y, float Dx, float Dy) override;
     void MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
-    // Enter or space clicks; the key goes on.
+    void CaptureLost() override;
+    // Enter or space clicks once per press (auto-repeats are ignored) and
+    // takes the key, so a focused button is not passed over for the
+    // dialog's Default button.
     void KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift) override;
     // A packed method pointer becomes OnClick; nothing else is data here.
     void SetData(const Variant& AValue) override;
@@ -160,8 +163,12 @@ protected:
     bool PressedTriggered();
 
 private:
-    // The repeat timer's handler: the 500 ms delay, then a click per tick.
+    // The repeat timer's handler: the 500 ms delay, then a click per tick
+    // while the button still holds the mouse and is enabled.
     void RepeatTimer();
+    // Ends a press: the timer stops and the button is drawn released.
+    // False when a handler on the way freed the button.
+    bool EndPress();
 
     bool FTracking = false;
     bool FIsPressed = false;
@@ -239,6 +246,8 @@ struct TzfPressTrack {
     void Move(TzfVisualObject& AControl, TShiftState AShift, float X, float Y);
     // After the visual object's MouseUp: whether the release toggles.
     bool Up(TzfVisualObject& AControl, float X, float Y);
+    // The press ended without a release.
+    void Cancel(TzfVisualObject& AControl);
 };
 
 // A text with a checked state that a click or Enter or space toggles. With
@@ -261,6 +270,8 @@ public:
     void MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
     void MouseMove(TShiftState AShift, float X, float Y, float Dx, float Dy) override;
     void MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
+    void CaptureLost() override;
+    // Space or Enter toggles once per press and takes the key.
     void KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift) override;
 
     TNotifyEvent OnChange;
@@ -316,6 +327,9 @@ public:
     void MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
     void MouseMove(TShiftState AShift, float X, float Y, float Dx, float Dy) override;
     void MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
+    void CaptureLost() override;
+    // Space checks the button (once per press) and takes the key.
+    void KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift) override;
 
     TNotifyEvent OnChange;
 
@@ -356,6 +370,7 @@ public:
 
     void MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
     void MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
+    void CaptureLost() override;
 
     // Its own, not the visual object's OnClick, which it never fires.
     TNotifyEvent OnClick;
@@ -444,16 +459,25 @@ public:
     TzfCustomTrack* Track() const { return FTrack; }
     void SetTrack(TzfCustomTrack* AValue) { FTrack = AValue; }
     bool Pressed() const { return FPressed; }
-    // Where the press fell, in the coordinates the press was given in.
+    // Where the press fell, in the track's coordinates.
     TzfPoint PressPoint() const { return FPressPoint; }
 
+    // A drag keeps the value that was under the grab point under the
+    // pointer.
     void MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
     void MouseMove(TShiftState AShift, float X, float Y, float Dx, float Dy) override;
     void MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
+    // The drag ends where it is, reported as a release would.
+    void CaptureLost() override;
 
 private:
+    // Ends the drag; a track that reported nothing while dragged reports
+    // its value now. False when a handler freed the thumb.
+    bool EndDrag();
+
     TzfCustomTrack* FTrack = nullptr;
     TzfPoint FPressPoint{0, 0};
+    float FPressValue = 0;
     bool FPressed = false;
 };
 
@@ -514,9 +538,19 @@ public:
     Variant GetData() override;
     // A packed method becomes OnChange; anything else goes to SetValue.
     void SetData(const Variant& AValue) override;
+    // Without a viewport a press moves the value to the pointer and drags
+    // the thumb from there; with one it pages toward the pointer, and on
+    // while held, until the thumb reaches it.
     void MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
+    void MouseMove(TShiftState AShift, float X, float Y, float Dx, float Dy) override;
+    void MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
+    void CaptureLost() override;
     void KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift) override;
     void Realign() override;
+    // While the groove is held.
+    bool Paging() const { return FPaging; }
+    // The paging timer, once a held press made it.
+    TzfTimer* PageTimer() const { return FPageTimer; }
 
     TNotifyEvent OnChange;
     // While the thumb is dragged; not published.
@@ -534,8 +568,17 @@ private:
     // Runs the change handler: OnChange now, or the change timer.
     void Changed();
     void TimerTick(TObject* ASender);
+    // One page toward FPagePoint; false when the thumb has reached it (or
+    // a handler freed the track).
+    bool PageTowardPointer();
+    void PageTick();
+    void EndPaging();
 
     TzfTimer* FTimer = nullptr;
+    TzfTimer* FPageTimer = nullptr;
+    float FPagePoint = 0; // the pointer along the track while paging
+    bool FPaging = false;
+    bool FPageDelay = false;
     std::uint32_t FTimerInterval = 0;
     bool FTimerTrack = false;
     float FValue = 0;
@@ -1540,6 +1583,7 @@ public:
     void MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
     void MouseMove(TShiftState AShift, float X, float Y, float Dx, float Dy) override;
     void MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
+    void CaptureLost() override;
     // The style, then the dashed frame in a designed scene.
     void Paint() override;
     void Notification(TComponent* AComponent, TOperation AOperation) override;

@@ -115,7 +115,9 @@ void TzfProgressBar::Realign()
         // bar had the other one.
         if (groove && groovePart != FindResource(u"track")) groove->SetVisible(true);
         if (groove && FMax > FMin) {
-            const float share = (FValue - FMin) / (FMax - FMin);
+            // Value stays as set (past Max too); only the drawn share keeps
+            // the indicator inside its groove.
+            const float share = std::clamp((FValue - FMin) / (FMax - FMin), 0.0f, 1.0f);
             TzfVisualObject* shown = VisualPart(*this, horizontal ? u"hindicator" : u"vindicator");
             TzfVisualObject* hidden = VisualPart(*this, horizontal ? u"vindicator" : u"hindicator");
             if (shown) {
@@ -150,36 +152,51 @@ TzfThumb::~TzfThumb() = default;
 
 void TzfThumb::MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y)
 {
+    TLiveness alive(this);
     TzfControl::MouseDown(AButton, AShift, X, Y);
-    if (AButton != TMouseButton::mbLeft || !Enabled()) return;
+    if (!alive.Alive() || AButton != TMouseButton::mbLeft || !Enabled()) return;
     FPressed = true;
-    FPressPoint = TzfPoint{X, Y};
+    // The grab point and the value under it: the drag moves the value by
+    // the pointer's way from here, so the thumb does not jump to put its
+    // edge under the pointer.
+    FPressPoint = FTrack ? FTrack->AbsoluteToLocal(LocalToAbsolute(TzfPoint{X, Y})) : TzfPoint{X, Y};
+    FPressValue = FTrack ? FTrack->Value() : 0;
     if (FTrack) FTrack->SetFocus();
 }
 
 void TzfThumb::MouseMove(TShiftState AShift, float X, float Y, float Dx, float Dy)
 {
+    TLiveness alive(this);
     TzfControl::MouseMove(AShift, X, Y, Dx, Dy);
-    if (!FPressed || !FTrack || !Enabled()) return;
+    if (!alive.Alive() || !FPressed || !FTrack || !Enabled()) return;
     if (!Parent() || !Parent()->GetVisual()) return;
     const TzfPoint local = FTrack->AbsoluteToLocal(LocalToAbsolute(TzfPoint{X, Y}));
     const bool horizontal = FTrack->Orientation() == TzfOrientation::zfHorizontal;
-    const float position = horizontal ? local.x : local.y;
-    const float press = horizontal ? FPressPoint.x : FPressPoint.y;
+    const float moved = horizontal ? local.x - FPressPoint.x : local.y - FPressPoint.y;
     const float length = horizontal ? FTrack->Width() : FTrack->Height();
     // A track without length has no position to map the pointer to.
     if (!(length > 0)) return;
     const float range = FTrack->Max() - FTrack->Min();
-    if (FTrack->ViewportSize() == 0)
-        FTrack->SetValue(FTrack->Min() + position / length * range);
-    else
-        FTrack->SetValue(FTrack->Min() + (position - press) / length * range);
+    FTrack->SetValue(FPressValue + moved / length * range);
 }
 
 void TzfThumb::MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y)
 {
+    TLiveness alive(this);
     TzfControl::MouseUp(AButton, AShift, X, Y);
-    if (!FPressed) return;
+    if (alive.Alive()) EndDrag();
+}
+
+void TzfThumb::CaptureLost()
+{
+    TLiveness alive(this);
+    TzfControl::CaptureLost();
+    if (alive.Alive()) EndDrag();
+}
+
+bool TzfThumb::EndDrag()
+{
+    if (!FPressed) return true;
     TzfCustomTrack* track = FTrack;
     if (track && !track->Tracking() && track->OnChange) {
         // The drag reported nothing so far: the final value goes out once,
@@ -190,10 +207,11 @@ void TzfThumb::MouseUp(TMouseButton AButton, TShiftState AShift, float X, float 
         track->FValue = std::numeric_limits<float>::quiet_NaN();
         TLiveness alive(this);
         track->SetValue(old);
-        if (!alive.Alive()) return;
+        if (!alive.Alive()) return false;
         track->FTracking = false;
     }
     FPressed = false;
+    return true;
 }
 
 // ---------------------------------------------------------------- track
@@ -204,18 +222,24 @@ TzfCustomTrack::TzfCustomTrack(TComponent* AOwner) : TzfControl(AOwner)
     SetHeight(15);
 }
 
-TzfCustomTrack::~TzfCustomTrack() = default;
+TzfCustomTrack::~TzfCustomTrack()
+{
+    delete FPageTimer;
+    FPageTimer = nullptr;
+}
 
+// NaN is refused by every number setter of tracks and scroll bars: no
+// comparison holds for it, and a stored one poisons every later value.
 void TzfCustomTrack::SetMin(float AValue)
 {
-    if (AValue == FMin) return;
+    if (AValue == FMin || std::isnan(AValue)) return;
     FMin = AValue;
     Realign();
 }
 
 void TzfCustomTrack::SetMax(float AValue)
 {
-    if (AValue == FMax) return;
+    if (AValue == FMax || std::isnan(AValue)) return;
     FMax = AValue;
     if (FMax < FMin) FMax = FMin + 0.001f;
     if (FMax - FMin < FViewportSize) FViewportSize = FMax - FMin;
@@ -225,7 +249,7 @@ void TzfCustomTrack::SetMax(float AValue)
 
 void TzfCustomTrack::SetViewportSize(float AValue)
 {
-    if (AValue != FViewportSize) StoreViewportSize(*this, FViewportSize, AValue);
+    if (AValue != FViewportSize && !std::isnan(AValue)) StoreViewportSize(*this, FViewportSize, AValue);
 }
 
 void TzfCustomTrack::SetOrientation(TzfOrientation AValue)
@@ -237,7 +261,7 @@ void TzfCustomTrack::SetOrientation(TzfOrientation AValue)
 
 void TzfCustomTrack::SetFrequency(float AValue)
 {
-    if (AValue == FFrequency) return;
+    if (AValue == FFrequency || std::isnan(AValue)) return;
     FFrequency = AValue;
     if (FFrequency != 0) SetValue(static_cast<float>(zfRound(FValue / FFrequency)) * FFrequency);
 }
@@ -261,6 +285,7 @@ void TzfCustomTrack::SetTimerInterval(std::uint32_t AValue)
 
 void TzfCustomTrack::SetValue(float AValue)
 {
+    if (std::isnan(AValue)) return;
     if (FFrequency != 0) AValue = static_cast<float>(zfRound(AValue / FFrequency)) * FFrequency;
     if (AValue == FValue) return;
     FValue = Clamped(AValue, FMin, FMax, FViewportSize);
@@ -358,24 +383,102 @@ void TzfCustomTrack::SetData(const Variant& AValue) { SetRangedData(*this, OnCha
 
 void TzfCustomTrack::MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y)
 {
+    TLiveness alive(this);
     TzfControl::MouseDown(AButton, AShift, X, Y);
-    if (AButton != TMouseButton::mbLeft) return;
+    if (!alive.Alive() || AButton != TMouseButton::mbLeft) return;
     const bool horizontal = FOrientation == TzfOrientation::zfHorizontal;
     const float length = horizontal ? Width() : Height();
-    TLiveness alive(this);
     // A track without length has no position to map the press to.
-    if (length > 0) {
-        const float p = FMin + (horizontal ? X : Y) / length * (FMax - FMin);
-        if (FViewportSize == 0)
-            SetValue(p);
-        else if (p > FValue)
-            SetValue(FValue + FViewportSize);
-        else
-            SetValue(FValue - FViewportSize);
+    if (!(length > 0)) return;
+    if (FViewportSize == 0) {
+        // A slider: the value jumps to the pointer and the thumb, grabbed
+        // there, follows the drag.
+        SetValue(FMin + (horizontal ? X : Y) / length * (FMax - FMin));
         if (!alive.Alive()) return;
+        TzfThumb* thumb = GetThumb();
+        if (thumb && thumb->Parent() && thumb->Parent()->GetVisual()) {
+            const TzfPoint at = thumb->AbsoluteToLocal(LocalToAbsolute(TzfPoint{X, Y}));
+            thumb->MouseDown(AButton, AShift, at.x, at.y);
+        }
+        return;
     }
-    TzfThumb* thumb = GetThumb();
-    if (thumb && thumb->Parent() && thumb->Parent()->GetVisual()) thumb->MouseDown(AButton, AShift, X, Y);
+    // The groove of a scroll bar pages toward the pointer, once now and,
+    // after a delay, on while it is held, as long as the thumb has not
+    // reached the pointer; it never turns into a drag.
+    FPagePoint = horizontal ? X : Y;
+    FPaging = true;
+    Capture();
+    if (!PageTowardPointer() || !FPaging) return;
+    if (!FPageTimer) {
+        // Freed by the destructor; kept apart from the owned components,
+        // which the tree streams.
+        FPageTimer = new TzfTimer(nullptr);
+        FPageTimer->SetOnTimer(TNotifyEvent([this](TObject*) { PageTick(); }));
+    }
+    FPageTimer->SetEnabled(false);
+    FPageDelay = true;
+    FPageTimer->SetInterval(500);
+    FPageTimer->SetEnabled(true);
+}
+
+bool TzfCustomTrack::PageTowardPointer()
+{
+    const bool horizontal = FOrientation == TzfOrientation::zfHorizontal;
+    const TzfRect r = GetThumbRect();
+    const float low = horizontal ? r.left : r.top;
+    const float high = horizontal ? r.right : r.bottom;
+    float target;
+    if (FPagePoint < low) target = FValue - FViewportSize;
+    else if (FPagePoint >= high) target = FValue + FViewportSize;
+    else return false;
+    const float before = FValue;
+    TLiveness alive(this);
+    SetValue(target);
+    return alive.Alive() && FValue != before;
+}
+
+void TzfCustomTrack::PageTick()
+{
+    IzfScene* scene = GetScene();
+    if (!FPaging || !scene || scene->GetCaptured() != this || !GetAbsoluteEnabled()) {
+        EndPaging();
+        return;
+    }
+    if (FPageDelay) {
+        FPageDelay = false;
+        FPageTimer->SetInterval(100);
+    }
+    // At the pointer (or an end) the timer waits: the pointer may move on.
+    PageTowardPointer();
+}
+
+void TzfCustomTrack::EndPaging()
+{
+    if (FPageTimer) FPageTimer->SetEnabled(false);
+    if (!FPaging) return;
+    FPaging = false;
+    ReleaseCapture();
+}
+
+void TzfCustomTrack::MouseMove(TShiftState AShift, float X, float Y, float Dx, float Dy)
+{
+    TLiveness alive(this);
+    TzfControl::MouseMove(AShift, X, Y, Dx, Dy);
+    if (alive.Alive() && FPaging) FPagePoint = FOrientation == TzfOrientation::zfHorizontal ? X : Y;
+}
+
+void TzfCustomTrack::MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y)
+{
+    TLiveness alive(this);
+    TzfControl::MouseUp(AButton, AShift, X, Y);
+    if (alive.Alive()) EndPaging();
+}
+
+void TzfCustomTrack::CaptureLost()
+{
+    TLiveness alive(this);
+    TzfControl::CaptureLost();
+    if (alive.Alive()) EndPaging();
 }
 
 void TzfCustomTrack::KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
@@ -429,6 +532,7 @@ void TzfTrackBar::SetMax(float AValue)
     if (AValue != Max()) TzfCustomTrack::SetMax(AValue);
 }
 
+
 void TzfTrackBar::SetMin(float AValue) { TzfCustomTrack::SetMin(AValue); }
 
 // ---------------------------------------------------------------- scroll bar
@@ -445,7 +549,7 @@ TzfSmallScrollBar::TzfSmallScrollBar(TComponent* AOwner) : TzfScrollBar(AOwner) 
 
 void TzfScrollBar::SetValue(float AValue)
 {
-    if (AValue == FValue) return;
+    if (AValue == FValue || std::isnan(AValue)) return;
     FValue = Clamped(AValue, FMin, FMax, FViewportSize);
     TLiveness alive(this);
     if (BindingObjectCount() > 0) {
@@ -460,7 +564,7 @@ void TzfScrollBar::SetValue(float AValue)
 
 void TzfScrollBar::SetMin(float AValue)
 {
-    if (AValue == FMin) return;
+    if (AValue == FMin || std::isnan(AValue)) return;
     FMin = AValue;
     if (FValue < FMin) {
         TLiveness alive(this);
@@ -472,7 +576,7 @@ void TzfScrollBar::SetMin(float AValue)
 
 void TzfScrollBar::SetMax(float AValue)
 {
-    if (AValue == FMax) return;
+    if (AValue == FMax || std::isnan(AValue)) return;
     FMax = AValue;
     if (FMax < FMin) FMax = FMin + 0.001f;
     if (FMax - FViewportSize < FValue) {
@@ -486,7 +590,7 @@ void TzfScrollBar::SetMax(float AValue)
 
 void TzfScrollBar::SetViewportSize(float AValue)
 {
-    if (AValue != FViewportSize) StoreViewportSize(*this, FViewportSize, AValue);
+    if (AValue != FViewportSize && !std::isnan(AValue)) StoreViewportSize(*this, FViewportSize, AValue);
 }
 
 void TzfScrollBar::SetOrientation(TzfOrientation AValue)

@@ -265,9 +265,15 @@ void TzfCustomButton::MouseDown(TMouseButton AButton, TShiftState AShift, float 
 }
 
 // The first expiry only ends the delay; the handler stays one function, so
-// that no handler is replaced while it runs.
+// that no handler is replaced while it runs. A button that no longer holds
+// the mouse (its release was lost) or that a click disabled stops.
 void TzfCustomButton::RepeatTimer()
 {
+    IzfScene* scene = GetScene();
+    if (!FTracking || !scene || scene->GetCaptured() != this || !GetAbsoluteEnabled()) {
+        EndPress();
+        return;
+    }
     if (FRepeatDelay) {
         FRepeatDelay = false;
         FRepeatTimer->SetInterval(100);
@@ -288,24 +294,37 @@ void TzfCustomButton::MouseMove(TShiftState AShift, float X, float Y, float Dx, 
     }
 }
 
+bool TzfCustomButton::EndPress()
+{
+    if (FRepeatTimer) FRepeatTimer->SetEnabled(false);
+    if (!FTracking) return true;
+    FTracking = false;
+    if (FStaysPressed) return true;
+    FIsPressed = false;
+    return PressedTriggered();
+}
+
 void TzfCustomButton::MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y)
 {
-    if (FTracking) {
-        if (FRepeatTimer) FRepeatTimer->SetEnabled(false);
-        FTracking = false;
-        if (!FStaysPressed) {
-            FIsPressed = false;
-            if (!PressedTriggered()) return;
-        }
-    }
+    if (!EndPress()) return;
     TzfTextControl::MouseUp(AButton, AShift, X, Y);
+}
+
+void TzfCustomButton::CaptureLost()
+{
+    TLiveness self(this);
+    TzfTextControl::CaptureLost();
+    if (self.Alive()) EndPress();
 }
 
 void TzfCustomButton::KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
 {
     TLiveness self(this);
     TzfTextControl::KeyDown(AKey, AKeyChar, AShift);
-    if (self.Alive() && (AKey == 13 || AKey == 32)) Click();
+    if (!self.Alive() || (AKey != 13 && AKey != 32)) return;
+    AKey = 0;
+    // Holding the key is one press.
+    if (!AShift.Contains(TShiftStateFlag::ssRepeat) && GetAbsoluteEnabled()) Click();
 }
 
 void TzfCustomButton::SetData(const Variant& AValue) { zfBindNotify(OnClick, AValue); }
@@ -324,14 +343,16 @@ void TzfButton::DialogKey(TKeyCode& AKey, TShiftState AShift)
     TLiveness self(this);
     TzfCustomButton::DialogKey(AKey, AShift);
     if (!self.Alive()) return;
+    // Holding Enter or Escape is one press.
+    const bool repeat = AShift.Contains(TShiftStateFlag::ssRepeat);
     if (FDefault && AKey == 13) {
         AKey = 0;
-        Click();
+        if (!repeat) Click();
         if (!self.Alive()) return;
     }
     if (FCancel && AKey == 27) {
         AKey = 0;
-        Click();
+        if (!repeat) Click();
     }
 }
 

@@ -35,7 +35,24 @@ bool TzfPressTrack::Up(TzfVisualObject& AControl, float X, float Y)
         IsPressed = false;
         zfTrigger(AControl, "IsPressed", false);
     }
-    return inside;
+    return inside && AControl.GetAbsoluteEnabled();
+}
+
+void TzfPressTrack::Cancel(TzfVisualObject& AControl)
+{
+    Tracking = false;
+    if (!IsPressed) return;
+    IsPressed = false;
+    zfTrigger(AControl, "IsPressed", false);
+}
+
+// Space (or Enter, for a check box) acts once per press of the key, which
+// is then used: a focused control is not passed over for the Default button.
+static bool PressKey(TzfVisualObject& AControl, TKeyCode& AKey, TShiftState AShift, bool AEnterToo)
+{
+    if (AKey != 32 && !(AEnterToo && AKey == 13)) return false;
+    AKey = 0;
+    return !AShift.Contains(TShiftStateFlag::ssRepeat) && AControl.GetAbsoluteEnabled();
 }
 
 // ---------------------------------------------------------------- TzfCheckBox
@@ -108,7 +125,14 @@ void TzfCheckBox::KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift
 {
     TLiveness self(this);
     TzfTextControl::KeyDown(AKey, AKeyChar, AShift);
-    if (self.Alive() && (AKey == 13 || AKey == 32)) SetIsChecked(!FIsChecked);
+    if (self.Alive() && PressKey(*this, AKey, AShift, true)) SetIsChecked(!FIsChecked);
+}
+
+void TzfCheckBox::CaptureLost()
+{
+    TLiveness self(this);
+    TzfTextControl::CaptureLost();
+    if (self.Alive()) FTrack.Cancel(*this);
 }
 
 void TzfCheckBox::ApplyStyle()
@@ -204,6 +228,21 @@ void TzfRadioButton::MouseUp(TMouseButton AButton, TShiftState AShift, float X, 
     if (self.Alive() && FTrack.Up(*this, X, Y)) SetIsChecked(!FIsChecked);
 }
 
+void TzfRadioButton::CaptureLost()
+{
+    TLiveness self(this);
+    TzfTextControl::CaptureLost();
+    if (self.Alive()) FTrack.Cancel(*this);
+}
+
+// Space checks the focused button: a choice made from the keyboard.
+void TzfRadioButton::KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
+{
+    TLiveness self(this);
+    TzfTextControl::KeyDown(AKey, AKeyChar, AShift);
+    if (self.Alive() && PressKey(*this, AKey, AShift, false)) SetIsChecked(true);
+}
+
 void TzfRadioButton::ApplyStyle()
 {
     TLiveness self(this);
@@ -249,6 +288,12 @@ void TzfCloseButton::MouseUp(TMouseButton AButton, TShiftState AShift, float X, 
         }
     FPressed = false;
     OnClick(this);
+}
+
+void TzfCloseButton::CaptureLost()
+{
+    TzfControl::CaptureLost();
+    FPressed = false;
 }
 
 TzfExpanderButton::TzfExpanderButton(TComponent* AOwner) : TzfCustomButton(AOwner) { SetCanFocused(false); }

@@ -175,6 +175,9 @@ void TzfSplitter::MouseDown(TMouseButton AButton, TShiftState AShift, float X, f
     FPressPoint = zfPoint(X, Y);
     SetResizeControl(FindResizeControl());
     if (!FResizeControl) return;
+    // Each drag starts from the sibling's size now: the size an earlier
+    // drag left must not be skipped as if just applied.
+    FLastSize = Horizontal() ? FResizeControl->Width() : FResizeControl->Height();
     FMaxSize = ComputeMaxSize();
     ComputeSplit(X, Y, FSplitSize, FSplitOffset);
 }
@@ -216,6 +219,15 @@ void TzfSplitter::MouseUp(TMouseButton AButton, TShiftState AShift, float X, flo
 {
     TLiveness self(this);
     TzfControl::MouseUp(AButton, AShift, X, Y);
+    if (!self.Alive()) return;
+    FPressed = false;
+    SetResizeControl(nullptr);
+}
+
+void TzfSplitter::CaptureLost()
+{
+    TLiveness self(this);
+    TzfControl::CaptureLost();
     if (!self.Alive()) return;
     FPressed = false;
     SetResizeControl(nullptr);

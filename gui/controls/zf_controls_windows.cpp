@@ -66,10 +66,20 @@ void TzfWindow::ApplyStyle()
     TzfTextControl::ApplyStyle();
     if (TzfVisualObject* close = VisualPart(*this, u"close")) {
         close->SetVisible(FShowCloseButton);
-        if (auto* button = dynamic_cast<TzfCloseButton*>(close); button && OnCloseClick) {
-            // The window's handler decides; the form is not closed behind it.
+        if (auto* button = dynamic_cast<TzfCloseButton*>(close)) {
+            // Asked at each click, so that a handler given after the style
+            // was bound counts too: the window's handler decides (the form
+            // is not closed behind it), else the form closes. The part is
+            // the window's own and goes with it.
             button->SetCloseForm(false);
-            button->OnClick = OnCloseClick;
+            button->OnClick = TNotifyEvent([this](TObject* ASender) {
+                if (OnCloseClick) {
+                    const TNotifyEvent handler = OnCloseClick;
+                    handler(ASender);
+                } else if (GetScene()) {
+                    if (TCustomForm* form = zfOwnerForm(*this)) form->Close();
+                }
+            });
         }
     }
     if (TzfVisualObject* grip = VisualPart(*this, u"sizegrip")) grip->SetVisible(FShowSizeGrip);

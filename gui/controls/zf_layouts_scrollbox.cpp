@@ -14,6 +14,7 @@
 #include "gui/core/zf_scene_canvas.h"
 #include "gui/core/zf_scene_paint.h"
 
+#include <algorithm>
 #include <variant>
 
 namespace {
@@ -346,16 +347,26 @@ void TzfScrollBox::LayoutPass()
         if (!AShown) ABar->Position()->SetY(AHiddenY);
     };
 
+    // A shown size grip keeps its corner: the vertical bar stops above it
+    // and the horizontal one before it.
+    TzfObject* gripPart = FShowSizeGrip ? FindResource(u"sizegrip") : nullptr;
+    const float grip = gripPart && gripPart->GetVisual() ? gripPart->GetVisual()->Height() : 0;
+    const auto hRight = [&] {
+        const float v = showV && FVScrollBar && FVScrollBar->Enabled() ? FVScrollBar->Width() : 0;
+        return std::max(v, grip);
+    };
+
     TzfVisualObject* layoutParent = FContentLayout->Parent() ? FContentLayout->Parent()->GetVisual() : nullptr;
     if (layoutParent) layoutParent->DisableAlign();
     if (FVScrollBar) {
         state(FVScrollBar, extentH > FContentLayout->Height());
+        FVScrollBar->Padding()->SetBottom(grip);
         place(FVScrollBar, showV, Width() + 100);
     }
     if (FHScrollBar) {
         state(FHScrollBar, extentW > FContentLayout->Width());
         place(FHScrollBar, showH, Height() + 100);
-        if (showH && FVScrollBar && FVScrollBar->Enabled()) FHScrollBar->Padding()->SetRight(FVScrollBar->Width());
+        if (showH) FHScrollBar->Padding()->SetRight(hRight());
     }
     if (layoutParent) {
         layoutParent->EnableAlign();
@@ -385,7 +396,7 @@ void TzfScrollBox::LayoutPass()
         bar->Padding()->SetRight(0);
         state(bar, extentW > FContentLayout->Width());
         place(bar, showH, Height() + 100);
-        if (showH && FVScrollBar && FVScrollBar->Enabled()) bar->Padding()->SetRight(FVScrollBar->Width());
+        if (showH) bar->Padding()->SetRight(hRight());
         bar->BringToFront();
         size(bar, extentW, FContentLayout->Width(), FContentLayout->Position()->X() - FContent->Position()->X());
     }
@@ -454,7 +465,16 @@ void TzfScrollBox::MouseWheel(TShiftState AShift, int AWheelDelta, bool& AHandle
     for (const bool vertical : {true, false}) {
         TzfVisualObject* bar = vertical ? FVScrollBar : FHScrollBar;
         if (AHandled || FDisableMouseWheel || !bar || !bar->Visible()) continue;
-        const float target = BarValue(bar) - 3 * BarValue(bar, u"SmallChange") * k;
+        // A notch while the content still glides adds to where the glide
+        // was going, so quick notches lose none of their way; the target
+        // stays inside the range, or a turn of the wheel would first have
+        // to unwind the way beyond it.
+        float from = BarValue(bar);
+        if (TzfFloatAnimation* ani = vertical ? FVScrollAni : FHScrollAni; FAnimated && ani && ani->Running())
+            from = ani->StopValue();
+        const float low = BarValue(bar, u"Min");
+        const float high = std::max(low, BarValue(bar, u"Max") - BarValue(bar, u"ViewportSize"));
+        const float target = std::clamp(from - 3 * BarValue(bar, u"SmallChange") * k, low, high);
         if (FAnimated)
             AnimateBar(vertical, target);
         else

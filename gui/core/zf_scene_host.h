@@ -333,8 +333,18 @@ public:
     // The mouse left the window: the hovered object is told, and a captured
     // object is forgotten unless the window still holds the mouse for it.
     void MouseLeaveWindow();
-    // Dialog keys go to the root first, Tab moves the focus, the rest goes
-    // to the focused object. AKey 0 with a character is a typed character.
+    // The window lost the mouse without a release (another window took the
+    // capture, a menu or a modal window opened): every press and drag in
+    // the scene ends, the captured object told by CaptureLost.
+    void MouseCaptureLost();
+    // The window got the keyboard focus: the focus goes on to the scene's
+    // focused object, else its active control, else its first tab stop.
+    void KeyboardFocusGained();
+    // Tab moves the focus; every other key goes first to the focused
+    // object, and Escape, Enter, the arrows, Home, End and the pad's + and
+    // - it leaves unused are then offered to the tree as dialog keys (the
+    // Default and Cancel buttons). AKey 0 with a character is a typed
+    // character.
     void UnicodeKeyDown(TKeyCode& AKey, WideChar& ACharacter, TShiftState AShift);
     void UnicodeKeyUp(TKeyCode& AKey, WideChar& ACharacter, TShiftState AShift);
     // A typed character as the window gets it: Ctrl+A, C, V, X and Z become

@@ -267,7 +267,32 @@ void TzfCustomScene::MouseLeaveWindow()
     if (FCaptured && !Embedded() && PlatformHasCapture()) return;
     TLiveness self(this);
     SetHovered(nullptr);
-    if (self.Alive() && !FDesignTime) FCaptured = nullptr;
+    if (!self.Alive() || FDesignTime) return;
+    // Without the window's capture the release will not come: the press
+    // ends here.
+    if (TzfVisualObject* captured = FCaptured) {
+        FCaptured = nullptr;
+        captured->CaptureLost();
+    }
+}
+
+void TzfCustomScene::MouseCaptureLost()
+{
+    FHostDragging = false;
+    FHostResizing = false;
+    if (FDesignTime) return;
+    TLiveness self(this);
+    if (DragHost == this) {
+        // An object drag ends without a drop.
+        EndObjectDrag();
+        if (!self.Alive()) return;
+    }
+    // Forgotten first, so that the object's own ReleaseCapture finds
+    // nothing to release.
+    if (TzfVisualObject* captured = FCaptured) {
+        FCaptured = nullptr;
+        captured->CaptureLost();
+    }
 }
 
 void TzfCustomScene::BeginDrag()
@@ -286,17 +311,12 @@ void TzfCustomScene::BeginResize()
 
 // ---------------------------------------------------------------- keys
 
+// The focused object comes first and uses the key or not (a focused button
+// takes Enter itself); only a key it leaves is a dialog key for the tree,
+// where the Default and Cancel buttons wait for Enter and Escape.
 void TzfCustomScene::UnicodeKeyDown(TKeyCode& AKey, WideChar& ACharacter, TShiftState AShift)
 {
     TLiveness self(this);
-    if (zfIsSceneDialogKey(AKey)) {
-        if (TzfVisualObject* root = VisualRoot()) {
-            root->DialogKey(AKey, AShift);
-            if (!self.Alive()) return;
-            // Taken by an object of the tree.
-            if (AKey == 0) return;
-        }
-    }
     if (AKey == kTab && VisualRoot()) {
         AKey = 0;
         MoveFocus(AShift.Contains(TShiftStateFlag::ssShift));
@@ -304,7 +324,12 @@ void TzfCustomScene::UnicodeKeyDown(TKeyCode& AKey, WideChar& ACharacter, TShift
     }
     // A key meant for an object that is gone from sight is not handed on.
     if (zfFocusLeavesUnseen(*this)) return;
-    if (TzfVisualObject* focused = FFocused) focused->KeyDown(AKey, ACharacter, AShift);
+    if (TzfVisualObject* focused = FFocused) {
+        focused->KeyDown(AKey, ACharacter, AShift);
+        if (!self.Alive()) return;
+    }
+    if (AKey != 0 && zfIsSceneDialogKey(AKey))
+        if (TzfVisualObject* root = VisualRoot()) root->DialogKey(AKey, AShift);
 }
 
 void TzfCustomScene::UnicodeKeyUp(TKeyCode& AKey, WideChar& ACharacter, TShiftState AShift)
@@ -373,6 +398,17 @@ bool zfFocusLeavesUnseen(IzfScene& AScene)
     if (TzfVisualObject* next = visualRoot ? zfNextTabStop(*visualRoot, focused, false) : nullptr) next->SetFocus();
     if (AScene.GetFocused() == focused) AScene.SetFocused(nullptr);
     return true;
+}
+
+void TzfCustomScene::KeyboardFocusGained()
+{
+    if (FDesignTime || FFocused) return;
+    TzfVisualObject* root = VisualRoot();
+    if (!root) return;
+    TzfVisualObject* target = FActiveControl;
+    if (!target || !target->CanFocused() || !target->CheckParentVisible() || !target->GetAbsoluteEnabled())
+        target = zfNextTabStop(*root, nullptr, false);
+    if (target) target->SetFocus();
 }
 
 // Whatever the length of the tab list, Tab and Shift+Tab come round its

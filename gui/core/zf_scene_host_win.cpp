@@ -560,6 +560,28 @@ std::intptr_t TzfCustomScene::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam
         FTrackingMouse = false;
         MouseLeaveWindow();
         return 0;
+    // Another window took the mouse (a menu, a drag, a window opened from a
+    // click): the release will not come here.
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(ALParam) != wnd) {
+            TLiveness self(this);
+            MouseCaptureLost();
+            if (!self.Alive()) return 0;
+        }
+        break;
+    case WM_CANCELMODE: {
+        TLiveness self(this);
+        MouseCaptureLost();
+        if (!self.Alive()) return 0;
+        if (GetCapture() == wnd) ReleaseCapture();
+        break;
+    }
+    case WM_SETFOCUS: {
+        TLiveness self(this);
+        KeyboardFocusGained();
+        if (!self.Alive()) return 0;
+        break;
+    }
     case WM_SETCURSOR:
         if (LOWORD(ALParam) == HTCLIENT) {
             ::SetCursor(LoadCursorW(nullptr, SystemCursor(FCursor)));
@@ -573,8 +595,12 @@ std::intptr_t TzfCustomScene::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam
         TKeyCode key = static_cast<TKeyCode>(AWParam);
         WideChar character = 0;
         TLiveness self(this);
-        if (AMsg == WM_KEYDOWN) UnicodeKeyDown(key, character, KeyShift(ALParam));
-        else UnicodeKeyUp(key, character, KeyShift(ALParam));
+        TShiftState shift = KeyShift(ALParam);
+        // A key-down whose key was already down (the previous-state bit) is
+        // the keyboard's auto-repeat.
+        if (AMsg == WM_KEYDOWN && (ALParam & 0x40000000)) shift.Include(TShiftStateFlag::ssRepeat);
+        if (AMsg == WM_KEYDOWN) UnicodeKeyDown(key, character, shift);
+        else UnicodeKeyUp(key, character, shift);
         if (!self.Alive()) return 0;
         break;
     }

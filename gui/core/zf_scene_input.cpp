@@ -118,11 +118,21 @@ void TzfVisualObject::MouseUp(TMouseButton AButton, TShiftState AShift, float X,
     TLiveness self(this);
     OnMouseUp(this, AButton, AShift, X, Y);
     if (!self.Alive()) return;
-    if (FClickArmed && !FDoubleClick && zfPtInRect(zfPoint(X, Y), GetLocalRect())) {
+    // A handler of the press may have disabled the object: then the
+    // release does not click.
+    if (FClickArmed && !FDoubleClick && zfPtInRect(zfPoint(X, Y), GetLocalRect()) && GetAbsoluteEnabled()) {
         FClickArmed = false;
         Click();
         if (!self.Alive()) return;
     }
+    FClickArmed = false;
+    FDoubleClick = false;
+}
+
+// No release will come: the armed click is forgotten.
+void TzfVisualObject::CaptureLost()
+{
+    ReleaseCapture();
     FClickArmed = false;
     FDoubleClick = false;
 }

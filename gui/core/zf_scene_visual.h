@@ -294,6 +294,10 @@ public:
     virtual void MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y);
     virtual void MouseMove(TShiftState AShift, float X, float Y, float Dx, float Dy);
     virtual void MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y);
+    // The press or drag the object held the mouse for ends without a
+    // release (another window took the mouse, a menu or a modal window
+    // opened): the object drops its pressed state without clicking.
+    virtual void CaptureLost();
     virtual void MouseWheel(TShiftState AShift, int AWheelDelta, bool& AHandled);
     virtual void KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift);
     virtual void KeyUp(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift);

@@ -210,10 +210,21 @@ void ClickAt(HWND ATop, POINT AClient)
     PostMessageW(target, WM_LBUTTONUP, 0, at);
 }
 
+HWND KeyboardTarget(HWND ATop)
+{
+    GUITHREADINFO info {};
+    info.cbSize = sizeof(info);
+    const DWORD thread = GetWindowThreadProcessId(ATop, nullptr);
+    if (!thread || !GetGUIThreadInfo(thread, &info)) return nullptr;
+    return info.hwndFocus;
+}
+
+// Where the keyboard sends a key: the focus window of the wizard's thread.
+// Without one the key goes nowhere, as it would for a user.
 void PressKey(HWND ATop, UINT AKey)
 {
-    POINT p { WizardGeometry::kWidth / 2, WizardGeometry::kHeight / 2 };
-    const HWND target = TargetAt(ATop, p);
+    const HWND target = KeyboardTarget(ATop);
+    if (!target) return;
     PostMessageW(target, WM_KEYDOWN, AKey, 1);
     PostMessageW(target, WM_KEYUP, AKey, static_cast<LPARAM>(0xC0000001u));
 }

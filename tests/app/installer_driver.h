@@ -103,10 +103,14 @@ WideString DialogStaticText(HWND ADialog);
 // selection message, whose text must lie in the process that shows it.
 bool ChooseFolderInDialog(const TInstallerProcess& AProcess, const WideString& AFolder);
 
-// Messages posted as the platform would post a user's input: to the native
-// window under the point (the scene's own window inside the form).
+// Messages posted as the platform would post a user's input: a click to
+// the native window under the point (the scene's own window inside the
+// form), a key to the window that holds the keyboard focus of ATop's
+// thread (nothing when none does).
 void ClickAt(HWND ATop, POINT AClient);
 void PressKey(HWND ATop, UINT AKey);
+// The focus window of ATop's thread, as GetGUIThreadInfo reports it.
+HWND KeyboardTarget(HWND ATop);
 void PostClose(HWND ATop);
 
 // The native window that receives input at a client point of the top-level

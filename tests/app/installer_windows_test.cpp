@@ -71,10 +71,17 @@ void PostClick(TzfScene* AScene, TzfVisualObject& A)
     PostMessageW(w, WM_LBUTTONUP, 0, Middle(A));
 }
 
+// A key goes where the keyboard sends it: the window holding the focus of
+// the thread, which the shown window must have passed on to its scene.
 void PostKey(TzfScene* AScene, WPARAM AKey)
 {
-    PostMessageW(SceneWindow(AScene), WM_KEYDOWN, AKey, 1);
-    PostMessageW(SceneWindow(AScene), WM_KEYUP, AKey, LPARAM(0xC0000001u));
+    GUITHREADINFO info {};
+    info.cbSize = sizeof(info);
+    const HWND focus = GetGUIThreadInfo(GetCurrentThreadId(), &info) ? info.hwndFocus : nullptr;
+    EXPECT_EQ(focus, SceneWindow(AScene)) << "the keyboard reaches the scene";
+    if (!focus) return;
+    PostMessageW(focus, WM_KEYDOWN, AKey, 1);
+    PostMessageW(focus, WM_KEYUP, AKey, LPARAM(0xC0000001u));
 }
 
 // The scene's back buffer as a PNG beside the program.
@@ -255,7 +262,17 @@ TEST_F(InstallerWindows, WizardRunsForwardAndSkipsTheOverwritePageWhenNothingIsT
     EXPECT_EQ(wizard->ButtonMkay->GetText(), TextById(GeneralMod, 23) + u" >>");
     EXPECT_TRUE(wizard->TextWelcomeDb01->Visible() && wizard->TextWelcomeDb02->Visible());
     EXPECT_FALSE(wizard->TextWelcomeDb03->Visible());
+    EXPECT_EQ(scene->GetFocused(), wizard->ButtonMkay) << "the active control has the focus at once";
     SavePicture(scene, "wizard_page0_welcome.png");
+
+    // Tab takes the focus, shown, to the next button; back on the forward
+    // button, Enter presses it.
+    PostKey(scene, VK_TAB);
+    Settle(SceneWindow(scene));
+    EXPECT_EQ(scene->GetFocused(), wizard->ButtonExit);
+    SavePicture(scene, "wizard_page0_tab.png");
+    wizard->ButtonMkay->SetFocus();
+    Settle(SceneWindow(scene));
 
     // Enter presses the default button.
     PostKey(scene, VK_RETURN);
@@ -272,6 +289,10 @@ TEST_F(InstallerWindows, WizardRunsForwardAndSkipsTheOverwritePageWhenNothingIsT
     Soon([] { PostKey(FormMessage ? static_cast<TFormMessage*>(FormMessage)->zfSceneMainAndOnly : nullptr, VK_RETURN); });
     EXPECT_EQ(EndedWith([&] { PostClick(scene, *wizard->ButtonExit); Settle(SceneWindow(scene)); }), -1);
     EXPECT_EQ(wizard->CurrentStep, 1);
+    // The click left the focus on the exit button, which Enter would press
+    // again: the user goes back to the forward button first.
+    EXPECT_EQ(scene->GetFocused(), wizard->ButtonExit);
+    wizard->ButtonMkay->SetFocus();
 
     // Nothing of the payload is in the target: straight on to the
     // installation, then the final page. The install page is pictured at

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -108,7 +109,10 @@ const IndicatorCase kIndicatorCases[] = {
     {"just above 2", TzfOrientation::zfHorizontal, 0, 100, 1.5f, 200, {}, {}, 3, true},
     {"margins and padding come off", TzfOrientation::zfHorizontal, 0, 100, 50, 200, {10, 3, 20, 3}, {5, 1, 5, 1}, 80, true},
     {"shifted range", TzfOrientation::zfHorizontal, 100, 300, 150, 200, {}, {}, 50, true},
-    {"overfull is not clamped", TzfOrientation::zfHorizontal, 0, 100, 150, 200, {}, {}, 300, true},
+    // The value stays as set (the engine reads it back); only the drawn
+    // share is kept inside the groove.
+    {"overfull draws a full groove", TzfOrientation::zfHorizontal, 0, 100, 150, 200, {}, {}, 200, true},
+    {"below Min draws nothing", TzfOrientation::zfHorizontal, 0, 100, -50, 200, {}, {}, 0, false},
     {"vertical half", TzfOrientation::zfVertical, 0, 100, 50, 200, {}, {}, 100, true},
     {"vertical insets", TzfOrientation::zfVertical, 0, 10, 5, 200, {3, 10, 3, 30}, {1, 5, 1, 5}, 75, true},
 };
@@ -132,6 +136,7 @@ TEST_F(BarsTest, ProgressBarSizesTheIndicatorOfItsOrientation)
         bar.SetMax(c.max);
         bar.SetValue(c.value);
         bar.Realign(); // a value equal to the old one lays nothing out
+        EXPECT_EQ(bar.Value(), c.value);
         EXPECT_FLOAT_EQ(horizontal ? shown->Width() : shown->Height(), c.size);
         EXPECT_EQ(shown->Visible(), c.visible);
         EXPECT_FALSE((horizontal ? vind : hind)->Visible()) << "the other indicator is hidden";
@@ -404,11 +409,20 @@ TEST_F(BarsTest, PressOnTheGrooveJumpsOrPages)
         s.log.clear();
         const TzfPoint p{10 + c.x, 12};
         // Past the thumb: the track itself is hit.
-        s.track->MouseDown(TMouseButton::mbLeft, {}, c.x, 2);
+        s.host.SendMouseDown(TMouseButton::mbLeft, {}, zfPoint(p.x, 12));
         EXPECT_FLOAT_EQ(s.track->Value(), c.value);
-        EXPECT_TRUE(s.thumb->Pressed()) << "the press goes on to the thumb";
-        EXPECT_EQ(s.thumb->PressPoint().x, c.x) << "with the track's own point";
+        if (c.viewport == 0) {
+            EXPECT_TRUE(s.thumb->Pressed()) << "a slider's press goes on to the thumb";
+            EXPECT_EQ(s.thumb->PressPoint().x, c.x) << "with the track's own point";
+        } else {
+            // A page never turns into a drag: a move while held leaves it.
+            EXPECT_FALSE(s.thumb->Pressed());
+            EXPECT_TRUE(s.track->Paging());
+            s.host.SendMouseMove(TShiftState{TShiftStateFlag::ssLeft}, zfPoint(p.x + 1, 12));
+            EXPECT_FLOAT_EQ(s.track->Value(), c.value);
+        }
         s.host.SendMouseUp(TMouseButton::mbLeft, {}, p);
+        EXPECT_FALSE(s.track->Paging());
         s.track->MouseDown(TMouseButton::mbRight, {}, 0, 2);
         EXPECT_FLOAT_EQ(s.track->Value(), c.value) << "the right button moves nothing";
     }
@@ -421,11 +435,13 @@ TEST_F(BarsTest, DragWithTrackingReportsEveryChange)
     EXPECT_TRUE(s.thumb->Pressed());
     EXPECT_TRUE(s.track->GetIsTracking());
     EXPECT_TRUE(s.track->IsFocused()) << "the track takes the focus";
+    // The value moves with the pointer from the grab point (3 from Min's
+    // place): half a unit per unit.
     s.host.SendMouseMove({}, {10 + 50, 15});
     s.host.SendMouseMove({}, {10 + 100, 40}); // off the track: only x counts
     s.host.SendMouseMove({}, {10 + 300, 15});
     s.host.SendMouseUp(TMouseButton::mbLeft, {}, {10 + 300, 15});
-    const std::vector<std::string> expected = {"tracking 25", "change 25", "tracking 50", "change 50",
+    const std::vector<std::string> expected = {"tracking 23.5", "change 23.5", "tracking 48.5", "change 48.5",
                                                "tracking 100", "change 100"};
     EXPECT_EQ(s.log, expected);
     EXPECT_FALSE(s.thumb->Pressed());
@@ -438,13 +454,13 @@ TEST_F(BarsTest, DragWithoutTrackingReportsOnceOnRelease)
     s.host.SendMouseDown(TMouseButton::mbLeft, {}, {10 + 3, 15});
     s.host.SendMouseMove({}, {10 + 50, 15});
     s.host.SendMouseMove({}, {10 + 80, 15});
-    const std::vector<std::string> during = {"tracking 25", "tracking 40"};
+    const std::vector<std::string> during = {"tracking 23.5", "tracking 38.5"};
     EXPECT_EQ(s.log, during) << "no change while dragging";
     s.host.SendMouseUp(TMouseButton::mbLeft, {}, {10 + 80, 15});
-    const std::vector<std::string> after = {"tracking 25", "tracking 40", "tracking 40", "change 40"};
+    const std::vector<std::string> after = {"tracking 23.5", "tracking 38.5", "tracking 38.5", "change 38.5"};
     EXPECT_EQ(s.log, after) << "exactly one on release";
     EXPECT_FALSE(s.track->Tracking()) << "switched off again";
-    EXPECT_EQ(s.track->Value(), 40);
+    EXPECT_EQ(s.track->Value(), 38.5);
 }
 
 TEST_F(BarsTest, DragWithAViewportMeasuresFromTheGrabPoint)
@@ -457,6 +473,38 @@ TEST_F(BarsTest, DragWithAViewportMeasuresFromTheGrabPoint)
     s.host.SendMouseMove({}, {10 + 200, 15});
     EXPECT_FLOAT_EQ(s.track->Value(), 50) << "clamped to Max - ViewportSize";
     s.host.SendMouseUp(TMouseButton::mbLeft, {}, {10 + 200, 15});
+}
+
+// NaN compares with nothing: stored, it would poison every later value.
+TEST_F(BarsTest, NaNIsRefusedByEveryNumberSetter)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    TzfTrack track(nullptr);
+    track.SetMax(200);
+    track.SetValue(50);
+    track.SetFrequency(5);
+    for (auto set : {&TzfCustomTrack::SetValue, &TzfCustomTrack::SetMax, &TzfCustomTrack::SetMin,
+                     &TzfCustomTrack::SetFrequency, &TzfCustomTrack::SetViewportSize})
+        (track.*set)(nan);
+    EXPECT_EQ(track.Value(), 50);
+    EXPECT_EQ(track.Max(), 200);
+    EXPECT_EQ(track.Min(), 0);
+    EXPECT_EQ(track.Frequency(), 5);
+    EXPECT_EQ(track.ViewportSize(), 0);
+    track.SetValue(61);
+    EXPECT_EQ(track.Value(), 60) << "later values still snap and clamp";
+
+    TzfScrollBar bar(nullptr);
+    bar.SetValue(30);
+    for (auto set : {&TzfScrollBar::SetValue, &TzfScrollBar::SetMax, &TzfScrollBar::SetMin,
+                     &TzfScrollBar::SetViewportSize})
+        (bar.*set)(nan);
+    EXPECT_EQ(bar.Value(), 30);
+    EXPECT_EQ(bar.Max(), 100);
+    EXPECT_EQ(bar.Min(), 0);
+    EXPECT_EQ(bar.ViewportSize(), 0);
+    bar.SetValue(500);
+    EXPECT_EQ(bar.Value(), 100);
 }
 
 TEST_F(BarsTest, DisabledThumbDoesNotDrag)

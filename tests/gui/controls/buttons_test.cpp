@@ -82,13 +82,17 @@ TEST_F(Buttons, KeysClickAndDialogKeysReachDefaultAndCancel)
     auto* cancel = Logged<TzfButton>("cancel", 100, 10);
     ok->SetDefault(true);
     cancel->SetCancel(true);
-    // Enter and space on the focused button click it and go on.
+    // Enter and space on the focused button click it and are used up, so
+    // that no Default button takes them as well; the keyboard's repeats
+    // of a held key are used up without clicking.
     cancel->SetFocus();
     for (TKeyCode k : {TKeyCode(13), TKeyCode(32)}) {
-        TKeyCode key = k;
-        WideChar ch = 0;
-        cancel->KeyDown(key, ch, {});
-        EXPECT_EQ(key, k) << "the key is not consumed";
+        for (const TShiftState shift : {TShiftState{}, TShiftState{TShiftStateFlag::ssRepeat}}) {
+            TKeyCode key = k;
+            WideChar ch = 0;
+            cancel->KeyDown(key, ch, shift);
+            EXPECT_EQ(key, 0) << "the key is used";
+        }
     }
     EXPECT_EQ(Log, (std::vector<std::string>{"cancel click@0", "cancel click@0"}));
     Log.clear();

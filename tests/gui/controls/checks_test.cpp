@@ -83,19 +83,26 @@ TEST_F(Checks, TheBoxLetsGoOfItsPressedLookOnRelease)
     EXPECT_NE(box->Fill()->Color(), pressed);
 }
 
-TEST_F(Checks, KeysToggleACheckBoxButNotARadioButton)
+// Enter or Space toggles a check box; Space checks a radio button, the
+// least a focusable choice needs. The keys they act on are used up, and a
+// held key's repeats do nothing more.
+TEST_F(Checks, KeysToggleACheckBoxAndSpaceChecksARadioButton)
 {
     auto* c = Logged<TzfCheckBox>("c", 10);
     auto* r = Logged<TzfRadioButton>("r", 40);
     for (TKeyCode k : {TKeyCode(13), TKeyCode(32), TKeyCode(65)}) {
-        TKeyCode key = k;
-        WideChar ch = 0;
-        c->KeyDown(key, ch, {});
-        key = k;
-        r->KeyDown(key, ch, {});
+        for (const TShiftState shift : {TShiftState{}, TShiftState{TShiftStateFlag::ssRepeat}}) {
+            TKeyCode key = k;
+            WideChar ch = 0;
+            c->KeyDown(key, ch, shift);
+            EXPECT_EQ(key, k == 65 ? 65 : 0);
+            key = k;
+            r->KeyDown(key, ch, shift);
+            EXPECT_EQ(key, k == 32 ? 0 : k);
+        }
     }
-    EXPECT_EQ(Log, (std::vector<std::string>{"c on", "c off"}));
-    EXPECT_FALSE(r->IsChecked());
+    EXPECT_EQ(Log, (std::vector<std::string>{"c on", "c off", "r on"}));
+    EXPECT_TRUE(r->IsChecked());
 }
 
 TEST_F(Checks, TextFollowsTheStateOnlyWithBothTexts)

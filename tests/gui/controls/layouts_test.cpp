@@ -529,12 +529,22 @@ TEST_F(LayoutsTest, AnimatedWheelGlidesToItsTargetInSevenTenthsOfASecond)
     EXPECT_GT(half, 0);
     EXPECT_LT(half, 60);
     EXPECT_FLOAT_EQ(box->Content()->Position()->Y(), -half); // each step through the handler
-    // A second notch while gliding starts from where the glide is.
+    // A second notch while gliding adds its way to the glide's target:
+    // quick notches lose nothing.
     handled = false;
     box->MouseWheel({}, -120, handled);
     Step(800);
     EXPECT_FALSE(box->VScrollAni()->Running());
-    EXPECT_FLOAT_EQ(Value(box->VScrollBar()), half + 60);
+    EXPECT_FLOAT_EQ(Value(box->VScrollBar()), 120);
+    // Notches past the end stop there: one back turns at once.
+    for (int i = 0; i < 20; ++i) {
+        handled = false;
+        box->MouseWheel({}, -120, handled);
+    }
+    handled = false;
+    box->MouseWheel({}, 120, handled);
+    Step(800);
+    EXPECT_FLOAT_EQ(Value(box->VScrollBar()), 400 - 60) << "Max less the viewport, one notch back";
 }
 
 // ---------------------------------------------------------------- dragging
@@ -841,6 +851,9 @@ TEST_F(LayoutsTest, DefaultStyleEntriesHoldTheScrollBoxParts)
         EXPECT_NEAR(g.right, 120, 2.01);
         EXPECT_NEAR(g.bottom, 60, 2.01);
         EXPECT_GT(g.right, 117.9);
+        // The bar stops above it rather than covering it.
+        EXPECT_LE(vbar->GetAbsoluteRect().bottom, g.top + 0.01);
+        EXPECT_TRUE(vbar->Visible());
     }
 }
 

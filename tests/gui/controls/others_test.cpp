@@ -117,6 +117,24 @@ TEST_F(Others, SplitterDragsItsSiblingWithinMinAndMax)
     }
 }
 
+// A drag to the size the previous drag left applies it: the sibling may
+// have been sized otherwise in between.
+TEST_F(Others, SplitterAppliesTheSizeOfTheDragBefore)
+{
+    TzfVisualObject* sibling = Aligned(TzfAlign::vaLeft, 100);
+    TzfSplitter* splitter = Splitter(TzfAlign::vaLeft);
+    Root->Realign();
+    int changes = 0;
+    splitter->OnSplitChange = TNotifyEvent([&](TObject*) { ++changes; });
+    Drag(*splitter, 30, 0);
+    EXPECT_FLOAT_EQ(sibling->Width(), 130);
+    sibling->SetWidth(100);
+    Root->Realign();
+    Drag(*splitter, 30, 0);
+    EXPECT_FLOAT_EQ(sibling->Width(), 130);
+    EXPECT_EQ(changes, 2);
+}
+
 // MaxSize leaves MinSize to the rest and counts every aligned child of the
 // parent (with its padding) against the parent's inner width.
 TEST_F(Others, SplitterMaxSizeComesFromTheParentsOtherAlignedChildren)

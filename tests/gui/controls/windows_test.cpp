@@ -200,27 +200,32 @@ TEST_F(Windows, PopupBoxHandlerFreeingTheBoxEndsTheChoiceCleanly)
 
 TEST_F(Windows, CloseClickGoesToOnCloseClickInsteadOfClosingTheForm)
 {
-    for (const bool handled : {false, true}) {
-        SCOPED_TRACE(handled ? "with OnCloseClick" : "without");
+    // The handler in place when the style is bound (as a form's stream
+    // binds it before the first paint), or given afterwards in code.
+    enum class THandler { hNone, hBeforeStyle, hAfterStyle };
+    for (const THandler when : {THandler::hNone, THandler::hBeforeStyle, THandler::hAfterStyle}) {
+        const bool handled = when != THandler::hNone;
+        SCOPED_TRACE(!handled ? "without OnCloseClick" : when == THandler::hBeforeStyle ? "before" : "after");
         TCountingForm form;
         Host.SceneOwner = &form;
-        // The handler is in place when the style is bound, as a form's
-        // stream binds it before the first paint.
         auto* window = new TzfWindow(&Host);
         int handler = 0;
         TObject* sender = nullptr;
-        if (handled) window->OnCloseClick = TNotifyEvent([&](TObject* S) {
-            ++handler;
-            sender = S;
-        });
+        const auto bind = [&] {
+            window->OnCloseClick = TNotifyEvent([&](TObject* S) {
+                ++handler;
+                sender = S;
+            });
+        };
+        if (when == THandler::hBeforeStyle) bind();
         window->SetResource(u"hudwindowstyle");
         window->SetParent(Root);
         window->SetBounds(20, 20, 200, 150);
         window->ApplyResource();
+        if (when == THandler::hAfterStyle) bind();
         auto* close = dynamic_cast<TzfCloseButton*>(window->FindResource(u"close"));
         ASSERT_NE(close, nullptr);
         EXPECT_TRUE(close->Visible());
-        EXPECT_EQ(close->CloseForm(), !handled);
         Host.SendMouseDown(TMouseButton::mbLeft, {}, Inside(*close));
         Host.SendMouseUp(TMouseButton::mbLeft, {}, Inside(*close));
         EXPECT_EQ(form.Queries, handled ? 0 : 1);

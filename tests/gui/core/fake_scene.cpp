@@ -166,18 +166,16 @@ void TFakeSceneHost::SendMouseLeaveWindow()
 void TFakeSceneHost::SendKeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
 {
     TzfVisualObject* root = GetRoot() ? GetRoot()->GetVisual() : nullptr;
-    // A typed character comes with key 0 and goes to the focused object; a
-    // dialog key taken on the way ends here.
-    if (root && zfIsSceneDialogKey(AKey)) {
-        root->DialogKey(AKey, AShift);
-        if (AKey == 0) return;
-    }
+    // As the real host: Tab moves the focus; the focused object gets every
+    // other key first (a typed character comes with key 0), and a dialog
+    // key it leaves goes to the tree.
     if (AKey == 9 && root) {
         AKey = 0;
         MoveFocus(AShift.Contains(TShiftStateFlag::ssShift));
         return;
     }
     if (FFocused) FFocused->KeyDown(AKey, AKeyChar, AShift);
+    if (root && AKey != 0 && zfIsSceneDialogKey(AKey)) root->DialogKey(AKey, AShift);
 }
 
 void TFakeSceneHost::SendKeyUp(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)

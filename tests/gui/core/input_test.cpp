@@ -324,6 +324,8 @@ TEST(InputKeys, ContextMenuKeyOpensTheMenuAtTheCentreAndOtherKeysReachTheHandler
     a->SetPopupMenu(nullptr);
 }
 
+// The focused object has the key first; a dialog key it leaves is offered
+// to the tree, and stops at the first child that takes it.
 TEST(InputKeys, DialogKeysStopAtTheFirstChildThatTakesThem)
 {
     InputFixture f;
@@ -345,9 +347,9 @@ TEST(InputKeys, DialogKeysStopAtTheFirstChildThatTakesThem)
         TKeyCode after;
     };
     const Case cases[] = {
-        {"taken below the first child", true, 27, "first.dialogkey inner.dialogkey", 0},
-        {"offered to every child, then the focused object", false, 13,
-         "first.dialogkey inner.dialogkey last.dialogkey focused.dialogkey focused.key(13)", 13},
+        {"taken below the first child", true, 27, "focused.key(27) first.dialogkey inner.dialogkey", 0},
+        {"offered to every child after the focused object", false, 13,
+         "focused.key(13) first.dialogkey inner.dialogkey last.dialogkey focused.dialogkey", 13},
         {"not a dialog key", true, 65, "focused.key(65)", 65},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,393 @@
+// controls_window_test.cpp - buttons, check and radio buttons and bars in a
+// real form under Wine, driven the way a user's input arrives: keys posted
+// to the window that holds the keyboard focus (as GetGUIThreadInfo reports
+// it), auto-repeats with the repeat bit, mouse presses, moves and releases
+// posted to the scene's window, and the mouse capture taken by another
+// window. One process, the form made once. It also writes
+// controls_states.png beside itself: every state a user tells apart
+// (normal, hot, pressed, focused, disabled, checked; a progress value past
+// its Max; an unfocused track bar) in one picture.
+
+#include "framework/forms.h"
+#include "framework/win.h"
+#include "gui/controls/zf_controls.h"
+#include "gui/controls/zf_library.h"
+#include "gui/core/zf_scene.h"
+#include "gui/gdiplus/zf_canvas_gdip.h"
+#include "tests/gui/gdiplus/screen_shot.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+// ---------------------------------------------------------------- helpers
+
+void Pump(DWORD AMs)
+{
+    const DWORD start = GetTickCount();
+    do {
+        Application->ProcessMessages();
+        Sleep(5);
+    } while (GetTickCount() - start < AMs);
+}
+
+HWND FocusWindow()
+{
+    GUITHREADINFO info {};
+    info.cbSize = sizeof(info);
+    return GetGUIThreadInfo(GetCurrentThreadId(), &info) ? info.hwndFocus : nullptr;
+}
+
+// A key as the keyboard sends it: to the focus window, a held key as
+// further key-downs with the previous-state bit, then the release. The
+// loop's TranslateMessage makes the characters.
+void PressKey(WPARAM AKey, int ARepeats = 0)
+{
+    const HWND target = FocusWindow();
+    ASSERT_NE(target, nullptr) << "a window holds the keyboard focus";
+    PostMessageW(target, WM_KEYDOWN, AKey, 1);
+    for (int i = 0; i < ARepeats; ++i) PostMessageW(target, WM_KEYDOWN, AKey, LPARAM(0x40000001));
+    PostMessageW(target, WM_KEYUP, AKey, LPARAM(0xC0000001u));
+    Pump(60);
+}
+
+// The form under test: a scene with a row of buttons, the choices and the
+// bars, each counting what it hears.
+struct TForm1 {
+    TForm1()
+    {
+        Form = new TForm(nullptr);
+        Form->SetBorderStyle(TFormBorderStyle::bsNone);
+        Form->SetBounds(200, 150, 460, 300);
+        Scene = new TzfScene(Form);
+        Scene->SetAlign(TAlign::alClient);
+        Scene->SetParent(Form);
+        Root = new TzfBackground(Scene);
+        Root->SetAlign(TzfAlign::vaClient);
+        Scene->AddObject(Root);
+        Ok = AddButton(u"OK", 10, 10);
+        Ok->SetDefault(true);
+        Browse = AddButton(u"Browse", 100, 10);
+        Cancel = AddButton(u"Cancel", 190, 10);
+        Cancel->SetCancel(true);
+        Repeat = AddButton(u"Repeat", 280, 10);
+        Repeat->SetRepeatClick(true);
+        Toggle = AddButton(u"Toggle", 370, 10);
+        Toggle->SetStaysPressed(true);
+        Check = new TzfCheckBox(Scene);
+        Check->SetBounds(10, 45, 120, 20);
+        Check->SetText(u"Check box");
+        Check->SetParent(Root);
+        for (int i = 0; i < 2; ++i) {
+            Radio[i] = new TzfRadioButton(Scene);
+            Radio[i]->SetBounds(140 + 110 * static_cast<float>(i), 45, 100, 20);
+            Radio[i]->SetText(i == 0 ? u"First" : u"Second");
+            Radio[i]->SetParent(Root);
+        }
+        Track = new TzfTrackBar(Scene);
+        Track->SetBounds(10, 80, 300, 20);
+        Track->SetParent(Root);
+        Bar = new TzfScrollBar(Scene);
+        Bar->SetBounds(10, 115, 300, 18);
+        Bar->SetParent(Root);
+        Progress = new TzfProgressBar(Scene);
+        Progress->SetBounds(10, 150, 300, 20);
+        Progress->SetParent(Root);
+        Form->Show();
+        Pump(200);
+    }
+    ~TForm1() { delete Form; }
+
+    TzfButton* AddButton(const char16_t* AText, float X, float Y)
+    {
+        auto* button = new TzfButton(Scene);
+        button->SetBounds(X, Y, 80, 24);
+        button->SetText(AText);
+        button->SetParent(Root);
+        const std::string name = WideToUtf8(AText);
+        button->OnClick = TNotifyEvent([this, name](TObject*) { ++Clicks[name]; });
+        return button;
+    }
+
+    HWND SceneWindow() const { return static_cast<HWND>(Scene->Handle()); }
+
+    // Mouse messages at a scene point, as the platform posts them.
+    void Post(UINT AMsg, const TzfPoint& P, WPARAM AKeys = 0)
+    {
+        PostMessageW(SceneWindow(), AMsg, AKeys, MAKELPARAM(WORD(int(P.x)), WORD(int(P.y))));
+    }
+    void Press(const TzfPoint& P)
+    {
+        Post(WM_MOUSEMOVE, P);
+        Post(WM_LBUTTONDOWN, P, MK_LBUTTON);
+        Pump(40);
+    }
+    void MoveHeld(const TzfPoint& P)
+    {
+        Post(WM_MOUSEMOVE, P, MK_LBUTTON);
+        Pump(40);
+    }
+    void Release(const TzfPoint& P)
+    {
+        Post(WM_LBUTTONUP, P);
+        Pump(40);
+    }
+    static TzfPoint Centre(TzfVisualObject& A) { return A.LocalToAbsolute(zfPoint(A.Width() / 2, A.Height() / 2)); }
+
+    void ResetClicks() { Clicks.clear(); }
+
+    TForm* Form;
+    TzfScene* Scene;
+    TzfBackground* Root;
+    TzfButton *Ok, *Browse, *Cancel, *Repeat, *Toggle;
+    TzfCheckBox* Check;
+    TzfRadioButton* Radio[2];
+    TzfTrackBar* Track;
+    TzfScrollBar* Bar;
+    TzfProgressBar* Progress;
+    std::map<std::string, int> Clicks;
+};
+
+// Another window of the program takes the mouse, as a menu or a window
+// opened from a click does.
+void TakeCapture()
+{
+    static HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+        GetModuleHandleW(nullptr), nullptr);
+    SetCapture(other);
+    Pump(40);
+    ReleaseCapture();
+}
+
+// ---------------------------------------------------------------- the steps
+
+void RunKeys(TForm1& F)
+{
+    {
+        SCOPED_TRACE("a shown form gives the keyboard to its scene, and the scene to its first tab stop");
+        EXPECT_EQ(FocusWindow(), F.SceneWindow());
+        EXPECT_EQ(F.Scene->GetFocused(), F.Ok);
+        PressKey(VK_RETURN);
+        EXPECT_EQ(F.Clicks["OK"], 1) << "Enter reaches the Default button without a click first";
+    }
+    struct TKeyCase {
+        const char* Name;
+        TzfVisualObject* Focused;
+        WPARAM Key;
+        int Repeats;
+        std::map<std::string, int> Clicks;
+    };
+    const TKeyCase cases[] = {
+        { "Enter on a focused button clicks it, not the Default one", F.Browse, VK_RETURN, 0, { { "Browse", 1 } } },
+        { "Space on a focused button clicks it", F.Cancel, VK_SPACE, 0, { { "Cancel", 1 } } },
+        { "Escape the focused button leaves goes to the Cancel button", F.Browse, VK_ESCAPE, 0, { { "Cancel", 1 } } },
+        { "Enter a track bar leaves goes to the Default button", F.Track, VK_RETURN, 0, { { "OK", 1 } } },
+        { "holding Space is one click", F.Browse, VK_SPACE, 4, { { "Browse", 1 } } },
+        { "holding Enter is one click", F.Browse, VK_RETURN, 4, { { "Browse", 1 } } },
+        { "holding Enter on a track bar is one click of the Default button", F.Track, VK_RETURN, 4, { { "OK", 1 } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Focused->SetFocus();
+        F.ResetClicks();
+        PressKey(c.Key, c.Repeats);
+        std::map<std::string, int> clicks;
+        for (const auto& [name, count] : F.Clicks)
+            if (count) clicks[name] = count;
+        EXPECT_EQ(clicks, c.Clicks);
+    }
+    {
+        SCOPED_TRACE("holding Space on a check box toggles it once");
+        F.Check->SetFocus();
+        PressKey(VK_SPACE, 4);
+        EXPECT_TRUE(F.Check->IsChecked());
+        PressKey(VK_SPACE);
+        EXPECT_FALSE(F.Check->IsChecked());
+    }
+    {
+        SCOPED_TRACE("Space checks a focused radio button");
+        F.Radio[0]->SetFocus();
+        PressKey(VK_SPACE);
+        EXPECT_TRUE(F.Radio[0]->IsChecked());
+        PressKey(VK_TAB);
+        EXPECT_EQ(F.Scene->GetFocused(), F.Radio[1]);
+        PressKey(VK_SPACE);
+        EXPECT_TRUE(F.Radio[1]->IsChecked());
+        EXPECT_FALSE(F.Radio[0]->IsChecked());
+    }
+}
+
+void RunPresses(TForm1& F)
+{
+    {
+        SCOPED_TRACE("a repeating button whose release is lost stops clicking and looks released");
+        F.ResetClicks();
+        F.Press(TForm1::Centre(*F.Repeat));
+        Pump(800);
+        EXPECT_GE(F.Clicks["Repeat"], 1) << "the repeat started";
+        EXPECT_TRUE(F.Repeat->IsPressed());
+        TakeCapture();
+        const int clicks = F.Clicks["Repeat"];
+        Pump(500);
+        EXPECT_EQ(F.Clicks["Repeat"], clicks);
+        EXPECT_FALSE(F.Repeat->IsPressed());
+        EXPECT_EQ(F.Scene->GetCaptured(), nullptr);
+    }
+    {
+        SCOPED_TRACE("a repeating button its own click disables stops");
+        F.ResetClicks();
+        F.Repeat->OnClick = TNotifyEvent([&F](TObject*) {
+            ++F.Clicks["Repeat"];
+            F.Repeat->SetEnabled(false);
+        });
+        F.Press(TForm1::Centre(*F.Repeat));
+        Pump(1000);
+        F.Release(TForm1::Centre(*F.Repeat));
+        EXPECT_EQ(F.Clicks["Repeat"], 1);
+        F.Repeat->SetEnabled(true);
+    }
+    {
+        SCOPED_TRACE("a button disabled by its press does not click on release");
+        F.ResetClicks();
+        F.Browse->OnMouseDown = TzfMouseEvent([&F](TObject*, TMouseButton, TShiftState, float, float) {
+            F.Browse->SetEnabled(false);
+        });
+        F.Press(TForm1::Centre(*F.Browse));
+        F.Release(TForm1::Centre(*F.Browse));
+        EXPECT_EQ(F.Clicks["Browse"], 0);
+        F.Browse->OnMouseDown.Clear();
+        F.Browse->SetEnabled(true);
+    }
+    {
+        SCOPED_TRACE("a check box whose release is lost is drawn released and not toggled");
+        const bool before = F.Check->IsChecked();
+        F.Press(TForm1::Centre(*F.Check));
+        EXPECT_TRUE(F.Check->IsPressed());
+        TakeCapture();
+        EXPECT_FALSE(F.Check->IsPressed());
+        F.Release(TForm1::Centre(*F.Check));
+        EXPECT_EQ(F.Check->IsChecked(), before);
+    }
+}
+
+void RunBars(TForm1& F)
+{
+    TzfCustomTrack* groove = F.Bar->Track();
+    ASSERT_NE(groove, nullptr);
+    F.Bar->SetMax(100);
+    F.Bar->SetViewportSize(25);
+    F.Bar->SetValue(10);
+    Pump(40);
+    const float y = groove->Height() / 2;
+    {
+        SCOPED_TRACE("a held groove pages toward the pointer and never drags");
+        const TzfPoint at = groove->LocalToAbsolute(zfPoint(groove->Width() * 0.9f, y));
+        F.Press(at);
+        EXPECT_FLOAT_EQ(F.Bar->Value(), 35) << "one page at the press";
+        F.MoveHeld(zfPoint(at.x + 1, at.y));
+        EXPECT_FLOAT_EQ(F.Bar->Value(), 35) << "a move does not drag";
+        Pump(1000);
+        EXPECT_FLOAT_EQ(F.Bar->Value(), 75) << "paged on until the thumb reached the pointer's end";
+        F.Release(at);
+        EXPECT_FALSE(groove->Paging());
+    }
+    {
+        SCOPED_TRACE("a groove whose release is lost stops paging");
+        F.Bar->SetValue(0);
+        const TzfPoint at = groove->LocalToAbsolute(zfPoint(groove->Width() * 0.95f, y));
+        F.Press(at);
+        TakeCapture();
+        EXPECT_FALSE(groove->Paging());
+        Pump(800);
+        EXPECT_FLOAT_EQ(F.Bar->Value(), 25) << "only the press's page";
+        F.Release(at);
+    }
+    struct TGrabCase {
+        const char* Name;
+        TzfCustomTrack* Track;
+        float Max, Viewport, Value;
+    };
+    const TGrabCase grabs[] = {
+        { "a scroll bar's thumb thinner than its page", groove, 1000, 100, 500 },
+        { "a track bar's thumb", F.Track, 1000, 0, 500 },
+    };
+    for (const auto& c : grabs) {
+        SCOPED_TRACE(c.Name);
+        if (c.Track == groove) {
+            F.Bar->SetMax(c.Max);
+            F.Bar->SetViewportSize(c.Viewport);
+            F.Bar->SetValue(c.Value);
+        } else {
+            c.Track->SetMax(c.Max);
+            c.Track->SetValue(c.Value);
+        }
+        Pump(40);
+        TzfThumb* thumb = c.Track->GetThumb();
+        ASSERT_NE(thumb, nullptr);
+        // Off the thumb's middle, where a user's pointer lands.
+        const TzfPoint grab = thumb->LocalToAbsolute(zfPoint(thumb->Width() * 0.8f, thumb->Height() / 2));
+        F.Press(grab);
+        F.MoveHeld(zfPoint(grab.x + 1, grab.y));
+        F.MoveHeld(grab);
+        EXPECT_NEAR(c.Track->Value(), c.Value, 1) << "the value under the grab point stays under it";
+        F.MoveHeld(zfPoint(grab.x + 30, grab.y));
+        EXPECT_NEAR(c.Track->Value(), c.Value + 30 / c.Track->Width() * c.Max, 1);
+        TakeCapture();
+        EXPECT_FALSE(c.Track->GetIsTracking()) << "a lost release ends the drag";
+        F.Release(grab);
+    }
+    {
+        SCOPED_TRACE("a progress value past Max keeps its value and stays in its groove");
+        F.Progress->SetValue(150);
+        Pump(40);
+        EXPECT_EQ(F.Progress->Value(), 150);
+        auto* indicator = dynamic_cast<TzfVisualObject*>(F.Progress->FindResource(u"hindicator"));
+        ASSERT_NE(indicator, nullptr);
+        EXPECT_LE(indicator->Width(), F.Progress->Width());
+    }
+}
+
+void SaveStates(TForm1& F)
+{
+    // Normal OK, hot Cancel, pressed Toggle, focused Browse, disabled
+    // Repeat; checked choices; a progress value past Max; the track bar
+    // unfocused.
+    F.Ok->SetFocus();
+    F.Browse->SetFocus();
+    F.Repeat->SetEnabled(false);
+    F.Toggle->SetIsPressed(true);
+    F.Check->SetIsChecked(true);
+    F.Radio[0]->SetIsChecked(true);
+    F.Track->SetValue(300);
+    F.Bar->SetValue(200);
+    F.Progress->SetValue(150);
+    F.Post(WM_MOUSEMOVE, TForm1::Centre(*F.Cancel));
+    Pump(400);
+    RECT r {};
+    GetWindowRect(static_cast<HWND>(F.Form->Handle()), &r);
+    r.bottom = r.top + 185;
+    EXPECT_TRUE(SaveScreen(r, u"controls_states.png"));
+    F.Repeat->SetEnabled(true);
+}
+
+// ---------------------------------------------------------------- the test
+
+TEST(ControlsWindow, KeysPressesAndBarsAsAUserMeetsThem)
+{
+    InitializeZfLibrary();
+    ASSERT_EQ(InitializeZfCanvasGdip(), TGdipStartResult::zfGdipStarted);
+    {
+        TForm1 form;
+        RunKeys(form);
+        RunPresses(form);
+        RunBars(form);
+        SaveStates(form);
+    }
+    FinalizeZfLibrary();
+    FinalizeZfCanvasGdip();
+}
+
+} // namespace
