@@ -113,6 +113,7 @@ void TFormMainDbInstall::GoToStep(std::int32_t& AStep)
         TimerCheckRunningStuff->SetInterval(250);
         TimerCheckRunningStuff->SetEnabled(true);
         ShowPage(TabItem01Welcome);
+        FocusForward();
         break;
     case 1:
         TimerCheckRunningStuff->SetEnabled(false);
@@ -120,6 +121,7 @@ void TFormMainDbInstall::GoToStep(std::int32_t& AStep)
         ButtonMkay->SetText(Txt(226));
         ButtonExit->SetText(Txt(22));
         ShowPage(TabItem02ChoosePath);
+        FocusForward();
         break;
     case 2: {
         ButtonChoosePathChooseManuallyBrowse->SetEnabled(false);
@@ -131,6 +133,7 @@ void TFormMainDbInstall::GoToStep(std::int32_t& AStep)
         ShowPage(TabItem03VerifyPath);
         ButtonMkay->SetText(Txt(226));
         ButtonExit->SetText(Txt(22));
+        FocusForward();
         break;
     }
     case 3: {
@@ -162,8 +165,17 @@ void TFormMainDbInstall::GoToStep(std::int32_t& AStep)
         ButtonMkay->SetVisible(true);
         ButtonMkay->SetText(Txt(25));
         ButtonExit->SetVisible(false);
+        FocusForward();
         break;
     }
+}
+
+// Each page starts with the forward button focused, as a wizard's Next:
+// Enter goes on from there, wherever the user had tabbed on the page before
+// (a button clicked or tabbed to keeps the focus, and Enter would press it).
+void TFormMainDbInstall::FocusForward()
+{
+    if (ButtonMkay->Visible() && ButtonMkay->Enabled()) ButtonMkay->SetFocus();
 }
 
 void TFormMainDbInstall::ButtonMkayClick(TObject*)
@@ -194,7 +206,19 @@ void TFormMainDbInstall::TimerCheckRunningStuffTimer(TObject*)
     const bool running = FEngine->IsCadProgramRunning();
     SetTextColour(TextWelcomeFoot02, running ? kTextWarning : kTextNormal);
     TextWelcomeFoot02->Font()->SetStyle(running ? TzfFontStyle::zfFontBold : TzfFontStyle::zfFontRegular);
+    TzfScene* scene = zfSceneMainAndOnly;
+    const bool wasHeld = !ButtonMkay->Enabled();
     ButtonMkay->SetEnabled(!running);
+    // While the page is held, Enter does nothing: the focus the disabled
+    // forward button leaves goes nowhere (on Exit, Enter would ask to leave),
+    // once the window is up; a user may still tab to Exit. It comes back to
+    // the forward button when the program ends.
+    if (running && Visible() && !FHoldSeen) {
+        FHoldSeen = true;
+        if (scene->GetFocused() == ButtonExit) scene->SetFocused(nullptr);
+    }
+    if (!running) FHoldSeen = false;
+    if (!running && wasHeld) FocusForward();
     Application->ProcessMessages();
 }
 

@@ -41,6 +41,9 @@ public:
     // 0 gives 1, 1 gives 2, 2 gives 3, 3 and 4 give 4.
     static std::int32_t NextStep(std::int32_t AStep);
     void GoToStep(std::int32_t& AStep);
+    void FocusForward();
+    // The welcome page was seen held by a running CAD program.
+    bool FHoldSeen = false;
     std::int32_t CurrentStep = 0;
     // The page shown now (0 to 4), as the page control selects it.
     std::int32_t ShownPage() const;

@@ -431,7 +431,9 @@ TEST_F(InstallerE2E, AFolderChosenByHand)
     const TShot accepted = run.Settled("manual_3_no_product");
     EXPECT_GT(CountColour(accepted, kPage, kWarningRed, 40), 20) << "the warning shows";
     EXPECT_LT(DifferingShare(accepted, foundPage, kForward), 0.05) << "Install looks enabled";
-    PressKey(run.Wizard, VK_RETURN);
+    // Browse, clicked, holds the focus, and Enter would open its dialog
+    // again: the user clicks Install.
+    ClickAt(run.Wizard, Middle(kForward));
     ASSERT_TRUE(WaitUntil([&] { return run.Watch.Begun(); }, kStepTimeout)) << "Install goes on";
     ASSERT_TRUE(run.WaitFinalPage());
     PressKey(run.Wizard, VK_RETURN);

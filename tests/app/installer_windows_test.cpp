@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace fs = std::filesystem;
@@ -546,6 +547,83 @@ TEST_F(InstallerWindows, FurtherInstallationsAreATreeWithOneCheckedItem)
     wizard->TreeViewPathsChangeCheck(tree->ItemByIndex(1));
     EXPECT_TRUE(tree->ItemByIndex(1)->IsChecked());
     SavePicture(wizard->zfSceneMainAndOnly, "wizard_page1_tree.png");
+}
+
+// The target chosen from the keyboard alone: Enter leaves the welcome page,
+// Tab walks to the choice of the further installations and Space checks
+// it, Enter goes on. The verification page lists what that installation
+// holds, keys pressed there reach nothing of the page left behind, and the
+// databases go where the page showed.
+TEST_F(InstallerWindows, TargetChosenWithTabSpaceAndEnterIsTheOneInstalled)
+{
+    // A further installation, holding one of the payload's databases
+    // already, beside the empty one the command line names.
+    const WideString sorvin = Folder.Path() + u"Sorvin\\";
+    ForceDirectories(sorvin + u"Plytki");
+    fs::copy_file(fs::path(TestProgramFolder() + u"demo_cad\\CadOrnel.exe"),
+                  fs::path(sorvin + GeneralMod->GetProductExeName(EProductLine::plCadOrnelSorvin)));
+    for (const char16_t* file : {u"Dastro.dll", u"vostra.dll"})
+        fs::copy_file(fs::path(TestProgramFolder() + u"demo_cad\\" + file), fs::path(sorvin + file));
+    std::ofstream(fs::path(sorvin + u"Plytki\\DemoTiles.ini"), std::ios::binary)
+        << "[info]\r\nBAZA=Demo tiles\r\nMDATE=2020-05-12\r\n";
+    Config->CurrentInstallationPaths[EProductLine::plCadOrnelSorvin] = sorvin;
+
+    MakeMessageBox();
+    TFormMainDbInstall* wizard = MakeWizard();
+    TzfScene* scene = wizard->zfSceneMainAndOnly;
+    const HWND window = SceneWindow(scene);
+    PostKey(scene, VK_RETURN);
+    Settle(window);
+    ASSERT_EQ(wizard->ShownPage(), 1);
+    EXPECT_EQ(scene->GetFocused(), wizard->ButtonMkay) << "the new page starts on the forward button";
+
+    TzfRadioButton* further = wizard->RadioButtonChoosePathRemainingOnes;
+    for (int i = 0; i < 12 && scene->GetFocused() != further; ++i) {
+        PostKey(scene, VK_TAB);
+        Settle(window);
+    }
+    ASSERT_EQ(scene->GetFocused(), further) << "Tab reaches the radio button";
+    EXPECT_FALSE(further->IsChecked());
+    PostKey(scene, VK_SPACE);
+    Settle(window);
+    EXPECT_TRUE(further->IsChecked());
+    EXPECT_FALSE(wizard->RadioButtonChoosePathMainOne->IsChecked());
+    EXPECT_EQ(wizard->GetChosenTarget().Path, sorvin);
+    SavePicture(scene, "wizard_page1_keyboard_choice.png");
+
+    // Enter, unused by the radio button, goes to the forward button.
+    PostKey(scene, VK_RETURN);
+    Settle(window);
+    ASSERT_EQ(wizard->ShownPage(), 2) << "the chosen installation holds a database: the verification page";
+    EXPECT_TRUE(wizard->TextVerifyPathDbname01->Visible());
+    EXPECT_EQ(scene->GetFocused(), wizard->ButtonMkay);
+    SavePicture(scene, "wizard_page2_keyboard_verify.png");
+
+    // Round the tab stops of the verification page: none of the target
+    // page's, and the choice stays.
+    for (int i = 0; i < 6; ++i) {
+        PostKey(scene, VK_TAB);
+        Settle(window);
+        TzfVisualObject* focused = scene->GetFocused();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(focused->CheckParentVisible());
+        for (TzfVisualObject* left : {static_cast<TzfVisualObject*>(wizard->RadioButtonChoosePathMainOne),
+                                      static_cast<TzfVisualObject*>(further),
+                                      static_cast<TzfVisualObject*>(wizard->RadioButtonChoosePathChooseManually),
+                                      static_cast<TzfVisualObject*>(wizard->TreeViewPaths)})
+            EXPECT_NE(focused, left);
+        if (focused == wizard->ButtonMkay) break;
+    }
+    ASSERT_EQ(scene->GetFocused(), wizard->ButtonMkay);
+    EXPECT_EQ(wizard->GetChosenTarget().Path, sorvin);
+
+    // Space presses the focused forward button: the installation runs.
+    PostKey(scene, VK_SPACE);
+    Settle(window);
+    EXPECT_EQ(wizard->ShownPage(), 4);
+    EXPECT_FALSE(wizard->Engine().Failed());
+    EXPECT_TRUE(fs::exists(fs::path(sorvin + u"Plytki\\DemoTiles.fdb"))) << "installed where the page showed";
+    EXPECT_FALSE(fs::exists(fs::path(Target + u"Plytki\\DemoTiles.fdb"))) << "nothing in the other installation";
 }
 
 TEST_F(InstallerWindows, AFailedInstallationSaysSoAndEndsWithThree)
