@@ -430,7 +430,9 @@ TEST_F(InstallerE2E, AFolderChosenByHand)
     ASSERT_TRUE(run.ChooseFolder(ExcludeTrailingPathDelimiter(chosen)));
     const TShot accepted = run.Settled("manual_3_no_product");
     EXPECT_GT(CountColour(accepted, kPage, kWarningRed, 40), 20) << "the warning shows";
-    EXPECT_LT(DifferingShare(accepted, foundPage, kForward), 0.05) << "Install looks enabled";
+    // Against the disabled look (the focus, on Browse now, drew the found
+    // page's Install focused).
+    EXPECT_GT(DifferingShare(accepted, refused, kForward), 0.05) << "Install looks enabled";
     // Browse, clicked, holds the focus, and Enter would open its dialog
     // again: the user clicks Install.
     ClickAt(run.Wizard, Middle(kForward));
