@@ -59,6 +59,34 @@ void zfPopupEditMenu(TzfVisualObject& AControl, TPopupMenu& AMenu, const TzfPoin
 // character is never examined) and of this or the previous word.
 int zfNextWordBegin(WideStringView AText, int P);
 int zfPrivWordBegin(WideStringView AText, int P);
+// A character outside the basic plane is two UTF-16 units, a high half
+// and a low one; no caret, deletion or selection end of the text editors
+// falls between them, so none ever leaves a lone half in the text.
+inline bool zfIsHighSurrogate(WideChar C) { return C >= 0xD800 && C <= 0xDBFF; }
+inline bool zfIsLowSurrogate(WideChar C) { return C >= 0xDC00 && C <= 0xDFFF; }
+// Whether offset P (0 .. length) lies between the two halves of a pair.
+bool zfInsidePair(WideStringView AText, int P);
+// The offset one character after P (ADirection 1) or before it (-1), a
+// pair passed whole, clamped to 0 .. length.
+int zfStepChar(WideStringView AText, int P, int ADirection);
+// Whether a character that reached a text editor as a key's character is
+// typed into the text: not a control character, and not DEL, which the
+// keyboard makes of Ctrl+Backspace.
+inline bool zfTypedChar(WideChar C) { return C >= 32 && C != 127; }
+// Whether the typed character AChar may go in at offset P of AText with
+// ARoom units left for it: a high half needs room for its low one too, a
+// low half goes only right after its high one, so a pair never lands
+// halved.
+bool zfTypedCharFits(WideStringView AText, int P, WideChar AChar, int ARoom);
+// How far the canvas sets a text laid out from the left edge of ALayout
+// in (GDI+ by a sixth of the em): where the first character of AText
+// begins, or of "a" for an empty text. A caret before the first character
+// stands there.
+float zfLeadingMargin(TzfCanvas& ACanvas, TzfFont& AFont, const TzfRect& ALayout, const WideString& AText);
+// The boundary nearest to X among AFrom .. the length of AText, AX giving
+// each one's place (growing with it); the two halves of a pair are one
+// character. Found by bisection: a long row costs a few measures a click.
+int zfNearestBoundary(WideStringView AText, int AFrom, float X, const std::function<float(int)>& AX);
 // Font, TextAlign and Text, which each text control publishes itself.
 template <class T, class B>
 void TextProperties(B& ABuilder)

@@ -65,6 +65,9 @@ void TzfMemo::SetText(const WideString& AValue)
     else
         FText = FCharCase == TEditCharCase::ecUpperCase ? UpperCase(AValue) : LowerCase(AValue);
     if (FRebuildOnSetText) {
+        // Undoing an old record on the new text would change it at places
+        // that no longer hold what the record remembers.
+        if (FUndoStack) FUndoStack->Clear();
         UpdateLines();
         Realigned();
     }
@@ -277,21 +280,24 @@ TCaretPosition TzfMemo::GetPositionShift(const TCaretPosition& P, int ACount) co
     int t = PosToTextPos(P);
     if (ACount >= 14) {
         t = std::min(t + ACount, length);
-        if (betweenCrLf(t)) ++t;
+        if (betweenCrLf(t) || zfInsidePair(FText, t)) ++t;
         return TextPosToPos(t);
     }
     // Step by step: a CR LF is passed as one place (forwards it takes two
-    // steps, as the text has two characters there).
+    // steps, as the text has two characters there); the two halves of a
+    // surrogate pair are one character, passed in one step.
     for (int step = 0; step < ACount && t < length; ++step) {
         ++t;
         if (betweenCrLf(t)) {
             ++t;
             ++step;
+        } else if (zfInsidePair(FText, t)) {
+            ++t;
         }
     }
     for (int step = 0; step < -ACount && t > 0; ++step) {
         --t;
-        if (betweenCrLf(t)) --t;
+        if (betweenCrLf(t) || zfInsidePair(FText, t)) --t;
     }
     return TextPosToPos(t);
 }
@@ -380,7 +386,12 @@ void TzfMemo::InsertAfter(const TCaretPosition& P, const WideString& AText, TIns
 {
     const int caretOffset = PosToTextPos(FCaretPosition);
     WideString text = AText;
-    if (FMaxLength > 0) text = text.substr(0, static_cast<size_t>(std::max(FMaxLength - Length(FText), 0)));
+    if (FMaxLength > 0) {
+        int room = std::clamp(FMaxLength - Length(FText), 0, Length(text));
+        // A cut never keeps the high half of a pair without its low one.
+        if (room < Length(text) && zfInsidePair(text, room)) --room;
+        text.resize(static_cast<size_t>(room));
+    }
     const int offset = PosToTextPos(P);
     const int length = Length(text);
     WideString changed = FText;
@@ -428,6 +439,12 @@ void TzfMemo::DeleteFrom(const TCaretPosition& P, int ACount, TDeleteOptions AOp
         --s;
         ++n;
     }
+    // Nor does a deletion halve a surrogate pair, at either end.
+    if (n > 0 && zfInsidePair(FText, s - 1 + n)) ++n;
+    if (n > 0 && zfInsidePair(FText, s - 1)) {
+        --s;
+        ++n;
+    }
     DeleteChars(s, n, AOptions);
 }
 
@@ -460,6 +477,7 @@ void TzfMemo::DeleteChars(int AIndex, int ACount, TDeleteOptions AOptions)
 
 void TzfMemo::InsertLine(int AIndex, const WideString& AText)
 {
+    FUndoStack->Clear();
     const int count = GetLineCount();
     // Beyond the rows the line is added at the end.
     const int k = std::clamp(AIndex, 0, count);
@@ -473,6 +491,7 @@ void TzfMemo::InsertLine(int AIndex, const WideString& AText)
 
 void TzfMemo::DeleteLine(int AIndex)
 {
+    FUndoStack->Clear();
     const int count = GetLineCount();
     if (AIndex < 0 || AIndex >= count) return;
     const auto [begin, length] = GetLineBounds(AIndex);

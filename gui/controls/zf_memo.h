@@ -105,6 +105,8 @@ public:
     // none.
     bool RollBackAction();
     void CaretMovedBy(int) {}
+    // Forgets every record: the text they describe was replaced.
+    void Clear() { FItems.clear(); }
 
     int Count() const { return static_cast<int>(FItems.size()); }
     bool AtLeast(int ACount) const { return Count() >= ACount; }
@@ -153,7 +155,9 @@ public:
     // Stores an accepted, different text (in CharCase), rebuilds the rows
     // unless an editing primitive updates them itself, fires
     // OnChangeTracking (not while loading) and marks the change pending.
-    // The caret does not move.
+    // The caret does not move. A text replaced from outside the editing
+    // primitives empties the undo stack, whose records describe the old
+    // one.
     virtual void SetText(const WideString& AValue);
     TzfBrush* TextBrush() const { return FTextBrush.get(); }
     TzfBrush* SelectionBrush() const { return FSelectionBrush.get(); }
@@ -218,6 +222,8 @@ public:
     // ---- editing primitives
     void InsertAfter(const TCaretPosition& P, const WideString& AText, TInsertOptions AOptions);
     void DeleteFrom(const TCaretPosition& P, int ACount, TDeleteOptions AOptions);
+    // The line-list operations change the text from code, unrecorded: they
+    // empty the undo stack, whose offsets would no longer hold.
     void InsertLine(int AIndex, const WideString& AText);
     void DeleteLine(int AIndex);
     void ClearLines() { SetText(WideString()); }
@@ -330,6 +336,10 @@ private:
     void Realigned();
     TCaretPosition Normalized(const TCaretPosition& P) const { return TextPosToPos(PosToTextPos(P)); }
     float AlignmentOffset(float AWidth);
+    // Where row ARow's place APos is drawn, from the content's left edge
+    // before alignment and scrolling: the first character's drawn left
+    // edge for place 0.
+    float RowBoundaryX(const WideString& ARow, int APos);
     void DeleteSelectionForInsert(TInsertOptions& AOptions);
     void InsertTyped(const WideString& AText);
     void DropSelection();

@@ -10,6 +10,7 @@
 #include "gui/controls/zf_controls_internal.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -62,10 +63,13 @@ void TzfMemo::SelectAtMousePoint()
     Repaint();
 }
 
+// The anchor at the start and the moving end with the caret at the end, as
+// a drag over the whole text leaves them: Shift with a movement key then
+// moves the end the caret is at.
 void TzfMemo::SelectAll()
 {
-    FSelFrom = TextPosToPos(Length(FText));
-    FSelTo = TCaretPosition{};
+    FSelFrom = TCaretPosition{};
+    FSelTo = TextPosToPos(Length(FText));
     FHasSelection = true;
     GoToTextEnd();
     Repaint();
@@ -160,6 +164,9 @@ void TzfMemo::PasteFromClipboard()
 {
     if (FReadOnly) return;
     const WideString text = Clipboard().GetText();
+    // An empty clipboard, or one without text, leaves the text and its
+    // selection as they are.
+    if (text.empty()) return;
     TInsertOptions options{TInsertOption::ioMoveCaret, TInsertOption::ioCanUndo};
     if (GetSelLength() > 0) {
         const TCaretPosition begin = GetSelBeg();
@@ -281,8 +288,10 @@ void TzfMemo::KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
         }
     }
 
-    if ((AKeyChar >= 32 || AKeyChar == u'\r') && !FReadOnly) {
-        InsertTyped(AKeyChar == u'\r' ? WideString(u"\r\n") : WideString(1, AKeyChar));
+    if ((zfTypedChar(AKeyChar) || AKeyChar == u'\r') && !FReadOnly) {
+        const int room = FMaxLength > 0 ? FMaxLength - (Length(FText) - GetSelLength()) : INT_MAX;
+        if (AKeyChar == u'\r' || zfTypedCharFits(FText, GetSelStart(), AKeyChar, room))
+            InsertTyped(AKeyChar == u'\r' ? WideString(u"\r\n") : WideString(1, AKeyChar));
         AKeyChar = 0;
     }
 

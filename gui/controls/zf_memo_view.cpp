@@ -57,11 +57,21 @@ float TzfMemo::TextWidth(const WideString& AText)
     TzfRect r = ContentRect();
     r.right = 10000;
     const float left = r.left;
-    canvas->MeasureText(r, r, AText, false, FTextAlign, TzfTextAlign::zfTextAlignCenter);
+    // Laid out near, as the rows are drawn from their aligned points: laid
+    // out centred in this wide rectangle, the text would begin thousands of
+    // units to the right.
+    canvas->MeasureText(r, r, AText, false, TzfTextAlign::zfTextAlignNear, TzfTextAlign::zfTextAlignCenter);
     // From the layout's left edge to the measured right one: a back-end may
     // set the drawn text in by a margin, which places and the selection
     // then take along, so that they meet the characters as drawn.
     return AText.empty() ? 0 : r.right - left;
+}
+
+float TzfMemo::RowBoundaryX(const WideString& ARow, int APos)
+{
+    if (APos > 0) return TextWidth(Head(ARow, APos));
+    TzfCanvas* canvas = GetCanvas();
+    return canvas && !ARow.empty() ? zfLeadingMargin(*canvas, *FFont, ContentRect(), ARow) : 0;
 }
 
 float TzfMemo::VScrollBarValue() const
@@ -129,12 +139,11 @@ TCaretPosition TzfMemo::GetPointPosition(TzfPoint APoint)
     result.Line = std::clamp(result.Line, 0, GetLineCount() - 1);
     const WideString row = GetLine(result.Line);
     if (row.empty()) return result;
-    const float x = APoint.x - AlignmentOffset(TextWidth(row)) + HScrollBarValue();
-    float edge = content.left + TextWidth(row.substr(0, 1)) / 2;
-    while (edge < x && result.Pos + 1 <= Length(row) && HScrollBarValue() + content.right > edge) {
-        edge = content.left + TextWidth(Head(row, result.Pos + 1)) + FFont->Size() / 4;
-        ++result.Pos;
-    }
+    // The place nearest the point among the places as drawn: a click inside
+    // a character goes before it in its left half and after it in its
+    // right half.
+    const float x = APoint.x - AlignmentOffset(TextWidth(row)) + HScrollBarValue() - content.left;
+    result.Pos = zfNearestBoundary(row, 0, x, [&](int APos) { return RowBoundaryX(row, APos); });
     return result;
 }
 

@@ -11,6 +11,7 @@
 #include "gui/controls/zf_objects_internal.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -143,22 +144,55 @@ WideString TzfTextBox::Chars(int AFirst, int ALast) const
     return FText.substr(static_cast<size_t>(first - 1), static_cast<size_t>(last - first + 1));
 }
 
+// From the layout's left edge to the measured right one: the back-end
+// sets the drawn text in by a margin (GDI+ by a sixth of the em), and
+// places measured with it meet the characters as they are drawn.
 float TzfTextBox::TextWidth(const WideString& AText)
 {
     if (FPassword) return static_cast<float>(AText.size()) * GetPasswordCharWidth();
     TzfCanvas* canvas = GetCanvas();
-    if (!canvas) return 0;
+    if (!canvas || AText.empty()) return 0;
     zfUseCanvasFont(*canvas, *FFont);
     TzfRect r = ContentRect();
     r.right = 10000;
+    const float left = r.left;
     canvas->MeasureText(r, r, AText, false, TzfTextAlign::zfTextAlignNear, TzfTextAlign::zfTextAlignCenter);
-    return zfRectWidth(r);
+    return r.right - left;
 }
 
+// Where the first drawn character begins, from the layout's left edge: the
+// place of a caret before it.
+float TzfTextBox::LeadingMargin()
+{
+    TzfCanvas* canvas = GetCanvas();
+    if (FPassword || !canvas) return 0;
+    return zfLeadingMargin(*canvas, *FFont, ContentRect(), Chars(FFirstVisibleChar, FFirstVisibleChar + 1));
+}
+
+float zfLeadingMargin(TzfCanvas& ACanvas, TzfFont& AFont, const TzfRect& ALayout, const WideString& AText)
+{
+    zfUseCanvasFont(ACanvas, AFont);
+    TzfRect r = ALayout;
+    r.right = 10000;
+    const WideString first = AText.substr(0, static_cast<size_t>(zfStepChar(AText, 0, 1)));
+    ACanvas.MeasureText(r, r, first.empty() ? WideString(u"a") : first, false, TzfTextAlign::zfTextAlignNear,
+                        TzfTextAlign::zfTextAlignCenter);
+    return r.left - ALayout.left;
+}
+
+// The room the text takes when it is laid out, its margins on both sides
+// included: an aligned text is placed by it.
 float TzfTextBox::TotalWidth()
 {
     if (FPassword) return static_cast<float>(FText.size()) * GetPasswordCharWidth();
-    return TextWidth(FText.empty() ? WideString(u"a") : FText);
+    return TextWidth(FText.empty() ? WideString(u"a") : FText) + LeadingMargin();
+}
+
+float TzfTextBox::BoundaryX(int P)
+{
+    if (FPassword) return GetPasswordCharWidth() * static_cast<float>(P - FFirstVisibleChar + 1);
+    if (P < FFirstVisibleChar) return LeadingMargin();
+    return TextWidth(Chars(FFirstVisibleChar, P));
 }
 
 float TzfTextBox::AlignmentOffset()
@@ -177,42 +211,33 @@ float TzfTextBox::GetCharX(int P)
 {
     const TzfRect content = ContentRect();
     float x = content.left;
-    if (P > 0) {
-        if (FPassword) {
-            x += GetPasswordCharWidth() * static_cast<float>(std::min(P, Length(FText)) - FFirstVisibleChar + 1);
-        } else if (P <= Length(FText)) {
-            if (TzfCanvas* canvas = GetCanvas()) {
-                zfUseCanvasFont(*canvas, *FFont);
-                TzfRect r = content;
-                canvas->MeasureText(r, r, Chars(FFirstVisibleChar, P), false, TzfTextAlign::zfTextAlignNear,
-                                    TzfTextAlign::zfTextAlignCenter);
-                x = r.right;
-            }
-        }
+    if (FPassword) {
+        if (P > 0) x += BoundaryX(std::min(P, Length(FText)));
+    } else if (P <= Length(FText)) {
+        x += BoundaryX(P);
     }
     return x + AlignmentOffset();
 }
 
+// The boundary nearest to X, measured as GetCharX places the caret, so a
+// click inside a character goes before it in its left half and after it
+// in its right half; a pair of surrogate halves is one character.
 int TzfTextBox::GetCoordinatePosition(float X)
 {
     int result = FFirstVisibleChar - 1;
     if (FText.empty()) return result;
     X -= AlignmentOffset();
-    const float left = ContentRect().left;
+    X -= ContentRect().left;
     if (FPassword) {
-        result += static_cast<int>(std::trunc((X - left) / GetPasswordCharWidth()));
-        return std::clamp(result, 0, Length(FText));
+        // Dots of no width (a font of size 0) leave no place to choose.
+        const float width = GetPasswordCharWidth();
+        if (!(width > 0)) return std::clamp(result, 0, Length(FText));
+        const float most = static_cast<float>(Length(FText)) + 1;
+        const float dots = std::clamp(std::trunc(X / width), -most, most);
+        result = std::clamp(result + static_cast<int>(dots), 0, Length(FText));
+        return zfInsidePair(FText, result) ? result + 1 : result;
     }
-    X -= left;
-    float widthA = TextWidth(Chars(FFirstVisibleChar, result));
-    while (widthA < X && result < Length(FText)) {
-        const float widthB = TextWidth(Chars(FFirstVisibleChar, result + 1));
-        if (widthA + (widthB - widthA) / 2 < X && widthB > X) return result + 1;
-        if (widthB > X) return result;
-        ++result;
-        widthA = widthB;
-    }
-    return result;
+    return zfNearestBoundary(FText, result, X, [this](int P) { return BoundaryX(P); });
 }
 
 void TzfTextBox::UpdateFirstVisibleChar()
@@ -224,6 +249,8 @@ void TzfTextBox::UpdateFirstVisibleChar()
         FFirstVisibleChar = 1;
     } else if (FCaretPosition + 1 <= FFirstVisibleChar) {
         FFirstVisibleChar = std::max(FCaretPosition, 1);
+        // Drawing starts with a whole character, never a pair's low half.
+        if (zfInsidePair(FText, FFirstVisibleChar - 1)) --FFirstVisibleChar;
     } else {
         const float room = zfRectWidth(ContentRect());
         const int length = Length(FText);
@@ -243,6 +270,7 @@ void TzfTextBox::UpdateFirstVisibleChar()
                     }
                 }
                 FFirstVisibleChar += step;
+                if (zfInsidePair(FText, FFirstVisibleChar - 1)) ++FFirstVisibleChar;
             }
         }
     }
@@ -305,11 +333,15 @@ void TzfTextBox::SetSelStart(int AValue)
     Repaint();
 }
 
+// The anchor at the start and the caret at the end, as a drag over the
+// whole text leaves them: Shift with an arrow then moves the end the caret
+// is at, and what is typed replaces the whole text.
 void TzfTextBox::SelectAll()
 {
-    SetSelStart(0);
-    SetSelLength(Length(FText));
+    SetSelLength(0);
     SetCaretPosition(Length(FText));
+    FSelOrigin = FCaretPosition;
+    SetSelLength(-Length(FText));
     Repaint();
 }
 
@@ -331,6 +363,46 @@ TzfRect TzfTextBox::GetSelRect()
 int TzfTextBox::GetPrivWordBeging(int P) { return zfPrivWordBegin(FText, P); }
 
 int TzfTextBox::GetNextWordBeging(int P) { return zfNextWordBegin(FText, P); }
+
+bool zfInsidePair(WideStringView AText, int P)
+{
+    return P > 0 && P < static_cast<int>(AText.size()) && zfIsHighSurrogate(AText[static_cast<size_t>(P) - 1]) &&
+           zfIsLowSurrogate(AText[static_cast<size_t>(P)]);
+}
+
+int zfStepChar(WideStringView AText, int P, int ADirection)
+{
+    const int p = std::clamp(P + ADirection, 0, static_cast<int>(AText.size()));
+    // Inside a pair is never at an end of the text: one more step stays in it.
+    return zfInsidePair(AText, p) ? p + ADirection : p;
+}
+
+bool zfTypedCharFits(WideStringView AText, int P, WideChar AChar, int ARoom)
+{
+    if (zfIsLowSurrogate(AChar))
+        return ARoom >= 1 && P > 0 && P <= static_cast<int>(AText.size()) &&
+               zfIsHighSurrogate(AText[static_cast<size_t>(P) - 1]);
+    return ARoom >= (zfIsHighSurrogate(AChar) ? 2 : 1);
+}
+
+int zfNearestBoundary(WideStringView AText, int AFrom, float X, const std::function<float(int)>& AX)
+{
+    int lo = std::clamp(AFrom, 0, static_cast<int>(AText.size()));
+    int hi = static_cast<int>(AText.size());
+    if (lo >= hi || X <= AX(lo)) return lo;
+    if (AX(hi) <= X) return hi;
+    // AX(lo) < X <= AX(hi)
+    while (hi - lo > 1) {
+        const int mid = lo + (hi - lo) / 2;
+        if (AX(mid) < X)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    if (zfInsidePair(AText, lo)) --lo;
+    if (zfInsidePair(AText, hi)) ++hi;
+    return AX(hi) - X < X - AX(lo) ? hi : lo;
+}
 
 int zfPrivWordBegin(WideStringView AText, int P)
 {
@@ -399,7 +471,14 @@ void TzfTextBox::CutToClipboard()
 void TzfTextBox::PasteFromClipboard()
 {
     if (FReadOnly) return;
-    InsertText(Clipboard().GetText());
+    WideString text = Clipboard().GetText();
+    // One line is all a single-line box shows: the text up to the first
+    // line break. Its breaks would be drawn as box glyphs, with the first
+    // line lifted over the frame.
+    text.erase(std::min(text.find_first_of(u"\r\n"), text.size()));
+    // An empty clipboard, or one without text, leaves the text and its
+    // selection as they are.
+    if (!text.empty()) InsertText(text);
 }
 
 void TzfTextBox::UpdatePopupMenuItems()
@@ -473,10 +552,11 @@ void TzfTextBox::EditKey(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
             WideString text = FText;
             if (!text.empty()) {
                 if (AKey == kDelete) {
-                    text = Without(text, FCaretPosition, 1);
+                    text = Without(text, FCaretPosition, zfStepChar(FText, FCaretPosition, 1) - FCaretPosition);
                 } else if (FCaretPosition > 0) {
-                    text = Without(text, FCaretPosition - 1, 1);
-                    SetCaretPosition(FCaretPosition - 1);
+                    const int before = zfStepChar(FText, FCaretPosition, -1);
+                    text = Without(text, before, FCaretPosition - before);
+                    SetCaretPosition(before);
                 }
             }
             SetText(text);
@@ -492,11 +572,11 @@ void TzfTextBox::EditKey(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
     case kHome: SetCaretPosition(0); break;
     case kLeft:
         SetCaretPosition(AShift.Contains(TShiftStateFlag::ssCtrl) ? GetPrivWordBeging(FCaretPosition)
-                                                                  : FCaretPosition - 1);
+                                                                  : zfStepChar(FText, FCaretPosition, -1));
         break;
     case kRight:
         SetCaretPosition(AShift.Contains(TShiftStateFlag::ssCtrl) ? GetNextWordBeging(FCaretPosition)
-                                                                  : FCaretPosition + 1);
+                                                                  : zfStepChar(FText, FCaretPosition, 1));
         break;
     case kInsert:
         if (Only(AShift, TShiftStateFlag::ssCtrl)) {
@@ -509,8 +589,6 @@ void TzfTextBox::EditKey(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
         break;
     default: break;
     }
-
-    if (AKeyChar != 0 && !FAllowedChars.empty() && FAllowedChars.find(AKeyChar) == WideString::npos) AKeyChar = 0;
 
     if (Only(AShift, TShiftStateFlag::ssCtrl)) {
         switch (AKeyChar) {
@@ -528,6 +606,10 @@ void TzfTextBox::EditKey(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
         }
     }
 
+    // After the shortcuts: they are no typing, and act in a box that lets
+    // only digits be typed as well.
+    if (AKeyChar != 0 && !FAllowedChars.empty() && FAllowedChars.find(AKeyChar) == WideString::npos) AKeyChar = 0;
+
     if (AKey == kEnd || AKey == kHome || AKey == kLeft || AKey == kRight) {
         if (AShift.Contains(TShiftStateFlag::ssShift))
             ExtendSelection(old);
@@ -536,8 +618,13 @@ void TzfTextBox::EditKey(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
         Repaint();
     }
 
-    if (AKeyChar >= 32 && !FReadOnly) {
-        InsertText(WideString(1, AKeyChar));
+    if (zfTypedChar(AKeyChar) && !FReadOnly) {
+        const int start = std::clamp(SelStart(), 0, Length(FText));
+        const int room = FMaxLength > 0 ? FMaxLength - (Length(FText) - SelLength()) : INT_MAX;
+        if (zfTypedCharFits(FText, start, AKeyChar, room))
+            InsertText(WideString(1, AKeyChar));
+        else
+            SetSelLength(0); // refused, as an insertion beyond MaxLength is
         OnTyping(this);
         if (!self.Alive()) return;
     }
@@ -572,7 +659,7 @@ void TzfTextBox::MouseMove(TShiftState AShift, float X, float Y, float Dx, float
     int position = GetCoordinatePosition(X);
     // Past the right edge the caret runs one further, so a drag held there
     // keeps scrolling.
-    if (X > ContentRect().right) ++position;
+    if (X > ContentRect().right) position = zfStepChar(FText, position, 1);
     SetCaretPosition(position);
     ExtendSelection(old);
     Repaint();
@@ -630,6 +717,7 @@ void TzfTextBox::DoContentPaint(TObject*, TzfCanvas* ACanvas, const TzfRect& ARe
     const float opacity = GetAbsoluteOpacity();
     if (FPassword) {
         const float side = GetPasswordCharWidth() - 1;
+        if (!(side > 0)) return; // dots of no size
         const float top = ARect.top + (zfRectHeight(ARect) - side) / 2;
         TzfRect dot = zfRect(ARect.left, top, ARect.left + side, top + side);
         for (int i = FFirstVisibleChar; i <= Length(FText); ++i) {

@@ -175,6 +175,10 @@ protected:
     // Change of the number boxes: the text read back into ANumber and
     // shown as its value, then the commit.
     void CommitValue(TzfNumberValue& ANumber);
+    // Before a step: a typed text (one that is not the value's own) read
+    // into ANumber and shown as its value, without a commit, so that the
+    // step goes on from what the user typed.
+    void TakeTypedValue(TzfNumberValue& ANumber);
     // The content part's paint handler: text or dots, then the selection.
     void DoContentPaint(TObject* ASender, TzfCanvas* ACanvas, const TzfRect& ARect);
 
@@ -184,6 +188,10 @@ private:
     // How far a text narrower than the content moves right by TextAlign.
     float AlignmentOffset();
     float TotalWidth();
+    float LeadingMargin();
+    // The x of boundary P (P >= FirstVisibleChar - 1) from the content's
+    // left edge, before the alignment offset.
+    float BoundaryX(int P);
     // The box's part of a key: editing keys, characters, the selection.
     void EditKey(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift);
     // The caret moved from AOld by a key or a drag with the selection held.
@@ -263,6 +271,10 @@ public:
     void SetHorzIncrement(float AValue) { FHorzIncrement = AValue; }
     float VertIncrement() const { return FVertIncrement; }
     void SetVertIncrement(float AValue) { FVertIncrement = AValue; }
+    // The left button went down on the box (not a read-only one) and has
+    // not come up yet.
+    bool Pressed() const { return FPressed; }
+    // The pressed mouse has moved far enough to drag the value.
     bool Dragging() const { return FDragging; }
     bool VerticalDrag() const { return FVerticalDrag; }
 
@@ -278,7 +290,11 @@ public:
     void Change() override;
 
 private:
+    // Takes a typed text first, then steps the value.
+    void StepBy(float AStep);
+
     TzfNumberValue FNumber;
+    bool FPressed = false;
     bool FDragging = false;
     TzfPoint FDragPoint{0, 0};
     bool FVerticalDrag = false;

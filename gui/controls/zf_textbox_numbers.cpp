@@ -17,6 +17,10 @@ namespace {
 
 constexpr TKeyCode kUp = 38, kDown = 40;
 constexpr const char16_t* kNumberChars = u"0123456789.,-+";
+// How far the mouse moves, pressed on a number box, before it drags the
+// value: a press that wanders a pixel or two only places the caret or
+// selects digits. The platform's own drag rectangle is 4 pixels.
+constexpr float kDragThreshold = 4;
 
 // Above AMax becomes AMax, then below AMin becomes AMin: AMin wins when
 // the two cross.
@@ -123,6 +127,13 @@ void TzfTextBox::ShowValue(const TzfNumberValue& ANumber)
     Repaint();
 }
 
+void TzfTextBox::TakeTypedValue(TzfNumberValue& ANumber)
+{
+    if (FText == ANumber.Text()) return;
+    ANumber.Parse(FText);
+    StoreTextQuietly(ANumber.Text());
+}
+
 void TzfTextBox::CommitValue(TzfNumberValue& ANumber)
 {
     ANumber.Parse(FText);
@@ -155,11 +166,17 @@ void TzfNumberBox::SetData(const Variant& AValue)
     if (const std::optional<float> v = VariantNumber(AValue)) SetValue(*v);
 }
 
+void TzfNumberBox::StepBy(float AStep)
+{
+    TakeTypedValue(FNumber);
+    SetValue(FNumber.Value + AStep);
+}
+
 void TzfNumberBox::KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
 {
     float step = 0;
-    if (ArrowStep(AKey, FHorzIncrement, step))
-        SetValue(FNumber.Value + step);
+    if (!ReadOnly() && ArrowStep(AKey, FHorzIncrement, step))
+        StepBy(step);
     else
         TzfTextBox::KeyDown(AKey, AKeyChar, AShift);
 }
@@ -168,19 +185,26 @@ void TzfNumberBox::MouseDown(TMouseButton AButton, TShiftState AShift, float X, 
 {
     TLiveness self(this);
     TzfTextBox::MouseDown(AButton, AShift, X, Y);
-    if (!self.Alive() || AButton != TMouseButton::mbLeft) return;
-    FDragging = true;
+    if (!self.Alive() || AButton != TMouseButton::mbLeft || ReadOnly()) return;
+    FPressed = true;
+    FDragging = false;
     FDragPoint = zfPoint(X, Y);
     FVerticalDrag = false;
 }
 
-// Each move is one step, whatever its distance; one without displacement
-// counts as a horizontal step to the left.
+// Once the mouse has left the press by the threshold, each move is one
+// step, whatever its distance; one without displacement counts as a
+// horizontal step to the left.
 void TzfNumberBox::MouseMove(TShiftState AShift, float X, float Y, float Dx, float Dy)
 {
     TLiveness self(this);
     TzfTextBox::MouseMove(AShift, X, Y, Dx, Dy);
-    if (!self.Alive() || !FDragging) return;
+    if (!self.Alive() || !FPressed) return;
+    if (!FDragging) {
+        if (std::fabs(X - FDragPoint.x) < kDragThreshold && std::fabs(Y - FDragPoint.y) < kDragThreshold) return;
+        FDragging = true;
+        TakeTypedValue(FNumber);
+    }
     const float value = FNumber.Value;
     FVerticalDrag = std::fabs(X - FDragPoint.x) < std::fabs(Y - FDragPoint.y);
     if (FVerticalDrag)
@@ -195,7 +219,10 @@ void TzfNumberBox::MouseUp(TMouseButton AButton, TShiftState AShift, float X, fl
 {
     TLiveness self(this);
     TzfTextBox::MouseUp(AButton, AShift, X, Y);
-    if (!self.Alive() || !FDragging) return;
+    if (!self.Alive() || !FPressed) return;
+    FPressed = false;
+    // A press that never dragged only placed the caret: nothing to commit.
+    if (!FDragging) return;
     FDragging = false;
     Change();
     if (self.Alive()) Repaint();
@@ -255,17 +282,21 @@ void TzfSpinBox::SetData(const Variant& AValue)
 void TzfSpinBox::KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
 {
     float step = 0;
-    if (ArrowStep(AKey, FIncrement, step))
+    if (!ReadOnly() && ArrowStep(AKey, FIncrement, step)) {
+        TakeTypedValue(FNumber);
         SetValue(FNumber.Value + step);
-    else
+    } else {
         TzfTextBox::KeyDown(AKey, AKeyChar, AShift);
+    }
 }
 
 void TzfSpinBox::Step(float AStep)
 {
+    if (ReadOnly()) return;
     TLiveness self(this);
     SetFocus();
     if (!self.Alive()) return;
+    TakeTypedValue(FNumber);
     SetValue(FNumber.Value + AStep);
     SetChangePending(true);
     Change();

@@ -358,8 +358,11 @@ void TzfCustomScene::CharacterTyped(WideChar ACharacter, TShiftState AShift)
     case 13: return; // Enter arrives as its key only
     default: break;
     }
-    if (letter) {
-        // The clipboard and undo shortcuts reach text objects as letters.
+    // The clipboard and undo shortcuts reach text objects as letters, with
+    // Ctrl alone, the one state in which they act on them. With any other
+    // (Ctrl+Shift+Z) the control character goes on as it came, and no
+    // control types it: a letter made here would be typed.
+    if (letter && AShift == TShiftState{TShiftStateFlag::ssCtrl}) {
         TLiveness self(this);
         UnicodeKeyDown(key, letter, AShift);
         if (!self.Alive()) return;

@@ -9,8 +9,11 @@
 // typed into the memo, one selected and deleted, and the deletion undone
 // through the memo's menu; a click and a drag in a text box whose
 // 18-point font is taller than its content place the caret and select
-// where they fall. The demo prints every result as it goes, writes
-// input_demo.png and input_demo_large.png beside the program for a person
+// where they fall; several lines are pasted into a one-line box, which
+// takes the first, and the picture shows a box whose whole text was
+// selected and then shortened by Shift+Left. The demo prints every result
+// as it goes, writes input_demo.png and input_demo_large.png beside the
+// program for a person
 // to look at, and exits 0 when the log is the expected one.
 //
 // Each part is a step of its own in RunDemo; further controls add their
@@ -108,6 +111,8 @@ public:
         Number->SetMax(50);
         Caption(u"Copies", 240, 84, 180);
         Spin = Edit(Place(new TzfSpinBox(Scene.get()), 240, 102, 100, 22), "Copies");
+        Caption(u"Pasted lines", 240, 134, 120);
+        Pasted = Place(new TzfTextBox(Scene.get()), 240, 152, 120, 22);
         Caption(u"Catalogue", 370, 34, 180);
         List = Place(new TzfStringListBox(Scene.get()), 370, 52, 180, 82);
         for (const char16_t* s : {u"Tiles", u"Walls", u"Materials", u"Archive"}) List->Items()->Add(s);
@@ -152,7 +157,7 @@ public:
             Note("the spin box has no plus button");
     }
 
-    TzfTextBox *Source = nullptr, *Target = nullptr, *Secret = nullptr;
+    TzfTextBox *Source = nullptr, *Target = nullptr, *Secret = nullptr, *Pasted = nullptr;
     TzfNumberBox* Number = nullptr;
     TzfSpinBox* Spin = nullptr;
     TzfStringListBox* List = nullptr;
@@ -314,6 +319,12 @@ int RunDemo()
     }
     Note("memo after undo: " + Shown(*demo.Notes) + ", selected \"" + Utf8(demo.Notes->GetSelText()) + "\"");
 
+    // Several lines pasted into a one-line box: it takes the first.
+    Clipboard().SetText(u"First pasted line\r\nSecond line\r\nThird");
+    demo.Click(*demo.Pasted);
+    demo.Type(22, {VK_CONTROL});
+    Note("one line takes: " + Utf8(demo.Pasted->GetText()));
+
     // An 18-point text in a box lower than its font: a click falls between
     // the characters under it, a drag selects between two such places.
     TzfTextBox& large = *demo.Large;
@@ -370,6 +381,7 @@ int RunDemo()
         "memo after delete: First line||Third",
         "memo menu: Undo+ Cut- Copy- Paste+ Delete- Select All+",
         "memo after undo: First line|Second line|Third, selected \"Second line\"",
+        "one line takes: First pasted line",
         "18-point box: a click puts the caret at 5",
         "18-point box: a drag selects \" Wor\"",
     };
@@ -379,9 +391,16 @@ int RunDemo()
         for (const std::string& line : expected) std::fprintf(stderr, "  expected: %s\n", line.c_str());
         status = 1;
     }
-    demo.Click(*demo.Target); // focused, for the picture
-    demo.Key(VK_HOME);
-    demo.Key(VK_END, {VK_SHIFT, VK_CONTROL});
+    // Focused, for the picture: everything selected, then Shift+Left takes
+    // the last character out of the selection.
+    demo.Click(*demo.Target);
+    demo.Type(1, {VK_CONTROL});
+    demo.Key(VK_LEFT, {VK_SHIFT});
+    if (demo.Target->SelStart() != 0 || demo.Target->SelLength() != int(demo.Target->GetText().size()) - 1) {
+        std::fprintf(stderr, "select all and Shift+Left selected from %d, %d characters\n", demo.Target->SelStart(),
+                     demo.Target->SelLength());
+        status = 1;
+    }
     demo.Notes->SetHideSelection(false); // its restored selection shows unfocused
     if (!WriteDemoPicture(demo, u"input_demo.png")) status = 1;
     return status;

@@ -211,7 +211,8 @@ TEST_F(NumberBox, EachDragMoveIsOneStep)
     box->SetValue(50);
     const auto at = [&](float X, float Y) { return box->LocalToAbsolute(zfPoint(X, Y)); };
     Host.SendMouseDown(TMouseButton::mbLeft, {}, at(50, 10));
-    EXPECT_TRUE(box->Dragging());
+    EXPECT_TRUE(box->Pressed());
+    EXPECT_FALSE(box->Dragging()) << "a press only drags once the mouse has moved a few units";
     struct TStep {
         const char* Name;
         float X, Y, Value;
@@ -279,7 +280,8 @@ TEST_F(NumberBox, AShortValueTextShowsWholeAfterALongTypedOne)
         TKeyCode Key;
         const char* Text;
     };
-    const TWay ways[] = {{"committed by Enter", kEnter, "10"}, {"stepped by Up from the stored 0", kUp, "1"}};
+    const TWay ways[] = {{"committed by Enter", kEnter, "10"},
+                         {"stepped by Up from the typed value, clamped to Max", kUp, "10"}};
     for (const TWay& w : ways) {
         SCOPED_TRACE(w.Name);
         auto* box = Box<TzfNumberBox>();

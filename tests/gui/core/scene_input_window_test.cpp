@@ -164,11 +164,13 @@ public:
         Send(WM_KEYDOWN, AKey, 1);
         Send(WM_KEYUP, AKey, 0xC0000001);
     }
-    void Shift(bool ADown)
+    void Shift(bool ADown) { Hold(VK_SHIFT, ADown); }
+    void Ctrl(bool ADown) { Hold(VK_CONTROL, ADown); }
+    static void Hold(int AKey, bool ADown)
     {
         BYTE keys[256] {};
         GetKeyboardState(keys);
-        keys[VK_SHIFT] = ADown ? 0x80 : 0;
+        keys[AKey] = ADown ? 0x80 : 0;
         SetKeyboardState(keys);
     }
     std::string FocusedName()
@@ -243,14 +245,30 @@ TEST_F(SceneInput, MessagesReachTheObjectTheyAreFor)
                 t.Send(WM_CHAR, 0x0416, 1); // a Cyrillic letter, whole
             },
             { "A keydown 0 q", "A keydown 0 \xD0\x96" } },
-        { "control letters come as the letter's key down and up",
+        { "control letters come as the letter's key down and up with Ctrl alone",
             [](SceneInput& t) {
                 t.Click(20, 20);
                 t.Log.clear();
+                t.Ctrl(true);
                 t.Send(WM_CHAR, 3, 1);
                 t.Send(WM_CHAR, 26, 1);
+                t.Ctrl(false);
             },
             { "A keydown 0 c", "A keyup 0 c", "A keydown 0 z", "A keyup 0 z" } },
+        // A letter made of Ctrl+Shift+Z would be typed by a text control,
+        // which takes the shortcuts with Ctrl alone.
+        { "control characters with Ctrl and Shift stay control characters",
+            [](SceneInput& t) {
+                t.Click(20, 20);
+                t.Log.clear();
+                t.Ctrl(true);
+                t.Shift(true);
+                t.Send(WM_CHAR, 26, 1);
+                t.Send(WM_CHAR, 22, 1);
+                t.Shift(false);
+                t.Ctrl(false);
+            },
+            { "A keydown 0 \x1A", "A keydown 0 \x16" } },
         { "Enter is a key, never a character",
             [](SceneInput& t) {
                 t.Click(20, 20);

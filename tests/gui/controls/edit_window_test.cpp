@@ -1,0 +1,536 @@
+// edit_window_test.cpp - typing, selecting, clicking and pasting in the text
+// box, the memo and the number boxes of a real scene window under Wine,
+// drawn and measured by GDI+, driven the way a user drives them: keys and
+// characters posted to the window that holds the keyboard focus (as
+// GetGUIThreadInfo reports it), through the scene's own character path,
+// with the modifiers held in the thread's keyboard state; mouse presses
+// posted to the scene window. The clipboard is one in memory, so that
+// other programs' and other tests' clipboards neither disturb nor are
+// disturbed.
+//
+// Each table row starts from an empty, focused control and gives the text,
+// the caret and the selection after its steps.
+
+#include "framework/clipboard.h"
+#include "framework/graphics.h"
+#include "framework/menus.h"
+#include "gui/controls/zf_memo.h"
+#include "gui/controls/zf_textbox.h"
+#include "tests/gui/controls/demo_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class TLibrary : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        InitializeZfLibrary();
+        Started = InitializeZfCanvasGdip() == TGdipStartResult::zfGdipStarted;
+    }
+    void TearDown() override
+    {
+        FinalizeZfLibrary();
+        FinalizeZfCanvasGdip();
+    }
+    bool Started = false;
+};
+TLibrary* const gLibrary = static_cast<TLibrary*>(::testing::AddGlobalTestEnvironment(new TLibrary));
+
+std::string Utf8(const WideString& A) { return WideToUtf8(A); }
+
+// The window the keyboard's messages go to.
+HWND FocusWindow()
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetCurrentThreadId(), &info) ? info.hwndFocus : nullptr;
+}
+
+// What a row reads back from the control under test.
+struct TEditState {
+    WideString Text;
+    int Caret = 0, SelStart = 0, SelLength = 0;
+};
+
+class TEditWindow : public TDemoWindow {
+public:
+    TEditWindow() : TDemoWindow(L"EditWindowTest", L"Edit window test", 420, 330)
+    {
+        Other = Place(new TzfTextBox(Scene.get()), 10, 10, 120, 22);
+        Box = Place(new TzfTextBox(Scene.get()), 10, 40, 300, 22);
+        Memo = Place(new TzfMemo(Scene.get()), 10, 70, 300, 80);
+        Secret = Place(new TzfTextBox(Scene.get()), 10, 160, 120, 22);
+        Secret->SetPassword(true);
+        Number = Place(new TzfNumberBox(Scene.get()), 10, 190, 100, 22);
+        Spin = Place(new TzfSpinBox(Scene.get()), 120, 190, 100, 22);
+        for (auto* number : {static_cast<TzfTextBox*>(Number), static_cast<TzfTextBox*>(Spin)})
+            number->OnChange = TNotifyEvent([this, number](TObject*) { Log += "change " + Utf8(number->GetText()) + ";"; });
+        Number->SetMax(1000);
+        Spin->SetMax(1000);
+        Settle();
+    }
+
+    // Keys go where the keyboard's messages go: the test fails at once when
+    // that is not the scene's window.
+    void PostKey(UINT AMsg, WPARAM AW, LPARAM AL)
+    {
+        const HWND focus = FocusWindow();
+        EXPECT_EQ(focus, Window()) << "the scene's window does not hold the keyboard focus";
+        PostMessageW(focus ? focus : Window(), AMsg, AW, AL);
+        Settle();
+    }
+    // A key as the keyboard sends it: its key down, the character the
+    // platform translates it into (none for 0), its key up; AHeld held.
+    void Chord(WPARAM AKey, wchar_t AChar, std::initializer_list<int> AHeld = {})
+    {
+        HoldKeys(AHeld);
+        PostKey(WM_KEYDOWN, AKey, 1);
+        if (AChar) PostKey(WM_CHAR, AChar, 1);
+        PostKey(WM_KEYUP, AKey, LPARAM(0xC0000001u));
+        HoldKeys({});
+    }
+    // Characters as they arrive: a character outside the basic plane as its
+    // two halves, one WM_CHAR each.
+    void Chars(const WideString& AText)
+    {
+        for (char16_t c : AText) PostKey(WM_CHAR, c, 1);
+    }
+    void ClickAt(TzfVisualObject& AControl, const TzfPoint& ALocal)
+    {
+        PressAt(AControl.LocalToAbsolute(ALocal));
+    }
+
+    TMemoryClipboard Clip;
+    TRecordingMenuService Menus;
+    TzfTextBox *Other = nullptr, *Box = nullptr, *Secret = nullptr;
+    TzfMemo* Memo = nullptr;
+    TzfNumberBox* Number = nullptr;
+    TzfSpinBox* Spin = nullptr;
+    std::string Log;
+};
+
+// ---------------------------------------------------------------- steps
+
+using TStep = std::function<void(TEditWindow&, TzfVisualObject&)>;
+
+TStep Type(const char16_t* AText)
+{
+    return [text = WideString(AText)](TEditWindow& W, TzfVisualObject&) { W.Chars(text); };
+}
+TStep Press(WPARAM AKey, std::initializer_list<int> AHeld = {})
+{
+    std::vector<int> held(AHeld);
+    return [AKey, held](TEditWindow& W, TzfVisualObject&) {
+        BYTE keys[256]{};
+        for (int k : held) keys[k] = 0x80;
+        SetKeyboardState(keys);
+        W.PostKey(WM_KEYDOWN, AKey, 1);
+        W.PostKey(WM_KEYUP, AKey, LPARAM(0xC0000001u));
+        TDemoWindow::HoldKeys({});
+    };
+}
+// Ctrl with a letter key: the platform's character for it is the control
+// character (Ctrl+A is 1), with Shift as well.
+TStep CtrlKey(char ALetter, bool AShift = false)
+{
+    return [ALetter, AShift](TEditWindow& W, TzfVisualObject&) {
+        const wchar_t c = wchar_t(ALetter - 'A' + 1);
+        if (AShift)
+            W.Chord(WPARAM(ALetter), c, {VK_CONTROL, VK_SHIFT});
+        else
+            W.Chord(WPARAM(ALetter), c, {VK_CONTROL});
+    };
+}
+// Ctrl+Backspace: the key, and DEL as its character.
+TStep CtrlBackspace()
+{
+    return [](TEditWindow& W, TzfVisualObject&) { W.Chord(VK_BACK, 127, {VK_CONTROL}); };
+}
+TStep Clipboard(const char16_t* AText)
+{
+    return [text = WideString(AText)](TEditWindow& W, TzfVisualObject&) { W.Clip.SetText(text); };
+}
+// The clipboard holding a picture and no text.
+TStep ClipboardPicture()
+{
+    return [](TEditWindow& W, TzfVisualObject&) {
+        TBitmap picture;
+        picture.SetSize(2, 2);
+        W.Clip.SetBitmap(picture);
+    };
+}
+// The program replaces the text.
+TStep Program(const char16_t* AText)
+{
+    return [text = WideString(AText)](TEditWindow&, TzfVisualObject& C) {
+        if (auto* memo = dynamic_cast<TzfMemo*>(&C)) memo->SetText(text);
+        if (auto* box = dynamic_cast<TzfTextBox*>(&C)) box->SetText(text);
+    };
+}
+// The program empties the memo's Lines and fills them again.
+TStep Refill(const char16_t* AText)
+{
+    return [text = WideString(AText)](TEditWindow&, TzfVisualObject& C) {
+        auto& memo = dynamic_cast<TzfMemo&>(C);
+        memo.Lines()->Clear();
+        memo.Lines()->Add(text);
+    };
+}
+TStep MenuUndo()
+{
+    return [](TEditWindow& W, TzfVisualObject& C) {
+        W.Menus.ChooseCaption(u"Undo");
+        W.RightClick(C);
+    };
+}
+TStep DoubleClick()
+{
+    return [](TEditWindow& W, TzfVisualObject& C) { W.DoubleClick(C); };
+}
+// The focus moved in by Tab from the box before it.
+TStep TabIn()
+{
+    return [](TEditWindow& W, TzfVisualObject&) {
+        W.Click(*W.Other);
+        W.Chord(VK_TAB, L'\t');
+    };
+}
+
+TEditState StateOf(TzfVisualObject& AControl)
+{
+    if (auto* memo = dynamic_cast<TzfMemo*>(&AControl))
+        return {memo->GetText(), memo->PosToTextPos(memo->CaretPosition()), memo->GetSelStart(),
+                memo->GetSelLength()};
+    auto& box = dynamic_cast<TzfTextBox&>(AControl);
+    return {box.GetText(), box.CaretPosition(), box.SelStart(), box.SelLength()};
+}
+
+// A control emptied by the program, clicked into (the focus enters it) and
+// the clipboard emptied.
+void Reset(TEditWindow& W, TzfVisualObject& AControl)
+{
+    W.Click(*W.Other);
+    Program(u"")(W, AControl);
+    W.Clip.SetText(u"");
+    W.ClickAt(AControl, zfPoint(6, 10));
+}
+
+// ---------------------------------------------------------------- the table
+
+enum class TTarget { Box, Memo };
+
+struct TRow {
+    const char* Name;
+    TTarget Target;
+    std::vector<TStep> Steps;
+    const char16_t* Text;
+    int Caret, SelStart, SelLength;
+    const char16_t* Clip = nullptr; // checked when given
+};
+
+const char16_t* const kSmile = u"a\U0001F600b"; // a, two halves, b
+
+std::vector<TRow> Rows()
+{
+    std::vector<TRow> rows;
+    for (TTarget t : {TTarget::Box, TTarget::Memo}) {
+        const bool memo = t == TTarget::Memo;
+        rows.push_back({memo ? "memo: Left steps over a pair" : "box: Left steps over a pair", t,
+                        {Type(kSmile), Press(VK_LEFT), Press(VK_LEFT)}, kSmile, 1, 1, 0});
+        rows.push_back({memo ? "memo: Right steps over a pair" : "box: Right steps over a pair", t,
+                        {Type(kSmile), Press(VK_HOME), Press(VK_RIGHT), Press(VK_RIGHT)}, kSmile, 3, 3, 0});
+        rows.push_back({memo ? "memo: Backspace deletes a pair whole" : "box: Backspace deletes a pair whole", t,
+                        {Type(kSmile), Press(VK_LEFT), Press(VK_BACK)}, u"ab", 1, 1, 0});
+        rows.push_back({memo ? "memo: Delete deletes a pair whole" : "box: Delete deletes a pair whole", t,
+                        {Type(kSmile), Press(VK_HOME), Press(VK_RIGHT), Press(VK_DELETE)}, u"ab", 1, 1, 0});
+        rows.push_back({memo ? "memo: Shift+Right selects a pair whole, Ctrl+C copies it"
+                             : "box: Shift+Right selects a pair whole, Ctrl+C copies it",
+                        t,
+                        {Type(kSmile), Press(VK_HOME), Press(VK_RIGHT), Press(VK_RIGHT, {VK_SHIFT}), CtrlKey('C')},
+                        kSmile, 3, 1, 2, u"\U0001F600"});
+        rows.push_back({memo ? "memo: Ctrl+Shift+Z, V, X and A type nothing"
+                             : "box: Ctrl+Shift+Z, V, X and A type nothing",
+                        t,
+                        {Type(u"ab"), Clipboard(u"pasted"), CtrlKey('Z', true), CtrlKey('V', true),
+                         CtrlKey('X', true), CtrlKey('A', true)},
+                        u"ab", 2, 2, 0});
+        rows.push_back({memo ? "memo: Ctrl+Backspace deletes one character and types nothing"
+                             : "box: Ctrl+Backspace deletes one character and types nothing",
+                        t, {Type(u"abc"), CtrlBackspace()}, u"ab", 2, 2, 0});
+        rows.push_back({memo ? "memo: Ctrl+A, then Shift+Left leaves the last character out"
+                             : "box: Ctrl+A, then Shift+Left leaves the last character out",
+                        t, {Type(u"hello world"), CtrlKey('A'), Press(VK_LEFT, {VK_SHIFT})}, u"hello world", 10, 0, 10});
+        rows.push_back({memo ? "memo: Ctrl+A, Shift+Left, typing replaces the selection"
+                             : "box: Ctrl+A, Shift+Left, typing replaces the selection",
+                        t, {Type(u"hello world"), CtrlKey('A'), Press(VK_LEFT, {VK_SHIFT}), Type(u"X")}, u"Xd", 1, 1, 0});
+        rows.push_back({memo ? "memo: an empty clipboard pasted over a selection changes nothing"
+                             : "box: an empty clipboard pasted over a selection changes nothing",
+                        t, {Type(u"hello"), CtrlKey('A'), CtrlKey('V')}, u"hello", 5, 0, 5});
+        rows.push_back({memo ? "memo: a picture on the clipboard pasted changes nothing"
+                             : "box: a picture on the clipboard pasted changes nothing",
+                        t, {Type(u"hello"), CtrlKey('A'), ClipboardPicture(), CtrlKey('V')}, u"hello", 5, 0, 5});
+    }
+    rows.push_back({"box: a double click selects all; Shift+Left leaves the last character out", TTarget::Box,
+                    {Program(u"hello world"), DoubleClick(), Press(VK_LEFT, {VK_SHIFT})}, u"hello world", 10, 0, 10});
+    rows.push_back({"box: tabbing in selects all; Shift+Left leaves the last character out", TTarget::Box,
+                    {Program(u"hello world"), TabIn(), Press(VK_LEFT, {VK_SHIFT})}, u"hello world", 10, 0, 10});
+    rows.push_back({"box: several lines pasted give the first", TTarget::Box,
+                    {Type(u"<>"), Press(VK_LEFT), Clipboard(u"first\r\nsecond\r\nthird"), CtrlKey('V')},
+                    u"<first>", 6, 6, 0});
+    rows.push_back({"box: a lone LF ends the pasted line too", TTarget::Box,
+                    {Clipboard(u"one\ntwo"), CtrlKey('V')}, u"one", 3, 3, 0});
+    rows.push_back({"box: a clipboard whose first line is empty changes nothing", TTarget::Box,
+                    {Type(u"keep"), CtrlKey('A'), Clipboard(u"\r\nsecond"), CtrlKey('V')}, u"keep", 4, 0, 4});
+    rows.push_back({"memo: several lines pasted stay several lines", TTarget::Memo,
+                    {Clipboard(u"first\r\nsecond"), CtrlKey('V')}, u"first\r\nsecond", 13, 13, 0});
+    rows.push_back({"memo: undo after the program replaced the text leaves it", TTarget::Memo,
+                    {Type(u"hello world"), Program(u"XY"), MenuUndo()}, u"XY", 2, 2, 0});
+    rows.push_back({"memo: undo after Lines were cleared and refilled leaves them", TTarget::Memo,
+                    {Type(u"abc"), Refill(u"new text"), MenuUndo()}, u"new text", 8, 8, 0});
+    rows.push_back({"memo: undo still undoes what was typed after a replacement", TTarget::Memo,
+                    {Type(u"abc"), Program(u"XY"), Press(VK_END), Type(u"12"), MenuUndo()}, u"XY", 2, 2, 0});
+    return rows;
+}
+
+class EditWindow : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(gLibrary->Started) << "GDI+ did not start"; }
+};
+
+TEST_F(EditWindow, KeySequencesLeaveTextCaretAndSelection)
+{
+    TEditWindow w;
+    for (const TRow& row : Rows()) {
+        SCOPED_TRACE(row.Name);
+        TzfVisualObject& control = row.Target == TTarget::Memo ? static_cast<TzfVisualObject&>(*w.Memo) : *w.Box;
+        Reset(w, control);
+        ASSERT_TRUE(control.IsFocused());
+        for (const TStep& step : row.Steps) step(w, control);
+        const TEditState s = StateOf(control);
+        EXPECT_EQ(Utf8(s.Text), Utf8(row.Text));
+        EXPECT_EQ(s.Caret, row.Caret) << "caret";
+        EXPECT_EQ(s.SelStart, row.SelStart) << "selection start";
+        EXPECT_EQ(s.SelLength, row.SelLength) << "selection length";
+        if (row.Clip) EXPECT_EQ(Utf8(w.Clip.GetText()), Utf8(row.Clip)) << "clipboard";
+    }
+}
+
+// ---------------------------------------------------------------- clicks
+
+// The places GDI+ draws the boundaries of AText at, laid out from ALeft as
+// the controls draw their text: the first character's left edge, then the
+// right edge of each longer prefix (a pair of halves is one character).
+std::vector<std::pair<int, float>> DrawnBoundaries(TzfCanvas& ACanvas, TzfFont& AFont, const TzfRect& AContent,
+                                                   const WideString& AText)
+{
+    ACanvas.Font()->Assign(&AFont);
+    std::vector<std::pair<int, float>> places;
+    for (int p = 0; p <= int(AText.size()); ++p) {
+        if (p > 0 && p < int(AText.size()) && AText[p] >= 0xDC00 && AText[p] <= 0xDFFF) continue;
+        TzfRect r = AContent;
+        r.right = 10000;
+        const WideString measured = p == 0 ? AText.substr(0, 1) : AText.substr(0, size_t(p));
+        ACanvas.MeasureText(r, r, measured, false, TzfTextAlign::zfTextAlignNear, TzfTextAlign::zfTextAlignCenter);
+        places.push_back({p, p == 0 ? r.left : r.right});
+    }
+    return places;
+}
+
+// Clicks at every boundary and a quarter and three quarters into every
+// character put the caret at the boundary nearest the click.
+TEST_F(EditWindow, ClicksLandAtTheNearestBoundary)
+{
+    TEditWindow w;
+    const WideString text = u"Wilkommen, fil iii WW \U0001F600 mm.";
+    struct TTarget {
+        const char* Name;
+        TzfVisualObject* Control;
+    };
+    for (const TTarget& t : {TTarget{"text box", w.Box}, TTarget{"memo", w.Memo}}) {
+        SCOPED_TRACE(t.Name);
+        w.Click(*w.Other);
+        Program(text.c_str())(w, *t.Control);
+        w.Settle();
+        auto* box = dynamic_cast<TzfTextBox*>(t.Control);
+        auto* memo = dynamic_cast<TzfMemo*>(t.Control);
+        const TzfRect content = box ? box->ContentRect() : memo->ContentRect();
+        TzfFont& font = box ? *box->Font() : *memo->Font();
+        const auto places = DrawnBoundaries(*w.Scene->GetCanvas(), font, content, text);
+        ASSERT_LT(places.back().second, content.right) << "the text fits without scrolling";
+        const float y = box ? (content.top + content.bottom) / 2 : content.top + 5;
+        int wrong = 0, clicks = 0;
+        for (size_t i = 0; i < places.size(); ++i) {
+            std::vector<float> xs{places[i].second};
+            if (i + 1 < places.size()) {
+                const float a = places[i].second, b = places[i + 1].second;
+                xs.push_back(a + (b - a) / 4);
+                xs.push_back(a + 3 * (b - a) / 4);
+            }
+            for (float x : xs) {
+                // Clicks land on whole pixels: the expected place is the
+                // one nearest the pixel clicked, skipped when two are
+                // nearly as near.
+                const float px = std::trunc(x);
+                int nearest = -1;
+                float best = 1e9f, second = 1e9f;
+                for (const auto& place : places) {
+                    const float d = std::fabs(place.second - px);
+                    if (d < best) {
+                        second = best;
+                        best = d;
+                        nearest = place.first;
+                    } else if (d < second) {
+                        second = d;
+                    }
+                }
+                if (second - best < 0.75f) continue;
+                w.ClickAt(*t.Control, zfPoint(px, y));
+                const int caret = StateOf(*t.Control).Caret;
+                ++clicks;
+                if (caret != nearest) {
+                    ++wrong;
+                    ADD_FAILURE() << "a click at x " << px << " put the caret at " << caret << ", the nearest boundary is "
+                                  << nearest;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "of " << clicks << " clicks";
+        EXPECT_GT(clicks, 40);
+    }
+}
+
+// A password box whose font has no size draws dots of no width: a click
+// still leaves a caret inside the text.
+TEST_F(EditWindow, APasswordBoxWithAFontOfNoSizeTakesClicks)
+{
+    TEditWindow w;
+    w.Secret->SetText(u"secret");
+    w.Secret->Font()->SetSize(0);
+    w.Settle();
+    w.Click(*w.Secret);
+    w.ClickAt(*w.Secret, zfPoint(40, 10));
+    EXPECT_GE(w.Secret->CaretPosition(), 0);
+    EXPECT_LE(w.Secret->CaretPosition(), 6);
+    w.Chars(u"!");
+    EXPECT_EQ(w.Secret->GetText().size(), 7u);
+}
+
+// ---------------------------------------------------------------- number boxes
+
+struct TNumberRow {
+    const char* Name;
+    bool Spin;
+    bool ReadOnly;
+    std::vector<TStep> Steps;
+    const char16_t* Text;
+    float Value;
+    const char* Log; // the OnChange texts, in order
+    const char16_t* Clip = nullptr;
+};
+
+TStep PlusButton()
+{
+    return [](TEditWindow& W, TzfVisualObject&) {
+        TzfCustomButton* plus = W.Spin->PlusButton();
+        ASSERT_NE(plus, nullptr) << "the spin box has no plus button";
+        W.Click(*plus);
+    };
+}
+// A press on the control at local X, moves by ADx each, the release.
+TStep DragBy(float X, std::initializer_list<float> ADx)
+{
+    std::vector<float> moves(ADx);
+    return [X, moves](TEditWindow& W, TzfVisualObject& C) {
+        TzfPoint p = C.LocalToAbsolute(zfPoint(X, 11));
+        W.Post(WM_MOUSEMOVE, 0, TDemoWindow::At(p));
+        W.Post(WM_LBUTTONDOWN, MK_LBUTTON, TDemoWindow::At(p));
+        for (float dx : moves) {
+            p.x += dx;
+            W.Post(WM_MOUSEMOVE, MK_LBUTTON, TDemoWindow::At(p));
+        }
+        W.Post(WM_LBUTTONUP, 0, TDemoWindow::At(p));
+    };
+}
+TStep Focus()
+{
+    return [](TEditWindow& W, TzfVisualObject& C) { W.Click(C); };
+}
+TStep Blur()
+{
+    return [](TEditWindow& W, TzfVisualObject&) { W.Click(*W.Other); };
+}
+
+TEST_F(EditWindow, NumberBoxesStepFromTheTypedValue)
+{
+    const std::vector<TNumberRow> rows = {
+        {"number box: typed 200, Up gives 201, committed on leaving", false, false,
+         {Focus(), Type(u"200"), Press(VK_UP), Blur()}, u"201", 201, "change 201;"},
+        {"number box: typed 200, Down gives 199", false, false, {Focus(), Type(u"200"), Press(VK_DOWN)}, u"199", 199,
+         ""},
+        {"spin box: typed 50, Up gives 51", true, false, {Focus(), Type(u"50"), Press(VK_UP)}, u"51", 51, ""},
+        {"spin box: typed 50, the plus button gives 51 and commits it", true, false,
+         {Focus(), Type(u"50"), PlusButton()}, u"51", 51, "change 51;"},
+        {"number box: typed 20, a drag to the right goes on from 20", false, false,
+         {Focus(), Type(u"20"), DragBy(20, {10})}, u"21", 21, "change 21;"},
+        {"number box: a press that moves 2 pixels only places the caret", false, false,
+         {Focus(), Type(u"7"), Press(VK_RETURN), DragBy(20, {2})}, u"7", 7, "change 7;"},
+        {"number box: Ctrl+A and Ctrl+C copy the digits", false, false,
+         {Focus(), Type(u"123"), CtrlKey('A'), CtrlKey('C')}, u"123", 0, "", u"123"},
+        {"number box: Ctrl+A and Ctrl+V replace the digits", false, false,
+         {Focus(), Type(u"123"), Clipboard(u"45"), CtrlKey('A'), CtrlKey('V'), Press(VK_RETURN)}, u"45", 45,
+         "change 45;"},
+        {"number box: Ctrl+A and Ctrl+X cut the digits", false, false,
+         {Focus(), Type(u"123"), CtrlKey('A'), CtrlKey('X')}, u"", 0, "", u"123"},
+        {"spin box: Ctrl+A and Ctrl+C copy the digits", true, false,
+         {Focus(), Type(u"123"), CtrlKey('A'), CtrlKey('C')}, u"123", 0, "", u"123"},
+        {"read-only number box: Up, a drag and Enter change nothing", false, true,
+         {Focus(), Press(VK_UP), DragBy(20, {10, 10}), Press(VK_RETURN), Blur()}, u"5", 5, ""},
+        {"read-only spin box: Up and the plus button change nothing", true, true,
+         {Focus(), Press(VK_UP), PlusButton(), Blur()}, u"5", 5, ""},
+    };
+    TEditWindow w;
+    for (const TNumberRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TzfTextBox& control = row.Spin ? static_cast<TzfTextBox&>(*w.Spin) : *w.Number;
+        w.Click(*w.Other);
+        control.SetReadOnly(false);
+        if (row.Spin)
+            w.Spin->SetValue(row.ReadOnly ? 5 : 0);
+        else
+            w.Number->SetValue(row.ReadOnly ? 5 : 0);
+        control.SetReadOnly(row.ReadOnly);
+        w.Clip.SetText(u"");
+        w.Log.clear();
+        for (const TStep& step : row.Steps) step(w, control);
+        EXPECT_EQ(Utf8(control.GetText()), Utf8(row.Text));
+        EXPECT_EQ(row.Spin ? w.Spin->Value() : w.Number->Value(), row.Value);
+        EXPECT_EQ(w.Log, row.Log);
+        if (row.Clip) EXPECT_EQ(Utf8(w.Clip.GetText()), Utf8(row.Clip)) << "clipboard";
+    }
+}
+
+// Enter in a number box beside a Default button: the box commits what was
+// typed before the button acts, so the button reads the new value.
+TEST_F(EditWindow, EnterInANumberBoxCommitsBeforeTheDefaultButton)
+{
+    TEditWindow w;
+    auto* ok = w.Place(new TzfButton(w.Scene.get()), 230, 190, 80, 24);
+    ok->SetText(u"OK");
+    ok->SetDefault(true);
+    ok->OnClick = TNotifyEvent([&w](TObject*) { w.Log += "click " + std::to_string(int(w.Number->Value())) + ";"; });
+    w.Settle();
+    w.Click(*w.Number);
+    w.Log.clear();
+    w.Chars(u"7");
+    w.Chord(VK_RETURN, L'\r');
+    EXPECT_EQ(w.Log, "change 7;click 7;");
+}
+
+} // namespace
