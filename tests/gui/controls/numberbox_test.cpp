@@ -157,10 +157,14 @@ TEST_F(NumberBox, ArrowKeysStepWithoutMakingAChange)
     EXPECT_EQ(Text(*number), "2");
     Key(kEnter);
     EXPECT_EQ(Changes, 0) << "only typing since the focus came makes Enter fire";
+    TKeyCode none = 0;
+    WideChar a = u'a';
+    Host.SendKeyDown(none, a, TShiftState{TShiftStateFlag::ssCtrl}); // Ctrl+A selects the digits
     Type(u"3");
-    Key(kUp); // the typed 3 is not yet the value: the step starts from 2
+    Key(kUp); // the typed 3 becomes the value first: the step starts from it
+    EXPECT_EQ(Text(*number), "5");
     Key(kEnter);
-    EXPECT_EQ(number->Value(), 4);
+    EXPECT_EQ(number->Value(), 5);
     EXPECT_EQ(Changes, 1);
 
     auto* spin = Box<TzfSpinBox>();

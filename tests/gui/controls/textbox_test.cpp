@@ -116,6 +116,19 @@ TEST_F(TextBox, ClicksMapToTheNearerSideOfTheCharacterHit)
     }
 }
 
+// Dots of no width leave a click no place to compute: it neither divides
+// by zero nor casts an infinity (the sanitizers stop on either).
+TEST_F(TextBox, APasswordBoxWithAFontOfNoSizeTakesAClick)
+{
+    TzfTextBox* box = Box(u"secret");
+    box->SetPassword(true);
+    box->Font()->SetSize(0);
+    Host.SendMouseDown(TMouseButton::mbLeft, {}, At(*box, 30));
+    Host.SendMouseUp(TMouseButton::mbLeft, {}, At(*box, 30));
+    EXPECT_EQ(box->CaretPosition(), 0);
+    Root->PaintChildren();
+}
+
 TEST_F(TextBox, CaretXFollowsTheAlignmentAndThePasswordWidth)
 {
     TzfTextBox* box = Box(u"abcdef");
@@ -322,13 +335,13 @@ TEST_F(TextBox, AllowedCharactersFilterTypingOnly)
     Key(kBack);
     Key(kDelete);
     EXPECT_EQ(WideToUtf8(box->GetText()), "1");
-    // The filter comes before the Ctrl letters: Ctrl+V is dropped, the
-    // Insert key and the menu still paste (unfiltered).
+    // The Ctrl letters are shortcuts, not typing: Ctrl+V pastes as the
+    // Insert key and the menu do (unfiltered).
     Clip.SetText(u"x9");
     Key(0, u'v', kCtrl);
-    EXPECT_EQ(WideToUtf8(box->GetText()), "1");
-    Key(kInsert, 0, kShift);
     EXPECT_EQ(WideToUtf8(box->GetText()), "1x9");
+    Key(kInsert, 0, kShift);
+    EXPECT_EQ(WideToUtf8(box->GetText()), "1x9x9");
 }
 
 TEST_F(TextBox, MaximumLengthRefusesAnInsertionWhole)
