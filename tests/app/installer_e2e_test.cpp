@@ -336,8 +336,12 @@ TEST_F(InstallerE2E, YesToTheExitQuestionEndsWithCode2)
         if (during) {
             PressKey(run.Wizard, VK_RETURN);
             ASSERT_TRUE(run.WaitPageChange(welcome));
+            // The click waits in the queue behind the key that starts the
+            // installation, so the installation's first message pass takes
+            // it. The installation lets messages through only now and then
+            // (at most a second apart): a click sent once its progress
+            // shows can arrive after a small payload is already installed.
             PressKey(run.Wizard, VK_RETURN);
-            ASSERT_TRUE(WaitUntil([&] { return run.Watch.Begun(); }, kStepTimeout));
             ClickAt(run.Wizard, Middle(kExit));
         } else {
             PostClose(run.Wizard);
