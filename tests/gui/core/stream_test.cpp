@@ -71,13 +71,13 @@ TEST(BinaryStream, TagsFollowTheKindOfEachValue)
     }
 }
 
-TEST(BinaryStream, FloatsOfZeroAreNotWrittenSoACloneFallsBackToTheDefault)
+TEST(BinaryStream, AFloatOfZeroIsWrittenSoACloneKeepsIt)
 {
     EnsureTestClasses();
     TTestShape shape(nullptr);
     shape.SetOpacity(0);
     std::unique_ptr<TzfObject> clone(shape.Clone(nullptr));
-    EXPECT_EQ(static_cast<TTestShape*>(clone.get())->Opacity(), 1);
+    EXPECT_EQ(static_cast<TTestShape*>(clone.get())->Opacity(), 0);
     shape.SetOpacity(0.001f);
     clone.reset(shape.Clone(nullptr));
     EXPECT_EQ(static_cast<TTestShape*>(clone.get())->Opacity(), 0.001f);
