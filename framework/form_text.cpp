@@ -323,9 +323,6 @@ public:
     {
         throw EParserError(AMessage + u" on line " + IntToStr(FLine));
     }
-    // Counted with the reads this text is nested in (a style sheet's lines
-    // inside a form): refused as a nesting, which no reader swallows.
-    [[noreturn]] void NestingError() const { ThrowNestingTooDeep(u"line " + IntToStr(FLine)); }
     void Expect(char C)
     {
         if (!IsChar(C)) Error(u"'" + WideString(1, static_cast<char16_t>(C)) + u"' expected");
@@ -375,8 +372,8 @@ public:
             if (FPos >= FText.size()) Error(u"'}' expected");
             const char c = FText[FPos++];
             if (c == '}') break;
-            if (c == '\n' || c == '\r') {
-                CountLineEnd(c);
+            if (c == '\n') {
+                ++FLine;
                 continue;
             }
             if (static_cast<unsigned char>(c) <= ' ') continue;
@@ -408,17 +405,9 @@ private:
     void SkipBlanks()
     {
         while (FPos < FText.size() && static_cast<unsigned char>(FText[FPos]) <= ' ') {
-            const char c = FText[FPos++];
-            if (c == '\n' || c == '\r') CountLineEnd(c);
+            if (FText[FPos] == '\n') ++FLine;
+            ++FPos;
         }
-    }
-
-    // A line ends at CR LF, LF or a lone CR, as FormTextLines has it. AChar
-    // was just passed.
-    void CountLineEnd(char AChar)
-    {
-        if (AChar == '\r' && FPos < FText.size() && FText[FPos] == '\n') ++FPos;
-        ++FLine;
     }
 
     // Quoted runs ('' is one apostrophe) and #code characters, joined.
@@ -554,7 +543,7 @@ private:
 
     void ConvertObject(int ADepth)
     {
-        if (ReadNesting() + ADepth > kMaxFormNesting) FParser.NestingError();
+        if (ADepth > kMaxFormNesting) FParser.Error(u"Objects nest too deep");
         if (!AtObjectKeyword()) FParser.Error(u"'object' expected");
         Mark();
         std::uint8_t flags = 0;
@@ -613,7 +602,7 @@ private:
 
     void ConvertValue(int ADepth)
     {
-        if (ReadNesting() + ADepth > kMaxFormNesting) FParser.NestingError();
+        if (ADepth > kMaxFormNesting) FParser.Error(u"Values nest too deep");
         switch (FParser.Token()) {
         case TToken::tSymbol: {
             WideString ident = FParser.SymbolText();
@@ -775,19 +764,4 @@ int FormTextLineAt(const std::vector<TFormTextMark>& AMarks, std::int64_t AOffse
         line = mark.Line;
     }
     return line;
-}
-
-std::vector<std::string> FormTextLines(const std::string& AText)
-{
-    std::vector<std::string> lines;
-    size_t pos = 0;
-    while (pos < AText.size()) {
-        size_t end = AText.find_first_of("\r\n", pos);
-        if (end == std::string::npos) end = AText.size();
-        lines.push_back(AText.substr(pos, end - pos));
-        pos = end;
-        if (pos < AText.size() && AText[pos] == '\r') ++pos;
-        if (pos < AText.size() && AText[pos] == '\n' && (pos == end || AText[pos - 1] == '\r')) ++pos;
-    }
-    return lines;
 }

@@ -78,7 +78,7 @@ TzfObject* TzfObject::Clone(TComponent* AOwner)
     return clone;
 }
 
-TzfObject* CreateObjectFromBinStream(TComponent* AOwner, TStream& AStream, WideString* AError)
+TzfObject* CreateObjectFromBinStream(TComponent* AOwner, TStream& AStream)
 {
     TzfObject* object = nullptr;
     try {
@@ -95,18 +95,12 @@ TzfObject* CreateObjectFromBinStream(TComponent* AOwner, TStream& AStream, WideS
         AStream.SetPosition(start);
         object->LoadFromBinStream(AStream);
         return object;
-    } catch (const ENestingTooDeep&) {
-        delete object;
-        throw;
-    } catch (const Exception& e) {
-        if (AError) *AError = e.Message();
     } catch (...) {
-        if (AError) *AError = u"it cannot be read";
+        // With an owner the object stays with it; without one nobody else
+        // could ever free it.
+        if (object && !AOwner) delete object;
+        return nullptr;
     }
-    // With an owner the object stays with it; without one nobody else
-    // could ever free it.
-    if (object && !AOwner) delete object;
-    return nullptr;
 }
 
 // ---------------------------------------------------------------- text
@@ -149,15 +143,14 @@ TzfObject* LoadObjectFromStream(TzfObject* AObject, TStream& AStream)
         if (!AObject) return nullptr;
         AObject->LoadFromBinStream(binary);
         return AObject;
-    } catch (const ENestingTooDeep&) {
-        throw;
     } catch (...) {
         return nullptr;
     }
 }
 
-static TzfObject* CreateFromText(TComponent* AOwner, TStream& AStream)
+static TzfObject* CreateFromText(TComponent* AOwner, TStream& AStream, int ADepth)
 {
+    if (ADepth > kMaxFormNesting) return nullptr;
     if (!AOwner) {
         TMemoryStream binary;
         TextToBinary(AStream, binary);
@@ -171,22 +164,14 @@ static TzfObject* CreateFromText(TComponent* AOwner, TStream& AStream)
     TextToBinary(main, binary);
     TzfObject* top = CreateObjectFromBinStream(AOwner, binary);
     if (!top) return nullptr;
-    try {
-        // Each piece is read one level deeper than the object it goes into.
-        const TReadNestingScope nested(ReadNesting() + 1, top->ClassName());
-        for (auto& piece : pieces) {
-            piece->SetPosition(0);
-            // Only a designer names the pieces; at run time they stay unnamed.
-            if (TzfObject* child = CreateFromText(AOwner, *piece)) {
-                if (zfDesigner) child->SetName(zfDesigner->UniqueName(AOwner, child->ClassName()));
-                top->AddObject(child);
-            }
-            piece.reset();
+    for (auto& piece : pieces) {
+        piece->SetPosition(0);
+        // Only a designer names the pieces; at run time they stay unnamed.
+        if (TzfObject* child = CreateFromText(AOwner, *piece, ADepth + 1)) {
+            if (zfDesigner) child->SetName(zfDesigner->UniqueName(AOwner, child->ClassName()));
+            top->AddObject(child);
         }
-    } catch (const ENestingTooDeep&) {
-        // Refused whole: the pieces read so far go with the top object.
-        delete top;
-        throw;
+        piece.reset();
     }
     return top;
 }
@@ -194,9 +179,7 @@ static TzfObject* CreateFromText(TComponent* AOwner, TStream& AStream)
 TzfObject* CreateObjectFromStream(TComponent* AOwner, TStream& AStream)
 {
     try {
-        return CreateFromText(AOwner, AStream);
-    } catch (const ENestingTooDeep&) {
-        throw;
+        return CreateFromText(AOwner, AStream, 0);
     } catch (...) {
         return nullptr;
     }
@@ -265,7 +248,13 @@ void SplitObjectsInStream(TStream& AStream, TMemoryStream& AMain, std::vector<st
     int itemDepth = 0;
     bool inPiece = false;
     bool first = true;
-    for (std::string& line : FormTextLines(text)) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         const WideString wide = toWide(line);
         const WideString word = FirstWord(wide);
         // The blocks of collection items close with "end" as well; they are
