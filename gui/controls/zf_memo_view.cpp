@@ -60,6 +60,7 @@ float TzfMemo::TextWidth(const WideString& AText)
     // Laid out near, as the rows are drawn from their aligned points: laid
     // out centred in this wide rectangle, the text would begin thousands of
     // units to the right.
+    if (!AText.empty()) ++FMeasureCount;
     canvas->MeasureText(r, r, AText, false, TzfTextAlign::zfTextAlignNear, TzfTextAlign::zfTextAlignCenter);
     // From the layout's left edge to the measured right one: a back-end may
     // set the drawn text in by a margin, which places and the selection
@@ -97,6 +98,19 @@ float TzfMemo::AlignmentOffset(float AWidth)
     }
 }
 
+float TzfMemo::RowAlignmentOffset(int ARow, const WideString& ARowText)
+{
+    if (FTextAlign == TzfTextAlign::zfTextAlignNear) return 0;
+    // Without word wrap a row is its logical line, whose width is kept.
+    if (!FWordWrap && ARow >= 0 && static_cast<size_t>(ARow) < FRowWidths.size()) {
+        CheckMeasuringCanvas();
+        TRowWidth& row = FRowWidths[static_cast<size_t>(ARow)];
+        if (row.Width < 0) row.Width = TextWidth(ARowText);
+        return AlignmentOffset(row.Width);
+    }
+    return AlignmentOffset(TextWidth(ARowText));
+}
+
 int TzfMemo::FirstVisibleRow() const
 {
     const float height = GetLineHeight();
@@ -119,7 +133,7 @@ TzfPoint TzfMemo::GetPositionPoint(const TCaretPosition& P)
     if (GetCanvas() && P.Line >= 0 && P.Line < GetLineCount()) {
         const WideString row = GetLine(P.Line);
         if (P.Pos > 0) point.x += TextWidth(Head(row, P.Pos));
-        point.x += AlignmentOffset(TextWidth(row));
+        point.x += RowAlignmentOffset(P.Line, row);
         point.x -= HScrollBarValue();
     }
     return point;
@@ -142,7 +156,7 @@ TCaretPosition TzfMemo::GetPointPosition(TzfPoint APoint)
     // The place nearest the point among the places as drawn: a click inside
     // a character goes before it in its left half and after it in its
     // right half.
-    const float x = APoint.x - AlignmentOffset(TextWidth(row)) + HScrollBarValue() - content.left;
+    const float x = APoint.x - RowAlignmentOffset(result.Line, row) + HScrollBarValue() - content.left;
     result.Pos = zfNearestBoundary(row, 0, x, [&](int APos) { return RowBoundaryX(row, APos); });
     return result;
 }
@@ -212,14 +226,16 @@ TSelArea TzfMemo::GetSelArea()
 TzfRect TzfMemo::GetContentBounds()
 {
     TzfRect r = TzfScrollBox::GetContentBounds();
-    if (FWordWrap) {
+    // The rows are wrapped again only at a new width: at the same width
+    // the edits have kept them as a full wrap makes them.
+    if (FWordWrap && !(zfRectWidth(ContentRect()) == FWrappedWidth)) {
         StorePositions();
         UpdateLines();
         RestorePositions();
     }
     if (GetLineCount() > 0) r.bottom = r.top + GetLineHeight() * static_cast<float>(GetLineCount());
     if (!FWordWrap) {
-        const float widest = TextWidth(GetLine(FWidestLine));
+        const float widest = WidestWidth();
         if (widest > zfRectWidth(r)) r.right = r.left + widest + 10;
     }
     UpdateHScrlBarByCaretPos();
@@ -269,12 +285,40 @@ void TzfMemo::UpdateHScrlBarByCaretPos()
     if (p + 1 <= FFirstVisibleChar) {
         FFirstVisibleChar = std::max(p, 1);
     } else {
-        const auto shown = [&] {
-            const int from = std::max(FFirstVisibleChar, 1);
-            return row.substr(static_cast<size_t>(std::min(from - 1, Length(row))),
-                              static_cast<size_t>(std::max(p - from + 1, 0)));
+        // The first visible character moves on to the first one from which
+        // the characters up to the caret fit. Fewer characters are never
+        // wider, so that one is found from the caret backwards in doubling
+        // steps and then by halves, measuring pieces about as wide as the
+        // content: a long row is not crossed one character at a time.
+        const float room = zfRectWidth(content) - 5;
+        const int length = Length(row);
+        // The characters AFrom (1-based) through the caret fit.
+        const auto fitsFrom = [&](int AFrom) {
+            const int from = std::clamp(AFrom, 1, length + 1);
+            return TextWidth(row.substr(static_cast<size_t>(from - 1), static_cast<size_t>(std::max(p - from + 1, 0)))) <=
+                   room;
         };
-        while (TextWidth(shown()) > zfRectWidth(content) - 5 && FFirstVisibleChar < Length(row)) ++FFirstVisibleChar;
+        const int from = std::max(FFirstVisibleChar, 1);
+        if (FFirstVisibleChar < length && !fitsFrom(from)) {
+            // fits: the last k known to fit (k characters before the caret);
+            // tooMany: a count known not to.
+            int fits = 0, tooMany = p - from + 1;
+            for (int k = 1; k < tooMany; k *= 2) {
+                if (!fitsFrom(p - k + 1)) {
+                    tooMany = k;
+                    break;
+                }
+                fits = k;
+            }
+            while (tooMany - fits > 1) {
+                const int k = fits + (tooMany - fits) / 2;
+                if (fitsFrom(p - k + 1))
+                    fits = k;
+                else
+                    tooMany = k;
+            }
+            FFirstVisibleChar = std::min(p - fits + 1, length);
+        }
     }
     TzfVisualObject* bar = HScrollBar();
     if (bar && bar->Visible()) SetBarValue(bar, TextWidth(Head(row, FFirstVisibleChar - 1)));
