@@ -82,6 +82,7 @@ TzfMemo::~TzfMemo()
 void TzfMemo::SetText(const WideString& AValue)
 {
     if (!ValidText(AValue) || AValue == FText) return;
+    FPrefixWidths.clear();
     if (AValue.empty() || FCharCase == TEditCharCase::ecNormal)
         FText = AValue;
     else
@@ -93,6 +94,27 @@ void TzfMemo::SetText(const WideString& AValue)
         UpdateLines();
         Realigned();
     }
+    if (!HasState(csLoading)) OnChangeTracking(this);
+    FChangePending = true;
+    Repaint();
+}
+
+void TzfMemo::StoreEdit(size_t AOffset, size_t ARemove, const WideString& AInsert)
+{
+    // What SetText does with a text that differs only here, done on the
+    // text in place: the text is neither copied nor compared whole, which
+    // for a long one would cost more than the rest of a key.
+    if (ARemove == 0 && AInsert.empty()) return;
+    TFlagScope noRebuild(FRebuildOnSetText, false);
+    const WideString removed = FText.substr(AOffset, ARemove);
+    FText.replace(AOffset, ARemove, AInsert);
+    if (!ValidText(FText) || (AInsert == removed)) {
+        FText.replace(AOffset, AInsert.size(), removed);
+        return;
+    }
+    if (!FText.empty() && FCharCase != TEditCharCase::ecNormal)
+        FText = FCharCase == TEditCharCase::ecUpperCase ? UpperCase(FText) : LowerCase(FText);
+    FPrefixWidths.clear();
     if (!HasState(csLoading)) OnChangeTracking(this);
     FChangePending = true;
     Repaint();
@@ -241,6 +263,7 @@ void TzfMemo::CheckMeasuringCanvas()
     TzfCanvas* canvas = GetCanvas();
     if (canvas == FMeasuredOn) return;
     FMeasuredOn = canvas;
+    FPrefixWidths.clear();
     FAdvances.clear();
     FLead = 0;
     for (TRowWidth& row : FRowWidths) {
@@ -386,6 +409,7 @@ void TzfMemo::ScanRows(int AFrom, int AStopAfter, TLinesBegs& ARows, std::vector
 void TzfMemo::UpdateLines()
 {
     ++FRebuildCount;
+    FPrefixWidths.clear();
     FWidestLine = 0;
     FWidestKnown = false;
     FWrappedWidth = kUnknown;
@@ -510,19 +534,24 @@ void TzfMemo::UpdateRowsAfterEdit(int AStart, int AOldCount, int ANewCount)
         keepFrom = static_cast<int>(found - FLinesBegs.begin());
         return true;
     });
-    TLinesBegs table(FLinesBegs.begin(), FLinesBegs.begin() + line + 1);
-    table.insert(table.end(), rows.begin(), rows.end());
-    std::vector<TRowWidth> tableWidths(FRowWidths.begin(), FRowWidths.begin() + line);
     // Old row keepFrom is the last one the scan gave again; it and those
-    // after it keep their text and their widths, d characters on.
+    // after it keep their text and their widths, d characters on. The
+    // rows between are replaced in place: the table is not copied.
     if (keepFrom >= 0) widths.back() = FRowWidths[static_cast<size_t>(keepFrom)];
-    tableWidths.insert(tableWidths.end(), widths.begin(), widths.end());
-    if (keepFrom >= 0) {
-        for (size_t k = static_cast<size_t>(keepFrom) + 1; k < FLinesBegs.size(); ++k) table.push_back(FLinesBegs[k] + d);
-        tableWidths.insert(tableWidths.end(), FRowWidths.begin() + keepFrom + 1, FRowWidths.end());
-    }
-    FLinesBegs = std::move(table);
-    FRowWidths = std::move(tableWidths);
+    const size_t from = static_cast<size_t>(line) + 1;
+    const size_t end = keepFrom >= 0 ? static_cast<size_t>(keepFrom) + 1 : FLinesBegs.size();
+    const auto splice = [](auto& ATable, size_t AFrom, size_t AEnd, const auto& ANew) {
+        const size_t old = AEnd - AFrom;
+        if (ANew.size() > old)
+            ATable.insert(ATable.begin() + static_cast<std::ptrdiff_t>(AEnd), ANew.size() - old, ANew.front());
+        else
+            ATable.erase(ATable.begin() + static_cast<std::ptrdiff_t>(AFrom + ANew.size()),
+                         ATable.begin() + static_cast<std::ptrdiff_t>(AEnd));
+        std::copy(ANew.begin(), ANew.end(), ATable.begin() + static_cast<std::ptrdiff_t>(AFrom));
+    };
+    splice(FRowWidths, from - 1, end, widths);
+    splice(FLinesBegs, from, end, rows);
+    for (size_t k = from + rows.size(); k < FLinesBegs.size(); ++k) FLinesBegs[k] += d;
 }
 
 void TzfMemo::InsertAfter(const TCaretPosition& P, const WideString& AText, TInsertOptions AOptions)
@@ -537,13 +566,8 @@ void TzfMemo::InsertAfter(const TCaretPosition& P, const WideString& AText, TIns
     }
     const int offset = PosToTextPos(P);
     const int length = Length(text);
-    WideString changed = FText;
-    changed.insert(static_cast<size_t>(offset), text);
     const size_t oldSize = FText.size();
-    {
-        TFlagScope noRebuild(FRebuildOnSetText, false);
-        SetText(changed);
-    }
+    StoreEdit(static_cast<size_t>(offset), 0, text);
     if (FText.size() != oldSize + text.size()) {
         // Refused (nothing to record) or stored in another form.
         if (FText.size() != oldSize) UpdateLines();
@@ -594,13 +618,8 @@ void TzfMemo::DeleteChars(int AIndex, int ACount, TDeleteOptions AOptions)
     const int s = std::clamp(AIndex, 1, Length(FText) + 1);
     const int n = std::clamp(ACount, 0, Length(FText) - s + 1);
     const WideString fragment = FText.substr(static_cast<size_t>(s - 1), static_cast<size_t>(n));
-    WideString changed = FText;
-    changed.erase(static_cast<size_t>(s - 1), static_cast<size_t>(n));
     const size_t oldSize = FText.size();
-    {
-        TFlagScope noRebuild(FRebuildOnSetText, false);
-        SetText(changed);
-    }
+    StoreEdit(static_cast<size_t>(s - 1), static_cast<size_t>(n), WideString());
     if (FText.size() != oldSize - static_cast<size_t>(n)) {
         if (FText.size() != oldSize) UpdateLines();
         return;

@@ -327,6 +327,10 @@ private:
     // Deletes ACount characters from 1-based AIndex as they are, CR and LF
     // alike; DeleteFrom after its line-break rule.
     void DeleteChars(int AIndex, int ACount, TDeleteOptions AOptions);
+    // Replaces ARemove characters at offset AOffset by AInsert and stores
+    // the result as SetText stores a text while the editing primitives
+    // keep the rows; nothing when the text refuses it or stays the same.
+    void StoreEdit(size_t AOffset, size_t ARemove, const WideString& AInsert);
     // What the memo knows of the width of the logical line that starts at
     // a row: an estimate from its characters' cached advances (infinite
     // when one of them may be drawn differently beside its neighbours, NaN
@@ -377,6 +381,11 @@ private:
     // before alignment and scrolling: the first character's drawn left
     // edge for place 0.
     float RowBoundaryX(const WideString& ARow, int APos);
+    // The width of the first ACount characters of row ARow (text ARowText).
+    float PrefixWidth(int ARow, const WideString& ARowText, int ACount);
+    // Draws the part of a long row that can be seen, placed where it lies
+    // in the whole row drawn from APoint.
+    void FillLongRow(TzfCanvas& ACanvas, int ARow, const WideString& ARowText, const TzfRect& ARowRect);
     void DeleteSelectionForInsert(TInsertOptions& AOptions);
     void InsertTyped(const WideString& AText);
     void DropSelection();
@@ -420,6 +429,14 @@ private:
     // The content width the rows were last wrapped at in full; NaN when
     // they were not wrapped on a canvas.
     float FWrappedWidth = 0;
+    // Widths of the first characters of rows measured since the text or
+    // the rows last changed: (row, count, width). Placing the caret,
+    // scrolling to it and drawing a long row ask for the same ones.
+    struct TPrefixWidth {
+        int Row, Count;
+        float Width;
+    };
+    std::vector<TPrefixWidth> FPrefixWidths;
     int FMeasureCount = 0;
     int FRebuildCount = 0;
 };

@@ -16,6 +16,9 @@ namespace {
 
 int Length(const WideString& AText) { return static_cast<int>(AText.size()); }
 
+// Rows longer than this are drawn from where they can be seen.
+constexpr size_t kLongRow = 2000;
+
 // The first ACount characters of AText (none for 0 or less, all beyond it).
 WideString Head(const WideString& AText, int ACount)
 {
@@ -75,6 +78,17 @@ float TzfMemo::RowBoundaryX(const WideString& ARow, int APos)
     return canvas && !ARow.empty() ? zfLeadingMargin(*canvas, *FFont, ContentRect(), ARow) : 0;
 }
 
+float TzfMemo::PrefixWidth(int ARow, const WideString& ARowText, int ACount)
+{
+    CheckMeasuringCanvas();
+    for (const TPrefixWidth& known : FPrefixWidths)
+        if (known.Row == ARow && known.Count == ACount) return known.Width;
+    const float width = TextWidth(Head(ARowText, ACount));
+    if (FPrefixWidths.size() >= 8) FPrefixWidths.erase(FPrefixWidths.begin());
+    FPrefixWidths.push_back(TPrefixWidth{ARow, ACount, width});
+    return width;
+}
+
 float TzfMemo::VScrollBarValue() const
 {
     TzfVisualObject* bar = VScrollBar();
@@ -132,7 +146,7 @@ TzfPoint TzfMemo::GetPositionPoint(const TCaretPosition& P)
     TzfPoint point = zfPoint(content.left, content.top + GetLineHeight() * static_cast<float>(P.Line) - VScrollBarValue());
     if (GetCanvas() && P.Line >= 0 && P.Line < GetLineCount()) {
         const WideString row = GetLine(P.Line);
-        if (P.Pos > 0) point.x += TextWidth(Head(row, P.Pos));
+        if (P.Pos > 0) point.x += PrefixWidth(P.Line, row, std::min(P.Pos, Length(row)));
         point.x += RowAlignmentOffset(P.Line, row);
         point.x -= HScrollBarValue();
     }
@@ -179,8 +193,12 @@ void TzfMemo::DoContentPaint(TObject*, TzfCanvas* ACanvas, const TzfRect& ARect)
     for (int i = FirstVisibleRow(); i <= last; ++i) {
         const TzfPoint p = GetPositionPoint(ComposeCaretPos(i, 0));
         const TzfRect r = zfRect(p.x - content.left, p.y - content.top, 65535, p.y - content.top + height * 1.25f);
-        canvas.FillText(r, GetLocalRect(), GetLine(i), false, 1, TzfTextAlign::zfTextAlignNear,
-                        TzfTextAlign::zfTextAlignNear);
+        const WideString row = GetLine(i);
+        if (row.size() > kLongRow)
+            FillLongRow(canvas, i, row, r);
+        else
+            canvas.FillText(r, GetLocalRect(), row, false, 1, TzfTextAlign::zfTextAlignNear,
+                            TzfTextAlign::zfTextAlignNear);
     }
     if (GetShowSelection()) {
         canvas.Fill()->Assign(FSelectionBrush.get());
@@ -191,6 +209,62 @@ void TzfMemo::DoContentPaint(TObject*, TzfCanvas* ACanvas, const TzfRect& ARect)
             canvas.FillRect(r, 0, 0, AllCorners, 1, TzfCornerType::zfCornerRound);
         }
     }
+}
+
+void TzfMemo::FillLongRow(TzfCanvas& ACanvas, int ARow, const WideString& ARowText, const TzfRect& ARowRect)
+{
+    // The row's characters from where the content's left edge cuts it,
+    // a screen on either side to spare: laying out the whole row to draw
+    // a screenful of it would take as long as a hundred screens. The first
+    // character drawn goes where it lies in the whole row, as the caret
+    // and the selection find it.
+    const float room = std::max(zfRectWidth(ContentRect()), 1.0f);
+    const float left = HScrollBarValue() - RowAlignmentOffset(ARow, ARowText);
+    const int length = Length(ARowText);
+    // The place to start from: a measured one known at or before the left
+    // edge (scrolling to the caret measured one there), else one the
+    // advances estimate a screen before it.
+    int first = 0;
+    float firstX = 0;
+    for (const TPrefixWidth& known : FPrefixWidths)
+        if (known.Row == ARow && known.Width <= left && known.Width > firstX) {
+            first = known.Count;
+            firstX = known.Width;
+        }
+    if (left - firstX > 2 * room) {
+        int estimated = 0;
+        float x = FLead;
+        while (estimated < length) {
+            const float advance = EstimateWidth(ARowText.data() + estimated, 1);
+            if (std::isinf(advance) || x + advance > left - room) break;
+            x += advance;
+            ++estimated;
+        }
+        // A character laid out with its neighbours stops the estimate: from
+        // there on the row is drawn from the last measured place.
+        if (estimated > first && estimated < length && !std::isinf(EstimateWidth(ARowText.data() + estimated, 1))) {
+            first = estimated;
+            firstX = PrefixWidth(ARow, ARowText, first);
+        }
+    }
+    // As far as three screens from there, or to the row's end.
+    int last = first;
+    for (float w = 0; last < length && w < left - firstX + 2 * room; ++last) {
+        const float advance = EstimateWidth(ARowText.data() + last, 1);
+        if (std::isinf(advance)) {
+            last = length;
+            break;
+        }
+        w += advance;
+    }
+    if (zfInsidePair(ARowText, last)) ++last;
+    const WideString part = ARowText.substr(static_cast<size_t>(first), static_cast<size_t>(last - first));
+    TzfRect r = ARowRect;
+    if (first > 0) {
+        TzfCanvas* canvas = GetCanvas();
+        r.left += firstX - (canvas ? zfLeadingMargin(*canvas, *FFont, ContentRect(), part) : 0);
+    }
+    ACanvas.FillText(r, GetLocalRect(), part, false, 1, TzfTextAlign::zfTextAlignNear, TzfTextAlign::zfTextAlignNear);
 }
 
 TSelArea TzfMemo::GetSelArea()
@@ -321,7 +395,8 @@ void TzfMemo::UpdateHScrlBarByCaretPos()
         }
     }
     TzfVisualObject* bar = HScrollBar();
-    if (bar && bar->Visible()) SetBarValue(bar, TextWidth(Head(row, FFirstVisibleChar - 1)));
+    if (bar && bar->Visible())
+        SetBarValue(bar, PrefixWidth(FCaretPosition.Line, row, std::clamp(FFirstVisibleChar - 1, 0, Length(row))));
 }
 
 void TzfMemo::UpdateCaretPosition(bool AScroll)

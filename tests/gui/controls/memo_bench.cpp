@@ -28,6 +28,7 @@
 #include <psapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -257,6 +258,48 @@ int RunBench(const char* AWhich)
     const WideString text = LongText();
     Timed("load", s, [&] { s.Load(text, false); });
     s.PlaceCaret(50000, 10);
+    Timed("repaint", s, [&] {
+        InvalidateRect(s.Top, nullptr, TRUE);
+        s.Settle();
+    });
+    if (const char* probe = std::getenv("MEMO_BENCH_PROBE")) {
+        auto* ours = dynamic_cast<TOurs*>(&s);
+        if (ours) {
+            double t = Now();
+            for (int i = 0; i < 4; ++i) {
+                t = Now();
+                ours->Memo->InsertAfter(ours->Memo->CaretPosition(), u"q", {});
+                std::printf("probe insert %.2f\n", Now() - t);
+            }
+            TzfMemo probeMemo(nullptr);
+            probeMemo.SetText(ours->Memo->GetText());
+            for (int i = 0; i < 3; ++i) {
+                t = Now();
+                probeMemo.InsertAfter(ComposeCaretPos(50000, 3), u"q", {});
+                std::printf("probe insert-unparented %.2f\n", Now() - t);
+            }
+            WideString big = ours->Memo->GetText(), other;
+            for (int i = 0; i < 3; ++i) {
+                t = Now();
+                other = big;
+                std::printf("probe assign %.2f\n", Now() - t);
+            }
+            t = Now();
+            ours->Memo->Realign();
+            std::printf("probe realign %.2f\n", Now() - t);
+            t = Now();
+            WideString copy = ours->Memo->GetText();
+            copy += u"z";
+            std::printf("probe copy %.2f\n", Now() - t);
+            t = Now();
+            ours->Window.Settle();
+            std::printf("probe settle %.2f\n", Now() - t);
+            t = Now();
+            ours->Window.Settle();
+            std::printf("probe settle-idle %.2f\n", Now() - t);
+            (void)probe;
+        }
+    }
     Timed("key-middle", s, [&] { s.Char(L'x'); });
     Timed("back-middle", s, [&] { s.Key(VK_BACK); });
     const int widestLength = static_cast<int>(Row(60000).size());
@@ -270,6 +313,22 @@ int RunBench(const char* AWhich)
     s.Load(LongRowText(), false);
     s.PlaceCaret(1, 0);
     Timed("end-long", s, [&] { s.Key(VK_END); });
+    if (std::getenv("MEMO_BENCH_PROBE"))
+        if (auto* ours = dynamic_cast<TOurs*>(&s)) {
+            double t = Now();
+            const float w = ours->Memo->TextWidth(ours->Memo->GetLine(1));
+            std::printf("probe measure-100k %.2f (%.0f)\n", Now() - t, w);
+            t = Now();
+            InvalidateRect(s.Top, nullptr, TRUE);
+            s.Settle();
+            std::printf("probe repaint-long %.2f\n", Now() - t);
+            t = Now();
+            ours->Memo->SetCaretPosition(ComposeCaretPos(1, 0));
+            std::printf("probe home %.2f measures %d\n", Now() - t, ours->Memo->MeasureCount());
+            t = Now();
+            ours->Memo->SetCaretPosition(ComposeCaretPos(1, 100000));
+            std::printf("probe end-direct %.2f measures %d\n", Now() - t, ours->Memo->MeasureCount());
+        }
 
     s.Load(WrapText(), true);
     s.PlaceCaret(1500, 100);
