@@ -83,6 +83,8 @@ void TzfMemo::SetText(const WideString& AValue)
 {
     if (!ValidText(AValue) || AValue == FText) return;
     FPrefixWidths.clear();
+    // Room for typing: the first key in a long text does not move it.
+    if (FText.capacity() < AValue.size() + 256) FText.reserve(AValue.size() + AValue.size() / 64 + 256);
     if (AValue.empty() || FCharCase == TEditCharCase::ecNormal)
         FText = AValue;
     else

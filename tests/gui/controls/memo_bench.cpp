@@ -10,10 +10,12 @@
 // holding the keyboard focus until the messages are pumped and the window
 // is painted:
 //   load         100,000 rows (about 4.4 million characters) set as the text
+//   repaint      the whole window painted again, row 50,000 at the top
 //   key-middle   a character typed in row 50,000
 //   back-middle  Backspace there
 //   key-widest   a character typed at the end of the widest row (60,000)
-//   back-widest  Backspace there, twice (the row is then no longer the widest)
+//   back-widest  Backspace there (the row is still the widest)
+//   back-widest2 Backspace again: row 70,000 is now the widest
 //   end-long     End on a row of 100,000 characters, the caret at its start
 //   wrap-key     with word wrap, a character typed in row 1,500 of 3,000
 //                logical lines three times the window's width
@@ -28,7 +30,6 @@
 #include <psapi.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -38,8 +39,8 @@ namespace {
 constexpr int kWidth = 640, kHeight = 480;
 
 // Row k of the long text: its number and words of a catalogue, from 20 to
-// about 70 characters, the same for both controls. Row 60,000 is the
-// widest by far.
+// about 70 characters, the same for both controls. Rows 60,000 and 70,000
+// are the widest by far.
 WideString Row(int K)
 {
     static const char16_t* const words[] = {u"cabinet", u"oak", u"door", u"handle", u"tile", u"white", u"matt",
@@ -47,8 +48,13 @@ WideString Row(int K)
     WideString row = u"Row " + IntToStr(K) + u":";
     const int words_in_row = 3 + static_cast<int>((static_cast<unsigned>(K) * 2654435761u) >> 29);
     for (int w = 0; w < words_in_row; ++w) row += WideString(u" ") + words[(K * 7 + w * 3) % 14];
-    if (K == 60000)
+    if (K == 60000 || K == 70000) {
+        row = u"Row 60000:";
         for (int w = 0; w < 12; ++w) row += u" the widest row of the text";
+    }
+    // Row 70000 is row 60000 with its last letter t made an i: a hair
+    // narrower, until row 60000 loses a letter.
+    if (K == 70000) row.back() = u'i';
     return row;
 }
 
@@ -233,7 +239,7 @@ public:
 
 void Report(const char* AName, double AMs, TSubject& ASubject)
 {
-    std::printf("%-12s %10.2f ms   (%s)\n", AName, AMs, ASubject.State().c_str());
+    std::printf("%-13s %10.2f ms   (%s)\n", AName, AMs, ASubject.State().c_str());
     std::fflush(stdout);
 }
 
@@ -262,74 +268,17 @@ int RunBench(const char* AWhich)
         InvalidateRect(s.Top, nullptr, TRUE);
         s.Settle();
     });
-    if (const char* probe = std::getenv("MEMO_BENCH_PROBE")) {
-        auto* ours = dynamic_cast<TOurs*>(&s);
-        if (ours) {
-            double t = Now();
-            for (int i = 0; i < 4; ++i) {
-                t = Now();
-                ours->Memo->InsertAfter(ours->Memo->CaretPosition(), u"q", {});
-                std::printf("probe insert %.2f\n", Now() - t);
-            }
-            TzfMemo probeMemo(nullptr);
-            probeMemo.SetText(ours->Memo->GetText());
-            for (int i = 0; i < 3; ++i) {
-                t = Now();
-                probeMemo.InsertAfter(ComposeCaretPos(50000, 3), u"q", {});
-                std::printf("probe insert-unparented %.2f\n", Now() - t);
-            }
-            WideString big = ours->Memo->GetText(), other;
-            for (int i = 0; i < 3; ++i) {
-                t = Now();
-                other = big;
-                std::printf("probe assign %.2f\n", Now() - t);
-            }
-            t = Now();
-            ours->Memo->Realign();
-            std::printf("probe realign %.2f\n", Now() - t);
-            t = Now();
-            WideString copy = ours->Memo->GetText();
-            copy += u"z";
-            std::printf("probe copy %.2f\n", Now() - t);
-            t = Now();
-            ours->Window.Settle();
-            std::printf("probe settle %.2f\n", Now() - t);
-            t = Now();
-            ours->Window.Settle();
-            std::printf("probe settle-idle %.2f\n", Now() - t);
-            (void)probe;
-        }
-    }
     Timed("key-middle", s, [&] { s.Char(L'x'); });
     Timed("back-middle", s, [&] { s.Key(VK_BACK); });
     const int widestLength = static_cast<int>(Row(60000).size());
     s.PlaceCaret(60000, widestLength);
     Timed("key-widest", s, [&] { s.Char(L'x'); });
-    Timed("back-widest", s, [&] {
-        s.Key(VK_BACK);
-        s.Key(VK_BACK);
-    });
+    Timed("back-widest", s, [&] { s.Key(VK_BACK); });
+    Timed("back-widest2", s, [&] { s.Key(VK_BACK); });
 
     s.Load(LongRowText(), false);
     s.PlaceCaret(1, 0);
     Timed("end-long", s, [&] { s.Key(VK_END); });
-    if (std::getenv("MEMO_BENCH_PROBE"))
-        if (auto* ours = dynamic_cast<TOurs*>(&s)) {
-            double t = Now();
-            const float w = ours->Memo->TextWidth(ours->Memo->GetLine(1));
-            std::printf("probe measure-100k %.2f (%.0f)\n", Now() - t, w);
-            t = Now();
-            InvalidateRect(s.Top, nullptr, TRUE);
-            s.Settle();
-            std::printf("probe repaint-long %.2f\n", Now() - t);
-            t = Now();
-            ours->Memo->SetCaretPosition(ComposeCaretPos(1, 0));
-            std::printf("probe home %.2f measures %d\n", Now() - t, ours->Memo->MeasureCount());
-            t = Now();
-            ours->Memo->SetCaretPosition(ComposeCaretPos(1, 100000));
-            std::printf("probe end-direct %.2f measures %d\n", Now() - t, ours->Memo->MeasureCount());
-        }
-
     s.Load(WrapText(), true);
     s.PlaceCaret(1500, 100);
     Timed("wrap-key", s, [&] { s.Char(L'x'); });
@@ -337,7 +286,7 @@ int RunBench(const char* AWhich)
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof memory;
     if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory))
-        std::printf("%-12s %10.1f MB\n", "peak-memory", static_cast<double>(memory.PeakWorkingSetSize) / 1048576.0);
+        std::printf("%-13s %10.1f MB\n", "peak-memory", static_cast<double>(memory.PeakWorkingSetSize) / 1048576.0);
     return 0;
 }
 
