@@ -255,7 +255,8 @@ public:
     void UpdateHScrlBarByCaretPos();
     void UpdateCaretPosition(bool AScroll);
     void SetCaretPosition(const TCaretPosition& P);
-    // The first row drawn and the last row that fits (not clamped to the text).
+    // The first row drawn and the last row any part of which can be seen
+    // (not clamped to the text).
     int FirstVisibleRow() const;
     int LastVisibleRow();
 

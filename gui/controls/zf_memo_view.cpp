@@ -133,9 +133,13 @@ int TzfMemo::FirstVisibleRow() const
 
 int TzfMemo::LastVisibleRow()
 {
+    // The last row any part of which lies in the content. Rounding the
+    // rows scrolled away and the page each to the even neighbour stops a
+    // row short when both end in a half: the caret row scrolled to the
+    // bottom went undrawn.
     const float height = GetLineHeight();
-    const float v = height > 0 ? std::nearbyint(VScrollBarValue() / height) : 0;
-    return static_cast<int>(std::nearbyint(v + GetPageSize() - 1));
+    if (height <= 0) return static_cast<int>(std::nearbyint(GetPageSize() - 1));
+    return static_cast<int>(std::ceil((VScrollBarValue() + zfRectHeight(ContentRect())) / height)) - 1;
 }
 
 // ---------------------------------------------------------------- places and points

@@ -596,6 +596,29 @@ TEST_F(Memo, PaintsTheVisibleRowsAndScrollsTheCaretIntoView)
     EXPECT_EQ(memo->VScrollBarValue(), 14) << "the caret row at the top";
 }
 
+// A content seven and a half rows high with the caret row scrolled to the
+// bottom: the first row is half hidden, and the caret row, whole at the
+// bottom, is drawn (rounding the scrolled rows and the page to even
+// numbers would stop one row short of it).
+TEST_F(Memo, TheCaretRowAtTheBottomIsDrawn)
+{
+    WideString text;
+    for (int i = 0; i < 20; ++i) text += WideString(i ? u"\r\nrow " : u"row ") + Utf8ToWide(std::to_string(i));
+    TzfMemo* memo = Make(text, 200, 7.5f * 14 + 4);
+    ASSERT_EQ(memo->GetPageSize(), 7.5f);
+    Prepare(*memo, ComposeCaretPos(0, 0));
+    memo->SetCaretPosition(ComposeCaretPos(11, 0));
+    EXPECT_EQ(memo->VScrollBarValue(), 14 * 4.5f);
+    const std::vector<std::string> rows = Painted();
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_NE(rows.front().find("row 4"), std::string::npos);
+    EXPECT_NE(rows.back().find("row 11"), std::string::npos);
+    memo->SelectAtPos(ComposeCaretPos(2, 0));
+    memo->SelectAtPos(ComposeCaretPos(11, 3));
+    EXPECT_EQ(memo->GetSelArea().back().right, memo->GetPositionPoint(ComposeCaretPos(11, 3)).x)
+        << "the selection ends at the caret, in the last row drawn";
+}
+
 TEST_F(Memo, SelectionShowsPerRowAndWhileFocusedUnlessHideSelectionIsOff)
 {
     TzfMemo* memo = Make(u"abcd\r\nef\r\nghij");
