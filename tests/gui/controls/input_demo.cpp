@@ -194,7 +194,8 @@ std::string Selection(TzfTextBox& ABox) { return "\"" + Utf8(ABox.SelText()) + "
 // A memo of 100,000 rows, scrolled to the middle with the caret in row
 // 50,000, where a word is typed and a row selected by Shift+Down; the
 // widest row (75,000) gives the horizontal scroll bar. Writes
-// input_demo_memo.png.
+// input_demo_memo.png, then input_demo_memo_end.png with the caret at the
+// end of a row of 100,000 characters.
 int ShowManyRows()
 {
     TDemoWindow window(L"InputDemoMemo", L"Memo of 100,000 rows", 420, 260);
@@ -225,6 +226,20 @@ int ShowManyRows()
         status = 1;
     }
     if (!WriteDemoPicture(window, u"input_demo_memo.png")) status = 1;
+
+    // End on a row of 100,000 characters: its last words drawn up to the
+    // caret at the right edge (input_demo_memo_end.png).
+    WideString longRow;
+    for (int i = 0; i < 10000; ++i) longRow += IntToStr(10000 + i) + u" word ";
+    memo->SetText(u"before\r\n" + longRow.substr(0, 100000) + u"\r\nafter");
+    memo->SetCaretPosition(ComposeCaretPos(1, 0));
+    window.Settle();
+    window.Key(VK_END);
+    if (memo->CaretPosition().Pos != 100000) {
+        std::fprintf(stderr, "End on the long row put the caret at %d\n", memo->CaretPosition().Pos);
+        status = 1;
+    }
+    if (!WriteDemoPicture(window, u"input_demo_memo_end.png")) status = 1;
     return status;
 }
 
