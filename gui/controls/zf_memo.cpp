@@ -252,12 +252,18 @@ bool TzfMemo::MayExceed(float AEstimate, float AWidth) const
     return !(AEstimate + FLead + 0.5f + AEstimate * 0.002f < AWidth);
 }
 
-WideString TzfMemo::LogicalLine(int ARow) const
+int TzfMemo::LogicalLineLength(int ARow) const
 {
     const int begin = FLinesBegs[static_cast<size_t>(ARow)];
     int end = begin;
     while (end <= Length(FText) && !IsBreak(FText[static_cast<size_t>(end) - 1])) ++end;
-    return FText.substr(static_cast<size_t>(begin - 1), static_cast<size_t>(end - begin));
+    return end - begin;
+}
+
+WideString TzfMemo::LogicalLine(int ARow) const
+{
+    return FText.substr(static_cast<size_t>(FLinesBegs[static_cast<size_t>(ARow)] - 1),
+                        static_cast<size_t>(LogicalLineLength(ARow)));
 }
 
 void TzfMemo::CheckMeasuringCanvas()
@@ -289,12 +295,8 @@ void TzfMemo::EnsureWidest()
     for (int k = 0; k < count; ++k) {
         TRowWidth& row = FRowWidths[static_cast<size_t>(k)];
         if (row.Estimate < 0) continue;
-        if (std::isnan(row.Estimate)) {
-            const int begin = FLinesBegs[static_cast<size_t>(k)];
-            int end = begin;
-            while (end <= Length(FText) && !IsBreak(FText[static_cast<size_t>(end) - 1])) ++end;
-            row.Estimate = EstimateWidth(FText.data() + begin - 1, end - begin);
-        }
+        if (std::isnan(row.Estimate))
+            row.Estimate = EstimateWidth(FText.data() + FLinesBegs[static_cast<size_t>(k)] - 1, LogicalLineLength(k));
         if (row.Width >= 0 && (best < 0 || row.Width > bestWidth)) {
             best = k;
             bestWidth = row.Width;

@@ -365,8 +365,9 @@ private:
     float EstimateWidth(const WideChar* AText, int ACount);
     // Whether a line of that estimate may be wider than AWidth.
     bool MayExceed(float AEstimate, float AWidth) const;
-    // The logical line's text that starts at row ARow.
+    // The logical line's text that starts at row ARow, and its length.
     WideString LogicalLine(int ARow) const;
+    int LogicalLineLength(int ARow) const;
     // Finds the widest row when an edit or a rebuild left it unknown.
     void EnsureWidest();
     // Forgets every measure when the memo measures on another canvas.
