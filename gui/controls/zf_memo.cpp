@@ -12,12 +12,34 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 int Length(const WideString& AText) { return static_cast<int>(AText.size()); }
 
 bool IsBreak(WideChar C) { return C == u'\r' || C == u'\n'; }
+
+constexpr float kInfinite = std::numeric_limits<float>::infinity();
+constexpr float kUnknown = std::numeric_limits<float>::quiet_NaN();
+
+// Characters drawn the same whatever stands beside them: Latin, Greek,
+// Cyrillic and Armenian letters, punctuation, dashes, quotes and currency
+// signs. A text of them is as wide as its characters' advances together.
+// Anything else (tabs, combining marks, surrogate halves, scripts whose
+// letters join or reorder) makes its line be measured whole.
+constexpr WideChar kAdvancesEnd = 0x20D0;
+bool LaidOutAlone(WideChar C)
+{
+    if (C < 0x20 || C == 0xAD) return false;
+    if (C < 0x0300) return true;
+    if (C < 0x0370) return false;
+    if (C < 0x0590) return true;
+    if (C >= 0x1E00 && C < 0x2000) return true;
+    if (C >= 0x2010 && C < 0x2028) return true;
+    if (C >= 0x2030 && C < 0x205F) return true;
+    return C >= 0x20A0 && C < kAdvancesEnd;
+}
 
 } // namespace
 
@@ -60,6 +82,9 @@ TzfMemo::~TzfMemo()
 void TzfMemo::SetText(const WideString& AValue)
 {
     if (!ValidText(AValue) || AValue == FText) return;
+    FPrefixWidths.clear();
+    // Room for typing: the first key in a long text does not move it.
+    if (FText.capacity() < AValue.size() + 256) FText.reserve(AValue.size() + AValue.size() / 64 + 256);
     if (AValue.empty() || FCharCase == TEditCharCase::ecNormal)
         FText = AValue;
     else
@@ -76,6 +101,27 @@ void TzfMemo::SetText(const WideString& AValue)
     Repaint();
 }
 
+void TzfMemo::StoreEdit(size_t AOffset, size_t ARemove, const WideString& AInsert)
+{
+    // What SetText does with a text that differs only here, done on the
+    // text in place: the text is neither copied nor compared whole, which
+    // for a long one would cost more than the rest of a key.
+    if (ARemove == 0 && AInsert.empty()) return;
+    TFlagScope noRebuild(FRebuildOnSetText, false);
+    const WideString removed = FText.substr(AOffset, ARemove);
+    FText.replace(AOffset, ARemove, AInsert);
+    if (!ValidText(FText) || (AInsert == removed)) {
+        FText.replace(AOffset, AInsert.size(), removed);
+        return;
+    }
+    if (!FText.empty() && FCharCase != TEditCharCase::ecNormal)
+        FText = FCharCase == TEditCharCase::ecUpperCase ? UpperCase(FText) : LowerCase(FText);
+    FPrefixWidths.clear();
+    if (!HasState(csLoading)) OnChangeTracking(this);
+    FChangePending = true;
+    Repaint();
+}
+
 void TzfMemo::Realigned()
 {
     if (!FUpdating) Realign();
@@ -86,6 +132,8 @@ void TzfMemo::SetFont(TzfFont* AValue) { FFont->Assign(AValue); }
 void TzfMemo::FontChanged()
 {
     if (HasState(csLoading)) return;
+    // Every width was measured in the old font.
+    FMeasuredOn = nullptr;
     UpdateLines();
     UpdateCaretPosition(false);
     Realigned();
@@ -177,7 +225,126 @@ int TzfMemo::GetWidestLine()
 
 bool TzfMemo::HasRowsCanvas() { return GetCanvas() != nullptr; }
 
-void TzfMemo::WrapLine(const WideString& ALine, int AStart, float AWidth, TLinesBegs& ARows)
+float TzfMemo::EstimateWidth(const WideChar* AText, int ACount)
+{
+    if (FAdvances.empty()) FAdvances.assign(kAdvancesEnd, kUnknown);
+    float sum = 0;
+    for (int i = 0; i < ACount; ++i) {
+        const WideChar c = AText[i];
+        if (!LaidOutAlone(c)) return kInfinite;
+        float& advance = FAdvances[c];
+        if (std::isnan(advance)) {
+            // One character and two of it: the difference is its advance,
+            // what is left of one the lead before a text's first character.
+            const float one = TextWidth(WideString(1, c));
+            advance = TextWidth(WideString(2, c)) - one;
+            FLead = std::max(FLead, one - advance);
+        }
+        sum += advance;
+    }
+    return sum;
+}
+
+bool TzfMemo::MayExceed(float AEstimate, float AWidth) const
+{
+    // Advances are measured in whole texts' units, which the back-end may
+    // round: half a unit and a little for every few hundred more.
+    return !(AEstimate + FLead + 0.5f + AEstimate * 0.002f < AWidth);
+}
+
+int TzfMemo::LogicalLineLength(int ARow) const
+{
+    const int begin = FLinesBegs[static_cast<size_t>(ARow)];
+    int end = begin;
+    while (end <= Length(FText) && !IsBreak(FText[static_cast<size_t>(end) - 1])) ++end;
+    return end - begin;
+}
+
+WideString TzfMemo::LogicalLine(int ARow) const
+{
+    return FText.substr(static_cast<size_t>(FLinesBegs[static_cast<size_t>(ARow)] - 1),
+                        static_cast<size_t>(LogicalLineLength(ARow)));
+}
+
+void TzfMemo::CheckMeasuringCanvas()
+{
+    TzfCanvas* canvas = GetCanvas();
+    if (canvas == FMeasuredOn) return;
+    FMeasuredOn = canvas;
+    FPrefixWidths.clear();
+    FAdvances.clear();
+    FLead = 0;
+    for (TRowWidth& row : FRowWidths) {
+        if (!(row.Estimate < 0)) row.Estimate = kUnknown;
+        row.Width = -1;
+    }
+    FWidestKnown = false;
+}
+
+void TzfMemo::EnsureWidest()
+{
+    CheckMeasuringCanvas();
+    if (FWidestKnown) return;
+    FWidestKnown = true;
+    FWidestLine = 0;
+    FWidestWidth = 0;
+    const int count = std::min(GetLineCount(), static_cast<int>(FRowWidths.size()));
+    if (count == 0 || !HasRowsCanvas()) return;
+    int best = -1;
+    float bestWidth = 0;
+    for (int k = 0; k < count; ++k) {
+        TRowWidth& row = FRowWidths[static_cast<size_t>(k)];
+        if (row.Estimate < 0) continue;
+        if (std::isnan(row.Estimate))
+            row.Estimate = EstimateWidth(FText.data() + FLinesBegs[static_cast<size_t>(k)] - 1, LogicalLineLength(k));
+        if (row.Width >= 0 && (best < 0 || row.Width > bestWidth)) {
+            best = k;
+            bestWidth = row.Width;
+        }
+    }
+    const auto ClearlyExceeds = [this](float AEstimate, float AWidth) {
+        return std::isinf(AEstimate) || AEstimate + FLead - (0.5f + AEstimate * 0.002f) > AWidth;
+    };
+    // The lines not measured yet whose estimate says they may be wider go
+    // first, the widest estimate first; one before the widest so far may
+    // also tie with it, and the first of equal ones is the widest. One
+    // after it is taken as no wider when its estimate does not exceed the
+    // widest measured beyond what measuring may round.
+    for (;;) {
+        int next = -1;
+        for (int k = 0; k < count; ++k) {
+            const TRowWidth& row = FRowWidths[static_cast<size_t>(k)];
+            if (row.Width >= 0 || row.Estimate < 0) continue;
+            const bool candidate = best < 0 || (k < best ? MayExceed(row.Estimate, bestWidth)
+                                                         : ClearlyExceeds(row.Estimate, bestWidth));
+            if (candidate && (next < 0 || row.Estimate > FRowWidths[static_cast<size_t>(next)].Estimate)) next = k;
+        }
+        if (next < 0) break;
+        TRowWidth& row = FRowWidths[static_cast<size_t>(next)];
+        row.Width = TextWidth(LogicalLine(next));
+        if (best < 0 || row.Width > bestWidth || (row.Width == bestWidth && next < best)) {
+            best = next;
+            bestWidth = row.Width;
+        }
+    }
+    FWidestLine = std::max(best, 0);
+    FWidestWidth = bestWidth;
+}
+
+int TzfMemo::WidestLine()
+{
+    EnsureWidest();
+    return FWidestLine;
+}
+
+float TzfMemo::WidestWidth()
+{
+    EnsureWidest();
+    return FWidestWidth;
+}
+
+void TzfMemo::WrapLine(const WideString& ALine, int AStart, float AWidth, TLinesBegs& ARows,
+                       std::vector<TRowWidth>& AWidths)
 {
     static const WideString separators = u" ,-";
     int rowStart = 1, tokenStart = 1, position = 1;
@@ -186,10 +353,14 @@ void TzfMemo::WrapLine(const WideString& ALine, int AStart, float AWidth, TLines
     // same as long as the reading moved on, so that a line that begins
     // with blanks still wraps.
     while (position > tokenStart) {
-        const WideString row = ALine.substr(static_cast<size_t>(rowStart - 1), static_cast<size_t>(position - rowStart));
-        if (TextWidth(row) > AWidth) {
+        const WideChar* row = ALine.data() + rowStart - 1;
+        const int count = position - rowStart;
+        // Only a row that may not fit is measured.
+        if (MayExceed(EstimateWidth(row, count), AWidth) &&
+            TextWidth(WideString(row, static_cast<size_t>(count))) > AWidth) {
             rowStart = tokenStart;
             ARows.push_back(AStart + tokenStart - 1);
+            AWidths.push_back(TRowWidth{-1, -1});
         }
         tokenStart = position;
         zfWideGetToken(position, ALine, separators, WideStringView());
@@ -197,26 +368,28 @@ void TzfMemo::WrapLine(const WideString& ALine, int AStart, float AWidth, TLines
 }
 
 template <class F>
-void TzfMemo::ScanRows(int AFrom, int AStopAfter, TLinesBegs& ARows, F AAccept, int& AWidestRow, float& AWidestWidth)
+void TzfMemo::ScanRows(int AFrom, int AStopAfter, TLinesBegs& ARows, std::vector<TRowWidth>& AWidths, F AAccept)
 {
+    CheckMeasuringCanvas();
     const bool measure = HasRowsCanvas();
     const float width = measure ? zfRectWidth(ContentRect()) : 0;
-    // Rows are counted from the first row of the scan, the one before ARows' new entries.
-    const size_t base = ARows.size();
-    AWidestRow = 0;
-    AWidestWidth = -1;
     const int length = Length(FText);
     int lineStart = AFrom;
+    size_t lineRow = AWidths.size() - 1;
     int i = AFrom;
+    // The logical line is the characters from lineStart up to AEnd. It is
+    // estimated now and measured only when it may need wrapping; the
+    // widest line is found when asked for.
     const auto finishLine = [&](int AEnd) {
-        // The logical line is the characters from lineStart up to AEnd.
-        const WideString line = FText.substr(static_cast<size_t>(lineStart - 1), static_cast<size_t>(AEnd - lineStart));
-        const float w = measure ? TextWidth(line) : 0;
-        if (w > AWidestWidth) {
-            AWidestWidth = w;
-            AWidestRow = static_cast<int>(ARows.size() - base);
-        }
-        if (measure && FWordWrap && w > width) WrapLine(line, lineStart, width, ARows);
+        const WideChar* line = FText.data() + lineStart - 1;
+        const int count = AEnd - lineStart;
+        TRowWidth found{kUnknown, -1};
+        if (measure) found.Estimate = EstimateWidth(line, count);
+        const bool wrap = measure && FWordWrap && MayExceed(found.Estimate, width);
+        if (wrap) found.Width = TextWidth(WideString(line, static_cast<size_t>(count)));
+        AWidths[lineRow] = found;
+        if (wrap && found.Width > width)
+            WrapLine(WideString(line, static_cast<size_t>(count)), lineStart, width, ARows, AWidths);
     };
     while (i <= length) {
         const WideChar c = FText[static_cast<size_t>(i - 1)];
@@ -228,6 +401,8 @@ void TzfMemo::ScanRows(int AFrom, int AStopAfter, TLinesBegs& ARows, F AAccept, 
         int next = i + 1;
         if (c == u'\r' && next <= length && FText[static_cast<size_t>(next - 1)] == u'\n') ++next;
         ARows.push_back(next);
+        AWidths.push_back(TRowWidth{kUnknown, -1});
+        lineRow = AWidths.size() - 1;
         lineStart = next;
         i = next;
         if (next - 1 > AStopAfter && AAccept(next)) return;
@@ -237,17 +412,21 @@ void TzfMemo::ScanRows(int AFrom, int AStopAfter, TLinesBegs& ARows, F AAccept, 
 
 void TzfMemo::UpdateLines()
 {
+    ++FRebuildCount;
+    FPrefixWidths.clear();
     FWidestLine = 0;
+    FWidestKnown = false;
+    FWrappedWidth = kUnknown;
     FLinesBegs.clear();
+    FRowWidths.clear();
     if (FText.empty()) return;
     // Without a canvas nothing can be measured, but the rows still break at
     // the line breaks: a single row over several lines would give Lines and
     // every place conversion a wrong answer.
     FLinesBegs.push_back(1);
-    int widest = 0;
-    float width = 0;
-    ScanRows(1, Length(FText), FLinesBegs, [](int) { return false; }, widest, width);
-    FWidestLine = widest;
+    FRowWidths.push_back(TRowWidth{kUnknown, -1});
+    ScanRows(1, Length(FText), FLinesBegs, FRowWidths, [](int) { return false; });
+    if (HasRowsCanvas()) FWrappedWidth = zfRectWidth(ContentRect());
 }
 
 // ---------------------------------------------------------------- positions
@@ -313,11 +492,16 @@ std::pair<int, int> TzfMemo::GetLineRealEnd(const TCaretPosition& P) const
 
 // ---------------------------------------------------------------- editing primitives
 
-void TzfMemo::UpdateRowsAfterEdit(int AStart, int AOldCount, int ANewCount, float AOldWidest)
+void TzfMemo::UpdateRowsAfterEdit(int AStart, int AOldCount, int ANewCount)
 {
     const int d = ANewCount - AOldCount;
+    // The widest row is looked for again when asked: the edited lines
+    // compete with the widest one, whose width stays known unless it was
+    // among them.
+    FWidestKnown = false;
     if (FText.empty()) {
         FLinesBegs.clear();
+        FRowWidths.clear();
         FWidestLine = 0;
         return;
     }
@@ -325,7 +509,6 @@ void TzfMemo::UpdateRowsAfterEdit(int AStart, int AOldCount, int ANewCount, floa
         UpdateLines();
         return;
     }
-    const float oldWidest = AOldWidest;
     // The first row of the logical line holding the edit. Its start and
     // everything before it lie before the edit, so the new text tells
     // where the rows before it end. One logical line further back when the
@@ -347,39 +530,32 @@ void TzfMemo::UpdateRowsAfterEdit(int AStart, int AOldCount, int ANewCount, floa
     // a line break ends where an old row began: from there on the text and
     // its rows are the old ones, moved by d.
     TLinesBegs rows;
+    std::vector<TRowWidth> widths{TRowWidth{kUnknown, -1}};
     int keepFrom = -1;
-    int widestRow = 0;
-    float widestWidth = 0;
-    ScanRows(FLinesBegs[static_cast<size_t>(line)], AStart + ANewCount, rows,
-             [&](int ANext) {
-                 auto found = std::lower_bound(FLinesBegs.begin() + line + 1, FLinesBegs.end(), ANext - d);
-                 if (found == FLinesBegs.end() || *found != ANext - d) return false;
-                 keepFrom = static_cast<int>(found - FLinesBegs.begin());
-                 return true;
-             },
-             widestRow, widestWidth);
-    TLinesBegs table(FLinesBegs.begin(), FLinesBegs.begin() + line + 1);
-    table.insert(table.end(), rows.begin(), rows.end());
-    // Old row keepFrom is the last one the scan gave again; those after it
-    // keep their place in the text, d characters on.
-    const int shift = line + static_cast<int>(rows.size()) - keepFrom;
-    if (keepFrom >= 0)
-        for (size_t k = static_cast<size_t>(keepFrom) + 1; k < FLinesBegs.size(); ++k) table.push_back(FLinesBegs[k] + d);
-    FLinesBegs = std::move(table);
-
-    // The widest row: one below the edit moved with its rows; the edited
-    // lines compete with it, or everything is measured again when the old
-    // widest line was among them.
-    const bool widestEdited = FWidestLine >= line && (keepFrom < 0 || FWidestLine < keepFrom);
-    if (!widestEdited && keepFrom >= 0 && FWidestLine >= keepFrom) FWidestLine += shift;
-    const int count = GetLineCount();
-    if (FWidestLine < 0 || FWidestLine >= count)
-        FWidestLine = GetWidestLine();
-    else if (std::nearbyint(widestWidth) >= oldWidest)
-        FWidestLine = line + widestRow;
-    else if (widestEdited)
-        FWidestLine = GetWidestLine();
-    if (FWidestLine < 0) FWidestLine = 0;
+    ScanRows(FLinesBegs[static_cast<size_t>(line)], AStart + ANewCount, rows, widths, [&](int ANext) {
+        auto found = std::lower_bound(FLinesBegs.begin() + line + 1, FLinesBegs.end(), ANext - d);
+        if (found == FLinesBegs.end() || *found != ANext - d) return false;
+        keepFrom = static_cast<int>(found - FLinesBegs.begin());
+        return true;
+    });
+    // Old row keepFrom is the last one the scan gave again; it and those
+    // after it keep their text and their widths, d characters on. The
+    // rows between are replaced in place: the table is not copied.
+    if (keepFrom >= 0) widths.back() = FRowWidths[static_cast<size_t>(keepFrom)];
+    const size_t from = static_cast<size_t>(line) + 1;
+    const size_t end = keepFrom >= 0 ? static_cast<size_t>(keepFrom) + 1 : FLinesBegs.size();
+    const auto splice = [](auto& ATable, size_t AFrom, size_t AEnd, const auto& ANew) {
+        const size_t old = AEnd - AFrom;
+        if (ANew.size() > old)
+            ATable.insert(ATable.begin() + static_cast<std::ptrdiff_t>(AEnd), ANew.size() - old, ANew.front());
+        else
+            ATable.erase(ATable.begin() + static_cast<std::ptrdiff_t>(AFrom + ANew.size()),
+                         ATable.begin() + static_cast<std::ptrdiff_t>(AEnd));
+        std::copy(ANew.begin(), ANew.end(), ATable.begin() + static_cast<std::ptrdiff_t>(AFrom));
+    };
+    splice(FRowWidths, from - 1, end, widths);
+    splice(FLinesBegs, from, end, rows);
+    for (size_t k = from + rows.size(); k < FLinesBegs.size(); ++k) FLinesBegs[k] += d;
 }
 
 void TzfMemo::InsertAfter(const TCaretPosition& P, const WideString& AText, TInsertOptions AOptions)
@@ -394,15 +570,8 @@ void TzfMemo::InsertAfter(const TCaretPosition& P, const WideString& AText, TIns
     }
     const int offset = PosToTextPos(P);
     const int length = Length(text);
-    WideString changed = FText;
-    changed.insert(static_cast<size_t>(offset), text);
     const size_t oldSize = FText.size();
-    // The widest row before the edit, which the edited lines compete with.
-    const float oldWidest = std::nearbyint(GetLineWidth(FWidestLine));
-    {
-        TFlagScope noRebuild(FRebuildOnSetText, false);
-        SetText(changed);
-    }
+    StoreEdit(static_cast<size_t>(offset), 0, text);
     if (FText.size() != oldSize + text.size()) {
         // Refused (nothing to record) or stored in another form.
         if (FText.size() != oldSize) UpdateLines();
@@ -412,7 +581,7 @@ void TzfMemo::InsertAfter(const TCaretPosition& P, const WideString& AText, TIns
     // would remove text that was never inserted.
     if (AOptions.Contains(TInsertOption::ioCanUndo))
         FUndoStack->FragmentInserted(offset, length, AOptions.Contains(TInsertOption::ioUnDoPairedWithPriv));
-    UpdateRowsAfterEdit(offset, 0, length, oldWidest);
+    UpdateRowsAfterEdit(offset, 0, length);
     if (AOptions.Contains(TInsertOption::ioSelected)) {
         FSelFrom = TextPosToPos(offset);
         FSelTo = TextPosToPos(offset + length);
@@ -453,21 +622,14 @@ void TzfMemo::DeleteChars(int AIndex, int ACount, TDeleteOptions AOptions)
     const int s = std::clamp(AIndex, 1, Length(FText) + 1);
     const int n = std::clamp(ACount, 0, Length(FText) - s + 1);
     const WideString fragment = FText.substr(static_cast<size_t>(s - 1), static_cast<size_t>(n));
-    WideString changed = FText;
-    changed.erase(static_cast<size_t>(s - 1), static_cast<size_t>(n));
     const size_t oldSize = FText.size();
-    // The widest row before the edit, which the edited lines compete with.
-    const float oldWidest = std::nearbyint(GetLineWidth(FWidestLine));
-    {
-        TFlagScope noRebuild(FRebuildOnSetText, false);
-        SetText(changed);
-    }
+    StoreEdit(static_cast<size_t>(s - 1), static_cast<size_t>(n), WideString());
     if (FText.size() != oldSize - static_cast<size_t>(n)) {
         if (FText.size() != oldSize) UpdateLines();
         return;
     }
     if (AOptions.Contains(TDeleteOption::doCanUndo) && n > 0) FUndoStack->FragmentDeleted(s, fragment);
-    UpdateRowsAfterEdit(s - 1, n, 0, oldWidest);
+    UpdateRowsAfterEdit(s - 1, n, 0);
     if (AOptions.Contains(TDeleteOption::doMoveCaret) || GetSelLength() != 0) {
         FHasSelection = false;
         SetCaretPosition(TextPosToPos(s - 1));

@@ -187,7 +187,9 @@ public:
 
     // ---- state
     const TLinesBegs& LinesBegs() const { return FLinesBegs; }
-    int WidestLine() const { return FWidestLine; }
+    // The row where the widest logical line starts (the first of equal
+    // ones), found when asked: see EnsureWidest.
+    int WidestLine();
     bool ChangePending() const { return FChangePending; }
     bool RebuildOnSetText() const { return FRebuildOnSetText; }
     bool Updating() const { return FUpdating; }
@@ -199,6 +201,11 @@ public:
     TCaretPosition SelFrom() const { return FSelFrom; }
     TCaretPosition SelTo() const { return FSelTo; }
     bool HasSelection() const { return FHasSelection; }
+    // How many texts the memo has laid out on its canvas to measure them,
+    // and how many times it has built its whole row table, since it was
+    // made: what the edits cost, for tests and benchmarks.
+    int MeasureCount() const { return FMeasureCount; }
+    int RebuildCount() const { return FRebuildCount; }
 
     // ---- rows (text and rows, zf_memo.cpp)
     int GetLineCount() const;
@@ -210,6 +217,8 @@ public:
     int GetWidestLine();
     // Rebuilds the whole row table.
     void UpdateLines();
+    // The widest row's width (0 without rows).
+    float WidestWidth();
 
     // ---- positions
     int PosToTextPos(const TCaretPosition& P) const;
@@ -246,7 +255,8 @@ public:
     void UpdateHScrlBarByCaretPos();
     void UpdateCaretPosition(bool AScroll);
     void SetCaretPosition(const TCaretPosition& P);
-    // The first row drawn and the last row that fits (not clamped to the text).
+    // The first row drawn and the last row any part of which can be seen
+    // (not clamped to the text).
     int FirstVisibleRow() const;
     int LastVisibleRow();
 
@@ -318,28 +328,66 @@ private:
     // Deletes ACount characters from 1-based AIndex as they are, CR and LF
     // alike; DeleteFrom after its line-break rule.
     void DeleteChars(int AIndex, int ACount, TDeleteOptions AOptions);
+    // Replaces ARemove characters at offset AOffset by AInsert and stores
+    // the result as SetText stores a text while the editing primitives
+    // keep the rows; nothing when the text refuses it or stays the same.
+    void StoreEdit(size_t AOffset, size_t ARemove, const WideString& AInsert);
+    // What the memo knows of the width of the logical line that starts at
+    // a row: an estimate from its characters' cached advances (infinite
+    // when one of them may be drawn differently beside its neighbours, NaN
+    // when not estimated yet, below 0 for a row that continues a wrapped
+    // line) and its measured width (below 0 until measured). Finding the
+    // widest row measures only the lines whose estimate could beat the
+    // widest measured one, so that neither loading nor an edit measures
+    // every line again.
+    struct TRowWidth {
+        float Estimate;
+        float Width;
+    };
     // Row table update after an edit of the characters from 0-based AStart:
-    // AOldCount characters replaced by ANewCount. AOldWidest: the width of
-    // the widest row before the edit, rounded.
-    void UpdateRowsAfterEdit(int AStart, int AOldCount, int ANewCount, float AOldWidest);
+    // AOldCount characters replaced by ANewCount.
+    void UpdateRowsAfterEdit(int AStart, int AOldCount, int ANewCount);
     // Scans the text from 1-based AFrom as UpdateLines does and appends the
-    // starts of the rows that follow each row to ARows; stops after the
-    // logical line that ends at or after AStopAfter once a row start is
-    // reached that AAccept agrees with. Returns the widest logical line's
-    // start row (relative: an index into ARows + 1, 0 for the first row)
-    // and its width.
+    // starts of the rows that follow each row to ARows, and what is known
+    // of each new row's width to AWidths, whose last entry on the way in
+    // belongs to the row at AFrom; stops after the logical line that ends
+    // at or after AStopAfter once a row start is reached that AAccept
+    // agrees with.
     template <class F>
-    void ScanRows(int AFrom, int AStopAfter, TLinesBegs& ARows, F AAccept, int& AWidestRow, float& AWidestWidth);
-    // Appends the wrapped row starts of the logical line at 1-based AStart.
-    void WrapLine(const WideString& ALine, int AStart, float AWidth, TLinesBegs& ARows);
+    void ScanRows(int AFrom, int AStopAfter, TLinesBegs& ARows, std::vector<TRowWidth>& AWidths, F AAccept);
+    // Appends the wrapped row starts of the logical line at 1-based AStart,
+    // and an entry for each to AWidths.
+    void WrapLine(const WideString& ALine, int AStart, float AWidth, TLinesBegs& ARows,
+                  std::vector<TRowWidth>& AWidths);
+    // The sum of the cached advances of ACount characters from AText,
+    // measuring those not cached yet; infinite when one of them is not
+    // laid out on its own.
+    float EstimateWidth(const WideChar* AText, int ACount);
+    // Whether a line of that estimate may be wider than AWidth.
+    bool MayExceed(float AEstimate, float AWidth) const;
+    // The logical line's text that starts at row ARow, and its length.
+    WideString LogicalLine(int ARow) const;
+    int LogicalLineLength(int ARow) const;
+    // Finds the widest row when an edit or a rebuild left it unknown.
+    void EnsureWidest();
+    // Forgets every measure when the memo measures on another canvas.
+    void CheckMeasuringCanvas();
     bool HasRowsCanvas();
     void Realigned();
     TCaretPosition Normalized(const TCaretPosition& P) const { return TextPosToPos(PosToTextPos(P)); }
     float AlignmentOffset(float AWidth);
+    // The alignment offset of row ARow (text ARowText): nothing measured
+    // when the rows are aligned near.
+    float RowAlignmentOffset(int ARow, const WideString& ARowText);
     // Where row ARow's place APos is drawn, from the content's left edge
     // before alignment and scrolling: the first character's drawn left
     // edge for place 0.
     float RowBoundaryX(const WideString& ARow, int APos);
+    // The width of the first ACount characters of row ARow (text ARowText).
+    float PrefixWidth(int ARow, const WideString& ARowText, int ACount);
+    // Draws the part of a long row that can be seen, placed where it lies
+    // in the whole row drawn from APoint.
+    void FillLongRow(TzfCanvas& ACanvas, int ARow, const WideString& ARowText, const TzfRect& ARowRect);
     void DeleteSelectionForInsert(TInsertOptions& AOptions);
     void InsertTyped(const WideString& AText);
     void DropSelection();
@@ -372,6 +420,27 @@ private:
     std::unique_ptr<TzfBrush> FSelectionBrush;
     bool FUpdating = false;
     int FWidestLine = 0;
+    std::vector<TRowWidth> FRowWidths;
+    bool FWidestKnown = false;
+    float FWidestWidth = 0;
+    // Advances of single characters on the canvas FMeasuredOn, and the
+    // largest lead before a text's first character.
+    std::vector<float> FAdvances;
+    float FLead = 0;
+    TzfCanvas* FMeasuredOn = nullptr;
+    // The content width the rows were last wrapped at in full; NaN when
+    // they were not wrapped on a canvas.
+    float FWrappedWidth = 0;
+    // Widths of the first characters of rows measured since the text or
+    // the rows last changed: (row, count, width). Placing the caret,
+    // scrolling to it and drawing a long row ask for the same ones.
+    struct TPrefixWidth {
+        int Row, Count;
+        float Width;
+    };
+    std::vector<TPrefixWidth> FPrefixWidths;
+    int FMeasureCount = 0;
+    int FRebuildCount = 0;
 };
 
 // Its style is "hudmemostyle" by its class name.

@@ -16,6 +16,9 @@ namespace {
 
 int Length(const WideString& AText) { return static_cast<int>(AText.size()); }
 
+// Rows longer than this are drawn from where they can be seen.
+constexpr size_t kLongRow = 2000;
+
 // The first ACount characters of AText (none for 0 or less, all beyond it).
 WideString Head(const WideString& AText, int ACount)
 {
@@ -60,6 +63,7 @@ float TzfMemo::TextWidth(const WideString& AText)
     // Laid out near, as the rows are drawn from their aligned points: laid
     // out centred in this wide rectangle, the text would begin thousands of
     // units to the right.
+    if (!AText.empty()) ++FMeasureCount;
     canvas->MeasureText(r, r, AText, false, TzfTextAlign::zfTextAlignNear, TzfTextAlign::zfTextAlignCenter);
     // From the layout's left edge to the measured right one: a back-end may
     // set the drawn text in by a margin, which places and the selection
@@ -72,6 +76,17 @@ float TzfMemo::RowBoundaryX(const WideString& ARow, int APos)
     if (APos > 0) return TextWidth(Head(ARow, APos));
     TzfCanvas* canvas = GetCanvas();
     return canvas && !ARow.empty() ? zfLeadingMargin(*canvas, *FFont, ContentRect(), ARow) : 0;
+}
+
+float TzfMemo::PrefixWidth(int ARow, const WideString& ARowText, int ACount)
+{
+    CheckMeasuringCanvas();
+    for (const TPrefixWidth& known : FPrefixWidths)
+        if (known.Row == ARow && known.Count == ACount) return known.Width;
+    const float width = TextWidth(Head(ARowText, ACount));
+    if (FPrefixWidths.size() >= 8) FPrefixWidths.erase(FPrefixWidths.begin());
+    FPrefixWidths.push_back(TPrefixWidth{ARow, ACount, width});
+    return width;
 }
 
 float TzfMemo::VScrollBarValue() const
@@ -97,6 +112,19 @@ float TzfMemo::AlignmentOffset(float AWidth)
     }
 }
 
+float TzfMemo::RowAlignmentOffset(int ARow, const WideString& ARowText)
+{
+    if (FTextAlign == TzfTextAlign::zfTextAlignNear) return 0;
+    // Without word wrap a row is its logical line, whose width is kept.
+    if (!FWordWrap && ARow >= 0 && static_cast<size_t>(ARow) < FRowWidths.size()) {
+        CheckMeasuringCanvas();
+        TRowWidth& row = FRowWidths[static_cast<size_t>(ARow)];
+        if (row.Width < 0) row.Width = TextWidth(ARowText);
+        return AlignmentOffset(row.Width);
+    }
+    return AlignmentOffset(TextWidth(ARowText));
+}
+
 int TzfMemo::FirstVisibleRow() const
 {
     const float height = GetLineHeight();
@@ -105,9 +133,13 @@ int TzfMemo::FirstVisibleRow() const
 
 int TzfMemo::LastVisibleRow()
 {
+    // The last row any part of which lies in the content. Rounding the
+    // rows scrolled away and the page each to the even neighbour stops a
+    // row short when both end in a half: the caret row scrolled to the
+    // bottom went undrawn.
     const float height = GetLineHeight();
-    const float v = height > 0 ? std::nearbyint(VScrollBarValue() / height) : 0;
-    return static_cast<int>(std::nearbyint(v + GetPageSize() - 1));
+    if (height <= 0) return static_cast<int>(std::nearbyint(GetPageSize() - 1));
+    return static_cast<int>(std::ceil((VScrollBarValue() + zfRectHeight(ContentRect())) / height)) - 1;
 }
 
 // ---------------------------------------------------------------- places and points
@@ -118,8 +150,8 @@ TzfPoint TzfMemo::GetPositionPoint(const TCaretPosition& P)
     TzfPoint point = zfPoint(content.left, content.top + GetLineHeight() * static_cast<float>(P.Line) - VScrollBarValue());
     if (GetCanvas() && P.Line >= 0 && P.Line < GetLineCount()) {
         const WideString row = GetLine(P.Line);
-        if (P.Pos > 0) point.x += TextWidth(Head(row, P.Pos));
-        point.x += AlignmentOffset(TextWidth(row));
+        if (P.Pos > 0) point.x += PrefixWidth(P.Line, row, std::min(P.Pos, Length(row)));
+        point.x += RowAlignmentOffset(P.Line, row);
         point.x -= HScrollBarValue();
     }
     return point;
@@ -142,7 +174,7 @@ TCaretPosition TzfMemo::GetPointPosition(TzfPoint APoint)
     // The place nearest the point among the places as drawn: a click inside
     // a character goes before it in its left half and after it in its
     // right half.
-    const float x = APoint.x - AlignmentOffset(TextWidth(row)) + HScrollBarValue() - content.left;
+    const float x = APoint.x - RowAlignmentOffset(result.Line, row) + HScrollBarValue() - content.left;
     result.Pos = zfNearestBoundary(row, 0, x, [&](int APos) { return RowBoundaryX(row, APos); });
     return result;
 }
@@ -165,8 +197,12 @@ void TzfMemo::DoContentPaint(TObject*, TzfCanvas* ACanvas, const TzfRect& ARect)
     for (int i = FirstVisibleRow(); i <= last; ++i) {
         const TzfPoint p = GetPositionPoint(ComposeCaretPos(i, 0));
         const TzfRect r = zfRect(p.x - content.left, p.y - content.top, 65535, p.y - content.top + height * 1.25f);
-        canvas.FillText(r, GetLocalRect(), GetLine(i), false, 1, TzfTextAlign::zfTextAlignNear,
-                        TzfTextAlign::zfTextAlignNear);
+        const WideString row = GetLine(i);
+        if (row.size() > kLongRow)
+            FillLongRow(canvas, i, row, r);
+        else
+            canvas.FillText(r, GetLocalRect(), row, false, 1, TzfTextAlign::zfTextAlignNear,
+                            TzfTextAlign::zfTextAlignNear);
     }
     if (GetShowSelection()) {
         canvas.Fill()->Assign(FSelectionBrush.get());
@@ -177,6 +213,62 @@ void TzfMemo::DoContentPaint(TObject*, TzfCanvas* ACanvas, const TzfRect& ARect)
             canvas.FillRect(r, 0, 0, AllCorners, 1, TzfCornerType::zfCornerRound);
         }
     }
+}
+
+void TzfMemo::FillLongRow(TzfCanvas& ACanvas, int ARow, const WideString& ARowText, const TzfRect& ARowRect)
+{
+    // The row's characters from where the content's left edge cuts it,
+    // a screen on either side to spare: laying out the whole row to draw
+    // a screenful of it would take as long as a hundred screens. The first
+    // character drawn goes where it lies in the whole row, as the caret
+    // and the selection find it.
+    const float room = std::max(zfRectWidth(ContentRect()), 1.0f);
+    const float left = HScrollBarValue() - RowAlignmentOffset(ARow, ARowText);
+    const int length = Length(ARowText);
+    // The place to start from: a measured one known at or before the left
+    // edge (scrolling to the caret measured one there), else one the
+    // advances estimate a screen before it.
+    int first = 0;
+    float firstX = 0;
+    for (const TPrefixWidth& known : FPrefixWidths)
+        if (known.Row == ARow && known.Width <= left && known.Width > firstX) {
+            first = known.Count;
+            firstX = known.Width;
+        }
+    if (left - firstX > 2 * room) {
+        int estimated = 0;
+        float x = FLead;
+        while (estimated < length) {
+            const float advance = EstimateWidth(ARowText.data() + estimated, 1);
+            if (std::isinf(advance) || x + advance > left - room) break;
+            x += advance;
+            ++estimated;
+        }
+        // A character laid out with its neighbours stops the estimate: from
+        // there on the row is drawn from the last measured place.
+        if (estimated > first && estimated < length && !std::isinf(EstimateWidth(ARowText.data() + estimated, 1))) {
+            first = estimated;
+            firstX = PrefixWidth(ARow, ARowText, first);
+        }
+    }
+    // As far as three screens from there, or to the row's end.
+    int last = first;
+    for (float w = 0; last < length && w < left - firstX + 2 * room; ++last) {
+        const float advance = EstimateWidth(ARowText.data() + last, 1);
+        if (std::isinf(advance)) {
+            last = length;
+            break;
+        }
+        w += advance;
+    }
+    if (zfInsidePair(ARowText, last)) ++last;
+    const WideString part = ARowText.substr(static_cast<size_t>(first), static_cast<size_t>(last - first));
+    TzfRect r = ARowRect;
+    if (first > 0) {
+        TzfCanvas* canvas = GetCanvas();
+        r.left += firstX - (canvas ? zfLeadingMargin(*canvas, *FFont, ContentRect(), part) : 0);
+    }
+    ACanvas.FillText(r, GetLocalRect(), part, false, 1, TzfTextAlign::zfTextAlignNear, TzfTextAlign::zfTextAlignNear);
 }
 
 TSelArea TzfMemo::GetSelArea()
@@ -212,14 +304,16 @@ TSelArea TzfMemo::GetSelArea()
 TzfRect TzfMemo::GetContentBounds()
 {
     TzfRect r = TzfScrollBox::GetContentBounds();
-    if (FWordWrap) {
+    // The rows are wrapped again only at a new width: at the same width
+    // the edits have kept them as a full wrap makes them.
+    if (FWordWrap && !(zfRectWidth(ContentRect()) == FWrappedWidth)) {
         StorePositions();
         UpdateLines();
         RestorePositions();
     }
     if (GetLineCount() > 0) r.bottom = r.top + GetLineHeight() * static_cast<float>(GetLineCount());
     if (!FWordWrap) {
-        const float widest = TextWidth(GetLine(FWidestLine));
+        const float widest = WidestWidth();
         if (widest > zfRectWidth(r)) r.right = r.left + widest + 10;
     }
     UpdateHScrlBarByCaretPos();
@@ -269,15 +363,44 @@ void TzfMemo::UpdateHScrlBarByCaretPos()
     if (p + 1 <= FFirstVisibleChar) {
         FFirstVisibleChar = std::max(p, 1);
     } else {
-        const auto shown = [&] {
-            const int from = std::max(FFirstVisibleChar, 1);
-            return row.substr(static_cast<size_t>(std::min(from - 1, Length(row))),
-                              static_cast<size_t>(std::max(p - from + 1, 0)));
+        // The first visible character moves on to the first one from which
+        // the characters up to the caret fit. Fewer characters are never
+        // wider, so that one is found from the caret backwards in doubling
+        // steps and then by halves, measuring pieces about as wide as the
+        // content: a long row is not crossed one character at a time.
+        const float room = zfRectWidth(content) - 5;
+        const int length = Length(row);
+        // The characters AFrom (1-based) through the caret fit.
+        const auto fitsFrom = [&](int AFrom) {
+            const int from = std::clamp(AFrom, 1, length + 1);
+            return TextWidth(row.substr(static_cast<size_t>(from - 1), static_cast<size_t>(std::max(p - from + 1, 0)))) <=
+                   room;
         };
-        while (TextWidth(shown()) > zfRectWidth(content) - 5 && FFirstVisibleChar < Length(row)) ++FFirstVisibleChar;
+        const int from = std::max(FFirstVisibleChar, 1);
+        if (FFirstVisibleChar < length && !fitsFrom(from)) {
+            // fits: the last k known to fit (k characters before the caret);
+            // tooMany: a count known not to.
+            int fits = 0, tooMany = p - from + 1;
+            for (int k = 1; k < tooMany; k *= 2) {
+                if (!fitsFrom(p - k + 1)) {
+                    tooMany = k;
+                    break;
+                }
+                fits = k;
+            }
+            while (tooMany - fits > 1) {
+                const int k = fits + (tooMany - fits) / 2;
+                if (fitsFrom(p - k + 1))
+                    fits = k;
+                else
+                    tooMany = k;
+            }
+            FFirstVisibleChar = std::min(p - fits + 1, length);
+        }
     }
     TzfVisualObject* bar = HScrollBar();
-    if (bar && bar->Visible()) SetBarValue(bar, TextWidth(Head(row, FFirstVisibleChar - 1)));
+    if (bar && bar->Visible())
+        SetBarValue(bar, PrefixWidth(FCaretPosition.Line, row, std::clamp(FFirstVisibleChar - 1, 0, Length(row))));
 }
 
 void TzfMemo::UpdateCaretPosition(bool AScroll)

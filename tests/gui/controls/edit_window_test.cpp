@@ -412,6 +412,96 @@ TEST_F(EditWindow, ClicksLandAtTheNearestBoundary)
     }
 }
 
+// ---------------------------------------------------------------- many rows
+
+// 3,000 rows of words in the memo of a real window, measured by GDI+: the
+// load measures a few of them, and a key, a Backspace in the widest row
+// (which is then still the widest, and then no longer) and End on a row of
+// 20,000 characters each lay out a few texts, where measuring every row
+// again, or stepping the first visible character one at a time, would lay
+// out thousands. After each the widest row is the one measuring every row
+// finds, and the caret is drawn where the characters before it end.
+TEST_F(EditWindow, AMemoOfManyRowsMeasuresOnlyWhatAKeyTouches)
+{
+    TEditWindow w;
+    static const char16_t* const words[] = {u"oak", u"cabinet", u"white", u"tile", u"gloss", u"hinge", u"Wall"};
+    WideString text;
+    for (int k = 0; k < 3000; ++k) {
+        if (k > 0) text += u"\r\n";
+        // Row 2000 the widest, row 2500 narrower by a hair: its last
+        // letter is an i where row 2000 has an l.
+        if (k == 2000 || k == 2500) {
+            text += u"the widest row of the text, oak cabinet white gloss wall";
+            if (k == 2500) text.back() = u'i';
+            continue;
+        }
+        text += u"row " + IntToStr(k);
+        for (int i = 0; i < 2 + (k * 7) % 6; ++i) text += WideString(u" ") + words[(k + i) % 7];
+    }
+    TzfMemo& memo = *w.Memo;
+    w.Click(*w.Other);
+    int measures = memo.MeasureCount();
+    memo.SetText(text);
+    w.Settle();
+    EXPECT_LT(memo.MeasureCount() - measures, 300) << "loading measured most of the 3,000 rows";
+    EXPECT_EQ(memo.WidestLine(), 2000);
+    memo.SetAutoSelect(false);
+    w.ClickAt(memo, zfPoint(6, 10));
+
+    const auto caretDrawnAtItsPlace = [&] {
+        const WideString row = memo.GetLine(memo.CaretPosition().Line);
+        TzfRect r = memo.ContentRect();
+        r.right = 10000;
+        w.Scene->GetCanvas()->Font()->Assign(memo.Font());
+        w.Scene->GetCanvas()->MeasureText(r, r, row.substr(0, size_t(memo.CaretPosition().Pos)), false,
+                                          TzfTextAlign::zfTextAlignNear, TzfTextAlign::zfTextAlignCenter);
+        const float expected = (memo.CaretPosition().Pos > 0 ? r.right : memo.ContentRect().left) - memo.HScrollBarValue();
+        EXPECT_NEAR(memo.GetPositionPoint(memo.CaretPosition()).x, expected, 0.01f);
+        EXPECT_GE(memo.GetPositionPoint(memo.CaretPosition()).x, memo.ContentRect().left);
+        EXPECT_LE(memo.GetPositionPoint(memo.CaretPosition()).x, memo.ContentRect().right);
+    };
+    const struct {
+        const char* Name;
+        TCaretPosition At;
+        std::function<void()> Keys;
+        int Widest;
+    } steps[] = {
+        {"a key in row 1500", ComposeCaretPos(1500, 5), [&] { w.Chars(u"x"); }, 2000},
+        {"Backspace in row 1500", ComposeCaretPos(1500, 6), [&] { w.Chord(VK_BACK); }, 2000},
+        {"a key at the end of the widest row", ComposeCaretPos(2000, 10000), [&] { w.Chars(u"x"); }, 2000},
+        {"Backspace there: still the widest", ComposeCaretPos(2000, 10000), [&] { w.Chord(VK_BACK); }, 2000},
+        {"Backspace again: row 2500 is the widest", ComposeCaretPos(2000, 10000), [&] { w.Chord(VK_BACK); }, 2500},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Name);
+        memo.SetCaretPosition(step.At);
+        w.Settle();
+        measures = memo.MeasureCount();
+        step.Keys();
+        EXPECT_LT(memo.MeasureCount() - measures, 60);
+        EXPECT_EQ(memo.WidestLine(), step.Widest);
+        caretDrawnAtItsPlace();
+    }
+    EXPECT_EQ(memo.WidestLine(), memo.GetWidestLine()) << "the widest by measuring every row";
+
+    WideString longRow;
+    for (int i = 0; i < 2000; ++i) longRow += u"longwords ";
+    memo.SetText(u"before\r\n" + longRow + u"\r\nafter");
+    memo.SetCaretPosition(ComposeCaretPos(1, 0));
+    w.Settle();
+    measures = memo.MeasureCount();
+    w.Chord(VK_END);
+    EXPECT_EQ(memo.CaretPosition().Pos, 20000);
+    EXPECT_LT(memo.MeasureCount() - measures, 60) << "End stepped through the row";
+    caretDrawnAtItsPlace();
+    // The first characters drawn are those at the left edge: a click there
+    // lands on the boundary GDI+ draws nearest it.
+    const int firstShown =
+        memo.GetPointPosition(zfPoint(memo.ContentRect().left + 1, memo.ContentRect().top + 14 + 3)).Pos;
+    EXPECT_GT(firstShown, 19900);
+    EXPECT_LE(firstShown, 20000);
+}
+
 // A password box whose font has no size draws dots of no width: a click
 // still leaves a caret inside the text.
 TEST_F(EditWindow, APasswordBoxWithAFontOfNoSizeTakesClicks)

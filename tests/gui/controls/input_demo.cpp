@@ -14,7 +14,9 @@
 // selected and then shortened by Shift+Left. The demo prints every result
 // as it goes, writes input_demo.png and input_demo_large.png beside the
 // program for a person
-// to look at, and exits 0 when the log is the expected one.
+// to look at, and exits 0 when the log is the expected one. Last, a memo
+// of 100,000 rows scrolled to the middle, typed into, in
+// input_demo_memo.png.
 //
 // Each part is a step of its own in RunDemo; further controls add their
 // own controls to TDemo and their steps and expected lines to RunDemo.
@@ -188,6 +190,58 @@ std::string Shown(const TzfMemo& AMemo)
 }
 
 std::string Selection(TzfTextBox& ABox) { return "\"" + Utf8(ABox.SelText()) + "\""; }
+
+// A memo of 100,000 rows, scrolled to the middle with the caret in row
+// 50,000, where a word is typed and a row selected by Shift+Down; the
+// widest row (75,000) gives the horizontal scroll bar. Writes
+// input_demo_memo.png, then input_demo_memo_end.png with the caret at the
+// end of a row of 100,000 characters.
+int ShowManyRows()
+{
+    TDemoWindow window(L"InputDemoMemo", L"Memo of 100,000 rows", 420, 260);
+    auto* memo = window.Place(new TzfMemo(window.Scene.get()), 10, 10, 400, 240);
+    memo->SetAutoSelect(false);
+    WideString text;
+    for (int k = 0; k < 100000; ++k) {
+        if (k > 0) text += u"\r\n";
+        text += u"Row " + IntToStr(k) + u": catalogue item " + IntToStr(k * 7919 % 100000);
+        if (k == 75000) text += u", the widest row of all, far wider than the memo is";
+    }
+    window.Settle();
+    window.Click(*memo);
+    const DWORD start = GetTickCount();
+    memo->SetText(text);
+    window.Settle();
+    std::printf("memo of %d rows loaded and painted in %lu ms\n", memo->GetLineCount(),
+                static_cast<unsigned long>(GetTickCount() - start));
+    memo->SetCaretPosition(ComposeCaretPos(50000, 4));
+    window.Settle();
+    window.Type(L"new ");
+    window.Key(VK_DOWN, {VK_SHIFT});
+    int status = 0;
+    if (memo->GetLineCount() != 100000 || memo->GetLine(50000).substr(0, 8) != u"Row new " ||
+        memo->WidestLine() != 75000 || memo->GetSelLength() <= 0) {
+        std::fprintf(stderr, "the memo of 100,000 rows: %d rows, row 50000 \"%s\", widest %d\n",
+                     memo->GetLineCount(), Utf8(memo->GetLine(50000)).c_str(), memo->WidestLine());
+        status = 1;
+    }
+    if (!WriteDemoPicture(window, u"input_demo_memo.png")) status = 1;
+
+    // End on a row of 100,000 characters: its last words drawn up to the
+    // caret at the right edge (input_demo_memo_end.png).
+    WideString longRow;
+    for (int i = 0; i < 10000; ++i) longRow += IntToStr(10000 + i) + u" word ";
+    memo->SetText(u"before\r\n" + longRow.substr(0, 100000) + u"\r\nafter");
+    memo->SetCaretPosition(ComposeCaretPos(1, 0));
+    window.Settle();
+    window.Key(VK_END);
+    if (memo->CaretPosition().Pos != 100000) {
+        std::fprintf(stderr, "End on the long row put the caret at %d\n", memo->CaretPosition().Pos);
+        status = 1;
+    }
+    if (!WriteDemoPicture(window, u"input_demo_memo_end.png")) status = 1;
+    return status;
+}
 
 int RunDemo()
 {
@@ -403,6 +457,7 @@ int RunDemo()
     }
     demo.Notes->SetHideSelection(false); // its restored selection shows unfocused
     if (!WriteDemoPicture(demo, u"input_demo.png")) status = 1;
+    if (ShowManyRows() != 0) status = 1;
     return status;
 }
 

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
+#include <tuple>
 #include <random>
 #include <string>
 #include <vector>
@@ -261,6 +263,162 @@ TEST_F(Memo, IncrementalRowsEqualAFullRebuildAfterRandomEdits)
     }
 }
 
+// ---------------------------------------------------------------- cost of an edit
+
+// 2,000 rows of 2 to 54 characters (many of equal width); row 1500 is the
+// widest (60 characters) and row 400 the next (59).
+WideString ManyRows()
+{
+    WideString text;
+    for (int k = 0; k < 2000; ++k) {
+        if (k > 0) text += u"\r\n";
+        if (k == 1500)
+            text += WideString(60, u'w');
+        else if (k == 400)
+            text += WideString(59, u'v');
+        else
+            text += u"r" + IntToStr(k % 10) + u" " + WideString(static_cast<size_t>(k % 52), u'a');
+    }
+    return text;
+}
+
+// What a user sees after the keys: the widest row and its width (which
+// the scrollable width follows), the scrollable height, the caret's place
+// and its point in the scrolled content. A memo given the resulting text
+// at once, with the caret at the same offset, shows the same.
+struct TMemoView {
+    int Widest;
+    float Width, Height;
+    int Caret;
+    TzfPoint CaretPoint;
+    std::vector<int> Begs;
+    bool operator==(const TMemoView& A) const
+    {
+        return Widest == A.Widest && Width == A.Width && Height == A.Height && Caret == A.Caret &&
+               CaretPoint.x == A.CaretPoint.x && CaretPoint.y == A.CaretPoint.y && Begs == A.Begs;
+    }
+};
+
+std::ostream& operator<<(std::ostream& AOut, const TMemoView& A)
+{
+    return AOut << "widest " << A.Widest << ", extent " << A.Width << " x " << A.Height << ", caret " << A.Caret
+                << " at (" << A.CaretPoint.x << ", " << A.CaretPoint.y << "), " << A.Begs.size() << " rows";
+}
+
+TMemoView ViewOf(TzfMemo& AMemo)
+{
+    const TzfRect bounds = AMemo.GetContentBounds();
+    const TzfPoint caret = AMemo.GetPositionPoint(AMemo.CaretPosition());
+    return {AMemo.WidestLine(),
+            AMemo.WidestWidth(),
+            zfRectHeight(bounds),
+            AMemo.PosToTextPos(AMemo.CaretPosition()),
+            zfPoint(caret.x + AMemo.HScrollBarValue(), caret.y + AMemo.VScrollBarValue()),
+            {AMemo.LinesBegs().begin(), AMemo.LinesBegs().end()}};
+}
+
+// Loading many rows measures a few of them, and a key or Backspace
+// anywhere in them, the widest one included, measures a few texts and
+// never rebuilds the row table: a key that measured every row (as finding
+// the widest one again by measuring all would) fails here. After each
+// edit the memo shows what one given the resulting text shows: the
+// widest row (the first of equal ones), the scrollable extent and the
+// caret.
+TEST_F(Memo, AnEditMeasuresOnlyWhatItTouches)
+{
+    const struct {
+        const char* Name;
+        TCaretPosition At;
+        std::vector<std::tuple<TKeyCode, WideChar, TShiftState>> Keys; // key, character, modifiers
+        int Widest;
+    } cases[] = {
+        {"typing in a middle row", ComposeCaretPos(1000, 3), {{0, u'x', kNone}, {0, u'y', kNone}}, 1500},
+        {"Backspace in a middle row", ComposeCaretPos(1000, 3), {{kBack, 0, kNone}}, 1500},
+        {"typing into the widest row", ComposeCaretPos(1500, 60), {{0, u'x', kNone}}, 1500},
+        {"one Backspace in the widest row: two rows of 59, the first wins", ComposeCaretPos(1500, 60), {{kBack, 0, kNone}}, 400},
+        {"two Backspaces in the widest row", ComposeCaretPos(1500, 60), {{kBack, 0, kNone}, {kBack, 0, kNone}}, 400},
+        {"Delete at the start of the widest row", ComposeCaretPos(1500, 0), {{kDelete, 0, kNone}}, 400},
+        {"the widest row split by Enter", ComposeCaretPos(1500, 30), {{kEnter, 0, kNone}}, 400},
+        {"the widest row selected and removed", ComposeCaretPos(1500, 0), {{kDown, 0, kShift}, {kDelete, 0, kNone}}, 400},
+        {"the row above the widest joined to it", ComposeCaretPos(1500, 0), {{kBack, 0, kNone}}, 1499},
+        {"the next row typed past the widest", ComposeCaretPos(400, 59), {{0, u'x', kNone}, {0, u'x', kNone}}, 400},
+        {"a line break typed at the very start", ComposeCaretPos(0, 0), {{kEnter, 0, kNone}}, 1501},
+    };
+    const WideString text = ManyRows();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int measuredBefore = [&] {
+            TzfMemo* fresh = Make(u"", 300, 150);
+            const int before = fresh->MeasureCount();
+            fresh->SetText(text);
+            fresh->GetContentBounds();
+            return fresh->MeasureCount() - before;
+        }();
+        EXPECT_LT(measuredBefore, 120) << "loading 2,000 rows measured nearly every one";
+        TzfMemo* memo = Make(text, 300, 150);
+        memo->GetContentBounds();
+        Prepare(*memo, c.At);
+        const int measures = memo->MeasureCount(), rebuilds = memo->RebuildCount();
+        for (const auto& [key, ch, shift] : c.Keys) Key(key, ch, shift);
+        const TMemoView after = ViewOf(*memo);
+        EXPECT_LE(memo->MeasureCount() - measures, 40) << "measured nearly every row";
+        EXPECT_EQ(memo->RebuildCount(), rebuilds);
+        EXPECT_EQ(after.Widest, c.Widest);
+        EXPECT_EQ(after.Widest, memo->GetWidestLine()) << "the widest by measuring every row";
+
+        TzfMemo* fresh = Make(memo->GetText(), 300, 150);
+        fresh->SetCaretPosition(fresh->TextPosToPos(after.Caret));
+        EXPECT_EQ(after, ViewOf(*fresh));
+    }
+}
+
+// With word wrap, 3,000 lines of words wrapped into several rows each: a
+// key, a Backspace and Enter in a line in the middle, each moving words
+// across its rows' boundaries, re-wrap that line alone; the rows are those
+// of a full wrap of the resulting text.
+TEST_F(Memo, WithWordWrapAnEditReWrapsOnlyItsLine)
+{
+    WideString text;
+    int line500 = 0; // the offset where line 500 starts
+    for (int k = 0; k < 1000; ++k) {
+        if (k > 0) text += u"\r\n";
+        if (k == 500) line500 = static_cast<int>(text.size());
+        for (int w = 0; w < 6; ++w) text += WideString(static_cast<size_t>(2 + (k + w) % 5), u'a' + w) + u" ";
+    }
+    const struct {
+        const char* Name;
+        TCaretPosition At; // rows counted from line 500's first
+        std::vector<std::tuple<TKeyCode, WideChar, TShiftState>> Keys;
+    } cases[] = {
+        {"typing at the end of a row's last word", ComposeCaretPos(0, 2), {{0, u'x', kNone}, {0, u'x', kNone}, {0, u'x', kNone}}},
+        {"Backspace at a row's start joins words", ComposeCaretPos(1, 0), {{kBack, 0, kNone}}},
+        {"Enter in the middle of a row", ComposeCaretPos(0, 1), {{kEnter, 0, kNone}}},
+        {"Backspace at a line's start joins two lines", ComposeCaretPos(0, 0), {{kBack, 0, kNone}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TzfMemo* memo = Narrow(14);
+        memo->SetWordWrap(true);
+        memo->SetText(text);
+        memo->GetContentBounds();
+        ASSERT_GT(memo->GetLineCount(), 2000) << "the lines are wrapped";
+        const int first = memo->TextPosToPos(line500).Line;
+        ASSERT_EQ(memo->TextPosToPos(line500).Pos, 0);
+        Prepare(*memo, ComposeCaretPos(first + c.At.Line, c.At.Pos));
+        const int measures = memo->MeasureCount(), rebuilds = memo->RebuildCount();
+        for (const auto& [key, ch, shift] : c.Keys) Key(key, ch, shift);
+        const TMemoView after = ViewOf(*memo);
+        EXPECT_LE(memo->MeasureCount() - measures, 40) << "re-wrapped more than the edited lines";
+        EXPECT_EQ(memo->RebuildCount(), rebuilds) << "re-wrapped the whole text";
+
+        TzfMemo* fresh = Narrow(14);
+        fresh->SetWordWrap(true);
+        fresh->SetText(memo->GetText());
+        fresh->SetCaretPosition(fresh->TextPosToPos(after.Caret));
+        EXPECT_EQ(after, ViewOf(*fresh));
+    }
+}
+
 // ---------------------------------------------------------------- undo
 
 TEST_F(Memo, TypingAndDeletingMergeIntoOneRecord)
@@ -436,6 +594,29 @@ TEST_F(Memo, PaintsTheVisibleRowsAndScrollsTheCaretIntoView)
     EXPECT_EQ(area.back().right, memo->GetPositionPoint(ComposeCaretPos(10, 2)).x);
     memo->SetCaretPosition(ComposeCaretPos(1, 0));
     EXPECT_EQ(memo->VScrollBarValue(), 14) << "the caret row at the top";
+}
+
+// A content seven and a half rows high with the caret row scrolled to the
+// bottom: the first row is half hidden, and the caret row, whole at the
+// bottom, is drawn (rounding the scrolled rows and the page to even
+// numbers would stop one row short of it).
+TEST_F(Memo, TheCaretRowAtTheBottomIsDrawn)
+{
+    WideString text;
+    for (int i = 0; i < 20; ++i) text += WideString(i ? u"\r\nrow " : u"row ") + Utf8ToWide(std::to_string(i));
+    TzfMemo* memo = Make(text, 200, 7.5f * 14 + 4);
+    ASSERT_EQ(memo->GetPageSize(), 7.5f);
+    Prepare(*memo, ComposeCaretPos(0, 0));
+    memo->SetCaretPosition(ComposeCaretPos(11, 0));
+    EXPECT_EQ(memo->VScrollBarValue(), 14 * 4.5f);
+    const std::vector<std::string> rows = Painted();
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_NE(rows.front().find("row 4"), std::string::npos);
+    EXPECT_NE(rows.back().find("row 11"), std::string::npos);
+    memo->SelectAtPos(ComposeCaretPos(2, 0));
+    memo->SelectAtPos(ComposeCaretPos(11, 3));
+    EXPECT_EQ(memo->GetSelArea().back().right, memo->GetPositionPoint(ComposeCaretPos(11, 3)).x)
+        << "the selection ends at the caret, in the last row drawn";
 }
 
 TEST_F(Memo, SelectionShowsPerRowAndWhileFocusedUnlessHideSelectionIsOff)
