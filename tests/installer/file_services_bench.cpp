@@ -4,7 +4,8 @@
 // own process, so each peak memory figure belongs to one step. The copy and
 // the extraction run as the installation runs them: with both bars, the
 // shared-memory progress blocks and a real message pump of a window.
-//   file_services_bench copy <payload.dll> <archive out>    resource DB01FULL -> file
+//   file_services_bench copy <payload.dll> <archive out>    resource DB01FULL -> file (says whether it
+//                                                           read the library's file or its mapping)
 //   file_services_bench plaincopy <file> <copy>             the same bytes, 32 KB reads and writes
 //   file_services_bench extract <archive> <folder> [threads memory-MB]
 //                                                           MyFileOp::ExtractArchive (other decoder limits)
@@ -106,7 +107,7 @@ int Copy(const WideString& APayload, const WideString& AArchive)
     TBar mainBar, subBar;
     const auto start = std::chrono::steady_clock::now();
     const bool ok = files->ResourceToFile(u"DB01FULL", AArchive, &mainBar, &subBar);
-    Report("copy", Since(start));
+    Report(files->ResourceReadFromFile ? "copy source=file" : "copy source=mapping", Since(start));
     return ok ? 0 : 1;
 }
 
