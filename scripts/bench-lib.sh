@@ -83,9 +83,11 @@ compare_copy() {
     local out="$bench/copy.out" plain="$bench/plain.out"
     local win_out="T:\\${out#"$tree_dir"/}" win_plain="T:\\${plain#"$tree_dir"/}"
     win_out=${win_out//\//\\}; win_plain=${win_plain//\//\\}
-    echo "-- resource copy of $(du -m "$file" | cut -f1) MB: A = installer's ResourceToFile, B = plain 32 KB copy"
+    echo "-- resource copy of $(( $(stat -c %s "$file") >> 20 )) MiB: A = installer's ResourceToFile, B = plain 32 KB copy"
     echo "  before: $(load)"
-    compare copy plain "rm -f '$out' '$plain'" \
+    # Each side starts with the previous side's output on disk (sync), not
+    # still being written out from the page cache under its feet.
+    compare copy plain "rm -f '$out' '$plain'; sync" \
         -- "$bench_exe" copy "$win_dll" "$win_out" \
         -- "$bench_exe" plaincopy "$win_file" "$win_plain"
     echo "  after:  $(load)"

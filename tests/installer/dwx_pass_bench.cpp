@@ -8,9 +8,10 @@
 //                                          own name, as a program saves a file in place
 //   dwx_pass_bench inplace <folder>        each drawing opened once, read, written over
 //                                          its own bytes and closed (no safety at all)
-// The timed steps print "<mode> seconds=<s> process_seconds=<p> files=<n>
-// peak_working_set_mb=<m>": the walk and the files only, then the time from
-// the process's creation to the step's end, and the peak memory.
+// The timed steps print "<mode> files=<n> seconds=<s> process_seconds=<p>
+// peak_working_set_mb=<m>" (bench_report.h): the walk and the files only,
+// then the time from the process's creation to the step's end, and the
+// peak memory.
 
 #include "dwx/Klasadwx.h"
 #include "framework/paths.h"
@@ -19,8 +20,7 @@
 #include "installer/Dodbinstallishthings_dwx.h"
 #include "framework/win.h"
 #include "tests/dwx/dwx_fixture.h"
-
-#include <psapi.h>
+#include "tests/installer/bench_report.h"
 
 #include <chrono>
 #include <cstdio>
@@ -65,16 +65,8 @@ int Make(const fs::path& AFolder, int ACount)
 
 void Report(const char* AMode, std::chrono::steady_clock::time_point AStart, int AFiles)
 {
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - AStart).count();
-    PROCESS_MEMORY_COUNTERS pmc{};
-    pmc.cb = sizeof pmc;
-    GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc);
-    FILETIME created{}, exited{}, kernel{}, user{}, now{};
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    GetSystemTimeAsFileTime(&now);
-    auto ticks = [](const FILETIME& A) { return (std::uint64_t(A.dwHighDateTime) << 32) | A.dwLowDateTime; };
-    std::printf("%s seconds=%.4f process_seconds=%.4f files=%d peak_working_set_mb=%.1f\n", AMode, seconds,
-                static_cast<double>(ticks(now) - ticks(created)) / 1e7, AFiles, pmc.PeakWorkingSetSize / 1048576.0);
+    const std::string what = std::string(AMode) + " files=" + std::to_string(AFiles);
+    ReportStep(what.c_str(), std::chrono::duration<double>(std::chrono::steady_clock::now() - AStart).count());
 }
 
 // The anchors walk the folder as the pass does and take the same files.
