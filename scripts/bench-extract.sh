@@ -97,8 +97,8 @@ for mb in "${sizes[@]}"; do
 
     # The resource copy, of the demo-packed archive (COPY=0 leaves it out;
     # scripts/bench-copy.sh measures it at fixed sizes).
-    [ "${COPY:-1}" = 1 ] || continue
     rm -f "$bench/bench.7z"
+    [ "${COPY:-1}" = 1 ] || continue
     (cd "$bench/src" && 7zz a -bd -bso0 -t7z -pkwiat_zielonej_lampki -mhe=on "${demo_packing[@]}" "$bench/bench.7z" .)
     compare_copy "$bench/bench.7z"
     rm -f "$bench/bench.7z"
