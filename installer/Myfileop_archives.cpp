@@ -179,6 +179,7 @@ bool MyFileOp::ResourceToFile(WideStringView AName, WideStringView AFilePath, IP
                               IProgressBar* ASubBar)
 {
     constexpr std::int64_t kQuietChunk = 60; // every 60th chunk refreshes nothing
+    ResourceReadFromFile = false;
     const WideString path(AFilePath);
     const HMODULE module = ModuleOf(ResourceModule);
     const WideString name(AName);
@@ -206,6 +207,7 @@ bool MyFileOp::ResourceToFile(WideStringView AName, WideStringView AFilePath, IP
         return false;
     }
     TResourceReader source(module, data, size);
+    ResourceReadFromFile = source.FromFile();
 
     const bool bars = AMainBar && ASubBar;
     UpdateSharedProgress(0, u"", false);

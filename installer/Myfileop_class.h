@@ -262,6 +262,9 @@ public:
     std::function<void()> ProcessMessages;
     TDriveProbe Drives;
     bool CancelRequested = false;
+    // Whether the last ResourceToFile read its module's file (else the
+    // mapped resource, for a module without a usable file).
+    bool ResourceReadFromFile = false;
     // What the 7-Zip decoder may use while extracting: its threads and the
     // memory it may hold for them (kDecoderThreads, kDecoderMemory).
     std::uint32_t DecoderThreads = kDecoderThreads;

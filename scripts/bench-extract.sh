@@ -25,7 +25,7 @@
 # The machine's load averages are printed before and after each comparison.
 # Not part of the tests.
 #   scripts/bench-extract.sh [megabytes ...]      default: 100 400 1024
-#   RUNS=7 PACKINGS="demo" scripts/bench-extract.sh 100
+#   RUNS=7 PACKINGS="demo" COPY=0 scripts/bench-extract.sh 100
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 sizes=("$@")
@@ -69,55 +69,8 @@ bench_exe="$tree/tests/installer/file_services_bench.exe"
 # Wine starts a program in its working folder: T: is the build tree.
 cd "$tree"
 
-# One Wine process: "<wall s> <peak MB> <in-process s> <step s>" (what ours
-# prints, or the console's "Global Time", else the wall time).
-run() {
-    /usr/bin/time -f "%e %M" -o "$bench/time.txt" /usr/lib/wine/wine64 "$@" 2>/dev/null | tr -d '\r' > "$bench/said.txt" || true
-    local secs kb step proc global
-    read -r secs kb < "$bench/time.txt"
-    step=$(sed -n 's/.* seconds=\([0-9.]*\).*/\1/p' "$bench/said.txt" | head -n 1)
-    proc=$(sed -n 's/.* process_seconds=\([0-9.]*\).*/\1/p' "$bench/said.txt" | head -n 1)
-    global=$(sed -n 's/^Global *Time *= *\([0-9.]*\).*/\1/p' "$bench/said.txt" | head -n 1)
-    global=${global:-$secs}
-    echo "$secs $((kb / 1024)) ${proc:-$global} ${step:-$global}"
-}
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.4f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
-# compare LABEL-A LABEL-B PREP-COMMAND -- A... -- B...: warm-up, then RUNS
-# pairs in rotating order; prints medians and the median of the pair ratios.
-compare() {
-    local la=$1 lb=$2 prep=$3; shift 3
-    local a=() b=()
-    shift # --
-    while [ "$1" != "--" ]; do a+=("$1"); shift; done
-    shift
-    b=("$@")
-    eval "$prep"; run "${a[@]}" >/dev/null
-    eval "$prep"; run "${b[@]}" >/dev/null
-    : > "$bench/a.txt"; : > "$bench/b.txt"
-    for i in $(seq 1 "$runs"); do
-        if [ $((i % 2)) -eq 1 ]; then
-            eval "$prep"; run "${a[@]}" >> "$bench/a.txt"
-            eval "$prep"; run "${b[@]}" >> "$bench/b.txt"
-        else
-            eval "$prep"; run "${b[@]}" >> "$bench/b.txt"
-            eval "$prep"; run "${a[@]}" >> "$bench/a.txt"
-        fi
-    done
-    local col name
-    for col in 1 3 4 2; do
-        case $col in 1) name="wall s";; 3) name="in-proc s";; 4) name="step s";; 2) name="peak MB";; esac
-        local ma mb ra rmin rmax
-        ma=$(cut -d' ' -f$col "$bench/a.txt" | median)
-        mb=$(cut -d' ' -f$col "$bench/b.txt" | median)
-        ra=$(paste -d' ' "$bench/a.txt" "$bench/b.txt" | awk -v c=$col '{ printf "%.4f\n", $c / $(c + 4) }' | sort -g)
-        rmin=$(head -n 1 <<<"$ra"); rmax=$(tail -n 1 <<<"$ra")
-        printf '  %-9s %s %-10s %s %-10s ratio %s (pairs %s..%s)\n' "$name" "$la" "$ma" "$lb" "$mb" \
-            "$(median <<<"$ra")" "$rmin" "$rmax"
-    done
-}
-
-load() { uptime | sed 's/.*load average: /load average (1, 5, 15 min): /'; }
+# shellcheck source=scripts/bench-lib.sh
+source "$here/scripts/bench-lib.sh"
 
 for mb in "${sizes[@]}"; do
     rm -rf "$bench/src"
@@ -142,21 +95,12 @@ for mb in "${sizes[@]}"; do
         rm -rf "$bench/out"
     done
 
-    # The resource copy, of the demo-packed archive.
+    # The resource copy, of the demo-packed archive (COPY=0 leaves it out;
+    # scripts/bench-copy.sh measures it at fixed sizes).
     rm -f "$bench/bench.7z"
+    [ "${COPY:-1}" = 1 ] || continue
     (cd "$bench/src" && 7zz a -bd -bso0 -t7z -pkwiat_zielonej_lampki -mhe=on "${demo_packing[@]}" "$bench/bench.7z" .)
-    printf 'DB01FULL RCDATA "%s"\n' "$bench/bench.7z" > "$bench/payload.rc"
-    x86_64-w64-mingw32-windres "$bench/payload.rc" -O coff -o "$bench/payload.o"
-    x86_64-w64-mingw32-gcc-posix -shared -o "$bench/payload_big.dll" "$here/tests/installer/fixtures/empty_dll.c" "$bench/payload.o"
-    rm -f "$bench/payload.o"
-    echo "-- resource copy of $(du -m "$bench/bench.7z" | cut -f1) MB: A = installer's ResourceToFile, B = plain 32 KB copy"
-    echo "  before: $(load)"
-    compare copy plain 'rm -f "$bench/copy.7z" "$bench/plain.7z"' \
-        -- "$bench_exe" copy 'T:\bench\payload_big.dll' 'T:\bench\copy.7z' \
-        -- "$bench_exe" plaincopy 'T:\bench\bench.7z' 'T:\bench\plain.7z'
-    echo "  after:  $(load)"
-    run "$bench_exe" copy 'T:\bench\payload_big.dll' 'T:\bench\copy.7z' >/dev/null
-    cmp "$bench/copy.7z" "$bench/bench.7z" && echo "  the copy is identical to the archive"
-    rm -f "$bench/copy.7z" "$bench/plain.7z" "$bench/payload_big.dll" "$bench/bench.7z"
+    compare_copy "$bench/bench.7z"
+    rm -f "$bench/bench.7z"
 done
 rm -rf "$bench/src"

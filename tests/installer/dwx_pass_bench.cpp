@@ -4,16 +4,23 @@
 //   dwx_pass_bench make <folder> <files>   a folder of version 204 drawings
 //   dwx_pass_bench pass <folder>           DowngradeDwxInFolder, as the installation runs it
 //   dwx_pass_bench safe <folder>           each drawing read, written to a new file beside it, renamed over it
-//   dwx_pass_bench unsafe <folder>         each drawing read and written back in place
-// The timed steps print "<mode> seconds=<s> files=<n>": the walk and the
-// files only, without the process start.
+//   dwx_pass_bench rewrite <folder>        each drawing read, then written back under its
+//                                          own name, as a program saves a file in place
+//   dwx_pass_bench inplace <folder>        each drawing opened once, read, written over
+//                                          its own bytes and closed (no safety at all)
+// The timed steps print "<mode> files=<n> seconds=<s> process_seconds=<p>
+// peak_working_set_mb=<m>" (bench_report.h): the walk and the files only,
+// then the time from the process's creation to the step's end, and the
+// peak memory.
 
 #include "dwx/Klasadwx.h"
 #include "framework/paths.h"
 #include "framework/streams.h"
 #include "framework/string_list.h"
 #include "installer/Dodbinstallishthings_dwx.h"
+#include "framework/win.h"
 #include "tests/dwx/dwx_fixture.h"
+#include "tests/installer/bench_report.h"
 
 #include <chrono>
 #include <cstdio>
@@ -56,22 +63,43 @@ int Make(const fs::path& AFolder, int ACount)
     return 0;
 }
 
+void Report(const char* AMode, std::chrono::steady_clock::time_point AStart, int AFiles)
+{
+    const std::string what = std::string(AMode) + " files=" + std::to_string(AFiles);
+    ReportStep(what.c_str(), std::chrono::duration<double>(std::chrono::steady_clock::now() - AStart).count());
+}
+
 // The anchors walk the folder as the pass does and take the same files.
 template <class TStep> int Plain(const char* AMode, const fs::path& AFolder, TStep AStep)
 {
     const auto start = std::chrono::steady_clock::now();
     int files = 0;
+    bool ok = true;
     for (const auto& entry : fs::directory_iterator(AFolder)) {
         const std::u16string name = entry.path().u16string();
         if (name.size() < 4 || name.compare(name.size() - 3, 3, u"dwx") != 0) continue;
-        TMemoryStream m;
-        m.LoadFromFile(name);
-        AStep(m, name);
+        ok = AStep(name) && ok;
         ++files;
     }
-    std::printf("%s seconds=%.4f files=%d\n", AMode,
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), files);
-    return 0;
+    Report(AMode, start, files);
+    return ok ? 0 : 1;
+}
+
+// One open: the whole file read, written back from its start, closed.
+bool InPlace(const std::u16string& AName)
+{
+    HANDLE file = CreateFileW(reinterpret_cast<const wchar_t*>(AName.c_str()), GENERIC_READ | GENERIC_WRITE, 0,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size{};
+    bool ok = GetFileSizeEx(file, &size) != 0;
+    std::vector<char> data(static_cast<size_t>(size.QuadPart));
+    DWORD n = 0;
+    ok = ok && ReadFile(file, data.data(), static_cast<DWORD>(data.size()), &n, nullptr) && n == data.size();
+    ok = ok && SetFilePointer(file, 0, nullptr, FILE_BEGIN) == 0;
+    ok = ok && WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &n, nullptr) && n == data.size();
+    CloseHandle(file);
+    return ok;
 }
 
 int Pass(const fs::path& AFolder)
@@ -81,8 +109,7 @@ int Pass(const fs::path& AFolder)
     TStringList log;
     const auto start = std::chrono::steady_clock::now();
     DowngradeDwxInFolder(AFolder.u16string(), ours, result, log);
-    std::printf("pass seconds=%.4f files=%d\n",
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), result.Converted);
+    Report("pass", start, result.Converted);
     return result.Failed == 0 ? 0 : 1;
 }
 
@@ -91,17 +118,26 @@ int Pass(const fs::path& AFolder)
 int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (argc < 3) return std::fprintf(stderr, "usage: dwx_pass_bench make|pass|safe|unsafe <folder> [files]\n"), 2;
+    if (argc < 3) return std::fprintf(stderr, "usage: dwx_pass_bench make|pass|rewrite|inplace|safe <folder> [files]\n"), 2;
     const fs::path folder = fs::u8path(argv[2]);
     if (mode == "make") return Make(folder, argc > 3 ? std::atoi(argv[3]) : 3000);
     if (mode == "pass") return Pass(folder);
     if (mode == "safe")
-        return Plain("safe", folder, [](TMemoryStream& AData, const std::u16string& AName) {
+        return Plain("safe", folder, [](const std::u16string& AName) {
+            TMemoryStream data;
+            data.LoadFromFile(AName);
             const std::u16string temp = AName + u".~new";
-            AData.SaveToFile(temp);
+            data.SaveToFile(temp);
             fs::rename(fs::path(temp), fs::path(AName));
+            return true;
         });
-    if (mode == "unsafe")
-        return Plain("unsafe", folder, [](TMemoryStream& AData, const std::u16string& AName) { AData.SaveToFile(AName); });
+    if (mode == "rewrite")
+        return Plain("rewrite", folder, [](const std::u16string& AName) {
+            TMemoryStream data;
+            data.LoadFromFile(AName);
+            data.SaveToFile(AName);
+            return true;
+        });
+    if (mode == "inplace") return Plain("inplace", folder, InPlace);
     return std::fprintf(stderr, "unknown mode\n"), 2;
 }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -222,4 +223,59 @@ TEST(DwxPass, TheScratchFolderNeverStays)
         left.push_back(std::filesystem::relative(e.path(), std::filesystem::path(db)).generic_u8string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"a.dwx", "sub", "sub/b.dwx", "sub/c.dwx", "sub/locked.dwx"}));
+}
+
+// Failures spread over nested folders: every line in the walk's order
+// (depth first, as the folders list their entries), the counts whole, every
+// drawing either converted or left as it was, and no scratch folder left in
+// any folder.
+TEST(DwxPass, FailuresAcrossFoldersAreLoggedInTheWalksOrder)
+{
+    namespace fs = std::filesystem;
+    TTempFolder dir;
+    const WideString db = dir.Path() + u"db\\";
+    const WideString folders[] = {u"", u"a\\", u"a\\b\\", u"c\\"};
+    TWrittenFiles ours;
+    std::map<WideString, std::string> failing; // path -> how it is logged
+    int drawings = 0;
+    for (const WideString& folder : folders) {
+        ASSERT_TRUE(ForceDirectories(db + folder + u"x"));
+        for (int i = 0; i < 40; ++i) {
+            const WideString path = db + folder + u"d" + IntToStr(100 + i) + u".dwx";
+            const bool wide = i % 13 == 5;
+            WriteDwx(path, 204, wide ? 40000 : 10);
+            ++drawings;
+            if (i % 2) ours.Add(path);
+            if (wide) failing[path] = "convert";
+        }
+        const WideString truncated = u"db\\" + folder + u"d117.dwx";
+        const std::string whole = dir.ReadFile(truncated);
+        dir.WriteFile(truncated, whole.substr(0, whole.size() / 2));
+        failing[dir.Path() + truncated] = "read";
+    }
+
+    TDwxPassResult result;
+    TStringList log;
+    DowngradeDwxInFolder(db, ours, result, log);
+
+    std::vector<WideString> expected;
+    int failed = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(db))) {
+        const WideString path = entry.path().u16string();
+        const auto f = failing.find(path);
+        if (f == failing.end()) {
+            if (entry.is_regular_file()) EXPECT_EQ(VersionOf(path), 203) << WideToUtf8(path);
+            continue;
+        }
+        const WideString line = (f->second == "read" ? u"Couldn't read the DWX file: " : u"Couldn't convert the DWX file: ")
+                              + path;
+        failed += ours.Contains(path) ? 1 : 0;
+        expected.push_back(ours.Contains(path) ? line : line + u" (it was there before this installation and is left as it was)");
+        EXPECT_EQ(VersionOf(path), 204) << WideToUtf8(path);
+    }
+    EXPECT_EQ(std::vector<WideString>(log.begin(), log.end()), expected);
+    EXPECT_EQ(result.Converted, drawings - static_cast<int>(failing.size()));
+    EXPECT_EQ(result.Failed, failed);
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(db)))
+        EXPECT_FALSE(TDwxScratchFolder::IsScratch(entry.path().filename().wstring())) << entry.path().u8string();
 }

@@ -4,23 +4,21 @@
 // own process, so each peak memory figure belongs to one step. The copy and
 // the extraction run as the installation runs them: with both bars, the
 // shared-memory progress blocks and a real message pump of a window.
-//   file_services_bench copy <payload.dll> <archive out>    resource DB01FULL -> file
+//   file_services_bench copy <payload.dll> <archive out>    resource DB01FULL -> file (says whether it
+//                                                           read the library's file or its mapping)
 //   file_services_bench plaincopy <file> <copy>             the same bytes, 32 KB reads and writes
 //   file_services_bench extract <archive> <folder> [threads memory-MB]
 //                                                           MyFileOp::ExtractArchive (other decoder limits)
 //   file_services_bench compare <folder> <folder>           same files, same bytes
 //   file_services_bench payload <folder> <megabytes>        a catalogue database's tree of that size
-// Prints one line "<mode> seconds=<s> process_seconds=<p>
-// peak_working_set_mb=<m>": the step's own time, and the time from the
-// process's creation to the step's end (what 7-Zip's console reports as its
-// "Global Time" with -bt, so the two compare like for like).
+// Each step prints one line (bench_report.h): "<mode> seconds=<s>
+// process_seconds=<p> peak_working_set_mb=<m>".
 
 #include "framework/paths.h"
 #include "framework/win.h"
 #include "installer/General_module.h"
 #include "installer/Myfileop_class.h"
-
-#include <psapi.h>
+#include "tests/installer/bench_report.h"
 
 #include <algorithm>
 #include <chrono>
@@ -48,19 +46,6 @@ public:
 private:
     float FValue = 0, FMax = 0;
 };
-
-void Report(const char* AMode, double ASeconds)
-{
-    PROCESS_MEMORY_COUNTERS pmc{};
-    pmc.cb = sizeof pmc;
-    GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc);
-    FILETIME created{}, exited{}, kernel{}, user{}, now{};
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    GetSystemTimeAsFileTime(&now);
-    auto ticks = [](const FILETIME& A) { return (std::uint64_t(A.dwHighDateTime) << 32) | A.dwLowDateTime; };
-    std::printf("%s seconds=%.3f process_seconds=%.3f peak_working_set_mb=%.1f\n", AMode, ASeconds,
-                static_cast<double>(ticks(now) - ticks(created)) / 1e7, pmc.PeakWorkingSetSize / 1048576.0);
-}
 
 WideString Arg(wchar_t* AArg) { return FromWin(AArg); }
 
@@ -106,7 +91,7 @@ int Copy(const WideString& APayload, const WideString& AArchive)
     TBar mainBar, subBar;
     const auto start = std::chrono::steady_clock::now();
     const bool ok = files->ResourceToFile(u"DB01FULL", AArchive, &mainBar, &subBar);
-    Report("copy", Since(start));
+    ReportStep(files->ResourceReadFromFile ? "copy source=file" : "copy source=mapping", Since(start));
     return ok ? 0 : 1;
 }
 
@@ -124,7 +109,7 @@ int PlainCopy(const WideString& AFrom, const WideString& ATo)
         if (!WriteFile(out, buffer.data(), n, &written, nullptr) || written != n) { ok = false; break; }
     CloseHandle(in);
     CloseHandle(out);
-    Report("plaincopy", Since(start));
+    ReportStep("plaincopy", Since(start));
     return ok ? 0 : 1;
 }
 
@@ -137,7 +122,7 @@ int Extract(const WideString& AArchive, const WideString& AFolder, int AThreads,
     TBar mainBar, subBar;
     const auto start = std::chrono::steady_clock::now();
     const bool ok = files->ExtractArchive(AArchive, AFolder, &subBar, &mainBar);
-    Report("extract", Since(start));
+    ReportStep("extract", Since(start));
     return ok ? 0 : 1;
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -92,6 +93,10 @@ TEST_F(FileServices, CopiesResourcesInChunksWithProgress)
         const WideString target = Folder.File(u"copy\\blob.bin");
         ASSERT_TRUE(Files->ResourceToFile(c.resource, target, &mainBar, &subBar));
         EXPECT_EQ(ReadAll(target), ReadAll(Fixture(c.source)));
+        // A library loaded as a program loads it is read from its file; one
+        // loaded as a data file has no module file name, so its mapped
+        // resource is read.
+        EXPECT_EQ(Files->ResourceReadFromFile, c.imageModule);
         if (image) {
             Files->ResourceModule = Payload->Handle();
             FreeLibrary(image);
@@ -134,11 +139,27 @@ TEST_F(FileServices, AModuleFileReplacedSinceLoadingIsNotTrusted)
         SCOPED_TRACE(WideToUtf8(name));
         const WideString target = Folder.File(u"replaced\\copy.bin");
         EXPECT_TRUE(Files->ResourceToFile(name, target, nullptr, nullptr));
+        EXPECT_FALSE(Files->ResourceReadFromFile);
         EXPECT_EQ(ReadAll(target), ReadAll(Fixture(name == WideString(u"BLOBODD") ? u"payload_src\\blob_odd.bin"
                                                                                    : u"payload_src\\blob60.bin")));
     }
     Files->ResourceModule = Payload->Handle();
     FreeLibrary(image);
+}
+
+// A program linked with the installer keeps its payload on disk until the
+// copy reads it: every section of its file starts on a page, which Wine
+// needs to map a section instead of reading it whole at start-up.
+TEST_F(FileServices, TheProgramsSectionsStartOnPagesOfItsFile)
+{
+    const auto* base = reinterpret_cast<const std::uint8_t*>(GetModuleHandleW(nullptr));
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
+    for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
+        SCOPED_TRACE(std::string(reinterpret_cast<const char*>(section->Name), strnlen(reinterpret_cast<const char*>(section->Name), 8)));
+        EXPECT_EQ(section->PointerToRawData % 4096, 0u);
+    }
 }
 
 // A copy slower than the refresh interval shows its progress on the way,
