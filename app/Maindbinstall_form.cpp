@@ -118,6 +118,10 @@ void TFormMainDbInstall::GoToStep(std::int32_t& AStep)
     case 1:
         TimerCheckRunningStuff->SetEnabled(false);
         RecheckFirstPathItem();
+        FitTargetTexts();
+        // The welcome page's check left Next enabled; Install is enabled
+        // only for a target that can receive the databases.
+        EnableForwardForTarget();
         ButtonMkay->SetText(Txt(226));
         ButtonExit->SetText(Txt(22));
         ShowPage(TabItem02ChoosePath);
@@ -154,12 +158,16 @@ void TFormMainDbInstall::GoToStep(std::int32_t& AStep)
         break;
     }
     default:
-        // A failed installation does not claim success: its final page says
-        // that some databases could not be installed, and it ends with the
-        // fatal-error code.
+        // A failed installation does not claim success anywhere on its
+        // final page: the caption says it did not complete, the text that
+        // some databases could not be installed, the picture shows a
+        // failure instead of the check mark, the ribbon of a good
+        // installation goes; and the process ends with the fatal-error code.
         if (FEngine->Failed()) {
+            GroupBoxFinal->SetText(Txt(275));
             TextFinalMessage->SetText(Txt(273));
-            Image2->SetVisible(false); // the ribbon of a good installation
+            ImageFinished->SetBitmap(ImageSpecimenFailed->Bitmap());
+            Image2->SetVisible(false);
         }
         ShowPage(TabItem05Final);
         ButtonMkay->SetVisible(true);
@@ -271,6 +279,7 @@ void TFormMainDbInstall::FillTargetChoice()
 
     RadioButtonChoosePathChooseManually->SetText(Txt(230));
     TextChoosePathChooseManuallyWarning->SetText(Txt(FEngine->IsAnyDatabaseFdb() ? 232 : 231));
+    FManualPath.clear();
     TextChoosePathChooseManuallyPath->SetText(Txt(235));
     TextChoosePathChooseManuallyWarning->SetVisible(false);
     ManualTarget = TCadAppInstalled();
@@ -291,16 +300,31 @@ void TFormMainDbInstall::RadioButtonChoosePathChange(TObject* ASender)
         SetTextColour(TextChoosePathChooseManuallyPath, kTextGrey);
         ButtonChoosePathChooseManuallyBrowse->SetEnabled(false);
         if (warning) SetTextColour(TextChoosePathChooseManuallyWarning, kTextGrey);
-        ButtonMkay->SetEnabled(true);
+        EnableForwardForTarget();
     } else if (radio == RadioButtonChoosePathChooseManually) {
         if (TreeViewPaths->Visible()) TreeViewPaths->SetEnabled(false);
         SetTextColour(TextChoosePathChooseManuallyPath, kTextNormal);
         ButtonChoosePathChooseManuallyBrowse->SetEnabled(true);
-        if (TextChoosePathChooseManuallyPath->Text() == Txt(235) && RadioButtonChoosePathMainOne->Visible())
+        // Install waits for a folder: nothing is installed to nowhere.
+        EnableForwardForTarget();
+        if (FManualPath.empty() && RadioButtonChoosePathMainOne->Visible())
             ButtonChoosePathChooseManuallyBrowseClick(ButtonChoosePathChooseManuallyBrowse);
         if (TextChoosePathChooseManuallyWarning->Visible())
             SetTextColour(TextChoosePathChooseManuallyWarning, kTextWarning);
     }
+}
+
+bool TFormMainDbInstall::ManualFolderUsable() const
+{
+    return UsableDrives.count(DriveKeyOfPath(FManualPath)) > 0;
+}
+
+void TFormMainDbInstall::EnableForwardForTarget()
+{
+    // Before the target page the forward button is the welcome page's Next,
+    // which the check for the running CAD program decides.
+    if (CurrentStep != 1) return;
+    ButtonMkay->SetEnabled(!RadioButtonChoosePathChooseManually->IsChecked() || ManualFolderUsable());
 }
 
 TzfTreeViewItem* TFormMainDbInstall::FirstCheckedPathItem(TzfTreeView* ATree)
@@ -383,18 +407,22 @@ static WideString BrowseStartFolder(const WideString& APathText)
 
 void TFormMainDbInstall::ButtonChoosePathChooseManuallyBrowseClick(TObject*)
 {
-    WideString folder = BrowseStartFolder(TextChoosePathChooseManuallyPath->Text());
+    WideString folder = BrowseStartFolder(FManualPath);
     const WideString prompt = Txt(FEngine->GetDatabaseCount() < 2 ? 233 : 234);
-    if (SelectDirectory(prompt, WideString(), folder,
-                        std::uint8_t(TSelectDirExtOpt::sdNewFolder) | std::uint8_t(TSelectDirExtOpt::sdNewUI),
-                        nullptr))
-        TextChoosePathChooseManuallyPath->SetText(IncludeTrailingPathDelimiter(folder));
+    // A cancelled dialog chose nothing: the page stays as it was, its
+    // folder, warning and Install button included.
+    if (!SelectDirectory(prompt, WideString(), folder,
+                         std::uint8_t(TSelectDirExtOpt::sdNewFolder) | std::uint8_t(TSelectDirExtOpt::sdNewUI),
+                         nullptr))
+        return;
+    FManualPath = IncludeTrailingPathDelimiter(folder);
+    ShowManualPath();
     ValidateManualPath();
 }
 
 void TFormMainDbInstall::ValidateManualPath()
 {
-    const WideString path = TextChoosePathChooseManuallyPath->Text();
+    const WideString path = FManualPath;
     const TManualFolderVerdict verdict =
         JudgeManualFolder(path, UsableDrives, FEngine->IsAnyDatabaseFdb(),
                           [&](EProductLine ALine, bool& AAllPresent, bool& AAllVersionsOk) {
@@ -415,8 +443,55 @@ TTargetPageState TFormMainDbInstall::TargetPageState() const
     state.ManualVisible = RadioButtonChoosePathChooseManually->Visible();
     state.ManualChecked = RadioButtonChoosePathChooseManually->IsChecked();
     state.WarningVisible = TextChoosePathChooseManuallyWarning->Visible();
-    state.PathText = TextChoosePathChooseManuallyPath->Text();
+    state.PathText = FManualPath;
     return state;
+}
+
+// Whether texts fit a width in a font, measured as the scene's canvas draws
+// them. Before the window has its canvas nothing can be measured, and every
+// text is left whole.
+static TTextFits FitsWidth(TzfScene* AScene, TzfFont* AFont, float AWidth)
+{
+    TzfCanvas* canvas = AScene->GetCanvas();
+    if (!canvas || !(AWidth > 0)) return [](const WideString&) { return true; };
+    return [canvas, AFont, AWidth](const WideString& AText) {
+        canvas->Font()->Assign(AFont);
+        return canvas->TextWidth(AText) <= AWidth;
+    };
+}
+
+// The width a radio button's caption has: its style's text part, or, while
+// the style is not applied yet, the button less the style's circle (15) and
+// the gap after it (5).
+static float CaptionWidth(TzfRadioButton* AButton)
+{
+    TzfText* part = AButton->TextPart();
+    return part && part->Width() > 0 ? part->Width() : AButton->Width() - 20;
+}
+
+void TFormMainDbInstall::ShowManualPath()
+{
+    if (FManualPath.empty()) {
+        TextChoosePathChooseManuallyPath->SetText(Txt(235));
+        return;
+    }
+    TzfText* text = TextChoosePathChooseManuallyPath;
+    text->SetText(ShortenPathInMiddle(FManualPath, FitsWidth(zfSceneMainAndOnly, text->Font(), text->Width())));
+}
+
+void TFormMainDbInstall::FitTargetTexts()
+{
+    const TCadAppInstalledVec targets = FEngine->GetOfferedTargets();
+    if (!targets.empty()) {
+        TzfRadioButton* main = RadioButtonChoosePathMainOne;
+        const WideString name = InstallationDisplayName(*FEngine, targets[0]);
+        const TTextFits fits = FitsWidth(zfSceneMainAndOnly, main->Font(), CaptionWidth(main));
+        const WideString path = ShortenPathInMiddle(targets[0].Path, [&](const WideString& APath) {
+            return fits(FillTextPlaces(Txt(227), {name, APath}));
+        });
+        main->SetText(FillTextPlaces(Txt(227), {name, path}));
+    }
+    ShowManualPath();
 }
 
 TCadAppInstalled TFormMainDbInstall::GetChosenTarget()

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -460,12 +461,14 @@ TEST_F(InstallerWindows, FolderChosenByHandMustLieOnAUsableDrive)
     });
 
     // Choosing the third button with the placeholder opens the dialog at
-    // once; cancelling it leaves the placeholder, which has no drive.
+    // once; cancelling it chooses nothing: the placeholder stays, no
+    // warning, and Install waits for a folder.
     wizard->RadioButtonChoosePathChooseManually->SetIsChecked(true);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(wizard->TextChoosePathChooseManuallyPath->Text(), TextById(GeneralMod, 235));
     EXPECT_FALSE(wizard->ButtonMkay->Enabled());
-    EXPECT_TRUE(wizard->TextChoosePathChooseManuallyWarning->Visible());
+    EXPECT_FALSE(wizard->TextChoosePathChooseManuallyWarning->Visible());
+    EXPECT_EQ(wizard->GetChosenTarget().Path, u"");
 
     struct Case {
         const char* name;
@@ -493,9 +496,32 @@ TEST_F(InstallerWindows, FolderChosenByHandMustLieOnAUsableDrive)
     }
     SavePicture(wizard->zfSceneMainAndOnly, "wizard_page1_manual_warning.png");
 
+    // A cancelled dialog after a choice leaves the choice as it was.
+    answer.clear();
+    wizard->ButtonChoosePathChooseManuallyBrowseClick(nullptr);
+    EXPECT_EQ(wizard->TextChoosePathChooseManuallyPath->Text(), IncludeTrailingPathDelimiter(Folder.Path() + u"temp"));
+    EXPECT_TRUE(wizard->ButtonMkay->Enabled());
+    EXPECT_TRUE(wizard->TextChoosePathChooseManuallyWarning->Visible());
+
+    // A folder too long for the row shows shortened in its middle; the
+    // target is the whole folder.
+    WideString deep = u"C:\\";
+    while (deep.size() < 200) deep += u"Very_long_folder_name_for_the_installer\\";
+    deep += u"Chosen";
+    wizard->UsableDrives = {{u"C", {u"C", 1, 2}}};
+    answer = deep;
+    wizard->ButtonChoosePathChooseManuallyBrowseClick(nullptr);
+    const WideString shown = wizard->TextChoosePathChooseManuallyPath->Text();
+    EXPECT_EQ(shown.substr(0, 7), u"C:\\...\\") << WideToUtf8(shown);
+    EXPECT_EQ(shown.substr(shown.size() - 7), u"Chosen\\") << WideToUtf8(shown);
+    EXPECT_EQ(wizard->ManualPath(), deep + u"\\");
+    EXPECT_EQ(wizard->GetChosenTarget().Path, deep + u"\\");
+    EXPECT_TRUE(wizard->ButtonMkay->Enabled());
+    SavePicture(wizard->zfSceneMainAndOnly, "wizard_page1_manual_long.png");
+
     // Back to the first installation: the folder's texts grey, no dialog.
     wizard->RadioButtonChoosePathMainOne->SetIsChecked(true);
-    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(asked, 6);
     EXPECT_TRUE(wizard->ButtonMkay->Enabled());
     EXPECT_FALSE(wizard->ButtonChoosePathChooseManuallyBrowse->Enabled());
     EXPECT_EQ(wizard->GetChosenTarget().Path, Target);
@@ -636,7 +662,14 @@ TEST_F(InstallerWindows, AFailedInstallationSaysSoAndEndsWithThree)
     EXPECT_EQ(wizard->CurrentStep, 4);
     EXPECT_TRUE(wizard->Engine().Failed());
     EXPECT_EQ(wizard->TextFinalMessage->Text(), TextById(GeneralMod, 273));
+    EXPECT_EQ(wizard->GroupBoxFinal->GetText(), TextById(GeneralMod, 275)) << "no caption of a completed installation";
     EXPECT_FALSE(wizard->Image2->Visible());
+    const TzfBitmap* shown = wizard->ImageFinished->Bitmap();
+    const TzfBitmap* failed = wizard->ImageSpecimenFailed->Bitmap();
+    ASSERT_EQ(shown->Width(), failed->Width());
+    ASSERT_EQ(shown->Height(), failed->Height());
+    EXPECT_TRUE(std::equal(shown->Bits(), shown->Bits() + shown->Width() * shown->Height(), failed->Bits()))
+        << "the picture of a failure, not the check mark";
     EXPECT_TRUE(DirectoryExists(Target + u"dodatki\\DemoKitchen")) << "the sound database is installed";
     SavePicture(wizard->zfSceneMainAndOnly, "wizard_page4_failed.png");
     EXPECT_EQ(EndedWith([&] { wizard->ButtonMkayClick(nullptr); }), 3);
