@@ -118,6 +118,17 @@ HWND WaitWizardIn(TWizardRun& ARun, bool APolish)
     return ARun.Wizard;
 }
 
+// From the welcome page of a run whose wizard is found to the target page,
+// with Enter: the target page once settled (saved under AShot), or an
+// invalid capture when the page did not change.
+TShot ToTargetPage(TWizardRun& ARun, const char* AShot = nullptr)
+{
+    const TShot welcome = ARun.Settled();
+    PressKeyToFocus(ARun.Wizard, VK_RETURN);
+    if (!ARun.WaitPageChange(welcome)) return TShot {};
+    return ARun.Settled(AShot);
+}
+
 // The right end of the ink of the text row around ARow (the rightmost
 // column holding dark pixels), or -1 when the row holds none.
 int InkEnd(const TShot& AShot, int ARow, int ALeft, int ARight)
@@ -527,7 +538,7 @@ TEST_F(InstallerE2E, OneCopyAtATime)
     TWizardRun first(Exe(u"DbInstall.exe"), {}, Shots);
     ASSERT_TRUE(first.Started);
     ASSERT_TRUE(first.WaitWizard()) << DescribeProcessWindows(first.Process.Id());
-    const TShot welcome = first.Settled();
+    first.Settled();
     const auto work = FilesBelow(WorkFolder);
     EXPECT_FALSE(work.empty()) << "the first copy's catalogue keeps its copies in the work folder";
     const size_t readings = first.Watch.Readings().size();
@@ -553,9 +564,7 @@ TEST_F(InstallerE2E, OneCopyAtATime)
     EXPECT_TRUE(first.Process.Running());
 
     // And once more while the first one installs.
-    PressKeyToFocus(first.Wizard, VK_RETURN);
-    ASSERT_TRUE(first.WaitPageChange(welcome));
-    first.Settled();
+    ASSERT_TRUE(ToTargetPage(first).Valid());
     PressKeyToFocus(first.Wizard, VK_RETURN);
     ASSERT_TRUE(WaitUntil([&] { return first.Watch.Begun(); }, kStepTimeout));
     refused({}, kAlreadyRunning, "second_copy_during");
@@ -580,10 +589,7 @@ TEST_F(InstallerE2E, ACrashedCopyLeavesNothingInTheWay)
         TWizardRun crashed(Exe(u"DbInstall_seven.exe"), {}, Shots);
         ASSERT_TRUE(crashed.Started);
         ASSERT_TRUE(crashed.WaitWizard()) << DescribeProcessWindows(crashed.Process.Id());
-        const TShot welcome = crashed.Settled();
-        PressKeyToFocus(crashed.Wizard, VK_RETURN);
-        ASSERT_TRUE(crashed.WaitPageChange(welcome));
-        crashed.Settled();
+        ASSERT_TRUE(ToTargetPage(crashed).Valid());
         PressKeyToFocus(crashed.Wizard, VK_RETURN);
         ASSERT_TRUE(WaitUntil([&] { return crashed.Watch.Begun(); }, kStepTimeout));
         crashed.Process.Terminate();
@@ -596,10 +602,7 @@ TEST_F(InstallerE2E, ACrashedCopyLeavesNothingInTheWay)
     ASSERT_TRUE(next.Started);
     ASSERT_TRUE(next.WaitWizard()) << "not refused: " << DescribeProcessWindows(next.Process.Id());
     EXPECT_FALSE(FileExists(WorkFolder + u"\\leftover.7z")) << "the catalogue cleared the work folder";
-    const TShot welcome = next.Settled();
-    PressKeyToFocus(next.Wizard, VK_RETURN);
-    ASSERT_TRUE(next.WaitPageChange(welcome));
-    const TShot targetPage = next.Settled();
+    ASSERT_TRUE(ToTargetPage(next).Valid());
     PressKeyToFocus(next.Wizard, VK_RETURN);
     ASSERT_TRUE(WaitUntil([&] { return next.Watch.Begun(); }, kStepTimeout));
     ASSERT_TRUE(next.WaitFinalPage());
@@ -622,10 +625,8 @@ TEST_F(InstallerE2E, NothingIsInstalledToNowhere)
     TWizardRun run(Exe(u"DbInstall.exe"), {}, Shots);
     ASSERT_TRUE(run.Started);
     ASSERT_TRUE(run.WaitWizard()) << DescribeProcessWindows(run.Process.Id());
-    const TShot welcome = run.Settled();
-    PressKeyToFocus(run.Wizard, VK_RETURN);
-    ASSERT_TRUE(run.WaitPageChange(welcome));
-    const TShot nothing = run.Settled("nowhere_1_nothing_chosen");
+    const TShot nothing = ToTargetPage(run, "nowhere_1_nothing_chosen");
+    ASSERT_TRUE(nothing.Valid());
     EXPECT_EQ(CountColour(nothing, kPage, kWarningRed, 40), 0) << "no warning before a choice";
 
     PressKeyToFocus(run.Wizard, VK_RETURN);
@@ -637,7 +638,9 @@ TEST_F(InstallerE2E, NothingIsInstalledToNowhere)
     ClickAt(run.Wizard, BrowseButton(nothing));
     ASSERT_TRUE(run.ChooseFolder(u""));
     const TShot cancelled = run.Settled("nowhere_2_cancelled");
-    EXPECT_LT(DifferingShare(cancelled, nothing, kPage), 0.001) << "the page unchanged";
+    // (The browse button under the mouse keeps its hover look.)
+    EXPECT_LT(DifferingShare(cancelled, nothing, kPage), 0.01) << "the page unchanged";
+    EXPECT_EQ(CountColour(cancelled, kPage, kWarningRed, 40), 0) << "no warning: nothing was chosen";
     EXPECT_LT(DifferingShare(cancelled, nothing, kForward), 0.001) << "Install as it was";
 
     ClickAt(run.Wizard, BrowseButton(nothing));
@@ -712,10 +715,8 @@ TEST_F(InstallerE2E, ALongInstallationFolderFitsTheTargetPage)
         TWizardRun run(Exe(u"DbInstall.exe"), args, Shots);
         ASSERT_TRUE(run.Started);
         ASSERT_TRUE(WaitWizardIn(run, polish)) << DescribeProcessWindows(run.Process.Id());
-        const TShot welcome = run.Settled();
-        PressKeyToFocus(run.Wizard, VK_RETURN);
-        ASSERT_TRUE(run.WaitPageChange(welcome));
-        const TShot page = run.Settled(polish ? "long_path_target_pl" : "long_path_target_en");
+        const TShot page = ToTargetPage(run, polish ? "long_path_target_pl" : "long_path_target_en");
+        ASSERT_TRUE(page.Valid());
         // The first radio button's row: the first band of ink in the
         // circles' column below the group box's caption.
         const auto rows = InkBands(page, RECT { 24, kPage.top + 35, 38, kPage.bottom }, 0xA0);
