@@ -415,9 +415,12 @@ void TFormMainDbInstall::ButtonChoosePathChooseManuallyBrowseClick(TObject*)
                          std::uint8_t(TSelectDirExtOpt::sdNewFolder) | std::uint8_t(TSelectDirExtOpt::sdNewUI),
                          nullptr))
         return;
+    // The folder shows together with its verdict: the checks of the
+    // product lines let messages through, and a page painted half way
+    // would show the folder with the old warning and Install button.
     FManualPath = IncludeTrailingPathDelimiter(folder);
-    ShowManualPath();
     ValidateManualPath();
+    ShowManualPath();
 }
 
 void TFormMainDbInstall::ValidateManualPath()

@@ -645,8 +645,9 @@ TEST_F(InstallerE2E, NothingIsInstalledToNowhere)
 
     ClickAt(run.Wizard, BrowseButton(nothing));
     ASSERT_TRUE(run.ChooseFolder(ExcludeTrailingPathDelimiter(chosen)));
-    const TShot accepted = run.Settled("nowhere_3_chosen");
-    EXPECT_GT(DifferingShare(accepted, nothing, kForward), 0.05) << "Install looks enabled";
+    EXPECT_TRUE(WaitUntil([&] { return DifferingShare(run.Capture(), nothing, kForward) > 0.05; }, kStepTimeout))
+        << "Install looks enabled";
+    run.Settled("nowhere_3_chosen");
     PressKeyToFocus(run.Wizard, VK_RETURN);
     ASSERT_TRUE(WaitUntil([&] { return run.Watch.Begun(); }, kStepTimeout)) << "Install goes on";
     ASSERT_TRUE(run.WaitFinalPage());
