@@ -81,26 +81,6 @@ std::map<std::string, std::string> PackedContent(const WideString& AName)
 
 int DwxVersion(const fs::path& APath) { return KlasaDwx().ProbeDwxHeader(APath.u16string()); }
 
-// A key as the keyboard sends it: to the window of the wizard's thread that
-// holds the keyboard focus (the scene's own window inside the form), with
-// the repeat count of one press. FIXME: the form keeps the focus itself
-// after it is activated, where keys reach no control; until it hands the
-// focus to its scene, a key goes to the window under the middle of the
-// wizard while the focus is on the form or nowhere.
-void PressKeyToFocus(HWND ATop, UINT AKey)
-{
-    GUITHREADINFO info {};
-    info.cbSize = sizeof info;
-    HWND target = nullptr;
-    if (GetGUIThreadInfo(GetWindowThreadProcessId(ATop, nullptr), &info)) target = info.hwndFocus;
-    if (!target || target == ATop) {
-        POINT p { kWidth / 2, kHeight / 2 };
-        target = TargetAt(ATop, p);
-    }
-    PostMessageW(target, WM_KEYDOWN, AKey, 1);
-    PostMessageW(target, WM_KEYUP, AKey, static_cast<LPARAM>(0xC0000001u));
-}
-
 // The notice of a second copy, in English and, as a run with "/update" and
 // no Setup.ini beside the program speaks it, in Polish.
 const WideString kAlreadyRunning =
@@ -124,7 +104,7 @@ HWND WaitWizardIn(TWizardRun& ARun, bool APolish)
 TShot ToTargetPage(TWizardRun& ARun, const char* AShot = nullptr)
 {
     const TShot welcome = ARun.Settled();
-    PressKeyToFocus(ARun.Wizard, VK_RETURN);
+    PressKey(ARun.Wizard, VK_RETURN);
     if (!ARun.WaitPageChange(welcome)) return TShot {};
     return ARun.Settled(AShot);
 }
@@ -565,11 +545,11 @@ TEST_F(InstallerE2E, OneCopyAtATime)
 
     // And once more while the first one installs.
     ASSERT_TRUE(ToTargetPage(first).Valid());
-    PressKeyToFocus(first.Wizard, VK_RETURN);
+    PressKey(first.Wizard, VK_RETURN);
     ASSERT_TRUE(WaitUntil([&] { return first.Watch.Begun(); }, kStepTimeout));
     refused({}, kAlreadyRunning, "second_copy_during");
     ASSERT_TRUE(first.WaitFinalPage());
-    PressKeyToFocus(first.Wizard, VK_RETURN);
+    PressKey(first.Wizard, VK_RETURN);
     EXPECT_EQ(first.Process.WaitExit(kStepTimeout), 0) << "the first installed whole";
     const auto files = FilesBelow(target);
     for (const char* f : { "plytki/demotiles.fdb", "plytki/demotiles.ini", "dodatki/demokitchen/demokitchen.fdb",
@@ -590,7 +570,7 @@ TEST_F(InstallerE2E, ACrashedCopyLeavesNothingInTheWay)
         ASSERT_TRUE(crashed.Started);
         ASSERT_TRUE(crashed.WaitWizard()) << DescribeProcessWindows(crashed.Process.Id());
         ASSERT_TRUE(ToTargetPage(crashed).Valid());
-        PressKeyToFocus(crashed.Wizard, VK_RETURN);
+        PressKey(crashed.Wizard, VK_RETURN);
         ASSERT_TRUE(WaitUntil([&] { return crashed.Watch.Begun(); }, kStepTimeout));
         crashed.Process.Terminate();
     }
@@ -603,10 +583,10 @@ TEST_F(InstallerE2E, ACrashedCopyLeavesNothingInTheWay)
     ASSERT_TRUE(next.WaitWizard()) << "not refused: " << DescribeProcessWindows(next.Process.Id());
     EXPECT_FALSE(FileExists(WorkFolder + u"\\leftover.7z")) << "the catalogue cleared the work folder";
     ASSERT_TRUE(ToTargetPage(next).Valid());
-    PressKeyToFocus(next.Wizard, VK_RETURN);
+    PressKey(next.Wizard, VK_RETURN);
     ASSERT_TRUE(WaitUntil([&] { return next.Watch.Begun(); }, kStepTimeout));
     ASSERT_TRUE(next.WaitFinalPage());
-    PressKeyToFocus(next.Wizard, VK_RETURN);
+    PressKey(next.Wizard, VK_RETURN);
     EXPECT_EQ(next.Process.WaitExit(kStepTimeout), 0);
     const auto files = FilesBelow(target);
     for (const char* f : { "plytki/demotiles.fdb", "dodatki/demokitchen/demokitchen.fdb" }) EXPECT_EQ(files.count(f), 1u) << f;
@@ -629,7 +609,7 @@ TEST_F(InstallerE2E, NothingIsInstalledToNowhere)
     ASSERT_TRUE(nothing.Valid());
     EXPECT_EQ(CountColour(nothing, kPage, kWarningRed, 40), 0) << "no warning before a choice";
 
-    PressKeyToFocus(run.Wizard, VK_RETURN);
+    PressKey(run.Wizard, VK_RETURN);
     Sleep(1000);
     EXPECT_LT(DifferingShare(run.Settled(), nothing, kPage), 0.001) << "Install does nothing";
     EXPECT_FALSE(run.Watch.Begun());
@@ -648,10 +628,10 @@ TEST_F(InstallerE2E, NothingIsInstalledToNowhere)
     EXPECT_TRUE(WaitUntil([&] { return DifferingShare(run.Capture(), nothing, kForward) > 0.05; }, kStepTimeout))
         << "Install looks enabled";
     run.Settled("nowhere_3_chosen");
-    PressKeyToFocus(run.Wizard, VK_RETURN);
+    PressKey(run.Wizard, VK_RETURN);
     ASSERT_TRUE(WaitUntil([&] { return run.Watch.Begun(); }, kStepTimeout)) << "Install goes on";
     ASSERT_TRUE(run.WaitFinalPage());
-    PressKeyToFocus(run.Wizard, VK_RETURN);
+    PressKey(run.Wizard, VK_RETURN);
     EXPECT_EQ(run.Process.WaitExit(kStepTimeout), 0);
     const auto files = FilesBelow(chosen);
     for (const char* f : { "plytki/demotiles.fdb", "dodatki/demokitchen/demokitchen.fdb" }) EXPECT_EQ(files.count(f), 1u) << f;
