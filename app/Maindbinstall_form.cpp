@@ -181,9 +181,21 @@ void TFormMainDbInstall::GoToStep(std::int32_t& AStep)
 // Each page starts with the forward button focused, as a wizard's Next:
 // Enter goes on from there, wherever the user had tabbed on the page before
 // (a button clicked or tabbed to keeps the focus, and Enter would press it).
+// A page that holds its forward button starts with the focus nowhere, so
+// that Enter does nothing: Browse or Exit, next along the tab order, would
+// open the folder dialog or ask to leave.
 void TFormMainDbInstall::FocusForward()
 {
     if (ButtonMkay->Visible() && ButtonMkay->Enabled()) ButtonMkay->SetFocus();
+    else zfSceneMainAndOnly->SetFocused(nullptr);
+}
+
+// A held forward button that had the focus leaves it nowhere rather than to
+// the next tab stop, for the same reason.
+void TFormMainDbInstall::SetForwardEnabled(bool AEnabled)
+{
+    if (!AEnabled && zfSceneMainAndOnly->GetFocused() == ButtonMkay) zfSceneMainAndOnly->SetFocused(nullptr);
+    ButtonMkay->SetEnabled(AEnabled);
 }
 
 void TFormMainDbInstall::ButtonMkayClick(TObject*)
@@ -216,11 +228,12 @@ void TFormMainDbInstall::TimerCheckRunningStuffTimer(TObject*)
     TextWelcomeFoot02->Font()->SetStyle(running ? TzfFontStyle::zfFontBold : TzfFontStyle::zfFontRegular);
     TzfScene* scene = zfSceneMainAndOnly;
     const bool wasHeld = !ButtonMkay->Enabled();
-    ButtonMkay->SetEnabled(!running);
+    SetForwardEnabled(!running);
     // While the page is held, Enter does nothing: the focus the disabled
-    // forward button leaves goes nowhere (on Exit, Enter would ask to leave),
-    // once the window is up; a user may still tab to Exit. It comes back to
-    // the forward button when the program ends.
+    // forward button leaves goes nowhere, and so does the focus the window's
+    // first activation gives Exit (where Enter would ask to leave), once the
+    // window is up; a user may still tab to Exit. It comes back to the
+    // forward button when the program ends.
     if (running && Visible() && !FHoldSeen) {
         FHoldSeen = true;
         if (scene->GetFocused() == ButtonExit) scene->SetFocused(nullptr);
@@ -324,7 +337,7 @@ void TFormMainDbInstall::EnableForwardForTarget()
     // Before the target page the forward button is the welcome page's Next,
     // which the check for the running CAD program decides.
     if (CurrentStep != 1) return;
-    ButtonMkay->SetEnabled(!RadioButtonChoosePathChooseManually->IsChecked() || ManualFolderUsable());
+    SetForwardEnabled(!RadioButtonChoosePathChooseManually->IsChecked() || ManualFolderUsable());
 }
 
 TzfTreeViewItem* TFormMainDbInstall::FirstCheckedPathItem(TzfTreeView* ATree)
@@ -419,8 +432,13 @@ void TFormMainDbInstall::ButtonChoosePathChooseManuallyBrowseClick(TObject*)
     // product lines let messages through, and a page painted half way
     // would show the folder with the old warning and Install button.
     FManualPath = IncludeTrailingPathDelimiter(folder);
+    const bool wasHeld = !ButtonMkay->Enabled();
     ValidateManualPath();
     ShowManualPath();
+    // A folder that lets Install go on ends the page's hold, as the end of
+    // the CAD program does on the welcome page: Install takes the focus
+    // from Browse, and Enter goes on instead of opening the dialog again.
+    if (wasHeld && ButtonMkay->Enabled()) FocusForward();
 }
 
 void TFormMainDbInstall::ValidateManualPath()
@@ -432,7 +450,7 @@ void TFormMainDbInstall::ValidateManualPath()
                               return FEngine->CheckInstallation(path, ALine, AAllPresent, AAllVersionsOk);
                           });
     if (verdict.Matched) ManualTarget = verdict.Target;
-    ButtonMkay->SetEnabled(verdict.ForwardEnabled);
+    SetForwardEnabled(verdict.ForwardEnabled);
     TextChoosePathChooseManuallyWarning->SetVisible(verdict.WarningVisible);
 }
 

@@ -91,6 +91,7 @@ public:
 
 private:
     void ShowPage(TzfTabItem* APage);
+    void SetForwardEnabled(bool AEnabled);
     void ValidateManualPath();
     // Whether the folder chosen by hand lies on a drive fit to receive the
     // databases.

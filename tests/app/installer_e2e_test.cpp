@@ -490,12 +490,10 @@ TEST_F(InstallerE2E, AFolderChosenByHand)
     ASSERT_TRUE(run.ChooseFolder(ExcludeTrailingPathDelimiter(chosen)));
     const TShot accepted = run.Settled("manual_3_no_product");
     EXPECT_GT(CountColour(accepted, kPage, kWarningRed, 40), 20) << "the warning shows";
-    // Against the disabled look (the focus, on Browse now, drew the found
-    // page's Install focused).
     EXPECT_GT(DifferingShare(accepted, refused, kForward), 0.05) << "Install looks enabled";
-    // Browse, clicked, holds the focus, and Enter would open its dialog
-    // again: the user clicks Install.
-    ClickAt(run.Wizard, Middle(kForward));
+    // The folder that let Install go on gave it the focus from the clicked
+    // Browse: Enter installs rather than opening the dialog again.
+    PressKey(run.Wizard, VK_RETURN);
     ASSERT_TRUE(WaitUntil([&] { return run.Watch.Begun(); }, kStepTimeout)) << "Install goes on";
     ASSERT_TRUE(run.WaitFinalPage());
     PressKey(run.Wizard, VK_RETURN);

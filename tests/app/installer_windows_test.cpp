@@ -527,6 +527,67 @@ TEST_F(InstallerWindows, FolderChosenByHandMustLieOnAUsableDrive)
     EXPECT_EQ(wizard->GetChosenTarget().Path, Target);
 }
 
+// With no installation found the target page holds Install, and the Enter
+// that came to the page finds the focus nowhere: it neither opens the folder
+// dialog nor installs. Tab reaches Browse; a cancelled dialog leaves the
+// focus there; a usable folder hands it to Install, and Enter goes on.
+TEST_F(InstallerWindows, WithNothingFoundEnterWaitsForAFolderThenGoesOn)
+{
+    Config->CommandLinePath.clear();
+    Config->CurrentInstallationPaths.clear();
+    const WideString chosen = Folder.Path() + u"Chosen\\";
+    ForceDirectories(chosen);
+    WideString answer;
+    int asked = 0;
+    SetSelectDirectoryHook([&](const WideString&, const WideString&, WideString& ADirectory, TSelectDirExtOpts) {
+        ++asked;
+        if (answer.empty()) return false;
+        ADirectory = answer;
+        return true;
+    });
+    MakeMessageBox();
+    TFormMainDbInstall* wizard = MakeWizard();
+    TzfScene* scene = wizard->zfSceneMainAndOnly;
+    const HWND window = SceneWindow(scene);
+    PostKey(scene, VK_RETURN);
+    Settle(window);
+    ASSERT_EQ(wizard->ShownPage(), 1);
+    ASSERT_FALSE(wizard->RadioButtonChoosePathMainOne->Visible()) << "no installation offered";
+    EXPECT_FALSE(wizard->ButtonMkay->Enabled());
+    EXPECT_EQ(scene->GetFocused(), nullptr) << "the held page starts with the focus nowhere";
+
+    PostKey(scene, VK_RETURN);
+    Settle(window);
+    EXPECT_EQ(asked, 0) << "Enter opens no folder dialog";
+    EXPECT_EQ(wizard->ShownPage(), 1);
+
+    TzfButton* browse = wizard->ButtonChoosePathChooseManuallyBrowse;
+    for (int i = 0; i < 12 && scene->GetFocused() != browse; ++i) {
+        PostKey(scene, VK_TAB);
+        Settle(window);
+    }
+    ASSERT_EQ(scene->GetFocused(), browse) << "Tab reaches Browse";
+    PostKey(scene, VK_SPACE);
+    Settle(window);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(wizard->ButtonMkay->Enabled());
+    EXPECT_EQ(scene->GetFocused(), browse) << "a cancelled dialog leaves the focus where it was";
+
+    answer = ExcludeTrailingPathDelimiter(chosen);
+    PostKey(scene, VK_SPACE);
+    Settle(window);
+    EXPECT_EQ(asked, 2);
+    ASSERT_TRUE(wizard->ButtonMkay->Enabled());
+    EXPECT_EQ(scene->GetFocused(), wizard->ButtonMkay) << "the chosen folder lets Install take the focus";
+    SavePicture(scene, "wizard_page1_nothing_found_chosen.png");
+
+    PostKey(scene, VK_RETURN);
+    Settle(window);
+    EXPECT_EQ(wizard->ShownPage(), 4);
+    EXPECT_FALSE(wizard->Engine().Failed());
+    EXPECT_TRUE(fs::exists(fs::path(chosen + u"Plytki\\DemoTiles.fdb"))) << "installed in the chosen folder";
+}
+
 TEST_F(InstallerWindows, FurtherInstallationsAreATreeWithOneCheckedItem)
 {
     // A second installation, of CAD Ornel Sorvin, found beside the one the
