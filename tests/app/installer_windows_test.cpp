@@ -86,6 +86,17 @@ void PostKey(TzfScene* AScene, WPARAM AKey)
     PostMessageW(focus, WM_KEYUP, AKey, LPARAM(0xC0000001u));
 }
 
+// Tab, as often as the page has tab stops, until AControl has the focus;
+// whether it got it.
+bool TabTo(TzfScene* AScene, TzfVisualObject* AControl)
+{
+    for (int i = 0; i < 12 && AScene->GetFocused() != AControl; ++i) {
+        PostKey(AScene, VK_TAB);
+        Settle(SceneWindow(AScene));
+    }
+    return AScene->GetFocused() == AControl;
+}
+
 // The scene's back buffer as a PNG beside the program.
 void SavePicture(TzfScene* AScene, const char* AName)
 {
@@ -179,6 +190,19 @@ protected:
         auto* wizard = new TFormMainDbInstall(nullptr);
         wizard->Show();
         Settle(SceneWindow(wizard->zfSceneMainAndOnly));
+        return wizard;
+    }
+
+    // A wizard on the screen taken from the welcome page to the target page
+    // by Enter, as the user goes.
+    TFormMainDbInstall* WizardOnTargetPage()
+    {
+        MakeMessageBox();
+        TFormMainDbInstall* wizard = MakeWizard();
+        TzfScene* scene = wizard->zfSceneMainAndOnly;
+        PostKey(scene, VK_RETURN);
+        Settle(SceneWindow(scene));
+        EXPECT_EQ(wizard->ShownPage(), 1);
         return wizard;
     }
 
@@ -545,12 +569,9 @@ TEST_F(InstallerWindows, WithNothingFoundEnterWaitsForAFolderThenGoesOn)
         ADirectory = answer;
         return true;
     });
-    MakeMessageBox();
-    TFormMainDbInstall* wizard = MakeWizard();
+    TFormMainDbInstall* wizard = WizardOnTargetPage();
     TzfScene* scene = wizard->zfSceneMainAndOnly;
     const HWND window = SceneWindow(scene);
-    PostKey(scene, VK_RETURN);
-    Settle(window);
     ASSERT_EQ(wizard->ShownPage(), 1);
     ASSERT_FALSE(wizard->RadioButtonChoosePathMainOne->Visible()) << "no installation offered";
     EXPECT_FALSE(wizard->ButtonMkay->Enabled());
@@ -562,11 +583,7 @@ TEST_F(InstallerWindows, WithNothingFoundEnterWaitsForAFolderThenGoesOn)
     EXPECT_EQ(wizard->ShownPage(), 1);
 
     TzfButton* browse = wizard->ButtonChoosePathChooseManuallyBrowse;
-    for (int i = 0; i < 12 && scene->GetFocused() != browse; ++i) {
-        PostKey(scene, VK_TAB);
-        Settle(window);
-    }
-    ASSERT_EQ(scene->GetFocused(), browse) << "Tab reaches Browse";
+    ASSERT_TRUE(TabTo(scene, browse)) << "Tab reaches Browse";
     PostKey(scene, VK_SPACE);
     Settle(window);
     EXPECT_EQ(asked, 1);
@@ -655,21 +672,14 @@ TEST_F(InstallerWindows, TargetChosenWithTabSpaceAndEnterIsTheOneInstalled)
         << "[info]\r\nBAZA=Demo tiles\r\nMDATE=2020-05-12\r\n";
     Config->CurrentInstallationPaths[EProductLine::plCadOrnelSorvin] = sorvin;
 
-    MakeMessageBox();
-    TFormMainDbInstall* wizard = MakeWizard();
+    TFormMainDbInstall* wizard = WizardOnTargetPage();
     TzfScene* scene = wizard->zfSceneMainAndOnly;
     const HWND window = SceneWindow(scene);
-    PostKey(scene, VK_RETURN);
-    Settle(window);
     ASSERT_EQ(wizard->ShownPage(), 1);
     EXPECT_EQ(scene->GetFocused(), wizard->ButtonMkay) << "the new page starts on the forward button";
 
     TzfRadioButton* further = wizard->RadioButtonChoosePathRemainingOnes;
-    for (int i = 0; i < 12 && scene->GetFocused() != further; ++i) {
-        PostKey(scene, VK_TAB);
-        Settle(window);
-    }
-    ASSERT_EQ(scene->GetFocused(), further) << "Tab reaches the radio button";
+    ASSERT_TRUE(TabTo(scene, further)) << "Tab reaches the radio button";
     EXPECT_FALSE(further->IsChecked());
     PostKey(scene, VK_SPACE);
     Settle(window);
