@@ -42,6 +42,16 @@ int ManualRadioRow(const TShot& APage)
 POINT ManualRadio(const TShot& APage) { return POINT { 60, ManualRadioRow(APage) }; }
 POINT BrowseButton(const TShot& APage) { return POINT { 487, ManualRadioRow(APage) + 27 }; }
 
+// A capture with one area taken from another, so that a comparison leaves
+// the area out.
+TShot WithAreaOf(TShot ABase, const TShot& AFrom, const RECT& AArea)
+{
+    for (LONG y = std::max(AArea.top, 0L); y < std::min<LONG>(AArea.bottom, ABase.Height); ++y)
+        for (LONG x = std::max(AArea.left, 0L); x < std::min<LONG>(AArea.right, ABase.Width); ++x)
+            ABase.Pixels[static_cast<size_t>(y) * ABase.Width + x] = AFrom.At(x, y);
+    return ABase;
+}
+
 // The family's keys of an installed CAD Ornel in AFolder, as its set-up
 // writes them (the local machine's keys in the 32-bit view).
 void RegisterCadOrnel(const WideString& AFolder)
@@ -616,8 +626,11 @@ TEST_F(InstallerE2E, NothingIsInstalledToNowhere)
     ClickAt(run.Wizard, BrowseButton(nothing));
     ASSERT_TRUE(run.ChooseFolder(u""));
     const TShot cancelled = run.Settled("nowhere_2_cancelled");
-    // (The browse button under the mouse keeps its hover look.)
-    EXPECT_LT(DifferingShare(cancelled, nothing, kPage), 0.01) << "the page unchanged";
+    // All but the browse button, which the click gave the focus and which
+    // keeps its hover look under the mouse.
+    const POINT browse = BrowseButton(nothing);
+    const RECT browseArea { browse.x - 60, browse.y - 17, browse.x + 60, browse.y + 17 };
+    EXPECT_LT(DifferingShare(WithAreaOf(cancelled, nothing, browseArea), nothing, kPage), 0.001) << "the page unchanged";
     EXPECT_EQ(CountColour(cancelled, kPage, kWarningRed, 40), 0) << "no warning: nothing was chosen";
     EXPECT_LT(DifferingShare(cancelled, nothing, kForward), 0.001) << "Install as it was";
 
