@@ -7,14 +7,17 @@
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
 {
+    // A second copy touches nothing of the first's: not even the progress
+    // blocks, which the first one's observers read.
+    const bool alone = ClaimSingleRun();
     // The progress blocks exist from the first moment, so an observer that
     // starts with the installer finds them.
-    CreateProgressBlocks();
+    if (alone) CreateProgressBlocks();
     if (!StartInstallerLibraries()) {
         MessageBoxW(nullptr, L"GDI+ could not be started.", L"DbInstall", MB_OK | MB_ICONERROR);
         return kExitFatal;
     }
     // Every way out of the wizard ends the process itself; what comes back
     // here is an exception that escaped start-up.
-    EndProcess(RunInstaller());
+    EndProcess(alone ? RunInstaller() : RefuseSecondCopy());
 }

@@ -136,6 +136,8 @@ public:
     // final
     TzfText* TextFinalMessage = nullptr;
     TzfImage* Image2 = nullptr;
+    // Hidden: the picture the final page shows after a failed installation.
+    TzfImage* ImageSpecimenFailed = nullptr;
 
     TTimer* TimerCheckRunningStuff = nullptr;
     TTimer* TimerDiskSpaceInfo = nullptr;
@@ -215,6 +217,7 @@ void RegisterFormMainDbInstallClass(TClassRegistry& ARegistry)
     c.Field(u"TextInstallDiskSpaceInfo", &P::TextInstallDiskSpaceInfo);
     c.Field(u"TextFinalMessage", &P::TextFinalMessage);
     c.Field(u"Image2", &P::Image2);
+    c.Field(u"ImageSpecimenFailed", &P::ImageSpecimenFailed);
     c.Field(u"TimerCheckRunningStuff", &P::TimerCheckRunningStuff);
     c.Field(u"TimerDiskSpaceInfo", &P::TimerDiskSpaceInfo);
     c.Field(u"zfResources1", &P::zfResources1);

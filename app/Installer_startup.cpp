@@ -6,6 +6,7 @@
 #include "app/Message_form.h"
 #include "framework/class_registry.h"
 #include "gui/controls/zf_library.h"
+#include "framework/win.h"
 #include "gui/gdiplus/zf_canvas_gdip.h"
 
 void RegisterInstallerClasses(TClassRegistry& ARegistry)
@@ -22,6 +23,30 @@ bool StartInstallerLibraries()
     if (!started) InitializeZfLibrary(RegisterInstallerClasses);
     started = true;
     return InitializeZfCanvasGdip() == TGdipStartResult::zfGdipStarted;
+}
+
+// Not the progress blocks' names: one name space holds mutexes and file
+// mappings alike.
+static const wchar_t kSingleRunMutex[] = L"CAD_DbInstall_OneCopyAtATime";
+
+bool ClaimSingleRun()
+{
+    // Deliberately never closed: the handle keeps the claim until the
+    // process ends.
+    const HANDLE mutex = CreateMutexW(nullptr, FALSE, kSingleRunMutex);
+    return mutex && GetLastError() != ERROR_ALREADY_EXISTS;
+}
+
+int RefuseSecondCopy()
+{
+    try {
+        Application->Initialize();
+        Application->CreateForm(GeneralMod);
+        ShowNotice(TextById(GeneralMod, 274));
+    } catch (...) {
+        Application->HandleException(nullptr);
+    }
+    return kExitFatal;
 }
 
 int RunInstaller()

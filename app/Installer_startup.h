@@ -11,6 +11,19 @@ void RegisterInstallerClasses(TClassRegistry& ARegistry);
 // drawing back-end. False when GDI+ could not start.
 bool StartInstallerLibraries();
 
+// One installation at a time: every copy of the program shares the one work
+// folder under the temporary folder and the progress blocks, so a second
+// copy would empty the first's work folder and overwrite its progress. The
+// first copy holds a named mutex for its whole life (the system lets go of
+// it when the process ends, a crash included); false when another copy
+// holds it already.
+bool ClaimSingleRun();
+
+// The second copy's way out: the configuration module for the run's
+// language, the notice that a copy is running already, exit code 3; the
+// work folder, the progress blocks and the target are left alone.
+int RefuseSecondCopy();
+
 // The entry routine's body after the libraries: the configuration module,
 // the wizard, the message box, the message loop. An exception escaping it
 // is shown and gives exit code 3.

@@ -118,6 +118,10 @@ void TFormMainDbInstall::GoToStep(std::int32_t& AStep)
     case 1:
         TimerCheckRunningStuff->SetEnabled(false);
         RecheckFirstPathItem();
+        FitTargetTexts();
+        // The welcome page's check left Next enabled; Install is enabled
+        // only for a target that can receive the databases.
+        EnableForwardForTarget();
         ButtonMkay->SetText(Txt(226));
         ButtonExit->SetText(Txt(22));
         ShowPage(TabItem02ChoosePath);
@@ -154,12 +158,16 @@ void TFormMainDbInstall::GoToStep(std::int32_t& AStep)
         break;
     }
     default:
-        // A failed installation does not claim success: its final page says
-        // that some databases could not be installed, and it ends with the
-        // fatal-error code.
+        // A failed installation does not claim success anywhere on its
+        // final page: the caption says it did not complete, the text that
+        // some databases could not be installed, the picture shows a
+        // failure instead of the check mark, the ribbon of a good
+        // installation goes; and the process ends with the fatal-error code.
         if (FEngine->Failed()) {
+            GroupBoxFinal->SetText(Txt(275));
             TextFinalMessage->SetText(Txt(273));
-            Image2->SetVisible(false); // the ribbon of a good installation
+            ImageFinished->SetBitmap(ImageSpecimenFailed->Bitmap());
+            Image2->SetVisible(false);
         }
         ShowPage(TabItem05Final);
         ButtonMkay->SetVisible(true);
@@ -173,9 +181,21 @@ void TFormMainDbInstall::GoToStep(std::int32_t& AStep)
 // Each page starts with the forward button focused, as a wizard's Next:
 // Enter goes on from there, wherever the user had tabbed on the page before
 // (a button clicked or tabbed to keeps the focus, and Enter would press it).
+// A page that holds its forward button starts with the focus nowhere, so
+// that Enter does nothing: Browse or Exit, next along the tab order, would
+// open the folder dialog or ask to leave.
 void TFormMainDbInstall::FocusForward()
 {
     if (ButtonMkay->Visible() && ButtonMkay->Enabled()) ButtonMkay->SetFocus();
+    else zfSceneMainAndOnly->SetFocused(nullptr);
+}
+
+// A held forward button that had the focus leaves it nowhere rather than to
+// the next tab stop, for the same reason.
+void TFormMainDbInstall::SetForwardEnabled(bool AEnabled)
+{
+    if (!AEnabled && zfSceneMainAndOnly->GetFocused() == ButtonMkay) zfSceneMainAndOnly->SetFocused(nullptr);
+    ButtonMkay->SetEnabled(AEnabled);
 }
 
 void TFormMainDbInstall::ButtonMkayClick(TObject*)
@@ -208,11 +228,12 @@ void TFormMainDbInstall::TimerCheckRunningStuffTimer(TObject*)
     TextWelcomeFoot02->Font()->SetStyle(running ? TzfFontStyle::zfFontBold : TzfFontStyle::zfFontRegular);
     TzfScene* scene = zfSceneMainAndOnly;
     const bool wasHeld = !ButtonMkay->Enabled();
-    ButtonMkay->SetEnabled(!running);
+    SetForwardEnabled(!running);
     // While the page is held, Enter does nothing: the focus the disabled
-    // forward button leaves goes nowhere (on Exit, Enter would ask to leave),
-    // once the window is up; a user may still tab to Exit. It comes back to
-    // the forward button when the program ends.
+    // forward button leaves goes nowhere, and so does the focus the window's
+    // first activation gives Exit (where Enter would ask to leave), once the
+    // window is up; a user may still tab to Exit. It comes back to the
+    // forward button when the program ends.
     if (running && Visible() && !FHoldSeen) {
         FHoldSeen = true;
         if (scene->GetFocused() == ButtonExit) scene->SetFocused(nullptr);
@@ -271,6 +292,7 @@ void TFormMainDbInstall::FillTargetChoice()
 
     RadioButtonChoosePathChooseManually->SetText(Txt(230));
     TextChoosePathChooseManuallyWarning->SetText(Txt(FEngine->IsAnyDatabaseFdb() ? 232 : 231));
+    FManualPath.clear();
     TextChoosePathChooseManuallyPath->SetText(Txt(235));
     TextChoosePathChooseManuallyWarning->SetVisible(false);
     ManualTarget = TCadAppInstalled();
@@ -291,16 +313,31 @@ void TFormMainDbInstall::RadioButtonChoosePathChange(TObject* ASender)
         SetTextColour(TextChoosePathChooseManuallyPath, kTextGrey);
         ButtonChoosePathChooseManuallyBrowse->SetEnabled(false);
         if (warning) SetTextColour(TextChoosePathChooseManuallyWarning, kTextGrey);
-        ButtonMkay->SetEnabled(true);
+        EnableForwardForTarget();
     } else if (radio == RadioButtonChoosePathChooseManually) {
         if (TreeViewPaths->Visible()) TreeViewPaths->SetEnabled(false);
         SetTextColour(TextChoosePathChooseManuallyPath, kTextNormal);
         ButtonChoosePathChooseManuallyBrowse->SetEnabled(true);
-        if (TextChoosePathChooseManuallyPath->Text() == Txt(235) && RadioButtonChoosePathMainOne->Visible())
+        // Install waits for a folder: nothing is installed to nowhere.
+        EnableForwardForTarget();
+        if (FManualPath.empty() && RadioButtonChoosePathMainOne->Visible())
             ButtonChoosePathChooseManuallyBrowseClick(ButtonChoosePathChooseManuallyBrowse);
         if (TextChoosePathChooseManuallyWarning->Visible())
             SetTextColour(TextChoosePathChooseManuallyWarning, kTextWarning);
     }
+}
+
+bool TFormMainDbInstall::ManualFolderUsable() const
+{
+    return UsableDrives.count(DriveKeyOfPath(FManualPath)) > 0;
+}
+
+void TFormMainDbInstall::EnableForwardForTarget()
+{
+    // Before the target page the forward button is the welcome page's Next,
+    // which the check for the running CAD program decides.
+    if (CurrentStep != 1) return;
+    SetForwardEnabled(!RadioButtonChoosePathChooseManually->IsChecked() || ManualFolderUsable());
 }
 
 TzfTreeViewItem* TFormMainDbInstall::FirstCheckedPathItem(TzfTreeView* ATree)
@@ -383,25 +420,37 @@ static WideString BrowseStartFolder(const WideString& APathText)
 
 void TFormMainDbInstall::ButtonChoosePathChooseManuallyBrowseClick(TObject*)
 {
-    WideString folder = BrowseStartFolder(TextChoosePathChooseManuallyPath->Text());
+    WideString folder = BrowseStartFolder(FManualPath);
     const WideString prompt = Txt(FEngine->GetDatabaseCount() < 2 ? 233 : 234);
-    if (SelectDirectory(prompt, WideString(), folder,
-                        std::uint8_t(TSelectDirExtOpt::sdNewFolder) | std::uint8_t(TSelectDirExtOpt::sdNewUI),
-                        nullptr))
-        TextChoosePathChooseManuallyPath->SetText(IncludeTrailingPathDelimiter(folder));
+    // A cancelled dialog chose nothing: the page stays as it was, its
+    // folder, warning and Install button included.
+    if (!SelectDirectory(prompt, WideString(), folder,
+                         std::uint8_t(TSelectDirExtOpt::sdNewFolder) | std::uint8_t(TSelectDirExtOpt::sdNewUI),
+                         nullptr))
+        return;
+    // The folder shows together with its verdict: the checks of the
+    // product lines let messages through, and a page painted half way
+    // would show the folder with the old warning and Install button.
+    FManualPath = IncludeTrailingPathDelimiter(folder);
+    const bool wasHeld = !ButtonMkay->Enabled();
     ValidateManualPath();
+    ShowManualPath();
+    // A folder that lets Install go on ends the page's hold, as the end of
+    // the CAD program does on the welcome page: Install takes the focus
+    // from Browse, and Enter goes on instead of opening the dialog again.
+    if (wasHeld && ButtonMkay->Enabled()) FocusForward();
 }
 
 void TFormMainDbInstall::ValidateManualPath()
 {
-    const WideString path = TextChoosePathChooseManuallyPath->Text();
+    const WideString path = FManualPath;
     const TManualFolderVerdict verdict =
         JudgeManualFolder(path, UsableDrives, FEngine->IsAnyDatabaseFdb(),
                           [&](EProductLine ALine, bool& AAllPresent, bool& AAllVersionsOk) {
                               return FEngine->CheckInstallation(path, ALine, AAllPresent, AAllVersionsOk);
                           });
     if (verdict.Matched) ManualTarget = verdict.Target;
-    ButtonMkay->SetEnabled(verdict.ForwardEnabled);
+    SetForwardEnabled(verdict.ForwardEnabled);
     TextChoosePathChooseManuallyWarning->SetVisible(verdict.WarningVisible);
 }
 
@@ -415,8 +464,55 @@ TTargetPageState TFormMainDbInstall::TargetPageState() const
     state.ManualVisible = RadioButtonChoosePathChooseManually->Visible();
     state.ManualChecked = RadioButtonChoosePathChooseManually->IsChecked();
     state.WarningVisible = TextChoosePathChooseManuallyWarning->Visible();
-    state.PathText = TextChoosePathChooseManuallyPath->Text();
+    state.PathText = FManualPath;
     return state;
+}
+
+// Whether texts fit a width in a font, measured as the scene's canvas draws
+// them. Before the window has its canvas nothing can be measured, and every
+// text is left whole.
+static TTextFits FitsWidth(TzfScene* AScene, TzfFont* AFont, float AWidth)
+{
+    TzfCanvas* canvas = AScene->GetCanvas();
+    if (!canvas || !(AWidth > 0)) return [](const WideString&) { return true; };
+    return [canvas, AFont, AWidth](const WideString& AText) {
+        canvas->Font()->Assign(AFont);
+        return canvas->TextWidth(AText) <= AWidth;
+    };
+}
+
+// The width a radio button's caption has: its style's text part, or, while
+// the style is not applied yet, the button less the style's circle (15) and
+// the gap after it (5).
+static float CaptionWidth(TzfRadioButton* AButton)
+{
+    TzfText* part = AButton->TextPart();
+    return part && part->Width() > 0 ? part->Width() : AButton->Width() - 20;
+}
+
+void TFormMainDbInstall::ShowManualPath()
+{
+    if (FManualPath.empty()) {
+        TextChoosePathChooseManuallyPath->SetText(Txt(235));
+        return;
+    }
+    TzfText* text = TextChoosePathChooseManuallyPath;
+    text->SetText(ShortenPathInMiddle(FManualPath, FitsWidth(zfSceneMainAndOnly, text->Font(), text->Width())));
+}
+
+void TFormMainDbInstall::FitTargetTexts()
+{
+    const TCadAppInstalledVec targets = FEngine->GetOfferedTargets();
+    if (!targets.empty()) {
+        TzfRadioButton* main = RadioButtonChoosePathMainOne;
+        const WideString name = InstallationDisplayName(*FEngine, targets[0]);
+        const TTextFits fits = FitsWidth(zfSceneMainAndOnly, main->Font(), CaptionWidth(main));
+        const WideString path = ShortenPathInMiddle(targets[0].Path, [&](const WideString& APath) {
+            return fits(FillTextPlaces(Txt(227), {name, APath}));
+        });
+        main->SetText(FillTextPlaces(Txt(227), {name, path}));
+    }
+    ShowManualPath();
 }
 
 TCadAppInstalled TFormMainDbInstall::GetChosenTarget()

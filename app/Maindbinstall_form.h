@@ -84,11 +84,28 @@ public:
     TCadAppInstalled ManualTarget;
     std::map<WideString, TLogicalDriveFound> UsableDrives;
 
+    // The folder chosen by hand, with a trailing delimiter; empty while the
+    // page shows the placeholder. The page shows it shortened when it is
+    // too long for its place.
+    const WideString& ManualPath() const { return FManualPath; }
+
 private:
     void ShowPage(TzfTabItem* APage);
+    void SetForwardEnabled(bool AEnabled);
     void ValidateManualPath();
+    // Whether the folder chosen by hand lies on a drive fit to receive the
+    // databases.
+    bool ManualFolderUsable() const;
+    // On the target page, Install is enabled for a found installation, and
+    // for a folder chosen by hand once one on a usable drive is chosen.
+    void EnableForwardForTarget();
+    // The paths on the target page, shortened in their middle where they
+    // are too wide for their places, measured in the texts' fonts.
+    void FitTargetTexts();
+    void ShowManualPath();
     TTargetPageState TargetPageState() const;
 
+    WideString FManualPath;
     // Owned and never freed: the engine lives until the process ends.
     TDoDbInstallThings* FEngine = nullptr;
     std::unique_ptr<TzfProgressBarView> FMainBarView;

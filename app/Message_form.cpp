@@ -28,14 +28,22 @@ void TFormMessage::ShowMessageKind(TzfImage* ASpecimen, WideStringView AMessage,
     ShowModal();
 }
 
+bool TFormMessage::IsOpen() const { return Modal() || Visible(); }
+
+// A request that comes while the box is open (a second close request of the
+// wizard from the task bar or "End task" while the exit question is shown)
+// has its answer in the open box: it asks nothing more and leaves the
+// answer alone.
 void TFormMessage::ShowQuestion(WideStringView AMessage, WideStringView ACaption, bool AYesFocused)
 {
+    if (IsOpen()) return;
     FAnswer = 0;
     ShowMessageKind(ImageSpecimenQuestion, AMessage, ACaption, true, AYesFocused ? ButtonYes : ButtonNo);
 }
 
 void TFormMessage::ShowWarning(WideStringView AMessage, WideStringView ACaption)
 {
+    if (IsOpen()) return;
     ShowMessageKind(ImageSpecimenWarning, AMessage, ACaption, false, ButtonOk);
 }
 

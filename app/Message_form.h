@@ -13,10 +13,13 @@ public:
     // Reads TFORMMESSAGE and captions the buttons from the text table.
     explicit TFormMessage(TComponent* AOwner);
 
-    // Both show the box modally and return once it has closed.
+    // Both show the box modally and return once it has closed; while the
+    // box is open already they return at once, asking nothing.
     void ShowQuestion(WideStringView AMessage, WideStringView ACaption, bool AYesFocused) override;
     void ShowWarning(WideStringView AMessage, WideStringView ACaption) override;
     std::uint8_t Answer() const override { return FAnswer; }
+    // Shown, or in its modal loop.
+    bool IsOpen() const;
 
     void ButtonYesClick(TObject* ASender) override;
     void ButtonNoClick(TObject* ASender) override;

@@ -51,3 +51,14 @@ struct TManualFolderVerdict {
 TManualFolderVerdict JudgeManualFolder(const WideString& APathText,
                                        const std::map<WideString, TLogicalDriveFound>& AUsableDrives,
                                        bool ANeedVersions, const TInstallationCheck& ACheck);
+
+// Whether a text fits where it is to be shown.
+using TTextFits = std::function<bool(const WideString& AText)>;
+
+// A path too long for its place, shortened in its middle so that the user
+// still sees which folder it is: the drive (or the server and share) and an
+// ellipsis stay in front of as many of the last folders as fit
+// ("C:\...\Products\CAD Ornel\"). When even the last folder alone does not
+// fit, the end of its name stays. A path that fits, or has no folders to leave
+// out, comes back as it is.
+WideString ShortenPathInMiddle(const WideString& APath, const TTextFits& AFits);

@@ -233,7 +233,7 @@ bool TDoDbInstallThings::ConfirmExit()
     EndProcess(kExitCancelled);
 }
 
-void TDoDbInstallThings::FatalNoticeAndExit(WideStringView AMessage)
+void ShowNotice(WideStringView AMessage)
 {
     const WideString caption = TextById(GeneralMod, 20);
     if (FormMessage) {
@@ -244,6 +244,11 @@ void TDoDbInstallThings::FatalNoticeAndExit(WideStringView AMessage)
         const WideString message(AMessage);
         MessageBoxW(nullptr, WinStr(message), WinStr(caption), MB_OK | MB_ICONWARNING);
     }
+}
+
+void TDoDbInstallThings::FatalNoticeAndExit(WideStringView AMessage)
+{
+    ShowNotice(AMessage);
     LeaveNoWorkFolder();
     EndProcess(kExitFatal);
 }

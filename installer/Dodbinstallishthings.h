@@ -58,6 +58,11 @@ extern std::function<void(int AExitCode)> EndProcessHandler;
 // button) when the program's own box does not exist yet. Tests replace it.
 extern std::function<void(WideStringView AMessage, WideStringView ACaption)> PlatformNoticeHandler;
 
+// A notice under the caption "Notice" (text 20): the program's message box
+// when it exists, else the platform's, with the warning icon. Returns once
+// the user has closed it.
+void ShowNotice(WideStringView AMessage);
+
 // ---------------------------------------------------------------- [SECTION] TDoDbInstallThings
 
 using EDatabaseTypeVec = std::vector<EDatabaseType>;

@@ -1,8 +1,9 @@
 // make_installer_pictures - draws the installer's own pictures and writes
 // them as PNG files into a folder: the banner under the wizard's top bar,
-// the pictures of the welcome, installation and final pages, the two small
-// pictures beside the progress and the final text, and the message box's
-// question and warning pictures. The build puts them into the form texts.
+// the pictures of the welcome, installation and final pages (for a good
+// and for a failed installation), the two small pictures beside the
+// progress and the final text, and the message box's question and warning
+// pictures. The build puts them into the form texts.
 //
 //     make_installer_pictures OUTPUT_FOLDER
 //
@@ -220,7 +221,7 @@ std::function<TRgba(double, double)> Horizontal(TRgba ALeft, TRgba ARight, doubl
 // ---------------------------------------------------------------- pictures
 
 const TRgba kBlueDark = Hex(0x1B4F8A), kBlue = Hex(0x2F78C4), kBlueLight = Hex(0x8FC1EE);
-const TRgba kWhite = Hex(0xFFFFFF), kGreen = Hex(0x2E9E4F), kAmber = Hex(0xE8A317);
+const TRgba kWhite = Hex(0xFFFFFF), kGreen = Hex(0x2E9E4F), kAmber = Hex(0xE8A317), kRed = Hex(0xC0392B);
 
 // A database drum: three stacked discs, lit from the left.
 void Drum(TPicture& P, double Cx, double Top, double Rx, double Layer, int ALayers)
@@ -270,10 +271,14 @@ TPicture PagePicture(int AKind)
         P.Fill(Ellipse(cx, cy, r, r), kBlue);
         P.Fill(Rect(cx - 3.5, cy - 11, cx + 3.5, cy + 1), kWhite);
         P.Fill(Polygon({{cx - 10, cy}, {cx + 10, cy}, {cx, cy + 11}}), kWhite);
-    } else { // finished: a check mark
+    } else if (AKind == 2) { // finished: a check mark
         P.Fill(Ellipse(cx, cy, r, r), kGreen);
         P.Fill(Stroke(cx - 8, cy + 1, cx - 2, cy + 7, 4.5), kWhite);
         P.Fill(Stroke(cx - 2, cy + 7, cx + 9, cy - 6, 4.5), kWhite);
+    } else { // failed: a cross
+        P.Fill(Ellipse(cx, cy, r, r), kRed);
+        P.Fill(Stroke(cx - 7, cy - 7, cx + 7, cy + 7, 4.5), kWhite);
+        P.Fill(Stroke(cx - 7, cy + 7, cx + 7, cy - 7, 4.5), kWhite);
     }
     return P;
 }
@@ -331,7 +336,8 @@ int main(int argc, char** argv)
     const std::string folder = std::string(argv[1]) + "/";
     const std::pair<const char*, TPicture> pictures[] = {
         {"banner.png", Banner()},         {"welcome.png", PagePicture(0)}, {"installation.png", PagePicture(1)},
-        {"finished.png", PagePicture(2)}, {"disk.png", Disk()},            {"ribbon.png", Ribbon()},
+        {"finished.png", PagePicture(2)}, {"failed.png", PagePicture(3)},  {"disk.png", Disk()},
+        {"ribbon.png", Ribbon()},
         {"question.png", Question()},     {"warning.png", Warning()},
     };
     for (const auto& [name, picture] : pictures) {

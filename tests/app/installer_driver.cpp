@@ -418,12 +418,18 @@ TShot TWizardRun::Settled(const char* AName)
 {
     RepaintWizard();
     TShot last = Capture();
-    for (int i = 0; i < 40; ++i) {
+    // Three captures in a row that agree: on a busy machine a look that
+    // fades may stand still for a frame.
+    for (int i = 0, agreeing = 0; i < 40 && agreeing < 2; ++i) {
         Sleep(100);
         TShot now = Capture();
-        const bool same = DifferingShare(now, last, WizardGeometry::kPage) < 0.001;
+        // The buttons too: a page shown with its forward button held fades
+        // the button's focus and enabled looks out after the page is still.
+        bool same = true;
+        for (const RECT& area : { WizardGeometry::kPage, WizardGeometry::kForward, WizardGeometry::kExit })
+            same = same && DifferingShare(now, last, area) < 0.001;
         last = std::move(now);
-        if (same) break;
+        agreeing = same ? agreeing + 1 : 0;
     }
     Save(last, AName);
     return last;

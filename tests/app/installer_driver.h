@@ -205,9 +205,9 @@ public:
     // The wizard as the screen shows it, raised above other programs'
     // windows first (other test programs may open theirs meanwhile).
     TShot Capture();
-    // The wizard, painted whole, once its page has stopped changing
-    // (captures 100 ms apart that agree), saved under the name when one is
-    // given.
+    // The wizard, painted whole, once its page and its buttons have stopped
+    // changing (three captures 100 ms apart that agree), saved under the
+    // name when one is given.
     TShot Settled(const char* AName = nullptr);
     void Save(const TShot& AShot, const char* AName) const;
     // Waits until the page differs from ABefore.

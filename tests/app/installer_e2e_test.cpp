@@ -18,6 +18,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -40,6 +41,16 @@ int ManualRadioRow(const TShot& APage)
 }
 POINT ManualRadio(const TShot& APage) { return POINT { 60, ManualRadioRow(APage) }; }
 POINT BrowseButton(const TShot& APage) { return POINT { 487, ManualRadioRow(APage) + 27 }; }
+
+// A capture with one area taken from another, so that a comparison leaves
+// the area out.
+TShot WithAreaOf(TShot ABase, const TShot& AFrom, const RECT& AArea)
+{
+    for (LONG y = std::max(AArea.top, 0L); y < std::min<LONG>(AArea.bottom, ABase.Height); ++y)
+        for (LONG x = std::max(AArea.left, 0L); x < std::min<LONG>(AArea.right, ABase.Width); ++x)
+            ABase.Pixels[static_cast<size_t>(y) * ABase.Width + x] = AFrom.At(x, y);
+    return ABase;
+}
 
 // The family's keys of an installed CAD Ornel in AFolder, as its set-up
 // writes them (the local machine's keys in the 32-bit view).
@@ -79,6 +90,44 @@ std::map<std::string, std::string> PackedContent(const WideString& AName)
 }
 
 int DwxVersion(const fs::path& APath) { return KlasaDwx().ProbeDwxHeader(APath.u16string()); }
+
+// The notice of a second copy, in English and, as a run with "/update" and
+// no Setup.ini beside the program speaks it, in Polish.
+const WideString kAlreadyRunning =
+    u"The Database Installer is already running. Finish that installation before you start it again.";
+const WideString kAlreadyRunningPolish =
+    u"Instalator baz danych jest ju\u017C uruchomiony. Zako\u0144cz tamt\u0105 instalacj\u0119, zanim uruchomisz go ponownie.";
+
+// The wizard of a run in Polish (its title for several databases); a run
+// in English is found by the driver.
+const WideString kTitleManyPolish = u"Instalacja baz danych";
+HWND WaitWizardIn(TWizardRun& ARun, bool APolish)
+{
+    if (!APolish) return ARun.WaitWizard();
+    ARun.Wizard = WaitForWindow(ARun.Process, kTitleManyPolish, TWizardRun::kStartTimeout);
+    return ARun.Wizard;
+}
+
+// From the welcome page of a run whose wizard is found to the target page,
+// with Enter: the target page once settled (saved under AShot), or an
+// invalid capture when the page did not change.
+TShot ToTargetPage(TWizardRun& ARun, const char* AShot = nullptr)
+{
+    const TShot welcome = ARun.Settled();
+    PressKey(ARun.Wizard, VK_RETURN);
+    if (!ARun.WaitPageChange(welcome)) return TShot {};
+    return ARun.Settled(AShot);
+}
+
+// The right end of the ink of the text row around ARow (the rightmost
+// column holding dark pixels), or -1 when the row holds none.
+int InkEnd(const TShot& AShot, int ARow, int ALeft, int ARight)
+{
+    for (int x = std::min(ARight, AShot.Width) - 1; x >= ALeft; --x)
+        for (int y = std::max(ARow - 6, 0); y <= std::min(ARow + 6, AShot.Height - 1); ++y)
+            if (((AShot.At(x, y) >> 8) & 0xFF) < 0x70) return x;
+    return -1;
+}
 
 class InstallerE2E : public ::testing::Test {
 protected:
@@ -145,7 +194,8 @@ std::int64_t TargetSize(const fs::path& ADescription)
 
 // The demo payload into a registered demo installation (old "vostra.dll"),
 // into one named on the command line with a new "vostra.dll", and a payload
-// with a damaged archive among sound ones.
+// with a damaged archive among sound ones (in English, and in Polish as a
+// run with "/update" and no Setup.ini speaks).
 TEST_F(InstallerE2E, InstallsAndReportsTheTruth)
 {
     struct Case {
@@ -155,11 +205,13 @@ TEST_F(InstallerE2E, InstallsAndReportsTheTruth)
         bool newVostra;
         int exitCode;
         int dwxVersion;
+        bool polish = false;
     };
     const Case cases[] = {
         { "demo", u"DbInstall.exe", false, false, 0, 203 },
         { "demo_new_vostra", u"DbInstall.exe", true, true, 0, 204 },
         { "damaged", u"DbInstall_damaged.exe", false, false, 3, 203 },
+        { "damaged_pl", u"DbInstall_damaged.exe", false, false, 3, 203, true },
     };
     std::map<std::string, TShot> finals;
     for (const auto& c : cases) {
@@ -169,11 +221,12 @@ TEST_F(InstallerE2E, InstallsAndReportsTheTruth)
         std::vector<WideString> args;
         if (c.commandLine) args = { u"/path:" + target, u"/product:CO" };
         else RegisterCadOrnel(target);
+        if (c.polish) args.push_back(u"/update");
         const std::string shot = std::string(c.name) + "_";
 
         TWizardRun run(Exe(c.exe), args, Shots);
         ASSERT_TRUE(run.Started);
-        ASSERT_TRUE(run.WaitWizard()) << DescribeProcessWindows(run.Process.Id());
+        ASSERT_TRUE(WaitWizardIn(run, c.polish)) << DescribeProcessWindows(run.Process.Id());
         const TShot welcome = run.Settled((shot + "1_welcome").c_str());
         if (c.exitCode == 0 && !c.newVostra) {
             // The exit question answered No: the wizard goes on where it was.
@@ -241,6 +294,19 @@ TEST_F(InstallerE2E, InstallsAndReportsTheTruth)
     // and the two good runs' final pages agree.
     EXPECT_LT(DifferingShare(finals["demo"], finals["demo_new_vostra"], kPage), 0.01);
     EXPECT_GT(DifferingShare(finals["demo"], finals["damaged"], kPage), 0.001);
+    // Nothing on a failure's final page says success: no green check mark
+    // in the page's picture but the red cross of a failure, and another
+    // caption above the text.
+    const RECT picture { 0, kPage.top, 118, kPage.bottom };
+    const std::uint32_t checkGreen = 0x2E9E4F, failureRed = 0xC0392B;
+    EXPECT_GT(CountColour(finals["demo"], picture, checkGreen, 24), 50) << "a good installation's check mark";
+    for (const char* failed : { "damaged", "damaged_pl" }) {
+        SCOPED_TRACE(failed);
+        EXPECT_LT(CountColour(finals[failed], picture, checkGreen, 24), 5) << "no check mark";
+        EXPECT_GT(CountColour(finals[failed], picture, failureRed, 24), 50) << "the failure's cross";
+    }
+    const RECT caption { 20, kPage.top, kWidth - 20, kPage.top + 40 };
+    EXPECT_GT(DifferingShare(finals["demo"], finals["damaged"], caption), 0.01) << "not the completed caption";
 }
 
 // No database in the payload: the platform's message box with the notice,
@@ -434,12 +500,10 @@ TEST_F(InstallerE2E, AFolderChosenByHand)
     ASSERT_TRUE(run.ChooseFolder(ExcludeTrailingPathDelimiter(chosen)));
     const TShot accepted = run.Settled("manual_3_no_product");
     EXPECT_GT(CountColour(accepted, kPage, kWarningRed, 40), 20) << "the warning shows";
-    // Against the disabled look (the focus, on Browse now, drew the found
-    // page's Install focused).
     EXPECT_GT(DifferingShare(accepted, refused, kForward), 0.05) << "Install looks enabled";
-    // Browse, clicked, holds the focus, and Enter would open its dialog
-    // again: the user clicks Install.
-    ClickAt(run.Wizard, Middle(kForward));
+    // The folder that let Install go on gave it the focus from the clicked
+    // Browse: Enter installs rather than opening the dialog again.
+    PressKey(run.Wizard, VK_RETURN);
     ASSERT_TRUE(WaitUntil([&] { return run.Watch.Begun(); }, kStepTimeout)) << "Install goes on";
     ASSERT_TRUE(run.WaitFinalPage());
     PressKey(run.Wizard, VK_RETURN);
@@ -449,4 +513,216 @@ TEST_F(InstallerE2E, AFolderChosenByHand)
     EXPECT_THAT(FilesBelow(found), ::testing::Not(::testing::Contains(::testing::Key("plytki/demotiles.fdb"))));
     EXPECT_TRUE(FilesBelow(TestProgramFolder() + u"..\\..\\wine-cdrom").empty()) << "nothing on the CD-ROM drive";
     fs::remove_all(fs::path(chosen));
+}
+
+// A second copy started while one runs, before and during its installation:
+// each shows the notice in the run's language and ends with 3, touching
+// neither the first one's work folder nor its progress blocks; the first
+// installs whole.
+TEST_F(InstallerE2E, OneCopyAtATime)
+{
+    const WideString target = MakeInstallation(u"one_copy");
+    RegisterCadOrnel(target);
+    TWizardRun first(Exe(u"DbInstall.exe"), {}, Shots);
+    ASSERT_TRUE(first.Started);
+    ASSERT_TRUE(first.WaitWizard()) << DescribeProcessWindows(first.Process.Id());
+    first.Settled();
+    const auto work = FilesBelow(WorkFolder);
+    EXPECT_FALSE(work.empty()) << "the first copy's catalogue keeps its copies in the work folder";
+    const size_t readings = first.Watch.Readings().size();
+
+    // Refuses, and says so; AShot names the capture of the notice.
+    const auto refused = [&](const std::vector<WideString>& AArguments, const WideString& AText, const char* AShot) {
+        TInstallerProcess second;
+        ASSERT_TRUE(second.Start(Exe(u"DbInstall.exe"), AArguments));
+        const HWND box = WaitForWindow(second, u"", kStartTimeout, L"#32770");
+        ASSERT_TRUE(box) << DescribeProcessWindows(second.Id());
+        EXPECT_EQ(WideToUtf8(DialogStaticText(box)), WideToUtf8(AText));
+        EXPECT_FALSE(FindProcessWindow(second.Id(), InstallerText::kTitleMany)) << "no wizard of its own";
+        SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        Sleep(300);
+        SaveShot(CaptureWindow(box), Shots + AsciiToWide(AShot) + u".png");
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        EXPECT_EQ(second.WaitExit(kStepTimeout), 3);
+    };
+    refused({}, kAlreadyRunning, "second_copy_en");
+    refused({ u"/update" }, kAlreadyRunningPolish, "second_copy_pl");
+    EXPECT_EQ(FilesBelow(WorkFolder), work) << "the work folder as the first copy left it";
+    EXPECT_EQ(first.Watch.Readings().size(), readings) << "the progress blocks untouched";
+    EXPECT_TRUE(first.Process.Running());
+
+    // And once more while the first one installs.
+    ASSERT_TRUE(ToTargetPage(first).Valid());
+    PressKey(first.Wizard, VK_RETURN);
+    ASSERT_TRUE(WaitUntil([&] { return first.Watch.Begun(); }, kStepTimeout));
+    refused({}, kAlreadyRunning, "second_copy_during");
+    ASSERT_TRUE(first.WaitFinalPage());
+    PressKey(first.Wizard, VK_RETURN);
+    EXPECT_EQ(first.Process.WaitExit(kStepTimeout), 0) << "the first installed whole";
+    const auto files = FilesBelow(target);
+    for (const char* f : { "plytki/demotiles.fdb", "plytki/demotiles.ini", "dodatki/demokitchen/demokitchen.fdb",
+             "dodatki/demokitchen/demokitchen.ini" })
+        EXPECT_EQ(files.count(f), 1u) << f;
+    EXPECT_FALSE(DirectoryExists(WorkFolder));
+}
+
+// A copy that ended in the middle of its installation (killed, as a crash
+// ends it) stands in the way of no later one: the next copy starts, clears
+// what the dead one left in the work folder and installs whole.
+TEST_F(InstallerE2E, ACrashedCopyLeavesNothingInTheWay)
+{
+    const WideString target = MakeInstallation(u"after_crash");
+    RegisterCadOrnel(target);
+    {
+        TWizardRun crashed(Exe(u"DbInstall_seven.exe"), {}, Shots);
+        ASSERT_TRUE(crashed.Started);
+        ASSERT_TRUE(crashed.WaitWizard()) << DescribeProcessWindows(crashed.Process.Id());
+        ASSERT_TRUE(ToTargetPage(crashed).Valid());
+        PressKey(crashed.Wizard, VK_RETURN);
+        ASSERT_TRUE(WaitUntil([&] { return crashed.Watch.Begun(); }, kStepTimeout));
+        crashed.Process.Terminate();
+    }
+    // Whatever the dead copy had in the work folder, and a stray file.
+    ForceDirectories(WorkFolder);
+    std::ofstream(fs::path(WorkFolder + u"\\leftover.7z"), std::ios::binary) << "not an archive";
+
+    TWizardRun next(Exe(u"DbInstall.exe"), {}, Shots);
+    ASSERT_TRUE(next.Started);
+    ASSERT_TRUE(next.WaitWizard()) << "not refused: " << DescribeProcessWindows(next.Process.Id());
+    EXPECT_FALSE(FileExists(WorkFolder + u"\\leftover.7z")) << "the catalogue cleared the work folder";
+    ASSERT_TRUE(ToTargetPage(next).Valid());
+    PressKey(next.Wizard, VK_RETURN);
+    ASSERT_TRUE(WaitUntil([&] { return next.Watch.Begun(); }, kStepTimeout));
+    ASSERT_TRUE(next.WaitFinalPage());
+    PressKey(next.Wizard, VK_RETURN);
+    EXPECT_EQ(next.Process.WaitExit(kStepTimeout), 0);
+    const auto files = FilesBelow(target);
+    for (const char* f : { "plytki/demotiles.fdb", "dodatki/demokitchen/demokitchen.fdb" }) EXPECT_EQ(files.count(f), 1u) << f;
+    EXPECT_FALSE(DirectoryExists(WorkFolder));
+    EXPECT_THAT(TemporaryItemsBelow(target), ::testing::IsEmpty());
+}
+
+// No installation found: the target page offers only a folder chosen by
+// hand, and Install stays disabled until one on a usable drive is chosen; a
+// cancelled folder dialog leaves the page as it was.
+TEST_F(InstallerE2E, NothingIsInstalledToNowhere)
+{
+    const WideString chosen = TestProgramFolder() + u"e2e_nowhere\\";
+    fs::remove_all(fs::path(chosen));
+    ForceDirectories(chosen);
+    TWizardRun run(Exe(u"DbInstall.exe"), {}, Shots);
+    ASSERT_TRUE(run.Started);
+    ASSERT_TRUE(run.WaitWizard()) << DescribeProcessWindows(run.Process.Id());
+    const TShot nothing = ToTargetPage(run, "nowhere_1_nothing_chosen");
+    ASSERT_TRUE(nothing.Valid());
+    EXPECT_EQ(CountColour(nothing, kPage, kWarningRed, 40), 0) << "no warning before a choice";
+
+    PressKey(run.Wizard, VK_RETURN);
+    Sleep(1000);
+    EXPECT_LT(DifferingShare(run.Settled(), nothing, kPage), 0.001) << "Install does nothing";
+    EXPECT_FALSE(run.Watch.Begun());
+
+    // Browse, then Cancel: the page as it was, Install included.
+    ClickAt(run.Wizard, BrowseButton(nothing));
+    ASSERT_TRUE(run.ChooseFolder(u""));
+    const TShot cancelled = run.Settled("nowhere_2_cancelled");
+    // All but the browse button, which the click gave the focus and which
+    // keeps its hover look under the mouse.
+    const POINT browse = BrowseButton(nothing);
+    const RECT browseArea { browse.x - 60, browse.y - 17, browse.x + 60, browse.y + 17 };
+    EXPECT_LT(DifferingShare(WithAreaOf(cancelled, nothing, browseArea), nothing, kPage), 0.001) << "the page unchanged";
+    EXPECT_EQ(CountColour(cancelled, kPage, kWarningRed, 40), 0) << "no warning: nothing was chosen";
+    EXPECT_LT(DifferingShare(cancelled, nothing, kForward), 0.001) << "Install as it was";
+
+    ClickAt(run.Wizard, BrowseButton(nothing));
+    ASSERT_TRUE(run.ChooseFolder(ExcludeTrailingPathDelimiter(chosen)));
+    EXPECT_TRUE(WaitUntil([&] { return DifferingShare(run.Capture(), nothing, kForward) > 0.05; }, kStepTimeout))
+        << "Install looks enabled";
+    run.Settled("nowhere_3_chosen");
+    PressKey(run.Wizard, VK_RETURN);
+    ASSERT_TRUE(WaitUntil([&] { return run.Watch.Begun(); }, kStepTimeout)) << "Install goes on";
+    ASSERT_TRUE(run.WaitFinalPage());
+    PressKey(run.Wizard, VK_RETURN);
+    EXPECT_EQ(run.Process.WaitExit(kStepTimeout), 0);
+    const auto files = FilesBelow(chosen);
+    for (const char* f : { "plytki/demotiles.fdb", "dodatki/demokitchen/demokitchen.fdb" }) EXPECT_EQ(files.count(f), 1u) << f;
+    fs::remove_all(fs::path(chosen));
+}
+
+// Close requests while the exit question is open (the task bar's close,
+// "End task") ask nothing more and raise no error: one question, and the
+// wizard goes on after No.
+TEST_F(InstallerE2E, AFurtherCloseRequestWhileTheQuestionIsOpenDoesNothingMore)
+{
+    RegisterCadOrnel(MakeInstallation(u"close_twice"));
+    TWizardRun run(Exe(u"DbInstall.exe"), {}, Shots);
+    ASSERT_TRUE(run.Started);
+    ASSERT_TRUE(run.WaitWizard()) << DescribeProcessWindows(run.Process.Id());
+    const TShot welcome = run.Settled();
+    PostClose(run.Wizard);
+    const HWND question = WaitForWindow(run.Process, InstallerText::kQuestion, kStepTimeout);
+    ASSERT_TRUE(question);
+    PostMessageW(run.Wizard, WM_SYSCOMMAND, SC_CLOSE, 0);
+    PostClose(run.Wizard);
+    Sleep(1500);
+    EXPECT_TRUE(run.Process.Running());
+    EXPECT_FALSE(FindProcessWindow(run.Process.Id(), u"", L"#32770")) << DescribeProcessWindows(run.Process.Id());
+    EXPECT_EQ(FindProcessWindow(run.Process.Id(), InstallerText::kQuestion), question) << "the one question";
+    std::string windows = DescribeProcessWindows(run.Process.Id());
+    EXPECT_EQ(windows.find("Cannot"), std::string::npos) << windows;
+
+    ASSERT_TRUE(run.AnswerQuestion(false, "close_twice_question"));
+    Sleep(1000);
+    EXPECT_FALSE(FindProcessWindow(run.Process.Id(), InstallerText::kQuestion)) << "not asked again";
+    EXPECT_FALSE(FindProcessWindow(run.Process.Id(), u"", L"#32770")) << DescribeProcessWindows(run.Process.Id());
+    EXPECT_LT(DifferingShare(run.Settled(), welcome, kPage), 0.01) << "still the welcome page";
+    PostClose(run.Wizard);
+    ASSERT_TRUE(run.AnswerQuestion(true));
+    EXPECT_EQ(run.Process.WaitExit(kStepTimeout), 2);
+}
+
+// A CAD Ornel installed in a 230-character folder: the target page shows
+// its path shortened in the middle so that the caption fits the page and
+// ends with the installation's own folder; pictured in English and Polish.
+TEST_F(InstallerE2E, ALongInstallationFolderFitsTheTargetPage)
+{
+    // Folders below the test's own folder up to 230 characters with the
+    // trailing delimiter, the last one "CAD Ornel"; the first takes what
+    // the others leave.
+    const WideString chunk = u"\\Programs_of_the_family";
+    const WideString last = u"\\CAD Ornel";
+    const size_t want = 229 - Folder.Path().size();
+    WideString folders;
+    while (folders.size() + chunk.size() + last.size() + 12 < want) folders += chunk;
+    const WideString name = WideString(u"Very_long_folder_name_for_the_installer_au")
+                                .substr(0, want - folders.size() - last.size())
+                          + folders + last;
+    const WideString target = MakeInstallation(name.c_str());
+    ASSERT_EQ(target.size(), 230u) << WideToUtf8(target);
+    RegisterCadOrnel(target);
+    for (const bool polish : { false, true }) {
+        SCOPED_TRACE(polish ? "Polish" : "English");
+        std::vector<WideString> args;
+        if (polish) args.push_back(u"/update");
+        TWizardRun run(Exe(u"DbInstall.exe"), args, Shots);
+        ASSERT_TRUE(run.Started);
+        ASSERT_TRUE(WaitWizardIn(run, polish)) << DescribeProcessWindows(run.Process.Id());
+        const TShot page = ToTargetPage(run, polish ? "long_path_target_pl" : "long_path_target_en");
+        ASSERT_TRUE(page.Valid());
+        // The first radio button's row: the first band of ink in the
+        // circles' column below the group box's caption.
+        const auto rows = InkBands(page, RECT { 24, kPage.top + 35, 38, kPage.bottom }, 0xA0);
+        ASSERT_FALSE(rows.empty());
+        // The caption ends before the group box's frame, with room to
+        // spare (a cut text runs into its edge), and keeps more than the
+        // last folder where more fits.
+        const int end = InkEnd(page, rows.front(), 40, kWidth - 24);
+        EXPECT_GT(end, kWidth / 2) << "the caption uses the row";
+        EXPECT_LT(end, kWidth - 30) << "the caption fits";
+        PostClose(run.Wizard);
+        const HWND question = WaitForWindow(run.Process, polish ? u"Pytanie" : InstallerText::kQuestion, kStepTimeout);
+        ASSERT_TRUE(question) << DescribeProcessWindows(run.Process.Id());
+        ClickAt(question, Middle(kYes));
+        EXPECT_EQ(run.Process.WaitExit(kStepTimeout), 2);
+    }
 }

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -83,6 +84,17 @@ void PostKey(TzfScene* AScene, WPARAM AKey)
     if (!focus) return;
     PostMessageW(focus, WM_KEYDOWN, AKey, 1);
     PostMessageW(focus, WM_KEYUP, AKey, LPARAM(0xC0000001u));
+}
+
+// Tab, as often as the page has tab stops, until AControl has the focus;
+// whether it got it.
+bool TabTo(TzfScene* AScene, TzfVisualObject* AControl)
+{
+    for (int i = 0; i < 12 && AScene->GetFocused() != AControl; ++i) {
+        PostKey(AScene, VK_TAB);
+        Settle(SceneWindow(AScene));
+    }
+    return AScene->GetFocused() == AControl;
 }
 
 // The scene's back buffer as a PNG beside the program.
@@ -178,6 +190,19 @@ protected:
         auto* wizard = new TFormMainDbInstall(nullptr);
         wizard->Show();
         Settle(SceneWindow(wizard->zfSceneMainAndOnly));
+        return wizard;
+    }
+
+    // A wizard on the screen taken from the welcome page to the target page
+    // by Enter, as the user goes.
+    TFormMainDbInstall* WizardOnTargetPage()
+    {
+        MakeMessageBox();
+        TFormMainDbInstall* wizard = MakeWizard();
+        TzfScene* scene = wizard->zfSceneMainAndOnly;
+        PostKey(scene, VK_RETURN);
+        Settle(SceneWindow(scene));
+        EXPECT_EQ(wizard->ShownPage(), 1);
         return wizard;
     }
 
@@ -460,12 +485,14 @@ TEST_F(InstallerWindows, FolderChosenByHandMustLieOnAUsableDrive)
     });
 
     // Choosing the third button with the placeholder opens the dialog at
-    // once; cancelling it leaves the placeholder, which has no drive.
+    // once; cancelling it chooses nothing: the placeholder stays, no
+    // warning, and Install waits for a folder.
     wizard->RadioButtonChoosePathChooseManually->SetIsChecked(true);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(wizard->TextChoosePathChooseManuallyPath->Text(), TextById(GeneralMod, 235));
     EXPECT_FALSE(wizard->ButtonMkay->Enabled());
-    EXPECT_TRUE(wizard->TextChoosePathChooseManuallyWarning->Visible());
+    EXPECT_FALSE(wizard->TextChoosePathChooseManuallyWarning->Visible());
+    EXPECT_EQ(wizard->GetChosenTarget().Path, u"");
 
     struct Case {
         const char* name;
@@ -493,12 +520,89 @@ TEST_F(InstallerWindows, FolderChosenByHandMustLieOnAUsableDrive)
     }
     SavePicture(wizard->zfSceneMainAndOnly, "wizard_page1_manual_warning.png");
 
+    // A cancelled dialog after a choice leaves the choice as it was.
+    answer.clear();
+    wizard->ButtonChoosePathChooseManuallyBrowseClick(nullptr);
+    EXPECT_EQ(wizard->TextChoosePathChooseManuallyPath->Text(), IncludeTrailingPathDelimiter(Folder.Path() + u"temp"));
+    EXPECT_TRUE(wizard->ButtonMkay->Enabled());
+    EXPECT_TRUE(wizard->TextChoosePathChooseManuallyWarning->Visible());
+
+    // A folder too long for the row shows shortened in its middle; the
+    // target is the whole folder.
+    WideString deep = u"C:\\";
+    while (deep.size() < 200) deep += u"Very_long_folder_name_for_the_installer\\";
+    deep += u"Chosen";
+    wizard->UsableDrives = {{u"C", {u"C", 1, 2}}};
+    answer = deep;
+    wizard->ButtonChoosePathChooseManuallyBrowseClick(nullptr);
+    const WideString shown = wizard->TextChoosePathChooseManuallyPath->Text();
+    EXPECT_EQ(shown.substr(0, 7), u"C:\\...\\") << WideToUtf8(shown);
+    EXPECT_EQ(shown.substr(shown.size() - 7), u"Chosen\\") << WideToUtf8(shown);
+    EXPECT_EQ(wizard->ManualPath(), deep + u"\\");
+    EXPECT_EQ(wizard->GetChosenTarget().Path, deep + u"\\");
+    EXPECT_TRUE(wizard->ButtonMkay->Enabled());
+    SavePicture(wizard->zfSceneMainAndOnly, "wizard_page1_manual_long.png");
+
     // Back to the first installation: the folder's texts grey, no dialog.
     wizard->RadioButtonChoosePathMainOne->SetIsChecked(true);
-    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(asked, 6);
     EXPECT_TRUE(wizard->ButtonMkay->Enabled());
     EXPECT_FALSE(wizard->ButtonChoosePathChooseManuallyBrowse->Enabled());
     EXPECT_EQ(wizard->GetChosenTarget().Path, Target);
+}
+
+// With no installation found the target page holds Install, and the Enter
+// that came to the page finds the focus nowhere: it neither opens the folder
+// dialog nor installs. Tab reaches Browse; a cancelled dialog leaves the
+// focus there; a usable folder hands it to Install, and Enter goes on.
+TEST_F(InstallerWindows, WithNothingFoundEnterWaitsForAFolderThenGoesOn)
+{
+    Config->CommandLinePath.clear();
+    Config->CurrentInstallationPaths.clear();
+    const WideString chosen = Folder.Path() + u"Chosen\\";
+    ForceDirectories(chosen);
+    WideString answer;
+    int asked = 0;
+    SetSelectDirectoryHook([&](const WideString&, const WideString&, WideString& ADirectory, TSelectDirExtOpts) {
+        ++asked;
+        if (answer.empty()) return false;
+        ADirectory = answer;
+        return true;
+    });
+    TFormMainDbInstall* wizard = WizardOnTargetPage();
+    TzfScene* scene = wizard->zfSceneMainAndOnly;
+    const HWND window = SceneWindow(scene);
+    ASSERT_EQ(wizard->ShownPage(), 1);
+    ASSERT_FALSE(wizard->RadioButtonChoosePathMainOne->Visible()) << "no installation offered";
+    EXPECT_FALSE(wizard->ButtonMkay->Enabled());
+    EXPECT_EQ(scene->GetFocused(), nullptr) << "the held page starts with the focus nowhere";
+
+    PostKey(scene, VK_RETURN);
+    Settle(window);
+    EXPECT_EQ(asked, 0) << "Enter opens no folder dialog";
+    EXPECT_EQ(wizard->ShownPage(), 1);
+
+    TzfButton* browse = wizard->ButtonChoosePathChooseManuallyBrowse;
+    ASSERT_TRUE(TabTo(scene, browse)) << "Tab reaches Browse";
+    PostKey(scene, VK_SPACE);
+    Settle(window);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(wizard->ButtonMkay->Enabled());
+    EXPECT_EQ(scene->GetFocused(), browse) << "a cancelled dialog leaves the focus where it was";
+
+    answer = ExcludeTrailingPathDelimiter(chosen);
+    PostKey(scene, VK_SPACE);
+    Settle(window);
+    EXPECT_EQ(asked, 2);
+    ASSERT_TRUE(wizard->ButtonMkay->Enabled());
+    EXPECT_EQ(scene->GetFocused(), wizard->ButtonMkay) << "the chosen folder lets Install take the focus";
+    SavePicture(scene, "wizard_page1_nothing_found_chosen.png");
+
+    PostKey(scene, VK_RETURN);
+    Settle(window);
+    EXPECT_EQ(wizard->ShownPage(), 4);
+    EXPECT_FALSE(wizard->Engine().Failed());
+    EXPECT_TRUE(fs::exists(fs::path(chosen + u"Plytki\\DemoTiles.fdb"))) << "installed in the chosen folder";
 }
 
 TEST_F(InstallerWindows, FurtherInstallationsAreATreeWithOneCheckedItem)
@@ -568,21 +672,14 @@ TEST_F(InstallerWindows, TargetChosenWithTabSpaceAndEnterIsTheOneInstalled)
         << "[info]\r\nBAZA=Demo tiles\r\nMDATE=2020-05-12\r\n";
     Config->CurrentInstallationPaths[EProductLine::plCadOrnelSorvin] = sorvin;
 
-    MakeMessageBox();
-    TFormMainDbInstall* wizard = MakeWizard();
+    TFormMainDbInstall* wizard = WizardOnTargetPage();
     TzfScene* scene = wizard->zfSceneMainAndOnly;
     const HWND window = SceneWindow(scene);
-    PostKey(scene, VK_RETURN);
-    Settle(window);
     ASSERT_EQ(wizard->ShownPage(), 1);
     EXPECT_EQ(scene->GetFocused(), wizard->ButtonMkay) << "the new page starts on the forward button";
 
     TzfRadioButton* further = wizard->RadioButtonChoosePathRemainingOnes;
-    for (int i = 0; i < 12 && scene->GetFocused() != further; ++i) {
-        PostKey(scene, VK_TAB);
-        Settle(window);
-    }
-    ASSERT_EQ(scene->GetFocused(), further) << "Tab reaches the radio button";
+    ASSERT_TRUE(TabTo(scene, further)) << "Tab reaches the radio button";
     EXPECT_FALSE(further->IsChecked());
     PostKey(scene, VK_SPACE);
     Settle(window);
@@ -636,7 +733,14 @@ TEST_F(InstallerWindows, AFailedInstallationSaysSoAndEndsWithThree)
     EXPECT_EQ(wizard->CurrentStep, 4);
     EXPECT_TRUE(wizard->Engine().Failed());
     EXPECT_EQ(wizard->TextFinalMessage->Text(), TextById(GeneralMod, 273));
+    EXPECT_EQ(wizard->GroupBoxFinal->GetText(), TextById(GeneralMod, 275)) << "no caption of a completed installation";
     EXPECT_FALSE(wizard->Image2->Visible());
+    const TzfBitmap* shown = wizard->ImageFinished->Bitmap();
+    const TzfBitmap* failed = wizard->ImageSpecimenFailed->Bitmap();
+    ASSERT_EQ(shown->Width(), failed->Width());
+    ASSERT_EQ(shown->Height(), failed->Height());
+    EXPECT_TRUE(std::equal(shown->Bits(), shown->Bits() + shown->Width() * shown->Height(), failed->Bits()))
+        << "the picture of a failure, not the check mark";
     EXPECT_TRUE(DirectoryExists(Target + u"dodatki\\DemoKitchen")) << "the sound database is installed";
     SavePicture(wizard->zfSceneMainAndOnly, "wizard_page4_failed.png");
     EXPECT_EQ(EndedWith([&] { wizard->ButtonMkayClick(nullptr); }), 3);

@@ -99,3 +99,48 @@ TEST(TargetChoice, FolderChosenByHand)
     JudgeManualFolder(u"Q:\\Cad\\", drives, false, check);
     EXPECT_TRUE(asked.empty()) << "a folder on an unusable drive is not examined";
 }
+
+// A path too wide for its place keeps its drive and its last folders; here
+// a text fits when it has at most the case's number of characters.
+TEST(TargetChoice, LongPathsAreShortenedInTheirMiddle)
+{
+    struct Case {
+        const char* name;
+        std::u16string path;
+        size_t room;
+        std::u16string shown;
+    };
+    const Case cases[] = {
+        {"a path that fits stays whole", u"C:\\Cad\\Ornel\\", 13, u"C:\\Cad\\Ornel\\"},
+        {"one folder left out", u"C:\\Programs\\Cad\\Ornel\\", 19, u"C:\\...\\Cad\\Ornel\\"},
+        {"as many last folders as fit", u"C:\\a1\\b2\\c3\\d4\\e5\\", 17, u"C:\\...\\c3\\d4\\e5\\"},
+        {"without a trailing delimiter", u"C:\\Programs\\Cad\\Ornel", 15, u"C:\\...\\Ornel"},
+        {"the end of a last folder too wide alone", u"C:\\Programs\\Very_long_folder_name\\", 14,
+         u"C:\\...er_name\\"},
+        {"a server's share stays", u"\\\\server\\share\\Programs\\Cad\\Ornel\\", 26,
+         u"\\\\server\\share\\...\\Ornel\\"},
+        {"a single folder has nothing to leave out", u"C:\\Very_long_folder_name\\", 5,
+         u"C:\\Very_long_folder_name\\"},
+        {"nothing fits: the drive and the ellipsis", u"C:\\a\\b\\", 2, u"C:\\...\\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int measured = 0;
+        const std::u16string shown = ShortenPathInMiddle(c.path, [&](const WideString& AText) {
+            ++measured;
+            return AText.size() <= c.room;
+        });
+        EXPECT_EQ(WideToUtf8(shown), WideToUtf8(c.shown));
+        EXPECT_LT(measured, 64) << "a measurement per candidate, not per character of the path";
+    }
+
+    // The 230-character folder of a user's installation: what shows fits,
+    // names the drive and ends with the folder itself.
+    std::u16string deep = u"C:\\";
+    while (deep.size() < 200) deep += u"Very_long_folder_name_for_the_installer\\";
+    deep += u"CAD Ornel 5\\";
+    const std::u16string shown = ShortenPathInMiddle(deep, [](const WideString& AText) { return AText.size() <= 60; });
+    EXPECT_LE(shown.size(), 60u);
+    EXPECT_EQ(shown.substr(0, 7), u"C:\\...\\");
+    EXPECT_EQ(shown.substr(shown.size() - 12), u"CAD Ornel 5\\");
+}

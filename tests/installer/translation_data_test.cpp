@@ -101,7 +101,7 @@ TEST_F(TranslationData, EverySectionHasTheSameNumbersAndPlaces)
 {
     ASSERT_FALSE(FSections.empty());
     const std::map<int, std::string>& english = FById["[LANG1]"];
-    ASSERT_EQ(english.size(), 274u) << "texts 0 to 273";
+    ASSERT_EQ(english.size(), 276u) << "texts 0 to 275";
     for (const Section& s : FSections) {
         SCOPED_TRACE(s.Name);
         ASSERT_EQ(s.Texts.size(), english.size()) << "no number missing or repeated";

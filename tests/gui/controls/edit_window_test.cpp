@@ -621,10 +621,9 @@ TEST_F(EditWindow, NumberBoxesStepFromTheTypedValue)
 
 // Enter in a number box beside a Default button: the box commits what was
 // typed before the button acts, so the button reads the new value. The box
-// commits on Enter itself; this holds once the scene gives the focused
-// control a key before it offers the key to the dialog's buttons, and is
-// disabled while the scene offers Enter to the Default button first.
-TEST_F(EditWindow, DISABLED_EnterInANumberBoxCommitsBeforeTheDefaultButton)
+// commits on Enter itself, and the scene gives the focused control a key
+// before it offers the key to the dialog's buttons.
+TEST_F(EditWindow, EnterInANumberBoxCommitsBeforeTheDefaultButton)
 {
     TEditWindow w;
     auto* ok = w.Place(new TzfButton(w.Scene.get()), 230, 190, 80, 24);
