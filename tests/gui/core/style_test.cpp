@@ -6,6 +6,7 @@
 // at run time, and sheets read from damaged streams.
 
 #include "framework/filer.h"
+#include "framework/forms.h"
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_layouts.h"
 #include "gui/controls/zf_objects.h"
@@ -314,14 +315,38 @@ TEST(StyleLookup, AMissingDefaultStyleIsTriedAgainAtEveryLookup)
     EXPECT_EQ(world.Box->StyleObject()->Tag(), 2);
 }
 
-TEST(StyleLookup, ADamagedDefaultStyleLeavesNoStyleAndNoCrash)
+// Damaged, it is said once, through the exception display, and not read
+// again at every lookup; a new source is read afresh.
+TEST(StyleLookup, ADamagedDefaultStyleIsReportedOnceAndNotReadAgain)
 {
     EnsureClasses();
+    std::vector<std::string> shown;
+    SetShowExceptionFunction([&](const WideString&, const WideString& AMessage) { shown.push_back(WideToUtf8(AMessage)); });
     TWorld world({}, {"testboxstyle:2"}, {});
     world.Default.Bytes.resize(world.Default.Bytes.size() / 2);
     world.Box->ApplyResource();
     EXPECT_EQ(world.Box->StyleObject(), nullptr);
     EXPECT_EQ(DefaultStyles, nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("The default style cannot be read ("), std::string::npos) << shown[0];
+    for (int i = 0; i < 3; ++i) {
+        world.Box->SetResource(u"");
+        EXPECT_EQ(LoadDefaultStyles(), nullptr);
+    }
+    EXPECT_EQ(world.Default.Reads, 1);
+    EXPECT_EQ(shown.size(), 1u);
+
+    world.Default.Bytes = BinaryOf(*MakeRoot({"testboxstyle:2"}));
+    SetZfDefaultStyleSource([&](TMemoryStream& AStream) {
+        ++world.Default.Reads;
+        AStream.WriteBuffer(world.Default.Bytes.data(), static_cast<std::int64_t>(world.Default.Bytes.size()));
+        return true;
+    });
+    world.Box->SetResource(u"");
+    EXPECT_EQ(world.Default.Reads, 2);
+    ASSERT_NE(world.Box->StyleObject(), nullptr);
+    EXPECT_EQ(world.Box->StyleObject()->Tag(), 2);
+    SetShowExceptionFunction(nullptr);
 }
 
 // ---------------------------------------------------------------- the clone and its parts
