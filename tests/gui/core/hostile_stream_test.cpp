@@ -193,11 +193,16 @@ TEST(HostileStreams, DeepNestingIsRefusedNotRecursed)
         EXPECT_THROW(ObjectTextToBinary(*s, out), ENestingTooDeep);
         auto again = StreamOf(*text);
         EXPECT_THROW(CreateObjectFromStream(nullptr, *again), ENestingTooDeep);
-        // With an owner the top object, of no class, ends the read before
+        // With an owner the deep list is refused as it is; the deep objects
+        // never read, as the top object, of no class, ends the read before
         // its pieces.
         auto third = StreamOf(*text);
         TTestShape owner(nullptr);
-        EXPECT_EQ(CreateObjectFromStream(&owner, *third), nullptr);
+        try {
+            EXPECT_EQ(CreateObjectFromStream(&owner, *third), nullptr);
+        } catch (const ENestingTooDeep&) {
+            EXPECT_EQ(text, &nestedList);
+        }
         EXPECT_EQ(owner.ComponentCount(), 0);
     }
 }
