@@ -35,14 +35,17 @@ void SetZfDefaultStyleSource(TzfDefaultStyleSource ASource)
 }
 
 // A default style that is there but cannot be read leaves every control
-// without its look: the developer is told, once, through the exception
-// display.
+// without its look: the developer is told, once, in the debug output and
+// through the exception display when the program's loop runs. The first
+// lookup may come from anywhere (a form being made, a test without any
+// loop): a box shown right there could hold the program with nobody to
+// close it.
 static void ReportDefaultStyleFailure(const WideString& AReason)
 {
     if (!Application) return;
     try {
-        Application->ShowException(EReadError(u"The default style cannot be read (" + AReason
-                                              + u"); controls are drawn without it."));
+        Application->ShowExceptionInLoop(EReadError(u"The default style cannot be read (" + AReason
+                                                    + u"); controls are drawn without it."));
     } catch (...) {
         // The display failed: the lookup that got here still goes on.
     }

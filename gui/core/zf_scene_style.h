@@ -27,8 +27,9 @@
 
 // The root of the default style; nullptr until a lookup loads it, and when
 // loading failed: a missing default style is looked for again at the next
-// lookup; one that is there but cannot be read is reported once through the
-// application's exception display and not read again (until
+// lookup; one that is there but cannot be read is reported once (the
+// debug output, and the exception display of the application's loop, see
+// TApplication::ShowExceptionInLoop) and not read again (until
 // FreeDefaultStyles or another source).
 extern TzfObject* DefaultStyles;
 

@@ -315,8 +315,10 @@ TEST(StyleLookup, AMissingDefaultStyleIsTriedAgainAtEveryLookup)
     EXPECT_EQ(world.Box->StyleObject()->Tag(), 2);
 }
 
-// Damaged, it is said once, through the exception display, and not read
-// again at every lookup; a new source is read afresh.
+// Damaged, it is said once and not read again at every lookup; a new
+// source is read afresh. Outside the program's loop (here: no loop at all)
+// it goes to the debug output only: a box there would hold the program with
+// nobody to close it.
 TEST(StyleLookup, ADamagedDefaultStyleIsReportedOnceAndNotReadAgain)
 {
     EnsureClasses();
@@ -324,17 +326,21 @@ TEST(StyleLookup, ADamagedDefaultStyleIsReportedOnceAndNotReadAgain)
     SetShowExceptionFunction([&](const WideString&, const WideString& AMessage) { shown.push_back(WideToUtf8(AMessage)); });
     TWorld world({}, {"testboxstyle:2"}, {});
     world.Default.Bytes.resize(world.Default.Bytes.size() / 2);
+    testing::internal::CaptureStderr();
     world.Box->ApplyResource();
     EXPECT_EQ(world.Box->StyleObject(), nullptr);
     EXPECT_EQ(DefaultStyles, nullptr);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(shown[0].find("The default style cannot be read ("), std::string::npos) << shown[0];
     for (int i = 0; i < 3; ++i) {
         world.Box->SetResource(u"");
         EXPECT_EQ(LoadDefaultStyles(), nullptr);
     }
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(world.Default.Reads, 1);
-    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown.empty()) << "no box outside the loop: " << shown[0];
+    const std::string report = "The default style cannot be read (";
+    const size_t at = said.find(report);
+    EXPECT_NE(at, std::string::npos) << said;
+    EXPECT_EQ(said.find(report, at + 1), std::string::npos) << "once: " << said;
 
     world.Default.Bytes = BinaryOf(*MakeRoot({"testboxstyle:2"}));
     SetZfDefaultStyleSource([&](TMemoryStream& AStream) {
