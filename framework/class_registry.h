@@ -25,8 +25,10 @@
 #include "framework/text.h"
 
 #include <any>
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -382,8 +384,13 @@ struct Traits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static TPropValue To(F A, const TEnumInfo*) { return static_cast<double>(A); }
     static TSetPropResult From(const TPropValue& A, const TEnumInfo*, F& AOut)
     {
-        if (auto p = std::get_if<double>(&A)) AOut = static_cast<F>(*p);
-        else if (auto p = std::get_if<std::int32_t>(&A)) AOut = static_cast<F>(*p);
+        if (auto p = std::get_if<double>(&A)) {
+            // A number the property's type has no room for would turn
+            // infinite: refused like any value out of range.
+            if (std::isfinite(*p) && std::fabs(*p) > static_cast<double>(std::numeric_limits<F>::max()))
+                return TSetPropResult::spRefused;
+            AOut = static_cast<F>(*p);
+        } else if (auto p = std::get_if<std::int32_t>(&A)) AOut = static_cast<F>(*p);
         else if (auto p = std::get_if<std::int64_t>(&A)) AOut = static_cast<F>(*p);
         else return TSetPropResult::spWrongKind;
         return TSetPropResult::spSet;

@@ -1,7 +1,7 @@
 // filer.cpp - the binary form-stream reader and writer.
 //
-// Sections: extended floats - writer - reader: values - reader: objects and
-// properties
+// Sections: nesting across readers - extended floats - writer - reader:
+// values - reader: objects and properties
 
 #include "framework/filer.h"
 
@@ -15,6 +15,33 @@
 const char kFormSignature[4] = {'T', 'P', 'F', '0'};
 
 static const WideString kInvalidPropertyValue = u"Invalid property value";
+
+// ---------------------------------------------------------------- nesting across readers
+
+namespace {
+thread_local int ReadDepth = 0;
+
+WideString Describe(const TComponent& AComponent)
+{
+    return AComponent.Name().empty() ? AComponent.ClassName() : AComponent.Name() + u": " + AComponent.ClassName();
+}
+} // namespace
+
+int ReadNesting() { return ReadDepth; }
+
+void ThrowNestingTooDeep(WideStringView AWhere)
+{
+    throw ENestingTooDeep(u"The stream nests deeper than " + IntToStr(kMaxFormNesting) + u" levels"
+                          + (AWhere.empty() ? WideString() : u" at " + WideString(AWhere)));
+}
+
+TReadNestingScope::TReadNestingScope(int ADepth, WideStringView AWhere) : FPrevious(ReadDepth)
+{
+    if (ADepth > kMaxFormNesting) ThrowNestingTooDeep(AWhere);
+    ReadDepth = ADepth;
+}
+
+TReadNestingScope::~TReadNestingScope() { ReadDepth = FPrevious; }
 
 // ---------------------------------------------------------------- extended floats
 
@@ -555,9 +582,14 @@ void TReader::SkipBytes(std::int64_t ACount)
 
 void TReader::SkipValue() { SkipValue(0); }
 
+void TReader::CheckDepth(int ADepth, WideStringView AWhere) const
+{
+    if (FBaseDepth + ADepth > kMaxFormNesting) ThrowNestingTooDeep(AWhere);
+}
+
 void TReader::SkipValue(int ADepth)
 {
-    if (ADepth > kMaxFormNesting) throw EReadError(u"Invalid stream format");
+    CheckDepth(ADepth, u"");
     const TValueType t = ReadValue();
     switch (t) {
     case TValueType::vaNull:
@@ -624,7 +656,7 @@ void TReader::DefineBinaryProperty(WideStringView AName, const TStreamProc& ARea
 
 void TReader::ReadCollection(TCollection& ACollection, int ADepth)
 {
-    if (ADepth > kMaxFormNesting) throw EReadError(u"Invalid stream format");
+    CheckDepth(ADepth, u"");
     // A stream may name the same collection twice: references waiting in
     // items about to go must not outlive them.
     FFixups.erase(std::remove_if(FFixups.begin(), FFixups.end(),
@@ -672,7 +704,18 @@ void TReader::ReadPropValue(TPersistent& AInstance, const TPropInfo& AProp, int 
         }
         break;
     }
-    case TPropKind::pkFloat: value = ReadFloat(); break;
+    case TPropKind::pkFloat: {
+        // No float property holds what is not a finite number: the text
+        // form has no way to write one, so a form holding it could no
+        // longer be saved, copied or converted.
+        const double v = ReadFloat();
+        if (!std::isfinite(v))
+            throw EReadError(kInvalidPropertyValue + u": " + AProp.Name + u" is "
+                             + (std::isnan(v) ? u"not a number" : u"infinite"));
+        if (AProp.Set(AInstance, v) != TSetPropResult::spSet)
+            throw EReadError(kInvalidPropertyValue + u": " + AProp.Name + u" cannot hold " + FloatToStr(v));
+        return;
+    }
     case TPropKind::pkText: value = ReadString(); break;
     case TPropKind::pkEnum: {
         const int ordinal = AProp.Enum->OrdinalOf(ReadIdent());
@@ -764,8 +807,13 @@ void TReader::ReadProperty(TPersistent& AInstance, int ADepth)
     const WideString name = ReadStr();
     const std::int64_t valueStart = FStream.Position();
     try {
+        // A reader the property starts (its own reader, or a setter that
+        // reads) nests where this object stands.
+        const TReadNestingScope nested(FBaseDepth + ADepth, u"");
         ReadPropPath(AInstance, name, ADepth);
     } catch (const EClassNotFound&) {
+        throw;
+    } catch (const ENestingTooDeep&) {
         throw;
     } catch (const Exception& e) {
         bool handled = false;
@@ -781,7 +829,7 @@ void TReader::ReadProperty(TPersistent& AInstance, int ADepth)
 
 void TReader::ReadComponentData(TComponent& AInstance, int ADepth)
 {
-    if (ADepth > kMaxFormNesting) throw EReadError(u"Invalid stream format");
+    CheckDepth(ADepth, Describe(AInstance));
     AInstance.SetState(csReading, true);
     while (!EndOfList()) ReadProperty(AInstance, ADepth);
     ReadListEnd();
@@ -792,12 +840,12 @@ void TReader::ReadComponentData(TComponent& AInstance, int ADepth)
 
 void TReader::ReadChild(TComponent& AParent, int ADepth)
 {
-    if (ADepth > kMaxFormNesting) throw EReadError(u"Invalid stream format");
     std::uint8_t flags;
     std::int32_t position;
     ReadPrefix(flags, position);
     const WideString className = ReadStr();
     WideString name = ReadStr();
+    CheckDepth(ADepth, name.empty() ? className : name + u": " + className);
     const TClassInfo* info = FRegistry.FindClass(className);
     if (!info || !info->IsComponent()) {
         FErrorComponent = name.empty() ? className : name;
@@ -895,5 +943,8 @@ void TReader::ReadRootComponent(TComponent& ARoot)
     }
     const std::vector<TComponent*> loaded = std::move(FLoaded);
     FLoaded.clear();
+    // What Loaded reads (a style sheet's file) nests inside this read: a
+    // file that names itself ends at the limit instead of recursing on.
+    const TReadNestingScope nested(FBaseDepth + 1, Describe(ARoot));
     for (TComponent* c : loaded) c->Loaded();
 }

@@ -8,7 +8,11 @@
 //
 // Bad input: every count, length and nesting depth is checked against the
 // bytes that are there and against kMaxFormNesting before anything is
-// allocated or recursed into; a broken stream raises EReadError.
+// allocated or recursed into; a broken stream raises EReadError. The depth
+// is counted across readers: a value read by a property's own reader (a
+// style sheet's stream inside a form, a sheet's lines, the file a sheet
+// loads) may start another reader, and that one goes on counting from where
+// the first one stood, so no nesting of readers goes beyond the one limit.
 //
 // Sections: value tags - the filer - the writer - the reader
 #pragma once
@@ -35,9 +39,33 @@ constexpr std::uint8_t kMaxValueType = static_cast<std::uint8_t>(TValueType::vaD
 // Prefix flags of an object record.
 enum TFilerFlag : std::uint8_t { ffInherited = 1, ffChildPos = 2, ffInline = 4 };
 
-// Objects, lists and collections nest at most this deep; deeper streams
-// are refused rather than recursed into.
+// Objects, lists and collections nest at most this deep, readers started
+// inside readers included; deeper streams are refused rather than recursed
+// into.
 constexpr int kMaxFormNesting = 200;
+
+// A read that would nest beyond kMaxFormNesting. Unlike other read errors it
+// is never skipped over as one bad property, nor turned into an empty
+// result by the readers that otherwise swallow errors: the whole read fails
+// with it, however many readers deep it was raised.
+class ENestingTooDeep : public EReadError { using EReadError::EReadError; };
+
+// How deep the reads running now on this thread nest (0 outside any read).
+int ReadNesting();
+// Raises the nesting for its lifetime to ADepth, where a reader started
+// meanwhile begins; throws ENestingTooDeep, naming AWhere (a component or a
+// line), when ADepth is beyond kMaxFormNesting.
+class TReadNestingScope {
+public:
+    TReadNestingScope(int ADepth, WideStringView AWhere);
+    ~TReadNestingScope();
+    TReadNestingScope(const TReadNestingScope&) = delete;
+    TReadNestingScope& operator=(const TReadNestingScope&) = delete;
+
+private:
+    int FPrevious;
+};
+[[noreturn]] void ThrowNestingTooDeep(WideStringView AWhere);
 
 extern const char kFormSignature[4]; // "TPF0"
 
@@ -135,8 +163,9 @@ public:
     // property and goes on, otherwise the error propagates.
     std::function<void(TReader&, const WideString& AMessage, bool& AHandled)> OnError;
 
+    // The reader counts its nesting from ReadNesting() as it is now.
     explicit TReader(TStream& AStream, const TClassRegistry& ARegistry = ClassRegistry())
-        : TFiler(AStream), FRegistry(ARegistry)
+        : TFiler(AStream), FRegistry(ARegistry), FBaseDepth(ReadNesting())
     {
     }
 
@@ -196,6 +225,7 @@ private:
     void ReadCollection(TCollection& ACollection, int ADepth);
     void SkipValue(int ADepth);
     void SkipBytes(std::int64_t ACount);
+    void CheckDepth(int ADepth, WideStringView AWhere) const;
     void ResolveFixups();
     void BindFields();
     [[noreturn]] void PropValueError();
@@ -207,6 +237,7 @@ private:
     };
 
     const TClassRegistry& FRegistry;
+    const int FBaseDepth;
     std::vector<TComponent*> FLoaded;
     std::vector<TFixup> FFixups;
     WideString FErrorComponent;

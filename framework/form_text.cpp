@@ -323,6 +323,9 @@ public:
     {
         throw EParserError(AMessage + u" on line " + IntToStr(FLine));
     }
+    // Counted with the reads this text is nested in (a style sheet's lines
+    // inside a form): refused as a nesting, which no reader swallows.
+    [[noreturn]] void NestingError() const { ThrowNestingTooDeep(u"line " + IntToStr(FLine)); }
     void Expect(char C)
     {
         if (!IsChar(C)) Error(u"'" + WideString(1, static_cast<char16_t>(C)) + u"' expected");
@@ -372,8 +375,8 @@ public:
             if (FPos >= FText.size()) Error(u"'}' expected");
             const char c = FText[FPos++];
             if (c == '}') break;
-            if (c == '\n') {
-                ++FLine;
+            if (c == '\n' || c == '\r') {
+                CountLineEnd(c);
                 continue;
             }
             if (static_cast<unsigned char>(c) <= ' ') continue;
@@ -405,9 +408,17 @@ private:
     void SkipBlanks()
     {
         while (FPos < FText.size() && static_cast<unsigned char>(FText[FPos]) <= ' ') {
-            if (FText[FPos] == '\n') ++FLine;
-            ++FPos;
+            const char c = FText[FPos++];
+            if (c == '\n' || c == '\r') CountLineEnd(c);
         }
+    }
+
+    // A line ends at CR LF, LF or a lone CR, as FormTextLines has it. AChar
+    // was just passed.
+    void CountLineEnd(char AChar)
+    {
+        if (AChar == '\r' && FPos < FText.size() && FText[FPos] == '\n') ++FPos;
+        ++FLine;
     }
 
     // Quoted runs ('' is one apostrophe) and #code characters, joined.
@@ -543,7 +554,7 @@ private:
 
     void ConvertObject(int ADepth)
     {
-        if (ADepth > kMaxFormNesting) FParser.Error(u"Objects nest too deep");
+        if (ReadNesting() + ADepth > kMaxFormNesting) FParser.NestingError();
         if (!AtObjectKeyword()) FParser.Error(u"'object' expected");
         Mark();
         std::uint8_t flags = 0;
@@ -602,7 +613,7 @@ private:
 
     void ConvertValue(int ADepth)
     {
-        if (ADepth > kMaxFormNesting) FParser.Error(u"Values nest too deep");
+        if (ReadNesting() + ADepth > kMaxFormNesting) FParser.NestingError();
         switch (FParser.Token()) {
         case TToken::tSymbol: {
             WideString ident = FParser.SymbolText();
@@ -764,4 +775,19 @@ int FormTextLineAt(const std::vector<TFormTextMark>& AMarks, std::int64_t AOffse
         line = mark.Line;
     }
     return line;
+}
+
+std::vector<std::string> FormTextLines(const std::string& AText)
+{
+    std::vector<std::string> lines;
+    size_t pos = 0;
+    while (pos < AText.size()) {
+        size_t end = AText.find_first_of("\r\n", pos);
+        if (end == std::string::npos) end = AText.size();
+        lines.push_back(AText.substr(pos, end - pos));
+        pos = end;
+        if (pos < AText.size() && AText[pos] == '\r') ++pos;
+        if (pos < AText.size() && AText[pos] == '\n' && (pos == end || AText[pos - 1] == '\r')) ++pos;
+    }
+    return lines;
 }

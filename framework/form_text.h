@@ -17,6 +17,7 @@
 #include "framework/streams.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // A malformed text; the message names the line ("... on line 3").
@@ -33,9 +34,17 @@ struct TFormTextMark {
 };
 
 // Converts the text form at AInput's position (to its end) to a binary form
-// stream appended to AOutput. Throws EParserError for a malformed text.
+// stream appended to AOutput. Throws EParserError for a malformed text, and
+// ENestingTooDeep for objects or values nesting beyond kMaxFormNesting,
+// counted from the reads the conversion runs inside (ReadNesting).
 // With AMarks, the marks are appended in output order, so that a later
 // failure at a position of the binary form can name its line.
 void ObjectTextToBinary(TStream& AInput, TStream& AOutput, std::vector<TFormTextMark>* AMarks = nullptr);
 // The line of the last mark at or before AOffset; 0 when there is none.
 int FormTextLineAt(const std::vector<TFormTextMark>& AMarks, std::int64_t AOffset);
+
+// The lines of a text form as the parser counts them, without their ends: a
+// line ends at CR LF, at LF and at a lone CR. Whatever looks at a text line
+// by line before it is parsed splits it here, so that it sees the lines the
+// parser reads.
+std::vector<std::string> FormTextLines(const std::string& AText);

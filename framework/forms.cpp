@@ -17,6 +17,7 @@
 // The platform's side (forms_win.cpp, forms_posix.cpp).
 WideString ModuleTitle();
 void ShowExceptionBox(const WideString& ATitle, const WideString& AMessage);
+void WriteDebugText(const WideString& AText);
 
 // ---------------------------------------------------------------- forms
 
@@ -196,6 +197,27 @@ void TApplication::ShowException(const Exception& AException)
     if (!message.empty() && message.back() > u'.') message += u'.';
     if (ShowExceptionFunction()) ShowExceptionFunction()(FTitle, message);
     else ShowExceptionBox(FTitle, message);
+}
+
+void TApplication::ShowExceptionInLoop(const Exception& AException)
+{
+    WriteDebugText((FTitle.empty() ? WideString() : FTitle + u": ") + AException.Message());
+    if (FInRunLoop) ShowException(AException);
+    else FWaitingForLoop.push_back(AException);
+}
+
+void TApplication::RunLoop()
+{
+    struct TInLoop {
+        bool& Flag;
+        ~TInLoop() { Flag = false; }
+    } inLoop { FInRunLoop };
+    FInRunLoop = true;
+    // Taken out first: what is shown may itself wait for the loop again.
+    const std::vector<Exception> waiting = std::move(FWaitingForLoop);
+    FWaitingForLoop.clear();
+    for (const Exception& e : waiting) ShowException(e);
+    while (!FTerminated) HandleMessage();
 }
 
 void HandleCallbackException(TObject* ASender) noexcept

@@ -262,6 +262,12 @@ public:
     // framework exception is shown as one with its text, or an empty one.
     void HandleException(TObject* ASender);
     void ShowException(const Exception& AException);
+    // For a failure no request of the user's led to (a resource the library
+    // reads of its own accord): written to the debug output at once, and
+    // shown through ShowException while Run's loop runs, else as that loop
+    // starts. A program that never runs the loop (a test, a tool) is never
+    // held by a box nobody is there to close.
+    void ShowExceptionInLoop(const Exception& AException);
     // The platform's message box over the active window; the button the
     // user pressed (IDOK...).
     int MessageBox(const WideString& AText, const WideString& ACaption, std::uint32_t AFlags);
@@ -276,6 +282,8 @@ private:
     bool ProcessMessage();
     // The owner window of forms other than the main one.
     TWindowHandle FormOwnerWindow();
+    // Run's loop: shows what waited for it, and is marked as running.
+    void RunLoop();
 
     bool FMainFormOnTaskBar = false;
     bool FTerminated = false;
@@ -284,6 +292,8 @@ private:
     WideString FTitle;
     TCustomForm* FMainForm = nullptr;
     TWindowHandle FHiddenWindow = nullptr;
+    bool FInRunLoop = false;
+    std::vector<Exception> FWaitingForLoop; // ShowExceptionInLoop before Run
 };
 
 // The process's application object.

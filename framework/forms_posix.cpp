@@ -16,6 +16,8 @@ void ShowExceptionBox(const WideString& ATitle, const WideString& AMessage)
     std::fprintf(stderr, "%s: %s\n", WideToUtf8(ATitle).c_str(), WideToUtf8(AMessage).c_str());
 }
 
+void WriteDebugText(const WideString& AText) { std::fprintf(stderr, "%s\n", WideToUtf8(AText).c_str()); }
+
 void TCustomForm::CreateParams(TCreateParams& AParams) { TWinControl::CreateParams(AParams); }
 
 void TCustomForm::CreateWnd() {}
@@ -63,7 +65,13 @@ void TApplication::ProcessMessages() {}
 
 void TApplication::HandleMessage() {}
 
-void TApplication::Run() { FTerminated = true; }
+// No messages: the loop shows what waited for it and ends at once.
+void TApplication::Run()
+{
+    if (FTerminated) return;
+    FTerminated = true;
+    RunLoop();
+}
 
 void TApplication::Terminate() { FTerminated = true; }
 

@@ -11,6 +11,7 @@
 #include "framework/win.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -46,6 +47,14 @@ WideString ModuleTitle()
 void ShowExceptionBox(const WideString& ATitle, const WideString& AMessage)
 {
     MessageBoxW(GetActiveWindow(), WinStr(AMessage), WinStr(ATitle), MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+}
+
+// A debugger shows the first, a console (a test run) the second.
+void WriteDebugText(const WideString& AText)
+{
+    OutputDebugStringW(WinStr(AText + u"\n"));
+    std::fprintf(stderr, "%s\n", WideToUtf8(AText).c_str());
+    std::fflush(stderr);
 }
 
 // ---------------------------------------------------------------- forms
@@ -385,7 +394,7 @@ void TApplication::HandleMessage()
 void TApplication::Run()
 {
     if (FMainForm && !FTerminated) FMainForm->Show();
-    while (!FTerminated) HandleMessage();
+    if (!FTerminated) RunLoop();
 }
 
 void TApplication::Terminate()

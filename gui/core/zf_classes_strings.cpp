@@ -15,6 +15,7 @@
 #include "framework/string_list.h"
 
 #include <algorithm>
+#include <exception>
 
 // ---------------------------------------------------------------- case folding
 
@@ -118,16 +119,33 @@ void TzfWideStrings::EndUpdate()
 
 namespace {
 
-// Ends an update bracket on every way out.
+// Ends an update bracket on every way out. The end tells the list's change
+// event, whose handler may throw (a style sheet refusing its new lines): on
+// the normal way out that reaches the caller; while another exception is on
+// its way it is dropped, as two at once would end the process.
 class TUpdateScope {
 public:
-    explicit TUpdateScope(TzfWideStrings& AList) : FList(AList) { FList.BeginUpdate(); }
-    ~TUpdateScope() { FList.EndUpdate(); }
+    explicit TUpdateScope(TzfWideStrings& AList) : FList(AList), FUncaught(std::uncaught_exceptions())
+    {
+        FList.BeginUpdate();
+    }
+    ~TUpdateScope() noexcept(false)
+    {
+        if (std::uncaught_exceptions() == FUncaught) {
+            FList.EndUpdate();
+            return;
+        }
+        try {
+            FList.EndUpdate();
+        } catch (...) {
+        }
+    }
     TUpdateScope(const TUpdateScope&) = delete;
     TUpdateScope& operator=(const TUpdateScope&) = delete;
 
 private:
     TzfWideStrings& FList;
+    const int FUncaught;
 };
 
 } // namespace
@@ -420,6 +438,10 @@ void TzfWideStrings::LoadFromFile(WideStringView AFileName)
     try {
         TFileStream stream(AFileName, TFileMode::fmOpenRead);
         LoadFromStream(stream);
+    } catch (const ENestingTooDeep&) {
+        // Not the file's fault but a refusal of what it holds, by the one
+        // the change was told to (a style sheet): the reader must hear it.
+        throw;
     } catch (const Exception&) {
         // A missing or unreadable file leaves the list as it was.
     }

@@ -296,15 +296,20 @@ TMethod VariantToEvent(const Variant& AValue);
 // ---------------------------------------------------------------- streams
 
 // Creates the object a binary form stream describes, owned by AOwner; any
-// failure gives nullptr (an object created before it stays with AOwner).
-TzfObject* CreateObjectFromBinStream(TComponent* AOwner, TStream& AStream);
+// failure gives nullptr (an object created before it stays with AOwner),
+// with the reason in AError when it is given. A read nesting too deep
+// (ENestingTooDeep, see framework/filer.h) is the exception: nothing of it
+// stays and it propagates, so that a stream nested in another read fails
+// that read as a whole instead of leaving a hole in it.
+TzfObject* CreateObjectFromBinStream(TComponent* AOwner, TStream& AStream, WideString* AError = nullptr);
 // The same for a text form stream; with an owner, each nested top-level
 // object is read on its own and added to the top object.
 TzfObject* CreateObjectFromStream(TComponent* AOwner, TStream& AStream);
 // Cuts a text form into the first object without its nested objects (AMain)
 // and each nested top-level object (APieces).
 void SplitObjectsInStream(TStream& AStream, TMemoryStream& AMain, std::vector<std::unique_ptr<TMemoryStream>>& APieces);
-// Reads a text form into AObject; nullptr on any failure.
+// Reads a text form into AObject; nullptr on any failure but a nesting too
+// deep, which propagates.
 TzfObject* LoadObjectFromStream(TzfObject* AObject, TStream& AStream);
 
 // The registration of this unit's classes into the registry, after the

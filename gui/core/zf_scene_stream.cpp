@@ -78,7 +78,7 @@ TzfObject* TzfObject::Clone(TComponent* AOwner)
     return clone;
 }
 
-TzfObject* CreateObjectFromBinStream(TComponent* AOwner, TStream& AStream)
+TzfObject* CreateObjectFromBinStream(TComponent* AOwner, TStream& AStream, WideString* AError)
 {
     TzfObject* object = nullptr;
     try {
@@ -95,12 +95,18 @@ TzfObject* CreateObjectFromBinStream(TComponent* AOwner, TStream& AStream)
         AStream.SetPosition(start);
         object->LoadFromBinStream(AStream);
         return object;
+    } catch (const ENestingTooDeep&) {
+        delete object;
+        throw;
+    } catch (const Exception& e) {
+        if (AError) *AError = e.Message();
     } catch (...) {
-        // With an owner the object stays with it; without one nobody else
-        // could ever free it.
-        if (object && !AOwner) delete object;
-        return nullptr;
+        if (AError) *AError = u"it cannot be read";
     }
+    // With an owner the object stays with it; without one nobody else
+    // could ever free it.
+    if (object && !AOwner) delete object;
+    return nullptr;
 }
 
 // ---------------------------------------------------------------- text
@@ -143,14 +149,15 @@ TzfObject* LoadObjectFromStream(TzfObject* AObject, TStream& AStream)
         if (!AObject) return nullptr;
         AObject->LoadFromBinStream(binary);
         return AObject;
+    } catch (const ENestingTooDeep&) {
+        throw;
     } catch (...) {
         return nullptr;
     }
 }
 
-static TzfObject* CreateFromText(TComponent* AOwner, TStream& AStream, int ADepth)
+static TzfObject* CreateFromText(TComponent* AOwner, TStream& AStream)
 {
-    if (ADepth > kMaxFormNesting) return nullptr;
     if (!AOwner) {
         TMemoryStream binary;
         TextToBinary(AStream, binary);
@@ -164,14 +171,22 @@ static TzfObject* CreateFromText(TComponent* AOwner, TStream& AStream, int ADept
     TextToBinary(main, binary);
     TzfObject* top = CreateObjectFromBinStream(AOwner, binary);
     if (!top) return nullptr;
-    for (auto& piece : pieces) {
-        piece->SetPosition(0);
-        // Only a designer names the pieces; at run time they stay unnamed.
-        if (TzfObject* child = CreateFromText(AOwner, *piece, ADepth + 1)) {
-            if (zfDesigner) child->SetName(zfDesigner->UniqueName(AOwner, child->ClassName()));
-            top->AddObject(child);
+    try {
+        // Each piece is read one level deeper than the object it goes into.
+        const TReadNestingScope nested(ReadNesting() + 1, top->ClassName());
+        for (auto& piece : pieces) {
+            piece->SetPosition(0);
+            // Only a designer names the pieces; at run time they stay unnamed.
+            if (TzfObject* child = CreateFromText(AOwner, *piece)) {
+                if (zfDesigner) child->SetName(zfDesigner->UniqueName(AOwner, child->ClassName()));
+                top->AddObject(child);
+            }
+            piece.reset();
         }
-        piece.reset();
+    } catch (const ENestingTooDeep&) {
+        // Refused whole: the pieces read so far go with the top object.
+        delete top;
+        throw;
     }
     return top;
 }
@@ -179,7 +194,9 @@ static TzfObject* CreateFromText(TComponent* AOwner, TStream& AStream, int ADept
 TzfObject* CreateObjectFromStream(TComponent* AOwner, TStream& AStream)
 {
     try {
-        return CreateFromText(AOwner, AStream, 0);
+        return CreateFromText(AOwner, AStream);
+    } catch (const ENestingTooDeep&) {
+        throw;
     } catch (...) {
         return nullptr;
     }
@@ -248,13 +265,7 @@ void SplitObjectsInStream(TStream& AStream, TMemoryStream& AMain, std::vector<st
     int itemDepth = 0;
     bool inPiece = false;
     bool first = true;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (std::string& line : FormTextLines(text)) {
         const WideString wide = toWide(line);
         const WideString word = FirstWord(wide);
         // The blocks of collection items close with "end" as well; they are

@@ -6,6 +6,7 @@
 #include "gui/core/zf_scene_style.h"
 
 #include "framework/filer.h"
+#include "framework/forms.h"
 #include "framework/paths.h"
 #include "gui/core/zf_scene_canvas.h"
 #include "gui/core/zf_utils.h"
@@ -16,26 +17,60 @@
 
 TzfObject* DefaultStyles = nullptr;
 
+// Set once the default style was there but could not be read: every style
+// lookup asks for the default style, and a damaged one is not read (and
+// reported) again each time. A missing one costs only a look for it.
+static bool DefaultStylesDamaged = false;
+
 static TzfDefaultStyleSource& DefaultStyleSource()
 {
     static TzfDefaultStyleSource source;
     return source;
 }
 
-void SetZfDefaultStyleSource(TzfDefaultStyleSource ASource) { DefaultStyleSource() = std::move(ASource); }
+void SetZfDefaultStyleSource(TzfDefaultStyleSource ASource)
+{
+    DefaultStyleSource() = std::move(ASource);
+    DefaultStylesDamaged = false;
+}
+
+// A default style that is there but cannot be read leaves every control
+// without its look: the developer is told, once, in the debug output and
+// through the exception display when the program's loop runs. The first
+// lookup may come from anywhere (a form being made, a test without any
+// loop): a box shown right there could hold the program with nobody to
+// close it.
+static void ReportDefaultStyleFailure(const WideString& AReason)
+{
+    if (!Application) return;
+    try {
+        Application->ShowExceptionInLoop(EReadError(u"The default style cannot be read (" + AReason
+                                                    + u"); controls are drawn without it."));
+    } catch (...) {
+        // The display failed: the lookup that got here still goes on.
+    }
+}
 
 TzfObject* LoadDefaultStyles()
 {
-    if (DefaultStyles) return DefaultStyles;
+    if (DefaultStyles || DefaultStylesDamaged) return DefaultStyles;
     TMemoryStream data;
+    WideString reason;
     try {
         const TzfDefaultStyleSource& source = DefaultStyleSource();
         if (!(source ? source(data) : zfReadDefaultStyleResource(data))) return nullptr;
+        data.SetPosition(0);
+        DefaultStyles = CreateObjectFromBinStream(nullptr, data, &reason);
+        if (!DefaultStyles && reason.empty()) reason = u"it names no class of the library";
+    } catch (const Exception& e) {
+        reason = e.Message();
     } catch (...) {
-        return nullptr;
+        reason = u"it cannot be read";
     }
-    data.SetPosition(0);
-    DefaultStyles = CreateObjectFromBinStream(nullptr, data);
+    if (!DefaultStyles) {
+        DefaultStylesDamaged = true;
+        ReportDefaultStyleFailure(reason);
+    }
     return DefaultStyles;
 }
 
@@ -43,6 +78,7 @@ void FreeDefaultStyles()
 {
     TzfObject* root = DefaultStyles;
     DefaultStyles = nullptr;
+    DefaultStylesDamaged = false;
     delete root;
 }
 
@@ -131,7 +167,13 @@ void TzfResources::DoResourceChanged(TObject*)
     if (FResource->Count() > 0) {
         text.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
         text.SetPosition(0);
-        SetStyleRoot(CreateObjectFromStream(nullptr, text));
+        try {
+            SetStyleRoot(CreateObjectFromStream(nullptr, text));
+        } catch (const ENestingTooDeep&) {
+            // Refused whole, and said: the scenes let go of the old styles.
+            UpdateScenes();
+            throw;
+        }
     }
     UpdateScenes();
 }

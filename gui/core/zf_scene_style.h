@@ -25,8 +25,12 @@
 
 // ---------------------------------------------------------------- the default style
 
-// The root of the default style; nullptr until a lookup loads it, and as
-// long as loading fails (every later lookup tries again).
+// The root of the default style; nullptr until a lookup loads it, and when
+// loading failed: a missing default style is looked for again at the next
+// lookup; one that is there but cannot be read is reported once (the
+// debug output, and the exception display of the application's loop, see
+// TApplication::ShowExceptionInLoop) and not read again (until
+// FreeDefaultStyles or another source).
 extern TzfObject* DefaultStyles;
 
 // Where the default style's binary form stream comes from: the source fills
@@ -36,8 +40,8 @@ extern TzfObject* DefaultStyles;
 // and an empty source restores the platform's.
 using TzfDefaultStyleSource = std::function<bool(TMemoryStream&)>;
 void SetZfDefaultStyleSource(TzfDefaultStyleSource ASource);
-// Loads DefaultStyles when it is not loaded; a missing or unreadable
-// resource leaves it nullptr. The loaded root, or nullptr.
+// Loads DefaultStyles when it is not loaded (nor found damaged); a missing
+// or unreadable resource leaves it nullptr. The loaded root, or nullptr.
 TzfObject* LoadDefaultStyles();
 // Frees the default style (the library's shut-down, tests); the next lookup
 // loads it again.

@@ -7,6 +7,7 @@
 #include "gui/design/zf_design_mode.h"
 
 #include "framework/dialogs.h"
+#include "framework/form_text.h"
 #include "framework/streams.h"
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_listbox.h"
@@ -50,19 +51,46 @@ std::string& CopyBuffer()
 // CreateObjectFromStream gives what it could read: a nested object of an
 // unknown class is silently left out, and objects made before a failure
 // stay with the owner. A design file or copied text is therefore checked
-// whole first: every class it names must be a registered scene object, and
-// the whole text must read into a scratch tree without an owner. Only then
-// is it read for real under the form; anything that still fails there is
-// freed again.
+// whole first, before anything of it is made: it must parse as the text
+// form, and every class it names, at any depth, must be a registered scene
+// object (so a style sheet, whose file would be read as it loads, never
+// is). Only then is it read into a scratch tree without an owner, and then
+// for real under the form; anything that still fails there is freed again.
 
-static WideString FirstWord(const std::string& ALine, size_t& ARest)
+static WideString FirstWord(const std::string& ALine)
 {
     size_t start = ALine.find_first_not_of(" \t");
     if (start == std::string::npos) start = ALine.size();
     size_t end = ALine.find_first_of(" \t", start);
     if (end == std::string::npos) end = ALine.size();
-    ARest = end;
     return Utf8ToWide(ALine.substr(start, end - start));
+}
+
+// Empty when the binary form's object at AReader and every object inside it
+// are scene objects the registry knows; otherwise what is wrong. The
+// nesting is bounded by the text parser that made the binary form.
+static WideString CheckClasses(TReader& AReader, const TClassInfo* AObjectClass)
+{
+    std::uint8_t flags = 0;
+    std::int32_t position = 0;
+    AReader.ReadPrefix(flags, position);
+    const WideString className = AReader.ReadStr();
+    AReader.ReadStr(); // the object's name
+    const TClassInfo* info = ClassRegistry().FindClass(className);
+    if (!info) return u"it names the unknown class \"" + className + u"\"";
+    if (!AObjectClass || !info->InheritsFrom(AObjectClass) || !info->IsComponent())
+        return u"the class \"" + className + u"\" is no scene object";
+    while (!AReader.EndOfList()) {
+        AReader.ReadStr(); // a property's name
+        AReader.SkipValue();
+    }
+    AReader.ReadListEnd();
+    while (!AReader.EndOfList()) {
+        const WideString inner = CheckClasses(AReader, AObjectClass);
+        if (!inner.empty()) return inner;
+    }
+    AReader.ReadListEnd();
+    return {};
 }
 
 // Empty when the text may be read; otherwise what is wrong with it.
@@ -70,40 +98,33 @@ static WideString CheckDesignText(const std::string& AText)
 {
     if (AText.find_first_not_of(" \t\r\n") == std::string::npos) return u"it is empty";
     if (AText.find('\0') != std::string::npos) return u"it is not a text (it holds binary data)";
-    const TClassInfo* objectClass = ClassRegistry().Find<TzfObject>();
-    size_t pos = 0;
-    bool first = true;
-    while (pos < AText.size()) {
-        size_t end = AText.find('\n', pos);
-        if (end == std::string::npos) end = AText.size();
-        std::string line = AText.substr(pos, end - pos);
-        pos = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
-        size_t rest = 0;
-        const WideString word = FirstWord(line, rest);
+    // The lines as the parser reads them (CR LF, LF or a lone CR).
+    for (std::string line : FormTextLines(AText.compare(0, 3, "\xEF\xBB\xBF") == 0 ? AText.substr(3) : AText)) {
+        const WideString word = FirstWord(line);
         if (word.empty()) continue;
-        const bool opens = SameText(word, u"object") || SameText(word, u"inherited") || SameText(word, u"inline");
-        if (first && !opens) return u"it does not start with an object";
-        first = false;
-        if (!opens) continue;
-        // "object Name: TzfClass" or "object TzfClass".
-        std::string tail = line.substr(rest);
-        const size_t colon = tail.find(':');
-        if (colon != std::string::npos) tail = tail.substr(colon + 1);
-        size_t ignored = 0;
-        WideString className = FirstWord(tail, ignored);
-        if (!className.empty() && className.back() == u'[') className.pop_back();
-        const TClassInfo* info = ClassRegistry().FindClass(className);
-        if (!info) return u"it names the unknown class \"" + className + u"\"";
-        if (!objectClass || !info->InheritsFrom(objectClass) || !info->IsComponent())
-            return u"the class \"" + className + u"\" is no scene object";
+        if (!SameText(word, u"object") && !SameText(word, u"inherited") && !SameText(word, u"inline"))
+            return u"it does not start with an object";
+        break;
     }
     TMemoryStream scratch;
     scratch.WriteBuffer(AText.data(), static_cast<std::int64_t>(AText.size()));
-    scratch.SetPosition(0);
-    std::unique_ptr<TzfObject> tree(CreateObjectFromStream(nullptr, scratch));
-    if (!tree) return u"it is damaged (it is no complete object in the text form)";
+    try {
+        TMemoryStream binary;
+        scratch.SetPosition(0);
+        ObjectTextToBinary(scratch, binary);
+        binary.SetPosition(0);
+        TReader reader(binary);
+        reader.ReadSignature();
+        const WideString wrong = CheckClasses(reader, ClassRegistry().Find<TzfObject>());
+        if (!wrong.empty()) return wrong;
+        scratch.SetPosition(0);
+        std::unique_ptr<TzfObject> tree(CreateObjectFromStream(nullptr, scratch));
+        if (!tree) return u"it is damaged (it is no complete object in the text form)";
+    } catch (const ENestingTooDeep& e) {
+        return u"it nests too deep (" + e.Message() + u")";
+    } catch (const Exception& e) {
+        return u"it is damaged (" + e.Message() + u")";
+    }
     return {};
 }
 
@@ -119,9 +140,14 @@ static TzfObject* ReadDesignText(TComponent* AOwner, const std::string& AText, W
     TMemoryStream stream;
     stream.WriteBuffer(AText.data(), static_cast<std::int64_t>(AText.size()));
     stream.SetPosition(0);
-    TzfObject* object = CreateObjectFromStream(AOwner, stream);
-    if (object) return object;
-    AError = u"it is damaged (it could not be read as objects)";
+    TzfObject* object = nullptr;
+    try {
+        object = CreateObjectFromStream(AOwner, stream);
+        if (object) return object;
+        AError = u"it is damaged (it could not be read as objects)";
+    } catch (const ENestingTooDeep& e) {
+        AError = u"it nests too deep (" + e.Message() + u")";
+    }
     if (AOwner) {
         std::vector<TComponent*> made;
         for (int i = 0; i < AOwner->ComponentCount(); ++i)

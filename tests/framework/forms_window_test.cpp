@@ -488,22 +488,35 @@ TEST(FormWindows, ExceptionsAtWindowAndTimerProceduresGoToTheExceptionDisplay)
     EXPECT_TRUE(IsWindow(wnd));
 }
 
+// A failure reported for the loop before it runs (a resource read while the
+// forms are made) waits for it and is shown once as it starts; one reported
+// while it runs is shown at once.
 TEST(FormWindows, RunShowsTheMainFormAndEndsWhenItCloses)
 {
     SetUpProgram();
+    TShownExceptions shown;
     TFormSceneTest* form = nullptr;
     Application->CreateForm(form);
+    Application->ShowExceptionInLoop(Exception(u"Found while the forms were made"));
+    EXPECT_TRUE(shown.Messages.empty()) << "no box before the loop";
     bool wasVisible = false;
     int ticks = 0;
+    std::vector<WideString> shownAtFirstTick;
     TzfTimer timer(nullptr);
     timer.SetInterval(10);
     timer.SetOnTimer(TNotifyEvent([&](TObject*) {
         wasVisible = wasVisible || IsWindowVisible(Wnd(form->Handle()));
-        if (++ticks == 3) PostMessageW(Wnd(form->Handle()), WM_CLOSE, 0, 0);
+        if (++ticks == 1) {
+            shownAtFirstTick = shown.Messages;
+            Application->ShowExceptionInLoop(Exception(u"Found in the loop"));
+        }
+        if (ticks == 3) PostMessageW(Wnd(form->Handle()), WM_CLOSE, 0, 0);
     }));
     Application->Run();
     EXPECT_TRUE(wasVisible);
     EXPECT_GE(ticks, 3);
     EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(shownAtFirstTick, std::vector<WideString>({u"Found while the forms were made."}));
+    EXPECT_EQ(shown.Messages, std::vector<WideString>({u"Found while the forms were made.", u"Found in the loop."}));
     delete form;
 }

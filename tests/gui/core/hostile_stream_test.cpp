@@ -5,7 +5,9 @@
 
 #include "framework/filer.h"
 #include "framework/form_text.h"
+#include "framework/forms.h"
 #include "gui/core/zf_scene_path.h"
+#include "gui/core/zf_scene_style.h"
 #include "tests/gui/core/fuzz/form_fuzz_targets.h"
 #include "tests/gui/core/recording_canvas.h"
 #include "tests/gui/core/test_classes.h"
@@ -16,6 +18,8 @@
 #include "framework/streams.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -86,7 +90,7 @@ std::string Short(const std::string& AText) { return std::string(1, static_cast<
 
 TEST(HostileStreams, NamedFixturesFailCleanly)
 {
-    EnsureTestClasses();
+    EnsureFuzzClasses();
     const auto files = FixturesIn("bad");
     ASSERT_EQ(files.size(), 15u) << "every fixture of bad/ was copied beside the program";
     for (const TFixture& file : files) {
@@ -110,7 +114,7 @@ TEST(HostileStreams, NamedFixturesFailCleanly)
 
 TEST(HostileStreams, TruncationAtEveryOffsetFails)
 {
-    EnsureTestClasses();
+    EnsureFuzzClasses();
     auto tree = MakeRichTree();
     const auto binary = ToBinary(*tree);
     for (size_t n = 0; n < binary.size(); ++n) {
@@ -137,7 +141,7 @@ TEST(HostileStreams, TruncationAtEveryOffsetFails)
 
 TEST(HostileStreams, HugeLengthsAreRefusedBeforeAllocating)
 {
-    EnsureTestClasses();
+    EnsureFuzzClasses();
     const std::string head = "TPF0" + Short("TTestShape") + Short("");
     const struct {
         const char* name;
@@ -161,7 +165,7 @@ TEST(HostileStreams, HugeLengthsAreRefusedBeforeAllocating)
 
 TEST(HostileStreams, DeepNestingIsRefusedNotRecursed)
 {
-    EnsureTestClasses();
+    EnsureFuzzClasses();
     const int depth = 100000;
     const std::string head = "TPF0" + Short("TTestShape") + Short("");
     const std::string child = Short("TTestShape") + Short("") + std::string(1, '\0');
@@ -172,8 +176,10 @@ TEST(HostileStreams, DeepNestingIsRefusedNotRecursed)
     for (const std::string* stream : {&objects, &lists, &items}) {
         const std::vector<std::uint8_t> bytes(stream->begin(), stream->end());
         EXPECT_THROW(ReadStrict(bytes), EReadError);
+        // Refused with the nesting named, rather than as an empty result a
+        // reader this one runs inside would take for an empty value.
         auto s = StreamOf(bytes);
-        EXPECT_EQ(CreateObjectFromBinStream(nullptr, *s), nullptr);
+        EXPECT_THROW(CreateObjectFromBinStream(nullptr, *s), ENestingTooDeep);
         TMemoryStream out;
         auto again = StreamOf(bytes);
         EXPECT_THROW(ObjectBinaryToText(*again, out), EReadError);
@@ -184,10 +190,204 @@ TEST(HostileStreams, DeepNestingIsRefusedNotRecursed)
     for (const std::string* text : {&nestedText, &nestedList}) {
         auto s = StreamOf(*text);
         TMemoryStream out;
-        EXPECT_THROW(ObjectTextToBinary(*s, out), EParserError);
+        EXPECT_THROW(ObjectTextToBinary(*s, out), ENestingTooDeep);
         auto again = StreamOf(*text);
+        EXPECT_THROW(CreateObjectFromStream(nullptr, *again), ENestingTooDeep);
+        // With an owner the deep list is refused as it is; the deep objects
+        // never read, as the top object, of no class, ends the read before
+        // its pieces.
+        auto third = StreamOf(*text);
         TTestShape owner(nullptr);
-        EXPECT_EQ(CreateObjectFromStream(&owner, *again), nullptr);
+        try {
+            EXPECT_EQ(CreateObjectFromStream(&owner, *third), nullptr);
+        } catch (const ENestingTooDeep&) {
+            EXPECT_EQ(text, &nestedList);
+        }
+        EXPECT_EQ(owner.ComponentCount(), 0);
+    }
+}
+
+// ---------------------------------------------------------------- nesting across readers
+
+// A sheet (a TTestShape with a style name) inside ALevels forms, each the
+// "ResourcesBin" of a style sheet in the next: every level starts a reader
+// inside the reader of the level above.
+std::vector<std::uint8_t> SheetsNested(int ALevels)
+{
+    TTestShape inner(nullptr);
+    inner.SetResourceName(u"innerstyle");
+    std::vector<std::uint8_t> bytes = ToBinary(inner);
+    for (int i = 0; i < ALevels; ++i) bytes = FormWithSheet(bytes);
+    return bytes;
+}
+
+TzfResources* SheetIn(TComponent& ARoot)
+{
+    for (int i = 0; i < ARoot.ComponentCount(); ++i)
+        if (auto* sheet = dynamic_cast<TzfResources*>(ARoot.Components(i))) return sheet;
+    return nullptr;
+}
+
+std::string TextOf(const std::vector<std::uint8_t>& ABinary)
+{
+    auto in = StreamOf(ABinary);
+    TMemoryStream out;
+    ObjectBinaryToText(*in, out);
+    return std::string(static_cast<const char*>(out.Memory()), static_cast<size_t>(out.Size()));
+}
+
+void ExpectNestingNamed(const Exception& AError)
+{
+    const std::string said = WideToUtf8(AError.Message());
+    EXPECT_NE(said.find("nests deeper than 200 levels at "), std::string::npos) << said;
+}
+
+// Style sheets nested within the limit read whole, every level; nested
+// beyond it (2000 levels overflowed the stack natively, 900 under Wine),
+// every way in ends in one error that names where, and the process lives.
+TEST(NestedReaders, SheetsNestedInSheetsShareOneDepthLimit)
+{
+    EnsureFuzzClasses();
+    {
+        SCOPED_TRACE("ten levels read whole");
+        auto s = StreamOf(SheetsNested(10));
+        std::unique_ptr<TzfObject> root(CreateObjectFromBinStream(nullptr, *s));
+        ASSERT_NE(root, nullptr);
+        TComponent* level = root.get();
+        for (int i = 0; i < 10; ++i) {
+            TzfResources* sheet = SheetIn(*level);
+            ASSERT_NE(sheet, nullptr) << "level " << i;
+            ASSERT_NE(sheet->StyleRoot(), nullptr) << "level " << i;
+            level = sheet->StyleRoot();
+        }
+        EXPECT_EQ(dynamic_cast<TzfObject*>(level)->ResourceName(), u"innerstyle");
+    }
+
+    const std::vector<std::uint8_t> deep = SheetsNested(2000);
+    const std::string deepText = TextOf(deep);
+    {
+        SCOPED_TRACE("binary stream");
+        auto s = StreamOf(deep);
+        try {
+            delete CreateObjectFromBinStream(nullptr, *s);
+            ADD_FAILURE() << "read";
+        } catch (const ENestingTooDeep& e) {
+            ExpectNestingNamed(e);
+        }
+        EXPECT_THROW(ReadStrict(deep), ENestingTooDeep);
+        // A form reading it says which of its components failed.
+        TTestShape form(nullptr);
+        auto again = StreamOf(deep);
+        try {
+            ReadFormStream(form, *again);
+            ADD_FAILURE() << "read";
+        } catch (const EFormError& e) {
+            const std::string said = WideToUtf8(e.Message());
+            EXPECT_NE(said.find("Error reading TTestShape.Sheet: "), std::string::npos) << said;
+            EXPECT_NE(said.find("deeper than 200 levels"), std::string::npos) << said;
+        }
+        EXPECT_EQ(form.ComponentCount(), 0);
+    }
+    {
+        SCOPED_TRACE("sheet lines");
+        TzfResources sheet(nullptr);
+        TzfWideStringList lines;
+        lines.SetTextStr(Utf8ToWide(deepText));
+        try {
+            sheet.SetResource(&lines);
+            ADD_FAILURE() << "read";
+        } catch (const ENestingTooDeep& e) {
+            ExpectNestingNamed(e);
+        }
+        EXPECT_EQ(sheet.StyleRoot(), nullptr);
+        EXPECT_EQ(ReadNesting(), 0);
+    }
+    {
+        SCOPED_TRACE("text form");
+        auto s = StreamOf(deepText);
+        EXPECT_THROW(delete CreateObjectFromStream(nullptr, *s), ENestingTooDeep);
+        TTestShape owner(nullptr);
+        auto again = StreamOf(deepText);
+        EXPECT_THROW(LoadObjectFromStream(&owner, *again), ENestingTooDeep);
+        EXPECT_EQ(owner.ComponentCount(), 0);
+    }
+    {
+        SCOPED_TRACE("the same stream after the failures reads as before");
+        auto s = StreamOf(SheetsNested(3));
+        std::unique_ptr<TzfObject> root(CreateObjectFromBinStream(nullptr, *s));
+        ASSERT_NE(root, nullptr);
+        EXPECT_NE(SheetIn(*root)->StyleRoot(), nullptr);
+    }
+}
+
+// A sheet's file that holds a sheet naming the same file: each load reads
+// the file again inside the last, until the one limit ends it.
+TEST(NestedReaders, ASheetFileNamingItselfEndsAtTheLimit)
+{
+    EnsureFuzzClasses();
+    TTempFolder folder;
+    const WideString path = folder.File(u"self.zfstyle");
+    folder.WriteFile(u"self.zfstyle", "object TzfBackground\r\n  object Again: TzfResources\r\n    FileName = '"
+                                          + WideToUtf8(path) + "'\r\n  end\r\nend\r\n");
+    TzfResources sheet(nullptr);
+    try {
+        sheet.SetFileName(path);
+        ADD_FAILURE() << "read";
+    } catch (const ENestingTooDeep& e) {
+        ExpectNestingNamed(e);
+    }
+    EXPECT_EQ(sheet.StyleRoot(), nullptr);
+    EXPECT_EQ(ReadNesting(), 0);
+}
+
+// Floats that are not finite numbers, or too large for the property, are
+// refused with the property named; the rest of the object reads.
+TEST(HostileStreams, NonFiniteFloatsAreRefusedWithThePropertyNamed)
+{
+    EnsureFuzzClasses();
+    std::uint8_t extendedBeyondDouble[10] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFE, 0x7F}; // 2^16383
+    std::uint8_t extendedNaN[10];
+    DoubleToExtended(std::nan(""), extendedNaN);
+    auto doubleBits = [](double AValue) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &AValue, 8);
+        std::string b;
+        for (int i = 0; i < 8; ++i) b += static_cast<char>(bits >> (8 * i));
+        return b;
+    };
+    const struct {
+        const char* Name;
+        std::string Value; // tag and payload
+        const char* Says;
+    } cases[] = {
+        {"extended beyond the double range", "\x05" + std::string(reinterpret_cast<char*>(extendedBeyondDouble), 10),
+         "Width is infinite"},
+        {"extended NaN", "\x05" + std::string(reinterpret_cast<char*>(extendedNaN), 10), "Width is not a number"},
+        {"double NaN", "\x15" + doubleBits(std::nan("")), "Width is not a number"},
+        {"double -INF", "\x15" + doubleBits(-HUGE_VAL), "Width is infinite"},
+        {"double beyond the float range", "\x15" + doubleBits(1e300), "Width cannot hold "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string stream = "TPF0" + Short("TTestShape") + Short("Shape1") + Short("Width") + c.Value
+                                 + Short("Count") + "\x02\x07" + std::string(2, '\0');
+        const std::vector<std::uint8_t> bytes(stream.begin(), stream.end());
+        try {
+            ReadStrict(bytes);
+            ADD_FAILURE() << "read";
+        } catch (const EReadError& e) {
+            const std::string said = WideToUtf8(e.Message());
+            EXPECT_NE(said.find(c.Says), std::string::npos) << said;
+        }
+        // The library's reader skips the property and keeps the rest: what
+        // it read saves and converts to text again.
+        auto s = StreamOf(bytes);
+        std::unique_ptr<TzfObject> shape(CreateObjectFromBinStream(nullptr, *s));
+        auto* test = dynamic_cast<TTestShape*>(shape.get());
+        ASSERT_NE(test, nullptr);
+        EXPECT_EQ(test->Width(), 0);
+        EXPECT_EQ(test->Count(), 7);
+        EXPECT_NO_THROW(ToText(*test));
     }
 }
 
@@ -196,7 +396,7 @@ TEST(HostileStreams, DeepNestingIsRefusedNotRecursed)
 // codec, path records and paint value texts rather than from empty frames.
 TEST(HostileStreams, SeedsCarryTheNestedFormats)
 {
-    EnsureTestClasses();
+    EnsureFuzzClasses();
     const TUseTestClasses codec;
     for (const char* form : {"binary/", "text/"}) {
         const bool binary = form[0] == 'b';
@@ -238,7 +438,7 @@ TEST(HostileStreams, SeedsCarryTheNestedFormats)
 // and the path text reader.
 TEST(HostileStreams, FuzzCorpusReplays)
 {
-    EnsureTestClasses();
+    EnsureFuzzClasses();
     int count = 0;
     for (const char* folder : {"corpus", "bad"}) {
         for (const TFixture& file : FixturesIn(folder)) {
@@ -246,8 +446,11 @@ TEST(HostileStreams, FuzzCorpusReplays)
             FuzzBinaryForm(file.Bytes.data(), file.Bytes.size());
             FuzzTextForm(file.Bytes.data(), file.Bytes.size());
             EXPECT_NO_THROW(FuzzPathText(file.Bytes.data(), file.Bytes.size()));
+            EXPECT_NO_THROW(FuzzSheetBinary(file.Bytes.data(), file.Bytes.size()));
+            FuzzSheetText(file.Bytes.data(), file.Bytes.size());
+            FuzzNestedResources(file.Bytes.data(), file.Bytes.size());
             ++count;
         }
     }
-    EXPECT_GE(count, 21);
+    EXPECT_GE(count, 26);
 }

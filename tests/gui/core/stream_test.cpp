@@ -309,6 +309,10 @@ TEST(TextForm, TheParserNamesTheLineOfAnError)
         {"no end", "object T\r\n  A = 1\r\n", "'end' expected on line 3"},
         {"UTF-16", "\xFF\xFEo\0b\0", "ANSI or UTF8 encoding expected"},
         {"odd hexadecimal", "object T\r\n  A = {ABC}\r\nend\r\n", "Invalid binary value on line 2"},
+        // A line ends at CR LF, LF or a lone CR, as FormTextLines splits it.
+        {"LF line ends", "object T\n  A = \n  = 5\nend\n", "Invalid property value on line 3"},
+        {"CR line ends", "object T\r  A = \r  = 5\rend\r", "Invalid property value on line 3"},
+        {"CR line ends in binary data", "object T\r  A = {AB\rCD\rE}\rend\r", "Invalid binary value on line 4"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,6 +323,13 @@ TEST(TextForm, TheParserNamesTheLineOfAnError)
             EXPECT_EQ(WideToUtf8(e.Message()), c.message);
         }
     }
+}
+
+TEST(TextForm, LinesEndAtCrLfLfAndALoneCr)
+{
+    EXPECT_EQ(FormTextLines("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(FormTextLines("a\r\r\nb\n\rc\r\n"), (std::vector<std::string>{"a", "", "b", "", "c"}));
+    EXPECT_EQ(FormTextLines(""), std::vector<std::string>{});
 }
 
 TEST(TextForm, TreesRoundTripThroughTextAndKeepTheirNames)

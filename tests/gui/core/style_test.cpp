@@ -6,6 +6,7 @@
 // at run time, and sheets read from damaged streams.
 
 #include "framework/filer.h"
+#include "framework/forms.h"
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_layouts.h"
 #include "gui/controls/zf_objects.h"
@@ -314,14 +315,44 @@ TEST(StyleLookup, AMissingDefaultStyleIsTriedAgainAtEveryLookup)
     EXPECT_EQ(world.Box->StyleObject()->Tag(), 2);
 }
 
-TEST(StyleLookup, ADamagedDefaultStyleLeavesNoStyleAndNoCrash)
+// Damaged, it is said once and not read again at every lookup; a new
+// source is read afresh. Outside the program's loop (here: no loop at all)
+// it goes to the debug output only: a box there would hold the program with
+// nobody to close it.
+TEST(StyleLookup, ADamagedDefaultStyleIsReportedOnceAndNotReadAgain)
 {
     EnsureClasses();
+    std::vector<std::string> shown;
+    SetShowExceptionFunction([&](const WideString&, const WideString& AMessage) { shown.push_back(WideToUtf8(AMessage)); });
     TWorld world({}, {"testboxstyle:2"}, {});
     world.Default.Bytes.resize(world.Default.Bytes.size() / 2);
+    testing::internal::CaptureStderr();
     world.Box->ApplyResource();
     EXPECT_EQ(world.Box->StyleObject(), nullptr);
     EXPECT_EQ(DefaultStyles, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        world.Box->SetResource(u"");
+        EXPECT_EQ(LoadDefaultStyles(), nullptr);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(world.Default.Reads, 1);
+    EXPECT_TRUE(shown.empty()) << "no box outside the loop: " << shown[0];
+    const std::string report = "The default style cannot be read (";
+    const size_t at = said.find(report);
+    EXPECT_NE(at, std::string::npos) << said;
+    EXPECT_EQ(said.find(report, at + 1), std::string::npos) << "once: " << said;
+
+    world.Default.Bytes = BinaryOf(*MakeRoot({"testboxstyle:2"}));
+    SetZfDefaultStyleSource([&](TMemoryStream& AStream) {
+        ++world.Default.Reads;
+        AStream.WriteBuffer(world.Default.Bytes.data(), static_cast<std::int64_t>(world.Default.Bytes.size()));
+        return true;
+    });
+    world.Box->SetResource(u"");
+    EXPECT_EQ(world.Default.Reads, 2);
+    ASSERT_NE(world.Box->StyleObject(), nullptr);
+    EXPECT_EQ(world.Box->StyleObject()->Tag(), 2);
+    SetShowExceptionFunction(nullptr);
 }
 
 // ---------------------------------------------------------------- the clone and its parts

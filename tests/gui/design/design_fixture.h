@@ -9,6 +9,14 @@
 #include "tests/gui/controls/controls_fixture.h"
 #include "tests/gui/design/inspector_probe.h"
 
+// A scene object that counts every one made, to show that a text refused
+// before it was read made nothing (not even what a file it names holds).
+class TReadProbe : public TzfObject {
+public:
+    explicit TReadProbe(TComponent* AOwner) : TzfObject(AOwner) { ++Made; }
+    inline static int Made = 0;
+};
+
 // Every design test program calls this before anything registers: the
 // registry takes its classes once, from the first caller.
 inline void EnsureDesignClasses()
@@ -17,6 +25,7 @@ inline void EnsureDesignClasses()
         RegisterZfLibraryClasses(r);
         RegisterZfDesign(r);
         RegisterInspectorProbes(r);
+        r.AddClass<TReadProbe, TzfObject>(u"TReadProbe");
         r.AddClass<THandlerOwner, TComponent>(u"THandlerOwner").Method(u"Handle", &THandlerOwner::Handle);
     });
 #ifndef _WIN32

@@ -580,6 +580,30 @@ struct TBadText {
     const char* Says; // a part of the message
 };
 
+// Layouts nested ALevels deep, lines ended by AEnd.
+std::string Nested(int ALevels, const std::string& AEnd)
+{
+    std::string text;
+    for (int i = 0; i < ALevels; ++i) text += std::string(static_cast<size_t>(i), ' ') + "object TzfLayout" + AEnd;
+    for (int i = ALevels - 1; i >= 0; --i) text += std::string(static_cast<size_t>(i), ' ') + "end" + AEnd;
+    return text;
+}
+
+// AText with every CR LF as AEnd.
+std::string WithLineEnds(const std::string& AText, const std::string& AEnd)
+{
+    std::string result;
+    for (size_t i = 0; i < AText.size(); ++i) {
+        if (AText.compare(i, 2, "\r\n") == 0) {
+            result += AEnd;
+            ++i;
+        } else {
+            result += AText[i];
+        }
+    }
+    return result;
+}
+
 std::vector<TBadText> BadTexts(const std::string& AGood)
 {
     std::vector<TBadText> bad = {
@@ -592,6 +616,16 @@ std::vector<TBadText> BadTexts(const std::string& AGood)
          "object zfPanel1: TzfPanel\r\n  object zfThing1: TzfThing\r\n  end\r\nend\r\n", "unknown class \"TzfThing\""},
         {"no scene object", "object Handler1: THandlerOwner\r\nend\r\n", "no scene object"},
         {"unknown property", "object zfButton1: TzfButton\r\n  Colour = 5\r\nend\r\n", "damaged"},
+        // The parser ends a line at a lone CR too, and reads an object
+        // wherever a property's value ends: no class hides from the check.
+        {"nested sheet, CR line ends", "object zfPanel1: TzfPanel\r  object S: TzfResources\r  end\rend\r",
+         "\"TzfResources\" is no scene object"},
+        {"nested sheet, LF line ends", "object zfPanel1: TzfPanel\n  object S: TzfResources\n  end\nend\n",
+         "\"TzfResources\" is no scene object"},
+        {"nested sheet on a property's line",
+         "object zfPanel1: TzfPanel\r\n  Tag = 1 object S: TzfResources end\r\nend\r\n",
+         "\"TzfResources\" is no scene object"},
+        {"nested too deep", Nested(250, "\r"), "nests too deep"},
     };
     // Cut before the last "end": every shorter cut of the good text that
     // still starts with an object.
@@ -622,6 +656,61 @@ TEST_F(DesignMode, ADamagedCopyIsRefusedWholeWithAMessage)
         const std::string said = WideToUtf8(Messages[0]);
         EXPECT_NE(said.find("Nothing was pasted"), std::string::npos) << said;
         EXPECT_NE(said.find(b.Says), std::string::npos) << said;
+    }
+}
+
+// A copied text is checked and read the same whatever its line ends (CR LF,
+// LF, a lone CR); one holding a style sheet is refused before anything of
+// it is made, so the file the sheet names is never read.
+TEST_F(DesignMode, TextsAreCheckedAlikeWhateverTheirLineEnds)
+{
+    MakeTree();
+    Select(Panel);
+    Scene->CopyElement(nullptr);
+    const std::string good = CopyBuffer();
+    ASSERT_NE(good.find("\r\n"), std::string::npos);
+    TTempFolder folder;
+    folder.WriteFile(u"probe.zfstyle", "object TzfBackground\r\n  object TReadProbe\r\n  end\r\nend\r\n");
+    const std::string sheetText = "object zfPanel9: TzfPanel\r\n  object Sheet1: TzfResources\r\n    FileName = '"
+                                + WideToUtf8(folder.File(u"probe.zfstyle")) + "'\r\n  end\r\nend\r\n";
+    {
+        SCOPED_TRACE("the probe's file reads when a sheet loads it");
+        const int before = TReadProbe::Made;
+        TzfResources sheet(nullptr);
+        sheet.SetFileName(folder.File(u"probe.zfstyle"));
+        EXPECT_EQ(TReadProbe::Made, before + 1);
+    }
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(end[0] == '\n' ? "LF" : end[1] ? "CR LF" : "CR");
+        Messages.clear();
+        Select(SceneRoot);
+        const int children = SceneRoot->GetChildrenCount();
+        CopyBuffer() = WithLineEnds(good, end);
+        Scene->PasteElement(nullptr);
+        EXPECT_TRUE(Messages.empty());
+        ASSERT_EQ(SceneRoot->GetChildrenCount(), children + 1);
+        EXPECT_EQ(ChildNames(*SceneRoot->GetChild(children)).size(), 1u) << "the panel comes with its button";
+
+        const int made = TReadProbe::Made;
+        const int components = FormComponents();
+        CopyBuffer() = WithLineEnds(sheetText, end);
+        Scene->PasteElement(nullptr);
+        EXPECT_EQ(TReadProbe::Made, made) << "the sheet's file was read";
+        EXPECT_EQ(FormComponents(), components);
+        ASSERT_EQ(Messages.size(), 1u);
+        const std::string said = WideToUtf8(Messages[0]);
+        EXPECT_NE(said.find("\"TzfResources\" is no scene object. Nothing was pasted."), std::string::npos) << said;
+
+        // Nested too deep for the limit: refused with a message, the
+        // process alive.
+        Messages.clear();
+        CopyBuffer() = Nested(1000, end);
+        Scene->PasteElement(nullptr);
+        EXPECT_EQ(FormComponents(), components);
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_NE(WideToUtf8(Messages[0]).find("nests too deep (The stream nests deeper than 200 levels at line 2"),
+                  std::string::npos)
+            << WideToUtf8(Messages[0]);
     }
 }
 

@@ -1,18 +1,21 @@
-// form_fuzz_targets.cpp - the fuzz targets of the form readers and of the
-// path text reader. Each entry point must fail cleanly (a result or an
-// exception of the framework), never crash, overrun or allocate without
-// bound. The forms' stored pictures reach the tests' codec, so the nested
-// formats are read as well as their frames.
+// form_fuzz_targets.cpp - the fuzz targets of the form readers, of the
+// path text reader and of style sheets. Each entry point must fail cleanly
+// (a result or an exception of the framework), never crash, overrun, recurse
+// or allocate without bound. The forms' stored pictures reach the tests'
+// codec, so the nested formats are read as well as their frames.
 
 #include "tests/gui/core/fuzz/form_fuzz_targets.h"
 
 #include "framework/form_text.h"
+#include "gui/controls/zf_library.h"
 #include "gui/core/zf_scene_path.h"
+#include "gui/core/zf_scene_style.h"
 #include "tests/gui/core/recording_canvas.h"
 #include "tests/gui/core/test_classes.h"
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 
 static std::unique_ptr<TMemoryStream> Input(const std::uint8_t* AData, std::size_t ASize)
@@ -23,14 +26,27 @@ static std::unique_ptr<TMemoryStream> Input(const std::uint8_t* AData, std::size
     return s;
 }
 
+void EnsureFuzzClasses() { EnsureTestClasses(&RegisterZfLibraryClasses); }
+
+// Runs AStep, which may refuse its input by a framework exception; the
+// readers that swallow other failures raise a nesting too deep.
+template <class F>
+static void Refusable(F AStep)
+{
+    try {
+        AStep();
+    } catch (const Exception&) {
+    }
+}
+
 void FuzzBinaryForm(const std::uint8_t* AData, std::size_t ASize)
 {
-    EnsureTestClasses();
+    EnsureFuzzClasses();
     const TUseTestClasses codec;
-    delete CreateObjectFromBinStream(nullptr, *Input(AData, ASize));
+    Refusable([&] { delete CreateObjectFromBinStream(nullptr, *Input(AData, ASize)); });
     {
         TTestShape owner(nullptr);
-        CreateObjectFromBinStream(&owner, *Input(AData, ASize));
+        Refusable([&] { CreateObjectFromBinStream(&owner, *Input(AData, ASize)); });
     }
     try {
         TMemoryStream text;
@@ -45,13 +61,13 @@ void FuzzBinaryForm(const std::uint8_t* AData, std::size_t ASize)
 
 void FuzzTextForm(const std::uint8_t* AData, std::size_t ASize)
 {
-    EnsureTestClasses();
+    EnsureFuzzClasses();
     const TUseTestClasses codec;
-    delete CreateObjectFromStream(nullptr, *Input(AData, ASize));
+    Refusable([&] { delete CreateObjectFromStream(nullptr, *Input(AData, ASize)); });
     {
         TTestShape owner(nullptr);
-        CreateObjectFromStream(&owner, *Input(AData, ASize));
-        LoadObjectFromStream(&owner, *Input(AData, ASize));
+        Refusable([&] { CreateObjectFromStream(&owner, *Input(AData, ASize)); });
+        Refusable([&] { LoadObjectFromStream(&owner, *Input(AData, ASize)); });
     }
     try {
         TMemoryStream binary;
@@ -122,4 +138,133 @@ void FuzzPathText(const std::uint8_t* AData, std::size_t ASize)
     TzfPathData twice;
     twice.SetPathString(once.GetPathString());
     if (twice.Points() != once.Points()) throw std::logic_error("the written text does not read back to its path");
+}
+
+// ---------------------------------------------------------------- style sheets
+
+// What a sheet holds must write out again, in both forms: a value the
+// readers took that the writers refuse would make a form that cannot be
+// saved.
+static void SheetWritesBack(TzfResources& ASheet)
+{
+    if (!ASheet.StyleRoot()) return;
+    TMemoryStream binary;
+    TMemoryStream text;
+    try {
+        ASheet.WriteResources(binary);
+        binary.SetPosition(0);
+        ObjectBinaryToText(binary, text);
+    } catch (const Exception& e) {
+        throw std::logic_error("a sheet read cannot be written again: " + WideToUtf8(e.Message()));
+    }
+}
+
+void FuzzSheetBinary(const std::uint8_t* AData, std::size_t ASize)
+{
+    EnsureFuzzClasses();
+    const TUseTestClasses codec;
+    TzfResources sheet(nullptr);
+    Refusable([&] { sheet.ReadResources(*Input(AData, ASize)); });
+    SheetWritesBack(sheet);
+    // Its text form, read back as the sheet's lines.
+    Refusable([&] { sheet.FillStrings(); });
+    SheetWritesBack(sheet);
+}
+
+void FuzzSheetText(const std::uint8_t* AData, std::size_t ASize)
+{
+    EnsureFuzzClasses();
+    const TUseTestClasses codec;
+    TzfResources sheet(nullptr);
+    // As the sheet's file is read: the list takes the bytes, byte-order
+    // mark and all, and the change rebuilds the tree.
+    Refusable([&] { sheet.Resource()->LoadFromStream(*Input(AData, ASize)); });
+    SheetWritesBack(sheet);
+}
+
+static void WriteShort(TStream& AOut, const std::string& AText)
+{
+    const auto n = static_cast<std::uint8_t>(AText.size());
+    AOut.WriteBuffer(&n, 1);
+    AOut.WriteBuffer(AText.data(), n);
+}
+
+static void WriteTag(TStream& AOut, TValueType AType)
+{
+    const auto b = static_cast<std::uint8_t>(AType);
+    AOut.WriteBuffer(&b, 1);
+}
+
+// The form around a sheet's property: root, the sheet with the one
+// property that AValue writes, the ends of the lists.
+static std::vector<std::uint8_t> FormAround(const std::string& AProperty, const std::function<void(TStream&)>& AValue)
+{
+    TMemoryStream out;
+    out.WriteBuffer(kFormSignature, 4);
+    WriteShort(out, "TzfBackground");
+    WriteShort(out, "Root");
+    WriteTag(out, TValueType::vaNull); // the root's properties
+    WriteShort(out, "TzfResources");
+    WriteShort(out, "Sheet");
+    WriteShort(out, AProperty);
+    AValue(out);
+    WriteTag(out, TValueType::vaNull); // the sheet's properties
+    WriteTag(out, TValueType::vaNull); // the sheet's children
+    WriteTag(out, TValueType::vaNull); // the root's children
+    const auto* bytes = static_cast<const std::uint8_t*>(out.Memory());
+    return std::vector<std::uint8_t>(bytes, bytes + out.Size());
+}
+
+std::vector<std::uint8_t> FormWithSheet(const std::vector<std::uint8_t>& ASheet)
+{
+    return FormAround("ResourcesBin", [&](TStream& AOut) {
+        WriteTag(AOut, TValueType::vaBinary);
+        const auto n = static_cast<std::uint32_t>(ASheet.size());
+        const std::uint8_t length[4] = {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
+                                        static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)};
+        AOut.WriteBuffer(length, 4);
+        if (n) AOut.WriteBuffer(ASheet.data(), n);
+    });
+}
+
+// A form whose sheet holds ALines as its lines ("Resource.strings").
+static std::vector<std::uint8_t> FormWithSheetLines(const std::string& AText)
+{
+    return FormAround("Resource.strings", [&](TStream& AOut) {
+        TWriter writer(AOut);
+        writer.WriteListBegin();
+        for (const std::string& line : FormTextLines(AText)) writer.WriteString(Utf8ToWide(line));
+        writer.WriteListEnd();
+    });
+}
+
+// Every reader a form goes through: the library's, the framework's strict
+// one, and the text form of it through both.
+static void ReadFormEveryWay(const std::vector<std::uint8_t>& AForm)
+{
+    Refusable([&] { delete CreateObjectFromBinStream(nullptr, *Input(AForm.data(), AForm.size())); });
+    Refusable([&] {
+        TzfBackground root(nullptr);
+        const auto input = Input(AForm.data(), AForm.size());
+        TReader reader(*input);
+        reader.ReadRootComponent(root);
+    });
+    Refusable([&] {
+        TMemoryStream text;
+        ObjectBinaryToText(*Input(AForm.data(), AForm.size()), text);
+        text.SetPosition(0);
+        delete CreateObjectFromStream(nullptr, text);
+        text.SetPosition(0);
+        TzfResources sheet(nullptr);
+        sheet.Resource()->LoadFromStream(text);
+    });
+}
+
+void FuzzNestedResources(const std::uint8_t* AData, std::size_t ASize)
+{
+    EnsureFuzzClasses();
+    const TUseTestClasses codec;
+    const std::vector<std::uint8_t> bytes(AData, AData + ASize);
+    ReadFormEveryWay(FormWithSheet(bytes));
+    ReadFormEveryWay(FormWithSheetLines(std::string(bytes.begin(), bytes.end())));
 }

@@ -1,13 +1,20 @@
-// fuzz_form_seeds <corpus folder> - writes the seeds of the form fuzzers
-// that carry the formats nested inside forms: a path resource's stored
-// "Path" records, a bitmap's stored picture ("PNG", through the tests'
-// codec) and the "Rect" and "Point" texts of the paint values. Each object
-// goes out through the tests' own writers, as <folder>/binary/<name>.bin
-// and <folder>/text/<name>.txt. scripts/fuzz-forms.sh runs it into its
-// work corpus; the copies under tests/gui/core/fuzz/corpus/ were written by
-// it and are replayed by both test trees.
+// fuzz_form_seeds <corpus folder> [default style text] - writes the seeds
+// of the form fuzzers that carry the formats nested inside forms: a path
+// resource's stored "Path" records, a bitmap's stored picture ("PNG",
+// through the tests' codec) and the "Rect" and "Point" texts of the paint
+// values. Each object goes out through the tests' own writers, as
+// <folder>/binary/<name>.bin and <folder>/text/<name>.txt. The style sheet
+// fuzzers get a small sheet (<folder>/sheet_binary/, sheet_text/), a sheet
+// holding a form whose sheet holds it again (nested/), and, when its text
+// is named, the library's default style in both forms.
+// scripts/fuzz-forms.sh runs it into its work corpus; the copies under
+// tests/gui/core/fuzz/corpus/ were written by it and are replayed by both
+// test trees.
 
+#include "framework/form_text.h"
 #include "gui/core/zf_scene_path.h"
+#include "gui/core/zf_scene_style.h"
+#include "tests/gui/core/fuzz/form_fuzz_targets.h"
 #include "tests/gui/core/recording_canvas.h"
 #include "tests/gui/core/test_classes.h"
 
@@ -92,15 +99,71 @@ std::unique_ptr<TzfObject> VisualPoints()
     return panel;
 }
 
+// A sheet's root with a fill, a named colour and a shape style with a part.
+std::unique_ptr<TzfObject> SmallSheet()
+{
+    auto root = std::make_unique<TzfBackground>(nullptr);
+    root->Fill()->SetStyle(TzfBrushStyle::zfBrushSolid);
+    root->Fill()->SetColor(u"#FF2B2B2B");
+    auto* accent = new TzfBrushObject(root.get());
+    accent->SetName(u"Accent");
+    accent->SetParent(root.get());
+    auto* style = new TTestShape(root.get());
+    style->SetResourceName(u"shapestyle");
+    style->SetWidth(24);
+    style->SetParent(root.get());
+    auto* part = new TTestShape(root.get());
+    part->SetResourceName(u"text");
+    part->SetCaption(u"part");
+    part->SetParent(style);
+    return root;
+}
+
+bool WriteText(const std::string& APath, const std::string& AText)
+{
+    return WriteFile(APath, std::vector<std::uint8_t>(AText.begin(), AText.end()));
+}
+
+bool ReadFileBytes(const std::string& APath, std::string& AText)
+{
+    std::FILE* file = std::fopen(APath.c_str(), "rb");
+    if (!file) return false;
+    char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) AText.append(buffer, n);
+    return std::fclose(file) == 0;
+}
+
+bool WriteSheetSeeds(const std::string& AFolder, const char* ADefaultStyle)
+{
+    const auto sheet = SmallSheet();
+    const std::vector<std::uint8_t> binary = ToBinary(*sheet);
+    if (!WriteFile(AFolder + "/sheet_binary/small_sheet.bin", binary)
+        || !WriteText(AFolder + "/sheet_text/small_sheet.txt", ToText(*sheet))
+        || !WriteFile(AFolder + "/nested/small_sheet.bin", binary)
+        || !WriteFile(AFolder + "/nested/sheet_in_sheet.bin", FormWithSheet(FormWithSheet(binary))))
+        return false;
+    if (!ADefaultStyle) return true;
+    std::string text;
+    if (!ReadFileBytes(ADefaultStyle, text)) return false;
+    TMemoryStream in;
+    in.WriteBuffer(text.data(), static_cast<std::int64_t>(text.size()));
+    in.SetPosition(0);
+    TMemoryStream out;
+    ObjectTextToBinary(in, out);
+    const auto* bytes = static_cast<const std::uint8_t*>(out.Memory());
+    return WriteText(AFolder + "/sheet_text/default_style.txt", text)
+        && WriteFile(AFolder + "/sheet_binary/default_style.bin", std::vector<std::uint8_t>(bytes, bytes + out.Size()));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: fuzz_form_seeds <corpus folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: fuzz_form_seeds <corpus folder> [default style text]\n");
         return 2;
     }
-    EnsureTestClasses();
+    EnsureFuzzClasses();
     const TUseTestClasses codec; // the pictures are stored through it
     const std::string folder = argv[1];
     const struct {
@@ -119,6 +182,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "fuzz_form_seeds: cannot write the %s seeds under %s\n", seed.name, argv[1]);
             return 1;
         }
+    }
+    if (!WriteSheetSeeds(folder, argc == 3 ? argv[2] : nullptr)) {
+        std::fprintf(stderr, "fuzz_form_seeds: cannot write the style sheet seeds under %s\n", argv[1]);
+        return 1;
     }
     return 0;
 }
