@@ -12,6 +12,7 @@
 #include "framework/win.h"
 
 #include <psapi.h>
+#include <tlhelp32.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -249,43 +250,35 @@ BOOL CALLBACK CloseWindowsOfProcess(HWND AWindow, LPARAM AParam)
 
 bool ShellOps::FindOrCloseProcess(WideStringView AExeName, bool AClose)
 {
-    DWORD ids[1024];
-    DWORD bytes = 0;
-    if (!EnumProcesses(ids, sizeof ids, &bytes)) return false;
-    const DWORD count = bytes / sizeof(DWORD);
+    // One snapshot of the process list gives every process's image file
+    // name (the file it was started from, its first module, so the name
+    // compared is the one its module list would give) in one request:
+    // opening each process to ask costs a round trip to the Wine server a
+    // process, several milliseconds in all on a busy machine, which the
+    // wizard's check every 250 ms cannot afford. A process found is running
+    // even where its rights keep us from opening it. Closing opens the ones
+    // found, waits and ends.
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
     const WideString wanted = LowerCase(Trim(AExeName));
-
-    // Only the image name is asked for: the file the process was started
-    // from, which is its first module, so the name compared is the one its
-    // module list would give. Limited query rights are enough for it and
-    // are granted for more processes; listing a process's modules reads its
-    // memory and costs tens of milliseconds a process under Wine, which the
-    // wizard's check every 250 ms cannot afford. Closing adds waiting and
-    // ending.
-    DWORD rights = PROCESS_QUERY_LIMITED_INFORMATION;
-    if (AClose) rights |= SYNCHRONIZE | PROCESS_TERMINATE;
-
     bool result = false;
-    for (DWORD i = 0; i < count; ++i) {
-        HANDLE process = OpenProcess(rights, FALSE, ids[i]);
-        if (!process) continue;
-        wchar_t path[1024];
-        DWORD len = 1024;
-        if (!QueryFullProcessImageNameW(process, 0, path, &len)) len = 0;
-        if (len == 0 || LowerCase(Trim(ExtractFileName(FromWin(path, len)))) != wanted) {
-            CloseHandle(process);
-            continue;
-        }
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (LowerCase(Trim(ExtractFileName(FromWin(entry.szExeFile)))) != wanted) continue;
         if (!AClose) {
-            CloseHandle(process);
-            return true;
+            result = true;
+            break;
         }
-        TCloseTarget target{ids[i]};
+        const HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, entry.th32ProcessID);
+        if (!process) continue;
+        TCloseTarget target{entry.th32ProcessID};
         EnumWindows(CloseWindowsOfProcess, reinterpret_cast<LPARAM>(&target));
         if (WaitForSingleObject(process, 5000) == WAIT_OBJECT_0) result = true;
         else result = TerminateProcess(process, 0) != 0;
         CloseHandle(process);
     }
+    CloseHandle(snapshot);
     return result;
 }
 

@@ -69,15 +69,16 @@ private:
     bool FFreed = false;
 };
 
-enum class TTickHold : std::uint8_t { thNone, thHold, thStop };
+enum class TTickHold : std::uint8_t { thNone, thHold, thFrame, thStop };
 
 // What a tick does with a running animation other than advancing it. A
-// hidden parent is ProcessTick's own case (it stops the run); hidden
-// further up, a looping run waits for its page to be shown again and one
-// that ends ends now, as under a hidden parent.
+// scene that owes a frame holds it until the frame is drawn. A hidden
+// parent is ProcessTick's own case (it stops the run); hidden further up, a
+// looping run waits for its page to be shown again and one that ends ends
+// now, as under a hidden parent.
 TTickHold HoldOf(TzfAnimation& AAnimation)
 {
-    if (IzfScene* scene = AAnimation.GetScene(); scene && scene->GetFramePending()) return TTickHold::thHold;
+    if (IzfScene* scene = AAnimation.GetScene(); scene && scene->GetFramePending()) return TTickHold::thFrame;
     TzfObject* parent = AAnimation.Parent();
     TzfVisualObject* visual = parent ? parent->GetVisual() : nullptr;
     if (!visual || !visual->Visible() || visual->CheckParentVisible()) return TTickHold::thNone;
@@ -327,7 +328,7 @@ TzfAniThread::TzfAniThread() : TzfTimer(nullptr)
 {
     FLastTick = zfTickCount();
     OnTimer = TNotifyEvent([this](TObject*) { DoSyncTimer(); });
-    SetInterval(33);
+    SetInterval(kTickMs);
 }
 
 TzfAniThread::~TzfAniThread()
@@ -337,13 +338,17 @@ TzfAniThread::~TzfAniThread()
 
 void TzfAniThread::Add(TzfAnimation* AAnimation)
 {
-    if (AAnimation && !Contains(AAnimation)) FAnimations.push_back(AAnimation);
-    if (AAnimation) SetEnabled(true);
+    if (!AAnimation) return;
+    if (!Contains(AAnimation)) FAnimations.push_back(AAnimation);
+    SetInterval(kTickMs);
+    SetEnabled(true);
 }
 
 void TzfAniThread::AnimationFrameDrawn()
 {
-    if (!FAnimations.empty()) SetEnabled(true);
+    if (FAnimations.empty()) return;
+    SetInterval(kTickMs);
+    SetEnabled(true);
 }
 
 void TzfAniThread::Remove(TzfAnimation* AAnimation)
@@ -375,6 +380,7 @@ void TzfAniThread::DoSyncTimer()
     const std::vector<TzfAnimation*> walk = FAnimations;
     TTickFreedWatch watch(FFreedDuringTick);
     bool advanced = false;
+    bool waitsForFrame = false;
     for (auto it = walk.rbegin(); it != walk.rend(); ++it) {
         // A handler freed the timer: nothing of it may be touched (the
         // watch tells a tick this one runs inside to stop too).
@@ -382,6 +388,10 @@ void TzfAniThread::DoSyncTimer()
         TzfAnimation* animation = *it;
         if (!Contains(animation) || !animation->Running()) continue;
         switch (HoldOf(*animation)) {
+        case TTickHold::thFrame:
+            waitsForFrame = true;
+            animation->HoldTick(FDeltaTime);
+            continue;
         case TTickHold::thHold:
             animation->HoldTick(FDeltaTime);
             continue;
@@ -402,8 +412,18 @@ void TzfAniThread::DoSyncTimer()
         animation->ProcessTick(FTime, FDeltaTime);
     }
     if (watch.Freed()) return;
-    // Nothing moved: no tick until a frame is drawn or a run starts.
-    if (!advanced) SetEnabled(false);
+    if (advanced) {
+        SetInterval(kTickMs);
+    } else if (waitsForFrame) {
+        // No tick at the rate until the frame is drawn, which arms it
+        // again; one wake when the scene stops owing the frame anyway,
+        // should the frame never come (a window hidden or minimised after
+        // asking for it gets no paint).
+        SetInterval(static_cast<std::int32_t>(kzfFramePendingLimitMs));
+    } else {
+        // Nothing moved: no tick until a frame is drawn or a run starts.
+        SetEnabled(false);
+    }
 }
 
 void FreeAniThread()

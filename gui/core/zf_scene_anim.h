@@ -160,6 +160,8 @@ public:
     // from its last entry to its first; an animation freed or stopped by
     // another one's handler during the walk is skipped.
     void DoSyncTimer();
+    // The interval of a timer that advances animations.
+    static constexpr std::int32_t kTickMs = 33;
     // A scene has drawn a frame: a timer stopped for want of one runs again.
     void AnimationFrameDrawn();
 

@@ -101,6 +101,7 @@ TzfCanvas::TzfCanvas(TCanvas* ACanvas, std::int32_t AWidth, std::int32_t AHeight
 
 TzfCanvas::~TzfCanvas()
 {
+    FSidesPath.reset();
     FSaveData.clear();
     FFont.reset();
     FStroke.reset();
@@ -398,7 +399,9 @@ void TzfCanvas::DrawRectSides(const TzfRect& R, float AXRadius, float AYRadius, 
     TzfPathData::LimitRadii(R, rx, ry);
     const bool top = ASides.Contains(TzfSide::zfSideTop), left = ASides.Contains(TzfSide::zfSideLeft);
     const bool bottom = ASides.Contains(TzfSide::zfSideBottom), right = ASides.Contains(TzfSide::zfSideRight);
-    auto path = std::make_unique<TzfPathData>();
+    if (!FSidesPath) FSidesPath = std::make_unique<TzfPathData>();
+    TzfPathData* path = FSidesPath.get();
+    path->Clear();
     auto corner = [&](TzfCorner ACorner, const TzfPoint& APoint, bool AFirst, const TzfPoint& AEnd, bool ASecond) {
         if (ACorners.Contains(ACorner)) {
             path->AddCorner(R, rx, ry, ACorner, ACornerType);

@@ -276,6 +276,9 @@ private:
     bool FBuffered = false;
     std::unique_ptr<TzfBackBuffer, TzfBackBufferDeleter> FBuffer;
     TzfColor* FBufferBits = nullptr;
+    // The outline DrawRectSides builds, kept so that its points' storage
+    // is reused frame after frame.
+    std::unique_ptr<TzfPathData> FSidesPath;
 };
 
 // ---------------------------------------------------------------- class references

@@ -403,7 +403,11 @@ public:
     // released.
     void BeginResize() override;
     void AddUpdateRect(const TzfRect& R) override;
-    bool GetFramePending() override { return FFramePending; }
+    // A frame is owed only while the window can draw it: a hidden or
+    // minimised window gets no WM_PAINT, and an animation held for it, or a
+    // caller waiting on that animation, would wait for ever. A frame owed
+    // longer than kzfFramePendingLimitMs no longer holds animations either.
+    bool GetFramePending() override;
     // A new object of the registered class AClassName (zf_scene_host_insert.cpp):
     // under Selected, or as the root of an empty host; see the .cpp.
     void InsertObject(WideStringView AClassName) override;
@@ -480,6 +484,7 @@ private:
     // Without erasing; nullptr invalidates the whole window.
     void PlatformInvalidate(const TzfRect* R);
     void PlatformPostAddUpdateRect();
+    void MarkFramePending();
     void PlatformSetCapture(bool AValue);
     bool PlatformHasCapture() const;
     TzfPoint PlatformClientToScreen(std::int32_t X, std::int32_t Y);
@@ -566,8 +571,10 @@ private:
     std::vector<TzfObject*> FPaintRoots;
     // The bytes of the update region a WM_PAINT reads (Windows only).
     std::vector<unsigned char> FRegionData;
-    // The window was asked to redraw an area that no frame has drawn yet.
+    // The window was asked to redraw an area that no frame has drawn yet,
+    // since the tick count FFramePendingSince.
     bool FFramePending = false;
+    std::uint32_t FFramePendingSince = 0;
     // A frame has drawn the whole client area since loading ended.
     bool FDrawnWhole = false;
     friend class TzfSceneWatch;

@@ -22,6 +22,9 @@ void TzfCustomScene::PlatformShow(bool) {}
 void TzfCustomScene::PlatformInvalidate(const TzfRect*) {}
 
 void TzfCustomScene::PlatformPostAddUpdateRect() {}
+void TzfCustomScene::MarkFramePending() {}
+// Without a window no frame is ever owed.
+bool TzfCustomScene::GetFramePending() { return false; }
 
 void TzfCustomScene::PlatformSetCapture(bool) {}
 

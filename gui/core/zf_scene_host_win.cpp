@@ -360,10 +360,24 @@ void TzfCustomScene::PlatformShow(bool AValue)
     ShowWindow(Wnd(FHandle), AValue ? SW_SHOWNOACTIVATE : SW_HIDE);
 }
 
+void TzfCustomScene::MarkFramePending()
+{
+    if (!FFramePending) FFramePendingSince = GetTickCount();
+    FFramePending = true;
+}
+
+bool TzfCustomScene::GetFramePending()
+{
+    if (!FFramePending || !HandleAllocated()) return false;
+    const HWND wnd = Wnd(FHandle);
+    if (!IsWindowVisible(wnd) || IsIconic(GetAncestor(wnd, GA_ROOT))) return false;
+    return GetTickCount() - FFramePendingSince < kzfFramePendingLimitMs;
+}
+
 void TzfCustomScene::PlatformInvalidate(const TzfRect* R)
 {
     if (!HandleAllocated()) return;
-    FFramePending = true;
+    MarkFramePending();
     if (!R) {
         InvalidateRect(Wnd(FHandle), nullptr, FALSE);
         return;
@@ -376,7 +390,7 @@ void TzfCustomScene::PlatformInvalidate(const TzfRect* R)
 void TzfCustomScene::PlatformPostAddUpdateRect()
 {
     if (!HandleAllocated()) return;
-    FFramePending = true;
+    MarkFramePending();
     PostMessageW(Wnd(FHandle), WM_ADDUPDATERECT, 0, 0);
 }
 

@@ -7,6 +7,11 @@
 #include "gui/core/zf_forward.h"
 #include "gui/core/zf_scene_types.h"
 
+// How long an owed frame holds the animations of its scene at most: a frame
+// that never comes (the window was hidden or minimised after asking for it)
+// stops holding them then.
+constexpr std::uint32_t kzfFramePendingLimitMs = 250;
+
 class IzfScene {
 public:
     virtual ~IzfScene() = default;
@@ -21,9 +26,11 @@ public:
     // An absolute rectangle to redraw on the next paint.
     virtual void AddUpdateRect(const TzfRect& R) = 0;
     // True while an area the scene asked its window to redraw waits for
-    // the frame that draws it (a slow frame, a hidden or minimised window):
-    // the animation timer does not advance the scene's animations again
-    // until it is drawn. A scene without a window of its own never waits.
+    // the frame that draws it (a slow frame): the animation timer does not
+    // advance the scene's animations again until it is drawn. A window that
+    // cannot draw (hidden or minimised) owes nothing, nor does one that
+    // owes a frame longer than kzfFramePendingLimitMs, and a scene without
+    // a window of its own never waits.
     virtual bool GetFramePending() { return false; }
     virtual void InsertObject(WideStringView AClassName) = 0;
     virtual TzfControl* GetActiveControl() = 0;

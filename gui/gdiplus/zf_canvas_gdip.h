@@ -30,6 +30,7 @@ class TGPBrush;
 class TGPGraphicsPath;
 class TGPFontFamily;
 class TGPFont;
+class TGPStringFormat;
 class TGPPrivateFontCollection;
 struct TGpRectF;
 enum class TGpStatus : std::int32_t;
@@ -180,16 +181,51 @@ private:
     void ApplyFillToPath(const TGPGraphicsPath& APath, const TzfRect& ABox, float AOpacity);
     void PaintVisualFill(const TGPGraphicsPath* APath, const TzfRect& R, float AOpacity);
     std::unique_ptr<TGPFontFamily> ChooseFontFamily(const WideString& AName);
+    // The family chosen for AName, the font of the canvas Font and the
+    // layout format of the flags and alignments: made on first use, then
+    // kept (see FFamilies).
+    TGPFontFamily& FamilyNamed(const WideString& AName);
     bool HasFaceFor(std::int32_t AStyle);
-    std::unique_ptr<TGPFont> MakeFont();
+    const TGPFont& CurrentFont();
+    TGPStringFormat& FormatFor(std::int32_t AFlags, TzfTextAlign AHAlign, TzfTextAlign AVAlign);
     void SetFontRenderingHint(TGPGraphics& AGraphics);
 
     std::unique_ptr<TGPGraphics> FGraphics;
     std::unique_ptr<TGPPen> FPen;
     std::unique_ptr<TGPBrush> FStrokeBrush;
     std::unique_ptr<TGPBrush> FFillBrush;
-    std::unique_ptr<TGPFontFamily> FFontFamily;
     std::unique_ptr<TGPPrivateFontCollection> FFontCollection;
+    // Every text drawn sets the canvas font and asks for a font and a
+    // layout format: they are made once and kept, so that a frame of texts
+    // drawn before makes no GDI+ object and no heap allocation. A scene
+    // uses a few of each; a list that grows past kKeptTextTools starts
+    // again. A family kept for a name is chosen again after a font was
+    // loaded (Stale), which may be the one the name finds now.
+    static constexpr std::size_t kKeptTextTools = 16;
+    struct TKeptFamily {
+        WideString Name;
+        std::unique_ptr<TGPFontFamily> Family;
+        bool Stale = false;
+    };
+    struct TKeptFont {
+        const TGPFontFamily* Family;
+        float Size;
+        TzfFontStyle Style;
+        std::unique_ptr<TGPFont> Font;
+    };
+    struct TKeptFormat {
+        std::int32_t Flags;
+        TzfTextAlign HAlign;
+        TzfTextAlign VAlign;
+        std::unique_ptr<TGPStringFormat> Format;
+    };
+    std::vector<TKeptFamily> FFamilies;
+    std::vector<TKeptFont> FFonts;
+    std::vector<TKeptFormat> FFormats;
+    // The family of the canvas Font, one of FFamilies.
+    TGPFontFamily* FFontFamily = nullptr;
+    // The one region a measured text's box is read from.
+    std::unique_ptr<TGPRegion> FMeasuredRegion;
     TGpStatus FFirstStatus{}; // Ok
     // The one matrix object every transform goes through, and the one
     // region every clip of rectangles is made in.

@@ -88,9 +88,11 @@ TGPBitmap* BitmapHandle(TzfBitmap& ABitmap)
         }
     }
     ABitmap.SetNeedUpdate(false);
-    ABitmap.OnHandleFree = TNotifyEvent([](TObject* ASender) {
+    // One handler shared by every bitmap: assigning it allocates nothing.
+    static const TNotifyEvent freeHandle([](TObject* ASender) {
         if (auto bitmap = dynamic_cast<TzfBitmap*>(ASender)) TzfCanvasGdiPlus::FreeBitmapHandle(*bitmap);
     });
+    ABitmap.OnHandleFree = freeHandle;
     return handle;
 }
 
@@ -127,9 +129,13 @@ TzfCanvasGdiPlus::~TzfCanvasGdiPlus()
 {
     auto& canvases = BitmapCanvases();
     canvases.erase(std::remove(canvases.begin(), canvases.end(), this), canvases.end());
+    FFontFamily = nullptr;
+    FFonts.clear();
+    FFormats.clear();
+    FFamilies.clear();
+    FMeasuredRegion.reset();
     FFontCollection.reset();
     FGraphics.reset();
-    FFontFamily.reset();
     FFillBrush.reset();
     FStrokeBrush.reset();
     FPen.reset();
@@ -142,7 +148,7 @@ void TzfCanvasGdiPlus::CreateTools()
     FFillBrush = std::make_unique<TGPSolidBrush>(0xFFFFFFFFu);
     // Until the font first changes the family is Arial, or the generic
     // sans-serif family where Arial is missing.
-    FFontFamily = ChooseFontFamily(u"Arial");
+    FFontFamily = &FamilyNamed(u"Arial");
 }
 
 // Keeps the surface only when GDI+ made one, so "no surface" is one test.

@@ -426,6 +426,9 @@ public:
     // nothing called, for an empty list or a region that is none.
     TGpStatus MeasureCharacterRanges(const WideString& AText, const TGPFont& AFont, const TGpRectF& ALayout,
                                      const TGPStringFormat& AFormat, const std::vector<TGPRegion*>& ARegions);
+    // The same for a format with one range, without a list.
+    TGpStatus MeasureCharacterRange(const WideString& AText, const TGPFont& AFont, const TGpRectF& ALayout,
+                                    const TGPStringFormat& AFormat, TGPRegion& ARegion);
 
     // Draws an image: at a point, into a float or an integer rectangle, or a
     // part of it (in AUnit) into a rectangle through optional attributes.

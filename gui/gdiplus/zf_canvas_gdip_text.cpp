@@ -75,10 +75,24 @@ void TzfCanvasGdiPlus::SetFontRenderingHint(TGPGraphics& AGraphics)
     Check(AGraphics.SetTextRenderingHint(FontHint(*Font())));
 }
 
+TGPFontFamily& TzfCanvasGdiPlus::FamilyNamed(const WideString& AName)
+{
+    for (TKeptFamily& kept : FFamilies)
+        if (!kept.Stale && kept.Name == AName) return *kept.Family;
+    if (FFamilies.size() >= kKeptTextTools) {
+        // The fonts made of the families go with them; the current family
+        // is chosen again by the caller.
+        FFontFamily = nullptr;
+        FFonts.clear();
+        FFamilies.clear();
+    }
+    FFamilies.push_back({ AName, ChooseFontFamily(AName) });
+    return *FFamilies.back().Family;
+}
+
 void TzfCanvasGdiPlus::FontChanged(TObject*)
 {
-    FFontFamily.reset();
-    FFontFamily = ChooseFontFamily(Font()->Family());
+    FFontFamily = &FamilyNamed(Font()->Family());
     if (FGraphics) SetFontRenderingHint(*FGraphics);
 }
 
@@ -91,6 +105,9 @@ void TzfCanvasGdiPlus::LoadFontFromStream(TStream& AStream)
     if (remaining <= 0 || remaining > INT32_MAX) return;
     const std::vector<std::uint8_t> bytes = AStream.ReadBytes(remaining);
     Check(FFontCollection->AddMemoryFont(bytes.data(), static_cast<std::int32_t>(bytes.size())));
+    // A name may find the new font now; the current family stays until
+    // the font next changes.
+    for (TKeptFamily& kept : FFamilies) kept.Stale = true;
 }
 
 // Whether the family has a face for the style. Underline and strikeout are
@@ -105,9 +122,14 @@ bool TzfCanvasGdiPlus::HasFaceFor(std::int32_t AStyle)
 // The font at an em of Font.Size pixels (0.75 of it in points at 96 dots
 // per inch), in Font's style, or the first style the family has when it
 // lacks that one.
-std::unique_ptr<TGPFont> TzfCanvasGdiPlus::MakeFont()
+const TGPFont& TzfCanvasGdiPlus::CurrentFont()
 {
-    std::int32_t style = ToGPFontStyle(Font()->Style());
+    const float size = Font()->Size();
+    const TzfFontStyle wanted = Font()->Style();
+    for (const TKeptFont& kept : FFonts)
+        if (kept.Family == FFontFamily && kept.Size == size && kept.Style == wanted) return *kept.Font;
+    if (FFonts.size() >= kKeptTextTools) FFonts.clear();
+    std::int32_t style = ToGPFontStyle(wanted);
     if (!HasFaceFor(style)) {
         for (TzfFontStyle candidate : kStylesInOrder)
             if (HasFaceFor(ToGPFontStyle(candidate))) {
@@ -115,9 +137,10 @@ std::unique_ptr<TGPFont> TzfCanvasGdiPlus::MakeFont()
                 break;
             }
     }
-    auto font = std::make_unique<TGPFont>(*FFontFamily, Font()->Size() * 0.75f, style, TGpUnit::UnitPoint);
+    auto font = std::make_unique<TGPFont>(*FFontFamily, size * 0.75f, style, TGpUnit::UnitPoint);
     Check(font->LastStatus());
-    return font;
+    FFonts.push_back({ FFontFamily, size, wanted, std::move(font) });
+    return *FFonts.back().Font;
 }
 
 // ---------------------------------------------------------------- [SECTION] Layout
@@ -128,15 +151,20 @@ namespace {
 // whole units.
 constexpr float kUnboundedLayoutHeight = 1.0e6f;
 
-std::unique_ptr<TGPStringFormat> MakeFormat(std::int32_t AFlags, TzfTextAlign AHAlign, TzfTextAlign AVAlign)
+} // namespace
+
+TGPStringFormat& TzfCanvasGdiPlus::FormatFor(std::int32_t AFlags, TzfTextAlign AHAlign, TzfTextAlign AVAlign)
 {
+    for (const TKeptFormat& kept : FFormats)
+        if (kept.Flags == AFlags && kept.HAlign == AHAlign && kept.VAlign == AVAlign) return *kept.Format;
+    if (FFormats.size() >= kKeptTextTools) FFormats.clear();
     auto format = std::make_unique<TGPStringFormat>(AFlags, 0);
+    Check(format->LastStatus());
     format->SetAlignment(ToGPAlignment(AHAlign));
     format->SetLineAlignment(ToGPAlignment(AVAlign));
-    return format;
+    FFormats.push_back({ AFlags, AHAlign, AVAlign, std::move(format) });
+    return *FFormats.back().Format;
 }
-
-} // namespace
 
 // ---------------------------------------------------------------- [SECTION] Drawing and measuring
 
@@ -144,10 +172,9 @@ void TzfCanvasGdiPlus::FillText(const TzfRect& R, const TzfRect& AClip, const Wi
                                 float AOpacity, TzfTextAlign AHAlign, TzfTextAlign AVAlign)
 {
     if (!FGraphics || Fill()->Style() == TzfBrushStyle::zfBrushNone || AText.empty()) return;
-    const auto format = MakeFormat(kStringFormatFlagsNoClip | (AWordWrap ? 0 : kStringFormatFlagsNoWrap), AHAlign,
-                                   AVAlign);
-    Check(format->LastStatus());
-    const auto font = MakeFont();
+    const TGPStringFormat& format =
+        FormatFor(kStringFormatFlagsNoClip | (AWordWrap ? 0 : kStringFormatFlagsNoWrap), AHAlign, AVAlign);
+    const TGPFont& font = CurrentFont();
     // Fully opaque text would be drawn with ClearType's coloured fringes,
     // which look wrong once the buffer is composed over other pixels.
     const TGPBrush& brush = PrepareFillBrush(ToGPRectF(R), AOpacity == 1 ? 0.99f : AOpacity);
@@ -158,7 +185,7 @@ void TzfCanvasGdiPlus::FillText(const TzfRect& R, const TzfRect& AClip, const Wi
     // put back as it was afterwards.
     const TGpGraphicsState state = FGraphics->Save();
     Check(FGraphics->SetClip(ToGPRectF(AClip), TGpCombineMode::CombineModeIntersect));
-    Check(FGraphics->DrawString(AText, *font, ToGPRectF(R), *format, brush));
+    Check(FGraphics->DrawString(AText, font, ToGPRectF(R), format, brush));
     if (state) Check(FGraphics->Restore(state));
     if (fractional) SetFontRenderingHint(*FGraphics);
 }
@@ -192,9 +219,9 @@ void TzfCanvasGdiPlus::MeasureText(TzfRect& R, const TzfRect&, const WideString&
     // vertical alignment here: Wine's GDI+ measures ranges as if every line
     // alignment were near while it draws them aligned, and moving the
     // block gives the box GDI+ gives on Windows.
-    const auto format = MakeFormat(kStringFormatFlagsNoClip | kStringFormatFlagsMeasureTrailingSpaces |
-                                       (AWordWrap ? 0 : kStringFormatFlagsNoWrap),
-                                   AHAlign, TzfTextAlign::zfTextAlignNear);
+    TGPStringFormat& format = FormatFor(kStringFormatFlagsNoClip | kStringFormatFlagsMeasureTrailingSpaces |
+                                            (AWordWrap ? 0 : kStringFormatFlagsNoWrap),
+                                        AHAlign, TzfTextAlign::zfTextAlignNear);
     const float layoutHeight = R.bottom - R.top;
     // The layout has no height limit: Wine's GDI+ drops a line that does
     // not fit the layout's height, so a single line in a box shorter than
@@ -202,26 +229,18 @@ void TzfCanvasGdiPlus::MeasureText(TzfRect& R, const TzfRect&, const WideString&
     // height). The box is placed by the vertical alignment below anyway.
     TzfRect layout = R;
     layout.bottom = layout.top + kUnboundedLayoutHeight;
-    const auto font = MakeFont();
+    const TGPFont& font = CurrentFont();
+    // One range, the whole text, read from one kept region.
     const TGpCharacterRange range = MakeCharacterRange(0, static_cast<std::int32_t>(AText.size()));
-    Check(format->SetMeasurableCharacterRanges(1, &range));
-    const std::int32_t count = format->MeasurableCharacterRangeCount();
-    std::vector<std::unique_ptr<TGPRegion>> regions;
-    std::vector<TGPRegion*> handles;
-    for (std::int32_t i = 0; i < count; ++i) {
-        regions.push_back(std::make_unique<TGPRegion>());
-        handles.push_back(regions.back().get());
-    }
-    const TGpStatus measured = graphics->MeasureCharacterRanges(AText, *font, ToGPRectF(layout), *format, handles);
+    Check(format.SetMeasurableCharacterRanges(1, &range));
+    if (!FMeasuredRegion) FMeasuredRegion = std::make_unique<TGPRegion>();
+    const TGpStatus measured = graphics->MeasureCharacterRange(AText, font, ToGPRectF(layout), format, *FMeasuredRegion);
     Check(measured);
     if (measured == TGpStatus::Ok) {
-        for (std::size_t i = 0; i < regions.size(); ++i) {
-            TGpRectF bounds{};
-            if (regions[i]->GetBounds(bounds, *graphics) != TGpStatus::Ok) continue;
-            const TzfRect box = zfRect(bounds.X, bounds.Y, bounds.X + bounds.Width, bounds.Y + bounds.Height);
-            R = i == 0 ? box : zfUnionRect(R, box);
-        }
-        if (!regions.empty() && AVAlign != TzfTextAlign::zfTextAlignNear) {
+        TGpRectF bounds{};
+        const bool bounded = FMeasuredRegion->GetBounds(bounds, *graphics) == TGpStatus::Ok;
+        if (bounded) R = zfRect(bounds.X, bounds.Y, bounds.X + bounds.Width, bounds.Y + bounds.Height);
+        if (bounded && AVAlign != TzfTextAlign::zfTextAlignNear) {
             const float room = layoutHeight - (R.bottom - R.top);
             const float dy = AVAlign == TzfTextAlign::zfTextAlignCenter ? room / 2 : room;
             R.top += dy;
@@ -239,10 +258,10 @@ bool TzfCanvasGdiPlus::TextToPath(TzfPathData& APath, const TzfRect& R, const Wi
     const std::int32_t style = ToGPFontStyle(Font()->Style());
     if (AText.empty() || !HasFaceFor(style)) return false;
     APath.Clear();
-    const auto format = MakeFormat(
-        AWordWrap ? 0 : kStringFormatFlagsNoWrap | kStringFormatFlagsMeasureTrailingSpaces, AHAlign, AVAlign);
+    const TGPStringFormat& format =
+        FormatFor(AWordWrap ? 0 : kStringFormatFlagsNoWrap | kStringFormatFlagsMeasureTrailingSpaces, AHAlign, AVAlign);
     TGPGraphicsPath path(TGpFillMode::FillModeAlternate);
-    Check(path.AddString(AText, *FFontFamily, style, Font()->Size(), ToGPRectF(R), *format));
+    Check(path.AddString(AText, *FFontFamily, style, Font()->Size(), ToGPRectF(R), format));
     TPathData data;
     Check(path.GetPathData(data));
 

@@ -647,6 +647,15 @@ TGpStatus TGPGraphics::MeasureCharacterRanges(const WideString& AText, const TGP
                               handles.data()));
 }
 
+TGpStatus TGPGraphics::MeasureCharacterRange(const WideString& AText, const TGPFont& AFont, const TGpRectF& ALayout,
+                                             const TGPStringFormat& AFormat, TGPRegion& ARegion)
+{
+    GpRegion* handle = ARegion.Handle();
+    return SetStatus(GdipCall(&E::GdipMeasureCharacterRanges, FHandle, WinStr(AText), static_cast<INT>(AText.size()),
+                              static_cast<const GpFont*>(AFont.Handle()), &ALayout,
+                              static_cast<const GpStringFormat*>(AFormat.Handle()), 1, &handle));
+}
+
 TGpStatus TGPGraphics::DrawImage(const TGPImage& AImage, std::int32_t X, std::int32_t Y)
 {
     return SetStatus(GdipCall(&E::GdipDrawImageI, FHandle, AImage.Handle(), X, Y));

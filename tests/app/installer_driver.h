@@ -64,6 +64,8 @@ public:
     bool Start(const WideString& AExe, const std::vector<WideString>& AArguments);
     DWORD Id() const { return FInfo.dwProcessId; }
     HANDLE Handle() const { return FInfo.hProcess; }
+    // Its first thread, which runs the windows.
+    HANDLE MainThread() const { return FInfo.hThread; }
     bool Running() const;
     // Ends it at once and waits until it is gone.
     void Terminate();

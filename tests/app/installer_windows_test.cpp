@@ -14,6 +14,7 @@
 #include "framework/win.h"
 #include "gui/core/zf_scene.h"
 #include "installer/Myfileop_class.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -787,4 +788,40 @@ TEST_F(InstallerWindows, AnInstallerWithoutDatabasesEndsWithTheNoticeBeforeAnyWi
     EXPECT_EQ(EndedWith([] { new TFormMainDbInstall(nullptr); }), 3);
     ASSERT_EQ(Notices.size(), 1u);
     EXPECT_EQ(Notices[0], TextById(GeneralMod, 224));
+}
+
+// The install page drawn again with nothing changed, through the window's
+// paint message, the whole window or a progress bar's area: once the first
+// frames have made what the canvas keeps (fonts, layouts, outlines), a frame
+// makes no heap allocation.
+TEST_F(InstallerWindows, AnUnchangedFrameOfTheInstallPageAllocatesNothing)
+{
+    MakeMessageBox();
+    TFormMainDbInstall* wizard = MakeWizard();
+    TzfTabControl* tabs = wizard->TabControlMain;
+    for (int i = 0; i < 5; ++i)
+        if (tabs->TabItem(i) == wizard->TabItem04InstallDbs) tabs->SetItemIndex(i);
+    wizard->ButtonMkay->SetVisible(false);
+    wizard->ProgressBarInstallMainProcess->SetValue(50);
+    wizard->ProgressBarInstallSubProcess->SetValue(30);
+    wizard->TextInstallSubActivity->SetText(u"Installation of Demo Terracotta database");
+    const HWND scene = SceneWindow(wizard->zfSceneMainAndOnly);
+    Settle(scene);
+    const TzfRect bar = wizard->ProgressBarInstallSubProcess->GetUpdateRect();
+    const RECT barArea{static_cast<LONG>(bar.left), static_cast<LONG>(bar.top), static_cast<LONG>(bar.right),
+                       static_cast<LONG>(bar.bottom)};
+    const auto frame = [&](const RECT* AArea) {
+        InvalidateRect(scene, AArea, FALSE);
+        UpdateWindow(scene);
+    };
+    for (int i = 0; i < 3; ++i) {
+        frame(nullptr);
+        frame(&barArea);
+    }
+    const std::uint64_t before = gAllocations;
+    gCountAllocations = true;
+    for (int i = 0; i < 20; ++i) frame(i % 2 ? &barArea : nullptr);
+    gCountAllocations = false;
+    EXPECT_EQ(gAllocations - before, 0u) << "heap allocations of 20 unchanged frames";
+    wizard->Hide();
 }

@@ -109,23 +109,34 @@ int Run(const WideString& AExe, const WideString& AShots, const std::vector<Wide
     return code;
 }
 
-// The share of one core the process used over AMilliseconds of waiting.
-double IdleCpuShare(const TInstallerProcess& AProcess, DWORD AMilliseconds)
+// The shares of one core the process, and its window thread, used over
+// AMilliseconds of waiting, as "P % (thread T %)".
+std::string IdleCpuShare(const TInstallerProcess& AProcess, DWORD AMilliseconds)
 {
-    const auto cpu = [&] {
+    const auto ticks = [](const FILETIME& F) {
+        return (static_cast<std::uint64_t>(F.dwHighDateTime) << 32) | F.dwLowDateTime;
+    };
+    // 100 ns units.
+    const auto process = [&] {
         FILETIME created, exited, kernel, user;
         GetProcessTimes(AProcess.Handle(), &created, &exited, &kernel, &user);
-        const auto ticks = [](const FILETIME& F) {
-            return (static_cast<std::uint64_t>(F.dwHighDateTime) << 32) | F.dwLowDateTime;
-        };
-        return ticks(kernel) + ticks(user); // 100 ns units
+        return ticks(kernel) + ticks(user);
+    };
+    const auto thread = [&] {
+        FILETIME created, exited, kernel, user;
+        GetThreadTimes(AProcess.MainThread(), &created, &exited, &kernel, &user);
+        return ticks(kernel) + ticks(user);
     };
     LARGE_INTEGER t0;
     QueryPerformanceCounter(&t0);
-    const std::uint64_t before = cpu();
+    const std::uint64_t processBefore = process(), threadBefore = thread();
     Sleep(AMilliseconds);
     const double wall = MillisecondsSince(t0);
-    return 100.0 * static_cast<double>(cpu() - before) / 10000.0 / wall;
+    const auto share = [&](std::uint64_t ATicks) { return 100.0 * static_cast<double>(ATicks) / 10000.0 / wall; };
+    char text[96];
+    std::snprintf(text, sizeof text, "%.2f %% (its window thread %.2f %%)", share(process() - processBefore),
+                  share(thread() - threadBefore));
+    return text;
 }
 
 // What another process waits for the wizard's thread to answer, as the
@@ -151,18 +162,18 @@ void BenchWaiting(TWizardRun& ARun)
     const HWND wizard = ARun.Wizard;
     TShot shot = ARun.Settled();
     std::printf("WM_NULL answered by the idle wizard: median %.2f ms over 100 calls\n", NullMessageWait(wizard, 100));
-    std::printf("processor time while waiting on the welcome page: %.2f %% of a core over 5 s\n",
-                IdleCpuShare(ARun.Process, 5000));
+    std::printf("processor time while waiting on the welcome page: %s of a core over 5 s\n",
+                IdleCpuShare(ARun.Process, 5000).c_str());
     PressKey(wizard, VK_RETURN);
     if (!ARun.WaitPageChange(shot)) return;
     shot = ARun.Settled();
-    std::printf("processor time while waiting on the target page: %.2f %% of a core over 5 s\n",
-                IdleCpuShare(ARun.Process, 5000));
+    std::printf("processor time while waiting on the target page: %s of a core over 5 s\n",
+                IdleCpuShare(ARun.Process, 5000).c_str());
     PressKey(wizard, VK_RETURN);
     if (!ARun.WaitFinalPage()) return;
     ARun.Settled();
-    std::printf("processor time while waiting on the final page: %.2f %% of a core over 5 s\n",
-                IdleCpuShare(ARun.Process, 5000));
+    std::printf("processor time while waiting on the final page: %s of a core over 5 s\n",
+                IdleCpuShare(ARun.Process, 5000).c_str());
     PressKey(wizard, VK_RETURN);
     std::printf("exit code after the installation: %d\n", ARun.Process.WaitExit(TWizardRun::kStepTimeout));
 }

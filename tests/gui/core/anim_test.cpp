@@ -523,11 +523,13 @@ TEST_F(AnimTest, TicksWaitForThePendingFrameAndFollowTheClock)
     Scene.Pending = true;
     Ticks(3, 50);
     EXPECT_EQ(a->Values.size(), 2u) << "no value while the frame is pending";
-    EXPECT_FALSE(aniThread->Enabled()) << "the tick is not armed again while the frame waits";
+    EXPECT_EQ(aniThread->Interval(), static_cast<std::int32_t>(kzfFramePendingLimitMs))
+        << "no tick at the rate while the frame waits, one wake when it no longer holds";
 
     Scene.Pending = false;
     aniThread->AnimationFrameDrawn();
     EXPECT_TRUE(aniThread->Enabled());
+    EXPECT_EQ(aniThread->Interval(), TzfAniThread::kTickMs);
     Step(40);
     ASSERT_EQ(a->Values.size(), 3u);
     EXPECT_NEAR(a->Last(), 0.223f, 1e-4) << "33 + 150 + 40 ms";

@@ -2,7 +2,8 @@
 // messages: which rectangles a WM_PAINT draws and copies to the window, the
 // posted queue message coalesced into one Draw, the show timer's full
 // paint after loading, resizing from either side, a child window of a
-// parent, and the erase message that never erases.
+// parent, the erase message that never erases, and animations that end
+// while the window cannot draw.
 
 #include "tests/gui/core/scene_host_fixture.h"
 
@@ -12,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <thread>
 
 namespace {
 
@@ -283,6 +286,90 @@ TEST_F(SceneWindow, EraseNeverErasesAndShowsTheBufferWhenNothingIsPending)
     EXPECT_EQ(count(kMark), 200 * 150) << "and never erased";
     Paint();
     EXPECT_EQ(erase(0), 0) << "no context: nothing to show";
+}
+
+// A window that cannot draw gets no WM_PAINT, so a frame it owes never
+// comes: an animation of its scene, and whoever waits on it, must not wait
+// for that frame. Hidden or with its top-level window minimised, before
+// the run starts or after a tick already held it for the frame.
+TEST_F(SceneWindow, AnAnimationEndsWhileItsWindowCannotDraw)
+{
+    struct TCase {
+        const char* Name;
+        bool Minimise;   // the top-level window, else the host is hidden
+        bool AfterAHold; // a tick has held the run for the owed frame
+    };
+    const TCase cases[] = {
+        { "hidden", false, false },
+        { "minimised", true, false },
+        { "hidden after a held tick", false, true },
+        { "minimised after a held tick", true, true },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // A popup: a window manager's window would take Wine seconds to
+        // destroy without one.
+        const HWND top = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 50, 60, 300, 200, nullptr, nullptr,
+            GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(top, nullptr);
+        ShowWindow(top, SW_SHOWNOACTIVATE);
+        auto child = std::make_unique<TTestScene>(nullptr);
+        child->SetParentWindow(top);
+        child->SetBounds(10, 10, 200, 120);
+        child->SetVisible(true);
+        TPaintProbe* root = MakeProbe("Root", 0, 0, 50, 50);
+        child->AddObject(root);
+        const HWND wnd = Wnd(child->Handle());
+        ProcessPendingMessages();
+        UpdateWindow(wnd);
+        auto cannotDraw = [&] {
+            if (c.Minimise) ShowWindow(top, SW_MINIMIZE);
+            else ShowWindow(wnd, SW_HIDE);
+            EXPECT_TRUE(c.Minimise ? IsIconic(top) : !IsWindowVisible(wnd));
+        };
+        // A failing run would wait for ever: after 10 s the window is shown
+        // again, which draws the frame and ends the wait, and the test fails.
+        // Asynchronously: this thread waits for the watchdog at the end.
+        std::atomic<bool> done { false }, rescued { false };
+        std::thread watchdog([&] {
+            for (int i = 0; i < 1000 && !done; ++i) Sleep(10);
+            if (done) return;
+            rescued = true;
+            ShowWindowAsync(top, SW_RESTORE);
+            ShowWindowAsync(wnd, SW_SHOWNOACTIVATE);
+        });
+        const DWORD start = GetTickCount();
+        if (!c.AfterAHold) {
+            cannotDraw();
+            root->AnimateFloatWait(u"Opacity", 0.25f, 0.3f);
+        } else {
+            // The start asks for a frame; only timer messages go through,
+            // so the next tick finds it owed and holds the run.
+            root->AnimateFloat(u"Opacity", 0.25f, 0.3f);
+            const DWORD held = GetTickCount();
+            MSG msg;
+            while (GetTickCount() - held < 100) {
+                while (PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) DispatchMessageW(&msg);
+                Sleep(5);
+            }
+            // Unheld, the run would be a third through (0.75) by now.
+            EXPECT_LT(root->Opacity(), 0.99f) << "a tick moved the run";
+            EXPECT_GT(root->Opacity(), 0.8f) << "and the next ones held it for its frame";
+            cannotDraw();
+            while (root->Opacity() != 0.25f && !rescued) {
+                zfProcessMessages();
+                Sleep(1);
+            }
+        }
+        const DWORD took = GetTickCount() - start;
+        done = true;
+        watchdog.join();
+        EXPECT_FALSE(rescued) << "the run waited for a frame that could not come";
+        EXPECT_EQ(root->Opacity(), 0.25f);
+        EXPECT_LT(took, 3000u);
+        child.reset();
+        DestroyWindow(top);
+    }
 }
 
 TEST_F(SceneWindow, CaptureFollowsTheCapturedObject)
