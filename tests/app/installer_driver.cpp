@@ -471,7 +471,12 @@ bool TWizardRun::AnswerQuestion(bool AYes, const char* AShotName)
 
 bool TWizardRun::ChooseFolder(const WideString& AFolder)
 {
-    return ChooseFolderInDialog(Process, AFolder);
+    if (!ChooseFolderInDialog(Process, AFolder)) return false;
+    // The wizard's window takes the keyboard back once the dialog is gone,
+    // under Wine a moment later: a key pressed before would go nowhere, as
+    // a user's would while the window is not yet active again.
+    WaitUntil([&] { return KeyboardTarget(Wizard) != nullptr; }, 10000);
+    return true;
 }
 
 void TWizardRun::RepaintWizard()
