@@ -6,24 +6,50 @@
 #include "framework/dialogs.h"
 #include "framework/paths.h"
 #include "framework/progress_views.h"
+#include "framework/win.h"
 
 #include <functional>
 
 TEngineEnvironment TFormMainDbInstall::EngineEnvironment;
 
 // The engine reports to the two widget interfaces; these pass that on to
-// the page's bar and text objects.
+// the page's bar and text objects. A bar's value is held until the next
+// message pass (Show, run by the pass's prelude, and at the step's end):
+// the engine reports every piece it copies, a moved bar costs a layout and
+// an invalidation, and between passes nothing is drawn anyway.
 class TzfProgressBarView : public IProgressBar {
 public:
-    explicit TzfProgressBarView(TzfProgressBar* ABar) : FBar(ABar) {}
-    void SetMin(float AValue) override { FBar->SetMin(AValue); }
-    void SetMax(float AValue) override { FBar->SetMax(AValue); }
-    void SetValue(float AValue) override { FBar->SetValue(AValue); }
-    float Value() const override { return FBar->Value(); }
+    explicit TzfProgressBarView(TzfProgressBar* ABar) : FBar(ABar), FValue(ABar->Value()) {}
+    void SetMin(float AValue) override
+    {
+        Show();
+        FBar->SetMin(AValue);
+        FValue = FBar->Value();
+    }
+    void SetMax(float AValue) override
+    {
+        Show();
+        FBar->SetMax(AValue);
+        FValue = FBar->Value();
+    }
+    void SetValue(float AValue) override
+    {
+        FValue = AValue;
+        FHeld = true;
+    }
+    float Value() const override { return FHeld ? FValue : FBar->Value(); }
     float Max() const override { return FBar->Max(); }
+    void Show()
+    {
+        if (!FHeld) return;
+        FHeld = false;
+        FBar->SetValue(FValue);
+    }
 
 private:
     TzfProgressBar* FBar;
+    float FValue;
+    bool FHeld = false;
 };
 
 class TzfTextView : public IStatusText {
@@ -60,6 +86,12 @@ TFormMainDbInstall::TFormMainDbInstall(TComponent* AOwner) : TFormMainDbInstallP
     FillTexts();
     for (const TLogicalDriveFound& drive : FEngine->FileOp->ScanTargetDrives())
         UsableDrives[UpperCase(drive.Drive.substr(0, 1))] = drive;
+    // The controls' styles are bound now, with the texts in place, rather
+    // than by the first frame's paint: a style bound within a frame lays its
+    // control out again, which asked for a second whole frame right after
+    // the first.
+    if (TzfObject* root = zfSceneMainAndOnly->GetRoot())
+        if (TzfVisualObject* visual = root->GetVisual()) visual->ApplyResource();
 }
 
 // The engine stays: the process ends while it still works with it.
@@ -148,8 +180,21 @@ void TFormMainDbInstall::GoToStep(std::int32_t& AStep)
         ShowPage(TabItem04InstallDbs);
         ButtonMkay->SetVisible(false);
         ButtonExit->SetText(Txt(22));
-        FEngine->ExtractDatabaseArchives(FMainBarView.get(), FSubBarView.get(), FActivityView.get());
-        FEngine->InstallDatabases(GetChosenTarget().Path, FMainBarView.get(), FSubBarView.get(), FActivityView.get());
+        // The page just shown is drawn by the step's first message pass,
+        // once the step has worked several times what that frame costs: a
+        // short installation is not held up by its own page.
+        BeginPacedWork();
+        {
+            // Ended also by a stop that leaves the step (the exit question).
+            struct TPrelude {
+                explicit TPrelude(TFormMainDbInstall* AWizard) { SetPacedPassPrelude([AWizard] { AWizard->ShowHeldProgress(); }); }
+                ~TPrelude() { SetPacedPassPrelude(nullptr); }
+            } prelude(this);
+            FEngine->ExtractDatabaseArchives(FMainBarView.get(), FSubBarView.get(), FActivityView.get());
+            FEngine->InstallDatabases(GetChosenTarget().Path, FMainBarView.get(), FSubBarView.get(),
+                                      FActivityView.get());
+        }
+        ShowHeldProgress();
         TimerDiskSpaceInfo->SetEnabled(false);
         TimerDiskSpaceInfo->SetOnTimer(TNotifyEvent());
         FEngine->DowngradeDwxFiles(GetChosenTarget().Path);
@@ -196,6 +241,12 @@ void TFormMainDbInstall::SetForwardEnabled(bool AEnabled)
 {
     if (!AEnabled && zfSceneMainAndOnly->GetFocused() == ButtonMkay) zfSceneMainAndOnly->SetFocused(nullptr);
     ButtonMkay->SetEnabled(AEnabled);
+}
+
+void TFormMainDbInstall::ShowHeldProgress()
+{
+    FMainBarView->Show();
+    FSubBarView->Show();
 }
 
 void TFormMainDbInstall::ButtonMkayClick(TObject*)

@@ -103,6 +103,8 @@ private:
     // are too wide for their places, measured in the texts' fonts.
     void FitTargetTexts();
     void ShowManualPath();
+    // The bars' values the engine reported since the last message pass.
+    void ShowHeldProgress();
     TTargetPageState TargetPageState() const;
 
     WideString FManualPath;

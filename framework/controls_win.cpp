@@ -76,7 +76,19 @@ LRESULT CALLBACK ControlWindowProc(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM 
     // handle, and after it let go of it, get the default handling.
     if (!control || control->Handle() != AWnd) return DefWindowProcW(AWnd, AMsg, AWParam, ALParam);
     try {
-        return control->WndProc(AMsg, AWParam, ALParam);
+        if (AMsg != WM_PAINT) return control->WndProc(AMsg, AWParam, ALParam);
+        // Paints are timed for the pace of long steps (BeginPacedWork).
+        RECT update{};
+        GetUpdateRect(AWnd, &update, FALSE);
+        LARGE_INTEGER frequency, before, after;
+        QueryPerformanceFrequency(&frequency);
+        QueryPerformanceCounter(&before);
+        const LRESULT result = control->WndProc(AMsg, AWParam, ALParam);
+        QueryPerformanceCounter(&after);
+        NoteWindowPainted(AWnd, update,
+                          1000.0 * static_cast<double>(after.QuadPart - before.QuadPart)
+                              / static_cast<double>(frequency.QuadPart));
+        return result;
     } catch (...) {
         // A paint that failed is not asked for again and again.
         if (AMsg == WM_PAINT) ValidateRect(AWnd, nullptr);

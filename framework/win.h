@@ -40,6 +40,8 @@
 
 #include "framework/text.h"
 
+#include <functional>
+
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows wide text is UTF-16");
 
 inline const wchar_t* WinStr(const WideString& AText) { return reinterpret_cast<const wchar_t*>(AText.c_str()); }
@@ -66,6 +68,28 @@ constexpr DWORD kPacedPassIntervalMs = 40;
 constexpr DWORD kPacedWorkPerPass = 9;
 constexpr DWORD kPacedPassMaxGapMs = 1000;
 bool ProcessPendingMessagesPaced();
+
+// Starts a long step's pacing: its first pass comes once the step has
+// worked kPacedWorkPerPass times what a whole frame of the program's window
+// last cost (FullFrameCostMs), within the bounds above, rather than at its
+// first call. The step starts on a page that was just switched, and the
+// pass would draw that whole page first thing: a short step would spend as
+// long on the screen as on its work. Until that first pass, the user's
+// input (a key, a mouse button, a close request) found waiting, looked for
+// every 10 ms, lets it in at once.
+void BeginPacedWork();
+
+// Runs at the start of every pass of ProcessPendingMessagesPaced, before
+// its messages (an empty function for none): a long step's views hand the
+// screen what they held back between passes, since nothing is drawn there.
+void SetPacedPassPrelude(std::function<void()> APrelude);
+
+// What painting a whole window cost lately, in milliseconds: the latest
+// paint of a control window whose update area covered at least a quarter
+// of its client area, scaled to the whole client area (0 before any).
+double FullFrameCostMs();
+// Told by the control windows' procedure of every paint it handled.
+void NoteWindowPainted(HWND AWindow, const RECT& AUpdate, double AMilliseconds);
 
 // The window procedure of every window a TWinControl owns, and of window
 // classes of its kind registered elsewhere (the scene host's): the creation

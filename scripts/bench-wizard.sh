@@ -3,23 +3,49 @@
 # process in the build tree's prefix (tests/app/wizard_driver.exe bench):
 #   - start-up to first paint: from starting DbInstall.exe until its window
 #     shows the wizard's page and forward button on the screen, as the
-#     median over that many starts (each ended through the exit question);
+#     median over that many starts (each ended through the exit question),
+#     against the same for a bare window that paints the welcome page's
+#     shapes with GDI+ alone (tests/app/bare_page.exe), the two started in
+#     rotating order, with the ratio pair by pair;
 #   - a full repaint of the wizard window on its welcome page: the scene's
 #     window invalidated whole and painted at once, as the median over
 #     that many frames.
 # It runs in the run command's prefix, with its demo installation.
-# Not part of the tests. Usage: scripts/bench-wizard.sh [starts] [frames]
+# With --load, every core is kept busy by a shell loop per processor while
+# it runs (a busy machine).
+# Not part of the tests. Usage: scripts/bench-wizard.sh [--load] [starts] [frames]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 tree="${DBINST_BUILD_DIR:-$here/build}/windows"
 
 "$here/scripts/setup-deps.sh" >/dev/null
-"$here/scripts/build.sh" windows --target DbInstall wizard_driver >/dev/null
+load=0
+if [[ "${1:-}" == "--load" ]]; then
+    load=1
+    shift
+fi
+
+"$here/scripts/build.sh" windows --target DbInstall wizard_driver bare_page >/dev/null
 
 export DBINST_WINEPREFIX="$tree/run-prefix"
 # shellcheck source=scripts/wine-session.sh
 source "$here/scripts/wine-session.sh"
-trap wine_session_stop EXIT
+busy=()
+stop_all() {
+    for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wine_session_stop
+}
+trap stop_all EXIT
 wine_session_start "$tree"
 "$here/scripts/make-demo-cad.sh" "$tree" >/dev/null
-"$tree/wine-run.sh" "$tree/tests/app/wizard_driver.exe" bench 'T:\app\DbInstall.exe' "${1:-10}" "${2:-300}" | tr -d '\r'
+if [[ $load == 1 ]]; then
+    for _ in $(seq "$(nproc)"); do
+        (while :; do :; done) &
+        busy+=("$!")
+    done
+    echo "load: $(nproc) busy loops"
+fi
+echo "before: $(uptime)"
+"$tree/wine-run.sh" "$tree/tests/app/wizard_driver.exe" bench 'T:\app\DbInstall.exe' "${1:-10}" "${2:-300}" \
+    'T:\tests\app\bare_page.exe' 'T:\app\forms\' | tr -d '\r'
+echo "after: $(uptime)"

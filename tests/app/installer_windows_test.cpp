@@ -133,9 +133,12 @@ protected:
         TGeneralModEnvironment env;
         env.ExeFolder = Folder.Path();
         env.Parameters = {u"/path:" + Target, u"/product:CO"};
-        // The program's own pass, paced as the program paces it.
+        // The program's own pass, paced as the program paces it; OnPump
+        // runs at every chance the step gives, passed or not (a short
+        // installation may let no pass through).
         env.ProcessMessages = [this] {
-            if (ProcessPendingMessagesPaced() && OnPump) OnPump();
+            ProcessPendingMessagesPaced();
+            if (OnPump) OnPump();
         };
         Config = std::make_unique<TGeneralMod>(std::move(env));
         GeneralMod = Config.get();
@@ -323,9 +326,9 @@ TEST_F(InstallerWindows, WizardRunsForwardAndSkipsTheOverwritePageWhenNothingIsT
 
     // Nothing of the payload is in the target: straight on to the
     // installation, then the final page. The install page is pictured at
-    // the first message pass of the installation (the pass is paced, and a
-    // frame on a busy machine can hold the next one off for a second, so a
-    // small installation may let only one through).
+    // the installation's first chance to let messages through (the passes
+    // are paced by what a frame costs, so a small installation may let
+    // none through on its own).
     bool pictured = false;
     OnPump = [&] {
         if (pictured || wizard->CurrentStep != 3) return;
@@ -415,11 +418,25 @@ TEST_F(InstallerWindows, TheInstallationEndsWhenEveryFrameIsSlow)
                 ++frames;
                 Sleep(60);
             });
+        // The passes of a small installation are paced by what a frame
+        // costs, and may not come at all; the user's key (Shift, which does
+        // nothing) at the installation's start lets the first one in, so
+        // the slow install page is drawn and the pace after it is the one
+        // under test.
+        bool keyed = false;
+        const HWND sceneWindow = SceneWindow(wizard->zfSceneMainAndOnly);
+        OnPump = [&] {
+            if (!ASlow || keyed || wizard->CurrentStep != 3) return;
+            keyed = true;
+            PostMessageW(sceneWindow, WM_KEYDOWN, VK_SHIFT, 1);
+            PostMessageW(sceneWindow, WM_KEYUP, VK_SHIFT, 1 | (1u << 30) | (1u << 31));
+        };
         TWatchdog watchdog(180000, ASlow ? "the installation with slow frames" : "the installation");
         const DWORD start = GetTickCount();
         wizard->ButtonMkayClick(nullptr);
         wizard->ButtonMkayClick(nullptr);
         const DWORD took = GetTickCount() - start;
+        OnPump = nullptr;
         EXPECT_EQ(wizard->CurrentStep, 4);
         EXPECT_FALSE(wizard->Engine().Failed());
         EXPECT_TRUE(DirectoryExists(Target + u"Plytki\\DemoTiles"));
@@ -823,5 +840,71 @@ TEST_F(InstallerWindows, AnUnchangedFrameOfTheInstallPageAllocatesNothing)
     for (int i = 0; i < 20; ++i) frame(i % 2 ? &barArea : nullptr);
     gCountAllocations = false;
     EXPECT_EQ(gAllocations - before, 0u) << "heap allocations of 20 unchanged frames";
+    wizard->Hide();
+}
+
+namespace {
+
+// Every paint of the thread's windows, seen by the thread's message hooks
+// before the window's procedure runs (posted by the queue or sent by
+// UpdateWindow), with whether its update area covered the whole client
+// area.
+struct TPaintSeen {
+    HWND Window;
+    bool Whole;
+};
+std::vector<TPaintSeen>* gPaintsSeen = nullptr;
+
+void NotePaint(HWND AWindow)
+{
+    RECT update{}, client{};
+    if (!gPaintsSeen || !GetUpdateRect(AWindow, &update, FALSE) || !GetClientRect(AWindow, &client)) return;
+    gPaintsSeen->push_back({AWindow, update.left <= client.left && update.top <= client.top
+                                         && update.right >= client.right && update.bottom >= client.bottom});
+}
+
+LRESULT CALLBACK PaintGetMessageHook(int ACode, WPARAM AWParam, LPARAM ALParam)
+{
+    const auto* msg = reinterpret_cast<const MSG*>(ALParam);
+    if (ACode == HC_ACTION && AWParam == PM_REMOVE && msg->message == WM_PAINT) NotePaint(msg->hwnd);
+    return CallNextHookEx(nullptr, ACode, AWParam, ALParam);
+}
+
+LRESULT CALLBACK PaintSentHook(int ACode, WPARAM AWParam, LPARAM ALParam)
+{
+    const auto* msg = reinterpret_cast<const CWPSTRUCT*>(ALParam);
+    if (ACode == HC_ACTION && msg->message == WM_PAINT) NotePaint(msg->hwnd);
+    return CallNextHookEx(nullptr, ACode, AWParam, ALParam);
+}
+
+} // namespace
+
+// Start-up draws the wizard's page once: the window shown is painted whole
+// one time, and what follows while it settles (the forward button's focus
+// look fading in) repaints only what changed.
+TEST_F(InstallerWindows, StartUpPaintsTheWholeWindowOnce)
+{
+    std::vector<TPaintSeen> paints;
+    gPaintsSeen = &paints;
+    const HHOOK posted = SetWindowsHookExW(WH_GETMESSAGE, PaintGetMessageHook, nullptr, GetCurrentThreadId());
+    const HHOOK sent = SetWindowsHookExW(WH_CALLWNDPROC, PaintSentHook, nullptr, GetCurrentThreadId());
+    ASSERT_TRUE(posted && sent);
+    auto* wizard = new TFormMainDbInstall(nullptr);
+    wizard->Show();
+    // The program's loop, for as long as the page's animations take.
+    const DWORD until = GetTickCount() + 1500;
+    while (static_cast<LONG>(until - GetTickCount()) > 0) {
+        ProcessPendingMessages();
+        Sleep(5);
+    }
+    UnhookWindowsHookEx(posted);
+    UnhookWindowsHookEx(sent);
+    gPaintsSeen = nullptr;
+    const HWND scene = SceneWindow(wizard->zfSceneMainAndOnly);
+    int whole = 0, parts = 0;
+    for (const TPaintSeen& p : paints)
+        if (p.Window == scene) (p.Whole ? whole : parts) += 1;
+    std::printf("scene window paints at start-up: %d whole, %d partial\n", whole, parts);
+    EXPECT_EQ(whole, 1);
     wizard->Hide();
 }

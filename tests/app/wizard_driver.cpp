@@ -7,9 +7,11 @@
 //       answers a fatal notice with OK. Prints each page, the progress
 //       channel's last reading and the exit code; exits with the
 //       installer's exit code.
-//   wizard_driver bench <installer.exe> <starts> <frames>
+//   wizard_driver bench <installer.exe> <starts> <frames> [<bare> <pictures>]
 //       Start-up to first paint, as the median over that many starts, and
-//       whether a second full paint follows the first at once; the full
+//       with a bare window program (bare_page.exe and its pictures folder)
+//       the same for it, each start paired with one of the installer in
+//       rotating order, and the ratio pair by pair; the full
 //       repaint of the wizard window on its welcome page, as the median
 //       over that many frames; then, in the last start, the time another
 //       process waits for the wizard's answer to WM_NULL while it idles
@@ -178,37 +180,67 @@ void BenchWaiting(TWizardRun& ARun)
     std::printf("exit code after the installation: %d\n", ARun.Process.WaitExit(TWizardRun::kStepTimeout));
 }
 
-// The wizard has painted once its bottom bar shows the forward button.
-int Bench(const WideString& AExe, int AStarts, int AFrames)
+// Milliseconds from AProcess's start until its window of one of the
+// captions shows its page and its forward button painted (-1 when it never
+// does within a minute); the window in AWindow.
+double UntilPainted(const TInstallerProcess& AProcess, const std::vector<WideString>& ACaptions, HWND& AWindow)
 {
-    std::vector<double> starts, frames;
+    AWindow = nullptr;
+    for (;;) {
+        for (size_t i = 0; !AWindow && i < ACaptions.size(); ++i)
+            AWindow = FindProcessWindow(AProcess.Id(), ACaptions[i]);
+        if (AWindow) {
+            const TShot shot = CaptureWindow(AWindow);
+            if (shot.Valid() && !LooksEmpty(shot, kForward) && !LooksEmpty(shot, kPage))
+                return MillisecondsSince(AProcess.Started());
+        }
+        if (!AProcess.Running() || MillisecondsSince(AProcess.Started()) > 60000) return -1;
+        Sleep(1);
+    }
+}
+
+// The bare window's start-up to its first paint, then its end.
+double BareStart(const WideString& ABare, const WideString& APictures)
+{
+    TInstallerProcess bare;
+    if (!bare.Start(ABare, {APictures})) return -1;
+    HWND window = nullptr;
+    const double painted = UntilPainted(bare, {u"Bare welcome page"}, window);
+    if (window) PostMessageW(window, WM_CLOSE, 0, 0);
+    if (bare.WaitExit(TWizardRun::kStepTimeout) < 0) bare.Terminate();
+    return painted;
+}
+
+void PrintSpread(const char* ALabel, const std::vector<double>& AValues)
+{
+    std::printf("%s: median %.1f ms over %zu starts (min %.1f, max %.1f)\n", ALabel, Median(AValues), AValues.size(),
+                *std::min_element(AValues.begin(), AValues.end()), *std::max_element(AValues.begin(), AValues.end()));
+}
+
+// The wizard has painted once its bottom bar shows the forward button. With
+// a bare window (ABare), each start of the installer is paired with one of
+// the bare window, in rotating order.
+int Bench(const WideString& AExe, int AStarts, int AFrames, const WideString& ABare, const WideString& APictures)
+{
+    std::vector<double> starts, bares, ratios, frames;
     for (int i = 0; i < AStarts; ++i) {
+        double bare = -1;
+        if (!ABare.empty() && i % 2 == 1 && (bare = BareStart(ABare, APictures)) < 0) {
+            std::fprintf(stderr, "the bare window did not paint\n");
+            return 1;
+        }
         TWizardRun run(AExe, {}, u"");
         if (!run.Started) return 1;
         HWND wizard = nullptr;
-        double painted = -1;
-        for (;;) {
-            if (!wizard) {
-                wizard = FindProcessWindow(run.Process.Id(), InstallerText::kTitleMany);
-                if (!wizard) wizard = FindProcessWindow(run.Process.Id(), InstallerText::kTitleOne);
-            }
-            if (wizard) {
-                const TShot shot = CaptureWindow(wizard);
-                if (shot.Valid() && !LooksEmpty(shot, kForward) && !LooksEmpty(shot, kPage)) {
-                    painted = MillisecondsSince(run.Process.Started());
-                    break;
-                }
-            }
-            if (!run.Process.Running() || MillisecondsSince(run.Process.Started()) > 60000) break;
-            Sleep(1);
-        }
+        const double painted = UntilPainted(run.Process, {InstallerText::kTitleMany, InstallerText::kTitleOne}, wizard);
         if (painted < 0) {
             std::fprintf(stderr, "the wizard did not paint\n");
             return 1;
         }
         starts.push_back(painted);
         run.Wizard = wizard;
-        if (i == AStarts - 1) {
+        const bool last = i == AStarts - 1;
+        if (last) {
             // The full repaint: the scene's window invalidated whole and
             // its paint message sent, which returns once the frame is drawn
             // (the installer's thread does it), on the welcome page once
@@ -224,14 +256,27 @@ int Bench(const WideString& AExe, int AStarts, int AFrames)
                 frames.push_back(MillisecondsSince(t0));
             }
             BenchWaiting(run);
-            break;
+        } else {
+            PostClose(wizard);
+            run.AnswerQuestion(true);
+            run.Process.WaitExit(TWizardRun::kStepTimeout);
         }
-        PostClose(wizard);
-        run.AnswerQuestion(true);
-        run.Process.WaitExit(TWizardRun::kStepTimeout);
+        if (!ABare.empty() && i % 2 == 0 && (bare = BareStart(ABare, APictures)) < 0) {
+            std::fprintf(stderr, "the bare window did not paint\n");
+            return 1;
+        }
+        if (bare >= 0) {
+            bares.push_back(bare);
+            ratios.push_back(painted / bare);
+        }
+        if (last) break;
     }
-    std::printf("start-up to first paint: median %.1f ms over %d starts (min %.1f, max %.1f)\n", Median(starts),
-                AStarts, *std::min_element(starts.begin(), starts.end()), *std::max_element(starts.begin(), starts.end()));
+    PrintSpread("start-up to first paint", starts);
+    if (!bares.empty()) {
+        PrintSpread("start-up to first paint of the bare GDI+ window", bares);
+        std::printf("installer / bare window, pair by pair: median %.2f (min %.2f, max %.2f)\n", Median(ratios),
+                    *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
+    }
     if (!frames.empty())
         std::printf("full repaint of the wizard window: median %.2f ms over %d frames (min %.2f, max %.2f)\n",
                     Median(frames), AFrames, *std::min_element(frames.begin(), frames.end()),
@@ -242,7 +287,7 @@ int Bench(const WideString& AExe, int AStarts, int AFrames)
 int Usage()
 {
     std::fprintf(stderr, "usage: wizard_driver run <installer.exe> <shots folder> [installer arguments...]\n"
-                         "       wizard_driver bench <installer.exe> <starts> <frames>\n");
+                         "       wizard_driver bench <installer.exe> <starts> <frames> [<bare_page.exe> <pictures>]\n");
     return 2;
 }
 
@@ -265,6 +310,7 @@ int wmain(int argc, wchar_t** argv)
         return Run(Arg(argv[2]), shots, arguments);
     }
     if (mode == L"bench" && argc >= 5)
-        return Bench(Arg(argv[2]), std::max(1, _wtoi(argv[3])), std::max(0, _wtoi(argv[4])));
+        return Bench(Arg(argv[2]), std::max(1, _wtoi(argv[3])), std::max(0, _wtoi(argv[4])),
+                     argc >= 7 ? Arg(argv[5]) : WideString(), argc >= 7 ? Arg(argv[6]) : WideString());
     return Usage();
 }
