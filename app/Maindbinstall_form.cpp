@@ -275,8 +275,12 @@ void TFormMainDbInstall::FormActivate(TObject*) {}
 void TFormMainDbInstall::TimerCheckRunningStuffTimer(TObject*)
 {
     const bool running = FEngine->IsCadProgramRunning();
-    SetTextColour(TextWelcomeFoot02, running ? kTextWarning : kTextNormal);
-    TextWelcomeFoot02->Font()->SetStyle(running ? TzfFontStyle::zfFontBold : TzfFontStyle::zfFontRegular);
+    // Every 250 ms: the foot's look is set only when the answer changed.
+    if (!FRunningShown || *FRunningShown != running) {
+        SetTextColour(TextWelcomeFoot02, running ? kTextWarning : kTextNormal);
+        TextWelcomeFoot02->Font()->SetStyle(running ? TzfFontStyle::zfFontBold : TzfFontStyle::zfFontRegular);
+        FRunningShown = running;
+    }
     TzfScene* scene = zfSceneMainAndOnly;
     const bool wasHeld = !ButtonMkay->Enabled();
     SetForwardEnabled(!running);

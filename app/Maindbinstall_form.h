@@ -16,6 +16,8 @@
 #include "app/Target_choice.h"
 #include "installer/Dodbinstallishthings.h"
 
+#include <optional>
+
 #include <map>
 #include <memory>
 #include <utility>
@@ -44,6 +46,8 @@ public:
     void FocusForward();
     // The welcome page was seen held by a running CAD program.
     bool FHoldSeen = false;
+    // The running-program check's answer the welcome page shows.
+    std::optional<bool> FRunningShown;
     std::int32_t CurrentStep = 0;
     // The page shown now (0 to 4), as the page control selects it.
     std::int32_t ShownPage() const;

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <vector>
 
 ShellOps::ShellOps()
@@ -248,19 +249,94 @@ BOOL CALLBACK CloseWindowsOfProcess(HWND AWindow, LPARAM AParam)
 
 } // namespace
 
+// Each process asked once for its image's file name (lower case), with the
+// least rights there are, and kept open: an open process keeps its id, so
+// the same id in a later list is the same process and is not asked again.
+// Under Wine the list of ids is one request to the server, asking a process
+// three; a snapshot of the process list took ten or more milliseconds on a
+// busy machine, which the wizard's check every 250 ms cannot afford.
+struct ShellOps::TKnownProcesses {
+    struct TKnown {
+        HANDLE Handle;
+        WideString Name;
+    };
+    std::map<DWORD, TKnown> Known;
+
+    ~TKnownProcesses()
+    {
+        for (auto& known : Known) CloseHandle(known.second.Handle);
+    }
+
+    // Whether a process of that name runs; false in AAnswered when some
+    // process could not be asked (its rights keep us out), so that the
+    // caller asks the snapshot instead.
+    bool Runs(const WideString& AWanted, bool& AAnswered)
+    {
+        AAnswered = false;
+        std::vector<DWORD> ids(256);
+        DWORD bytes = 0;
+        for (;;) {
+            if (!EnumProcesses(ids.data(), static_cast<DWORD>(ids.size() * sizeof(DWORD)), &bytes)) return false;
+            if (bytes < ids.size() * sizeof(DWORD)) break;
+            ids.resize(ids.size() * 2);
+        }
+        ids.resize(bytes / sizeof(DWORD));
+        std::map<DWORD, TKnown> listed;
+        bool everyOneAsked = true;
+        for (const DWORD id : ids) {
+            // The idle and the system process have no image to ask for.
+            if (id == 0 || id == 4) continue;
+            const auto known = Known.find(id);
+            if (known != Known.end()) {
+                listed.insert(*known);
+                Known.erase(known);
+                continue;
+            }
+            const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+            wchar_t path[MAX_PATH * 2];
+            DWORD length = MAX_PATH * 2;
+            if (!process || !QueryFullProcessImageNameW(process, 0, path, &length)) {
+                if (process) CloseHandle(process);
+                everyOneAsked = false;
+                continue;
+            }
+            listed[id] = {process, LowerCase(ExtractFileName(FromWin(path, length)))};
+        }
+        // The ones gone from the list.
+        for (auto& known : Known) CloseHandle(known.second.Handle);
+        Known = std::move(listed);
+        for (const auto& known : Known) {
+            DWORD code = 0;
+            // Still listed for the handle we hold, but ended: not running.
+            if (known.second.Name == AWanted && GetExitCodeProcess(known.second.Handle, &code)
+                && code == STILL_ACTIVE) {
+                AAnswered = true;
+                return true;
+            }
+        }
+        AAnswered = everyOneAsked;
+        return false;
+    }
+};
+
 bool ShellOps::FindOrCloseProcess(WideStringView AExeName, bool AClose)
 {
-    // One snapshot of the process list gives every process's image file
-    // name (the file it was started from, its first module, so the name
-    // compared is the one its module list would give) in one request:
-    // opening each process to ask costs a round trip to the Wine server a
-    // process, several milliseconds in all on a busy machine, which the
-    // wizard's check every 250 ms cannot afford. A process found is running
-    // even where its rights keep us from opening it. Closing opens the ones
-    // found, waits and ends.
+    // The name compared is the process's image file name (the file it was
+    // started from, its first module, so the name its module list would
+    // give). Finding only asks each process for that name; only when some
+    // process could not be asked does one snapshot of the process list give
+    // every name, since a process found is running even where its rights
+    // keep us from opening it. Closing opens the ones found, waits and
+    // ends.
+    const WideString wanted = LowerCase(Trim(AExeName));
+    if (!AClose) {
+        if (!FKnownProcesses) FKnownProcesses = std::make_shared<TKnownProcesses>();
+        bool answered = false;
+        const bool runs = FKnownProcesses->Runs(wanted, answered);
+        if (answered) return runs;
+    }
     const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return false;
-    const WideString wanted = LowerCase(Trim(AExeName));
     bool result = false;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;

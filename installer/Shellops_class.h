@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 // The four numbers of a version text; -1 where a number is absent.
 struct TVersion4 {
@@ -81,4 +82,10 @@ public:
     // dispatches the thread's queued messages.
     void* OwnerWindow = nullptr;
     std::function<void()> ProcessMessages;
+
+private:
+    // The processes the query form has asked for their names, kept open
+    // (Shellops_class.cpp).
+    struct TKnownProcesses;
+    std::shared_ptr<TKnownProcesses> FKnownProcesses;
 };
