@@ -206,6 +206,13 @@ double BareStart(const WideString& ABare, const WideString& APictures)
     if (!bare.Start(ABare, {APictures})) return -1;
     HWND window = nullptr;
     const double painted = UntilPainted(bare, {u"Bare welcome page"}, window);
+    // Its first start leaves a picture beside it (bare_page.png), to be
+    // compared with the wizard's welcome page by eye.
+    static bool pictured = false;
+    if (window && !pictured && ABare.size() > 4) {
+        Sleep(200);
+        pictured = SaveShot(CaptureWindow(window), ABare.substr(0, ABare.size() - 4) + u".png");
+    }
     if (window) PostMessageW(window, WM_CLOSE, 0, 0);
     if (bare.WaitExit(TWizardRun::kStepTimeout) < 0) bare.Terminate();
     return painted;
