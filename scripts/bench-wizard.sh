@@ -47,5 +47,5 @@ if [[ $load == 1 ]]; then
 fi
 echo "before: $(uptime)"
 "$tree/wine-run.sh" "$tree/tests/app/wizard_driver.exe" bench 'T:\app\DbInstall.exe' "${1:-10}" "${2:-300}" \
-    'T:\tests\app\bare_page.exe' 'T:\app\forms\' | tr -d '\r'
+    'T:\tests\app\bare_page.exe' 'T:\app\forms' | tr -d '\r'
 echo "after: $(uptime)"

@@ -8,7 +8,7 @@
 // style is bound: what is left is what any program pays to show that page.
 // wizard_driver's bench starts it beside the installer.
 //
-// Usage: bare_page.exe <pictures folder>  (the build's app\forms\, which
+// Usage: bare_page.exe <pictures folder>  (the build's app\forms, which
 // holds banner.png and welcome.png). It ends on WM_CLOSE.
 #include <windows.h>
 // GDI+'s headers expect the COM declarations that a lean windows.h leaves out.
@@ -86,7 +86,7 @@ void PaintPage(Graphics& G)
     for (int i = 4; i >= 1; --i) {
         GraphicsPath rim;
         RoundRect(rim, 26 - i + 3.0f, 124 - i + 3.0f, 96 + 2.0f * i, 140 + 2.0f * i, 4.0f + i);
-        SolidBrush shade(Color(static_cast<BYTE>(18 * (5 - i)), 0, 0, 0));
+        SolidBrush shade(Color(static_cast<BYTE>(8 * (5 - i)), 0, 0, 0));
         G.FillPath(&shade, &rim);
     }
     if (gWelcome) G.DrawImage(gWelcome.get(), RectF(26, 124, 96, 140));

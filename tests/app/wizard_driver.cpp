@@ -171,8 +171,22 @@ void BenchWaiting(TWizardRun& ARun)
     shot = ARun.Settled();
     std::printf("processor time while waiting on the target page: %s of a core over 5 s\n",
                 IdleCpuShare(ARun.Process, 5000).c_str());
+    // On to the final page; a target that holds the databases already (an
+    // earlier run's) shows the confirmation page first, passed with Enter.
     PressKey(wizard, VK_RETURN);
-    if (!ARun.WaitFinalPage()) return;
+    if (!ARun.WaitPageChange(shot)) return;
+    for (int i = 0;; ++i) {
+        shot = ARun.Capture();
+        if (TWizardRun::IsFinalPage(shot)) break;
+        if (TWizardRun::IsInstallPage(shot)) {
+            if (!ARun.WaitFinalPage()) return;
+            break;
+        }
+        if (i == 3) return;
+        shot = ARun.Settled();
+        PressKey(wizard, VK_RETURN);
+        if (!ARun.WaitPageChange(shot)) return;
+    }
     ARun.Settled();
     std::printf("processor time while waiting on the final page: %s of a core over 5 s\n",
                 IdleCpuShare(ARun.Process, 5000).c_str());
