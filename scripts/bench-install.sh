@@ -23,18 +23,15 @@ fi
 
 # shellcheck source=scripts/wine-session.sh
 source "$here/scripts/wine-session.sh"
-busy=()
+# shellcheck source=scripts/bench-lib.sh
+source "$here/scripts/bench-lib.sh"
 stop_all() {
-    for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null || true; done
+    stop_busy_cores
     wine_session_stop
 }
 trap stop_all EXIT
 wine_session_start "$tree"
-if [[ $load == 1 ]]; then
-    for _ in $(seq "$(nproc)"); do
-        (while :; do :; done) &
-        busy+=("$!")
-    done
-    echo "load: $(nproc) busy loops"
-fi
+if [[ $load == 1 ]]; then keep_cores_busy; fi
+echo "before: $(uptime)"
 "$tree/wine-run.sh" "$tree/tests/app/install_bench.exe" "$@" | tr -d '\r'
+echo "after: $(uptime)"

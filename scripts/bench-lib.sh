@@ -15,6 +15,10 @@
 #                              shared machine's drift hits both sides
 #   median                     of the numbers on stdin
 #   load                       the machine's load averages
+#   keep_cores_busy            a busy shell loop per processor at the
+#                              lowest priority (every core busy, as on a
+#                              busy machine, without starving the machine's
+#                              other users), until stop_busy_cores
 
 run() {
     /usr/bin/time -f "%e %M" -o "$bench/time.txt" /usr/lib/wine/wine64 "$@" 2>/dev/null | tr -d '\r' > "$bench/said.txt" || true
@@ -95,4 +99,17 @@ compare_copy() {
     echo "  the copy read $(sed -n 's/.*source=\([a-z]*\).*/\1/p' "$bench/said.txt") (file: the library's file; mapping: its mapped resource)"
     cmp "$out" "$file" && echo "  the copy is identical to the source"
     rm -f "$out" "$plain" "$dll"
+}
+
+busy_pids=()
+keep_cores_busy() {
+    for _ in $(seq "$(nproc)"); do
+        nice -n 19 sh -c 'while :; do :; done' &
+        busy_pids+=("$!")
+    done
+    echo "load: $(nproc) busy loops"
+}
+stop_busy_cores() {
+    for pid in "${busy_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    busy_pids=()
 }
