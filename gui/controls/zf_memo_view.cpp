@@ -279,9 +279,10 @@ void TzfMemo::FillLongRow(TzfCanvas& ACanvas, int ARow, const WideString& ARowTe
             firstX = PrefixWidth(ARow, ARowText, first);
         }
     }
-    // As far as three screens from there, or to the row's end.
+    // To a little beyond the right edge, or to the row's end: every glyph
+    // laid out costs, and the estimate errs far less than that margin.
     int last = first;
-    for (float w = 0; last < length && w < left - firstX + 2 * room; ++last) {
+    for (float w = 0; last < length && w < left - firstX + room * 1.25f; ++last) {
         const float advance = EstimateWidth(ARowText.data() + last, 1);
         if (std::isinf(advance)) {
             last = length;
@@ -515,7 +516,26 @@ void TzfMemo::UpdateHScrlBarByCaretPos()
             // fits: the last k known to fit (k characters before the caret);
             // tooMany: a count known not to.
             int fits = 0, tooMany = p - from + 1;
-            for (int k = 1; k < tooMany; k *= 2) {
+            // The characters' cached advances guess the count, which one or
+            // two measures confirm; from a wrong guess the search steps on
+            // in doubling steps from what is known.
+            int guess = 0;
+            for (float w = 0; guess < tooMany - 1 && p - guess - 1 >= 0;) {
+                const float advance = EstimateWidth(row.data() + (p - guess - 1), 1);
+                if (std::isinf(advance) || w + advance > room) break;
+                w += advance;
+                ++guess;
+            }
+            if (guess > 0) {
+                if (fitsFrom(p - guess + 1)) {
+                    fits = guess;
+                    if (guess + 1 < tooMany && !fitsFrom(p - guess)) tooMany = guess + 1;
+                } else {
+                    tooMany = guess;
+                }
+            }
+            for (int step = 1; fits + step < tooMany; step *= 2) {
+                const int k = fits + step;
                 if (!fitsFrom(p - k + 1)) {
                     tooMany = k;
                     break;
