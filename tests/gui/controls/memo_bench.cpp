@@ -21,7 +21,13 @@
 //                logical lines three times the window's width
 // The memo's text is measured by GDI+ as in any window of the library.
 //
-// Run: build/windows/wine-run.sh build/windows/tests/gui/controls/memo_bench.exe ours|edit
+// With "ours-detail" the memo alone is driven through the steps above and
+// more (Enter, Down, Page Down, Home), each split into the handling of its
+// messages and the painting that follows, with the rows the memo drew, the
+// texts it measured and the window's dirty area before painting: where a
+// step's time goes.
+//
+// Run: build/windows/wine-run.sh build/windows/tests/gui/controls/memo_bench.exe ours|edit|ours-detail
 
 #include "framework/win.h"
 #include "gui/controls/zf_memo.h"
@@ -273,11 +279,11 @@ void Detail(const char* AName, TOurs& AOurs, const std::function<void()>& APost)
     const double handled = Now();
     RECT dirty{};
     GetUpdateRect(AOurs.Window.Window(), &dirty, FALSE);
-    std::printf("   dirty %ld,%ld-%ld,%ld\n", dirty.left, dirty.top, dirty.right, dirty.bottom);
     AOurs.Settle();
     const double painted = Now();
-    std::printf("%-13s handle %8.2f ms  paint %8.2f ms  rows drawn %d  texts measured %d\n", AName, handled - start,
-                painted - handled, AOurs.Memo->PaintedRowCount() - rows, AOurs.Memo->MeasureCount() - measures);
+    std::printf("%-13s handle %7.2f ms  paint %7.2f ms  rows drawn %3d  texts measured %3d  dirty %ld,%ld-%ld,%ld\n",
+                AName, handled - start, painted - handled, AOurs.Memo->PaintedRowCount() - rows,
+                AOurs.Memo->MeasureCount() - measures, dirty.left, dirty.top, dirty.right, dirty.bottom);
     std::fflush(stdout);
 }
 
@@ -286,12 +292,12 @@ int RunDetail()
     TOurs ours;
     ours.Settle();
     const auto post = [](UINT AMsg, WPARAM AKey) {
-        GUITHREADINFO info{};
-        info.cbSize = sizeof info;
-        GetGUIThreadInfo(GetCurrentThreadId(), &info);
-        PostMessageW(info.hwndFocus, AMsg, AKey, 1);
-        if (AMsg == WM_KEYDOWN) PostMessageW(info.hwndFocus, WM_KEYUP, AKey, LPARAM(0xC0000001u));
+        const HWND focus = FocusWindow();
+        PostMessageW(focus, AMsg, AKey, 1);
+        if (AMsg == WM_KEYDOWN) PostMessageW(focus, WM_KEYUP, AKey, LPARAM(0xC0000001u));
     };
+    // What a frame costs without rows to draw: the whole window, the empty
+    // memo, one row's band of it, and the window without the memo.
     Detail("nothing", ours, [] {});
     for (int i = 0; i < 3; ++i) Detail("frame-empty", ours, [&] { InvalidateRect(ours.Top, nullptr, TRUE); });
     for (int i = 0; i < 3; ++i) Detail("memo-repaint", ours, [&] { ours.Memo->Repaint(); });
