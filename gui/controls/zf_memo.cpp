@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -119,12 +120,37 @@ void TzfMemo::StoreEdit(size_t AOffset, size_t ARemove, const WideString& AInser
     FPrefixWidths.clear();
     if (!HasState(csLoading)) OnChangeTracking(this);
     FChangePending = true;
-    Repaint();
+    // The rows the edit changed are drawn again once the row table follows
+    // it (UpdateRowsAfterEdit).
 }
 
 void TzfMemo::Realigned()
 {
-    if (!FUpdating) Realign();
+    if (FUpdating) return;
+    // Most keys leave the rows' count and the widest row as they were, and
+    // nearly all leave each bar needed or not as it was: then the scroll
+    // box is not laid out again (which costs more than the key and has the
+    // whole visible window drawn again); the bars' ranges follow the
+    // extent, and the caret is kept in view as a layout keeps it.
+    TzfVisualObject* layout = ContentLayout();
+    if (FAlignedKnown && layout && !(FWordWrap && !(zfRectWidth(ContentRect()) == FWrappedWidth))) {
+        const TzfRect extent = Extent();
+        const auto barsNeeded = [layout](const TzfRect& R) {
+            return std::make_pair(zfRectWidth(R) > layout->Width(), zfRectHeight(R) > layout->Height());
+        };
+        if (barsNeeded(extent) == barsNeeded(FAlignedExtent)) {
+            TzfVisualObject* hbar = HScrollBar();
+            TzfVisualObject* vbar = VScrollBar();
+            if (hbar && hbar->Visible() && zfRectWidth(extent) != zfRectWidth(FAlignedExtent))
+                SetBarValue(hbar, zfRectWidth(extent), u"Max");
+            if (vbar && vbar->Visible() && zfRectHeight(extent) != zfRectHeight(FAlignedExtent))
+                SetBarValue(vbar, zfRectHeight(extent), u"Max");
+            FAlignedExtent = extent;
+            UpdateHScrlBarByCaretPos();
+            return;
+        }
+    }
+    Realign();
 }
 
 void TzfMemo::SetFont(TzfFont* AValue) { FFont->Assign(AValue); }
@@ -134,24 +160,28 @@ void TzfMemo::FontChanged()
     if (HasState(csLoading)) return;
     // Every width was measured in the old font.
     FMeasuredOn = nullptr;
+    FAlignedKnown = false;
     UpdateLines();
     UpdateCaretPosition(false);
     Realigned();
+    Repaint();
 }
 
 void TzfMemo::SetWordWrap(bool AValue)
 {
     if (FWordWrap == AValue) return;
     FWordWrap = AValue;
+    FAlignedKnown = false;
     UpdateLines();
     Realigned();
     UpdateCaretPosition(false);
+    Repaint();
 }
 
 void TzfMemo::SetHideSelection(bool AValue)
 {
     FHideSelection = AValue;
-    Repaint();
+    ShowSelectionChange();
 }
 
 void TzfMemo::SetLines(TzfWideStrings* AValue)
@@ -274,6 +304,7 @@ void TzfMemo::CheckMeasuringCanvas()
     FPrefixWidths.clear();
     FAdvances.clear();
     FLead = 0;
+    FInkBelow = kUnknown;
     for (TRowWidth& row : FRowWidths) {
         if (!(row.Estimate < 0)) row.Estimate = kUnknown;
         row.Width = -1;
@@ -503,10 +534,12 @@ void TzfMemo::UpdateRowsAfterEdit(int AStart, int AOldCount, int ANewCount)
         FLinesBegs.clear();
         FRowWidths.clear();
         FWidestLine = 0;
+        Repaint();
         return;
     }
     if (FLinesBegs.empty()) {
         UpdateLines();
+        Repaint();
         return;
     }
     // The first row of the logical line holding the edit. Its start and
@@ -553,9 +586,14 @@ void TzfMemo::UpdateRowsAfterEdit(int AStart, int AOldCount, int ANewCount)
                          ATable.begin() + static_cast<std::ptrdiff_t>(AEnd));
         std::copy(ANew.begin(), ANew.end(), ATable.begin() + static_cast<std::ptrdiff_t>(AFrom));
     };
+    // The rescanned rows are drawn again; when their number changed, every
+    // row below them moved, and the rows to the content's bottom are.
+    const size_t oldSpan = keepFrom >= 0 ? end - from : FLinesBegs.size() - static_cast<size_t>(line);
+    const size_t newSpan = keepFrom >= 0 ? rows.size() : rows.size() + 1;
     splice(FRowWidths, from - 1, end, widths);
     splice(FLinesBegs, from, end, rows);
     for (size_t k = from + rows.size(); k < FLinesBegs.size(); ++k) FLinesBegs[k] += d;
+    RepaintRows(line, oldSpan == newSpan ? line + static_cast<int>(newSpan) - 1 : std::numeric_limits<int>::max());
 }
 
 void TzfMemo::InsertAfter(const TCaretPosition& P, const WideString& AText, TInsertOptions AOptions)
@@ -574,7 +612,10 @@ void TzfMemo::InsertAfter(const TCaretPosition& P, const WideString& AText, TIns
     StoreEdit(static_cast<size_t>(offset), 0, text);
     if (FText.size() != oldSize + text.size()) {
         // Refused (nothing to record) or stored in another form.
-        if (FText.size() != oldSize) UpdateLines();
+        if (FText.size() != oldSize) {
+            UpdateLines();
+            Repaint();
+        }
         return;
     }
     // Only a change that took place is recorded: undoing a refused one
@@ -625,7 +666,10 @@ void TzfMemo::DeleteChars(int AIndex, int ACount, TDeleteOptions AOptions)
     const size_t oldSize = FText.size();
     StoreEdit(static_cast<size_t>(s - 1), static_cast<size_t>(n), WideString());
     if (FText.size() != oldSize - static_cast<size_t>(n)) {
-        if (FText.size() != oldSize) UpdateLines();
+        if (FText.size() != oldSize) {
+            UpdateLines();
+            Repaint();
+        }
         return;
     }
     if (AOptions.Contains(TDeleteOption::doCanUndo) && n > 0) FUndoStack->FragmentDeleted(s, fragment);

@@ -202,10 +202,12 @@ public:
     TCaretPosition SelTo() const { return FSelTo; }
     bool HasSelection() const { return FHasSelection; }
     // How many texts the memo has laid out on its canvas to measure them,
-    // and how many times it has built its whole row table, since it was
-    // made: what the edits cost, for tests and benchmarks.
+    // how many times it has built its whole row table and how many rows it
+    // has drawn, since it was made: what the edits cost, for tests and
+    // benchmarks.
     int MeasureCount() const { return FMeasureCount; }
     int RebuildCount() const { return FRebuildCount; }
+    int PaintedRowCount() const { return FPaintedRowCount; }
 
     // ---- rows (text and rows, zf_memo.cpp)
     int GetLineCount() const;
@@ -302,6 +304,9 @@ public:
     void EnterFocus() override;
     void KillFocus() override;
     TzfRect GetContentBounds() override;
+    // A scrolled view shows every row at a new place: all are drawn again.
+    void HScrollChange(TObject* ASender) override;
+    void VScrollChange(TObject* ASender) override;
     // The input method's composition window opens at the caret's point.
     TzfPoint GetImeCaretOffset() override { return GetPositionPoint(FCaretPosition); }
     TzfFont* GetImeFont() override { return FFont.get(); }
@@ -388,6 +393,23 @@ private:
     // Draws the part of a long row that can be seen, placed where it lies
     // in the whole row drawn from APoint.
     void FillLongRow(TzfCanvas& ACanvas, int ARow, const WideString& ARowText, const TzfRect& ARowRect);
+    // The band rows AFirst..ALast take in the content's visible window, in
+    // the content's coordinates, down to the content's bottom when ALast is
+    // the last visible row or beyond; the band reaches below the last row
+    // as far as the font's glyphs may.
+    TzfRect RowsBand(int AFirst, int ALast);
+    // Asks for rows AFirst..ALast to be drawn again, and nothing else: a key
+    // redraws the rows it changed, not every visible one.
+    void RepaintRows(int AFirst, int ALast);
+    // Redraws the rows whose part of the selection changed since the last
+    // call, the rows it left and the rows it reached.
+    void ShowSelectionChange();
+    // How far below its row a glyph of the font may reach (0 when the rows
+    // are as tall as the font's lines).
+    float InkBelow();
+    // The scrollable extent GetContentBounds gives, without wrapping the
+    // rows again or moving the caret into view.
+    TzfRect Extent();
     void DeleteSelectionForInsert(TInsertOptions& AOptions);
     void InsertTyped(const WideString& AText);
     void DropSelection();
@@ -441,6 +463,22 @@ private:
     std::vector<TPrefixWidth> FPrefixWidths;
     int FMeasureCount = 0;
     int FRebuildCount = 0;
+    int FPaintedRowCount = 0;
+    // NaN until measured on the measuring canvas.
+    float FInkBelow = 0;
+    // The selection as the memo last asked for it to be drawn.
+    struct TShownSelection {
+        bool Shown = false;
+        TCaretPosition Beg, End;
+    };
+    TShownSelection FShownSelection;
+    // The extent the scroll box was last laid out for: an edit that leaves
+    // it as it is does not lay the box out again.
+    TzfRect FAlignedExtent{0, 0, 0, 0};
+    bool FAlignedKnown = false;
+    // Areas of the frame being drawn in the content's coordinates; kept
+    // from frame to frame.
+    std::vector<TzfRect> FPaintAreas;
 };
 
 // Its style is "hudmemostyle" by its class name.

@@ -60,7 +60,7 @@ void TzfMemo::SelectAtMousePoint()
                                std::clamp(FLastMousePoint.y, content.top, std::max(content.top, content.bottom)));
     SetCaretPosition(GetPointPosition(p));
     SelectAtPos(FCaretPosition);
-    Repaint();
+    ShowSelectionChange();
 }
 
 // The anchor at the start and the moving end with the caret at the end, as
@@ -72,7 +72,7 @@ void TzfMemo::SelectAll()
     FSelTo = TextPosToPos(Length(FText));
     FHasSelection = true;
     GoToTextEnd();
-    Repaint();
+    ShowSelectionChange();
 }
 
 void TzfMemo::SelectWord()
@@ -80,7 +80,7 @@ void TzfMemo::SelectWord()
     FSelFrom = GetPrivWordBeging(FCaretPosition);
     FSelTo = GetNextWordBeging(FCaretPosition);
     FHasSelection = true;
-    Repaint();
+    ShowSelectionChange();
 }
 
 void TzfMemo::ClearSelection()
@@ -92,7 +92,7 @@ void TzfMemo::ClearSelection()
 void TzfMemo::DropSelection()
 {
     FHasSelection = false;
-    Repaint();
+    ShowSelectionChange();
 }
 
 // ---------------------------------------------------------------- caret
@@ -302,7 +302,7 @@ void TzfMemo::KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
         } else {
             FHasSelection = false;
         }
-        Repaint();
+        ShowSelectionChange();
     }
     UpdateCaretPosition(true);
 }
@@ -325,7 +325,7 @@ void TzfMemo::MouseDown(TMouseButton AButton, TShiftState AShift, float X, float
     SetCaretPosition(GetPointPosition(zfPoint(X, Y)));
     FHasSelection = false;
     SelectAtPos(FCaretPosition);
-    Repaint();
+    ShowSelectionChange();
 }
 
 void TzfMemo::MouseMove(TShiftState AShift, float X, float Y, float Dx, float Dy)
@@ -358,6 +358,8 @@ void TzfMemo::EnterFocus()
     ShowCaret();
     FCaretPosition = TCaretPosition{};
     if (FAutoSelect) SelectAll();
+    // A selection shows only while the memo has the focus (or always).
+    ShowSelectionChange();
 }
 
 void TzfMemo::KillFocus()
@@ -366,5 +368,6 @@ void TzfMemo::KillFocus()
     TzfScrollBox::KillFocus();
     if (!self.Alive()) return;
     HideCaret();
+    ShowSelectionChange();
     Change();
 }

@@ -29,6 +29,7 @@ WideString Head(const WideString& AText, int ACount)
 
 void TzfMemo::ApplyStyle()
 {
+    FAlignedKnown = false;
     TzfScrollBox::ApplyStyle();
     if (TzfVisualObject* content = ContentLayout()) {
         content->OnPaint = TOnPaintEvent(
@@ -193,11 +194,37 @@ void TzfMemo::DoContentPaint(TObject*, TzfCanvas* ACanvas, const TzfRect& ARect)
     canvas.Fill()->Assign(FTextBrush.get());
     const TzfRect content = ContentRect();
     const float height = GetLineHeight();
+    // In the scene's frame only the rows that meet the areas it redraws are
+    // drawn: the rest of the window keeps its pixels, and laying out and
+    // drawing every visible row for a key would cost a frame many times
+    // over. Painted elsewhere (into a picture) every row is drawn.
+    IzfScene* scene = GetScene();
+    TzfVisualObject* layout = ContentLayout();
+    FPaintAreas.clear();
+    const bool someRows = scene && layout && ACanvas == scene->GetCanvas() && !scene->GetDesignTime() &&
+                          !layout->InPaintTo() && scene->GetUpdateRectsCount() > 0;
+    if (someRows)
+        for (int k = 0; k < scene->GetUpdateRectsCount(); ++k) {
+            const TzfRect a = scene->GetUpdateRect(k);
+            FPaintAreas.push_back(zfNormalizeRect({layout->AbsoluteToLocal(zfPoint(a.left, a.top)),
+                                                   layout->AbsoluteToLocal(zfPoint(a.right, a.top)),
+                                                   layout->AbsoluteToLocal(zfPoint(a.right, a.bottom)),
+                                                   layout->AbsoluteToLocal(zfPoint(a.left, a.bottom))}));
+        }
+    const float below = someRows ? InkBelow() : 0;
+    const auto redrawn = [&](float ATop) {
+        if (!someRows) return true;
+        return std::any_of(FPaintAreas.begin(), FPaintAreas.end(), [&](const TzfRect& a) {
+            return a.top < ATop + height + below && a.bottom > ATop;
+        });
+    };
     const int last = std::min(GetLineCount() - 1, LastVisibleRow());
     for (int i = FirstVisibleRow(); i <= last; ++i) {
+        if (!redrawn(height * static_cast<float>(i) - VScrollBarValue())) continue;
         const TzfPoint p = GetPositionPoint(ComposeCaretPos(i, 0));
         const TzfRect r = zfRect(p.x - content.left, p.y - content.top, 65535, p.y - content.top + height * 1.25f);
         const WideString row = GetLine(i);
+        ++FPaintedRowCount;
         if (row.size() > kLongRow)
             FillLongRow(canvas, i, row, r);
         else
@@ -210,6 +237,7 @@ void TzfMemo::DoContentPaint(TObject*, TzfCanvas* ACanvas, const TzfRect& ARect)
             r = zfRect(std::max(r.left, 0.0f), std::max(r.top, 0.0f), std::min(r.right, 1000.0f),
                        std::min(r.bottom, 1000.0f));
             zfOffsetRect(r, -content.left, -content.top);
+            if (!redrawn(r.top)) continue;
             canvas.FillRect(r, 0, 0, AllCorners, 1, TzfCornerType::zfCornerRound);
         }
     }
@@ -251,9 +279,10 @@ void TzfMemo::FillLongRow(TzfCanvas& ACanvas, int ARow, const WideString& ARowTe
             firstX = PrefixWidth(ARow, ARowText, first);
         }
     }
-    // As far as three screens from there, or to the row's end.
+    // To a little beyond the right edge, or to the row's end: every glyph
+    // laid out costs, and the estimate errs far less than that margin.
     int last = first;
-    for (float w = 0; last < length && w < left - firstX + 2 * room; ++last) {
+    for (float w = 0; last < length && w < left - firstX + room * 1.25f; ++last) {
         const float advance = EstimateWidth(ARowText.data() + last, 1);
         if (std::isinf(advance)) {
             last = length;
@@ -299,23 +328,129 @@ TSelArea TzfMemo::GetSelArea()
     return area;
 }
 
+// ---------------------------------------------------------------- asking for rows to be drawn
+
+float TzfMemo::InkBelow()
+{
+    CheckMeasuringCanvas();
+    if (!std::isnan(FInkBelow)) return FInkBelow;
+    TzfCanvas* canvas = GetCanvas();
+    if (!canvas) return 0;
+    // The line box of letters with an accent and descenders, laid out as a
+    // row is drawn: what lies below the row's height is what its glyphs may
+    // cover of the next row.
+    zfUseCanvasFont(*canvas, *FFont);
+    TzfRect r = zfRect(0, 0, 10000, 10000);
+    ++FMeasureCount;
+    canvas->MeasureText(r, r, u"\u00C1gjy", false, TzfTextAlign::zfTextAlignNear, TzfTextAlign::zfTextAlignNear);
+    FInkBelow = std::max(0.0f, std::ceil(r.bottom - GetLineHeight()));
+    return FInkBelow;
+}
+
+TzfRect TzfMemo::RowsBand(int AFirst, int ALast)
+{
+    const TzfRect content = ContentRect();
+    const float height = GetLineHeight();
+    const float scrolled = VScrollBarValue();
+    const float bottom = zfRectHeight(content);
+    TzfRect r = zfRect(0, std::max(height * static_cast<float>(AFirst) - scrolled, 0.0f), zfRectWidth(content), bottom);
+    if (ALast < LastVisibleRow())
+        r.bottom = std::min(height * static_cast<float>(ALast + 1) - scrolled + InkBelow(), bottom);
+    return r;
+}
+
+void TzfMemo::RepaintRows(int AFirst, int ALast)
+{
+    IzfScene* scene = GetScene();
+    TzfVisualObject* layout = ContentLayout();
+    if (!scene || scene->GetDisableUpdate() || !Visible()) return;
+    // An ancestor's effect picture shows the memo whole, and the design
+    // surface draws its own marks over it: both are drawn again whole.
+    bool whole = !layout || scene->GetDesignTime();
+    for (TzfObject* a = Parent(); a && !whole; a = a->Parent()) whole = a->HasEffect();
+    if (whole) {
+        Repaint();
+        return;
+    }
+    if (!CheckParentVisible()) return;
+    const int first = std::max(AFirst, FirstVisibleRow());
+    const int last = std::min(ALast, LastVisibleRow());
+    if (last < first) return;
+    const TzfRect band = RowsBand(first, last);
+    if (band.bottom <= band.top) return;
+    TzfRect r = zfNormalizeRect({layout->LocalToAbsolute(zfPoint(band.left, band.top)),
+                                 layout->LocalToAbsolute(zfPoint(band.right, band.top)),
+                                 layout->LocalToAbsolute(zfPoint(band.right, band.bottom)),
+                                 layout->LocalToAbsolute(zfPoint(band.left, band.bottom))});
+    // The host rounds a rectangle out to whole pixels, a whole right or
+    // bottom edge one pixel further: a hair less keeps the row below out.
+    r.right -= 0.01f;
+    r.bottom -= 0.01f;
+    scene->AddUpdateRect(r);
+}
+
+void TzfMemo::ShowSelectionChange()
+{
+    TShownSelection now;
+    now.Beg = GetSelBeg();
+    now.End = GetSelEnd();
+    now.Shown = FHasSelection && GetShowSelection() && now.Beg != now.End;
+    const TShownSelection was = FShownSelection;
+    FShownSelection = now;
+    if (!now.Shown && !was.Shown) return;
+    if (!was.Shown) {
+        RepaintRows(now.Beg.Line, now.End.Line);
+    } else if (!now.Shown) {
+        RepaintRows(was.Beg.Line, was.End.Line);
+    } else if (now.Beg != was.Beg || now.End != was.End) {
+        // Rows inside both selections are selected whole before and after;
+        // only those from one start to the other and from one end to the
+        // other change.
+        if (now.Beg != was.Beg)
+            RepaintRows(std::min(now.Beg.Line, was.Beg.Line), std::max(now.Beg.Line, was.Beg.Line));
+        if (now.End != was.End)
+            RepaintRows(std::min(now.End.Line, was.End.Line), std::max(now.End.Line, was.End.Line));
+    }
+}
+
+void TzfMemo::HScrollChange(TObject* ASender)
+{
+    TzfScrollBox::HScrollChange(ASender);
+    Repaint();
+}
+
+void TzfMemo::VScrollChange(TObject* ASender)
+{
+    TzfScrollBox::VScrollChange(ASender);
+    Repaint();
+}
+
 // ---------------------------------------------------------------- extent
+
+TzfRect TzfMemo::Extent()
+{
+    TzfRect r = TzfScrollBox::GetContentBounds();
+    if (GetLineCount() > 0) r.bottom = r.top + GetLineHeight() * static_cast<float>(GetLineCount());
+    if (!FWordWrap) {
+        const float widest = WidestWidth();
+        if (widest > zfRectWidth(r)) r.right = r.left + widest + 10;
+    }
+    return r;
+}
 
 TzfRect TzfMemo::GetContentBounds()
 {
-    TzfRect r = TzfScrollBox::GetContentBounds();
     // The rows are wrapped again only at a new width: at the same width
     // the edits have kept them as a full wrap makes them.
     if (FWordWrap && !(zfRectWidth(ContentRect()) == FWrappedWidth)) {
         StorePositions();
         UpdateLines();
         RestorePositions();
+        Repaint();
     }
-    if (GetLineCount() > 0) r.bottom = r.top + GetLineHeight() * static_cast<float>(GetLineCount());
-    if (!FWordWrap) {
-        const float widest = WidestWidth();
-        if (widest > zfRectWidth(r)) r.right = r.left + widest + 10;
-    }
+    const TzfRect r = Extent();
+    FAlignedExtent = r;
+    FAlignedKnown = true;
     UpdateHScrlBarByCaretPos();
     return r;
 }
@@ -381,7 +516,26 @@ void TzfMemo::UpdateHScrlBarByCaretPos()
             // fits: the last k known to fit (k characters before the caret);
             // tooMany: a count known not to.
             int fits = 0, tooMany = p - from + 1;
-            for (int k = 1; k < tooMany; k *= 2) {
+            // The characters' cached advances guess the count, which one or
+            // two measures confirm; from a wrong guess the search steps on
+            // in doubling steps from what is known.
+            int guess = 0;
+            for (float w = 0; guess < tooMany - 1 && p - guess - 1 >= 0;) {
+                const float advance = EstimateWidth(row.data() + (p - guess - 1), 1);
+                if (std::isinf(advance) || w + advance > room) break;
+                w += advance;
+                ++guess;
+            }
+            if (guess > 0) {
+                if (fitsFrom(p - guess + 1)) {
+                    fits = guess;
+                    if (guess + 1 < tooMany && !fitsFrom(p - guess)) tooMany = guess + 1;
+                } else {
+                    tooMany = guess;
+                }
+            }
+            for (int step = 1; fits + step < tooMany; step *= 2) {
+                const int k = fits + step;
                 if (!fitsFrom(p - k + 1)) {
                     tooMany = k;
                     break;
@@ -411,7 +565,10 @@ void TzfMemo::UpdateCaretPosition(bool AScroll)
     }
     const TzfRect content = ContentRect();
     const TzfPoint p = GetPositionPoint(FCaretPosition);
-    SetCaretSize(zfPoint(2, GetLineHeight()));
+    // A hair short of the row's height: the host rounds the caret's area
+    // out to whole pixels, and a caret as tall as its row would have the
+    // row below drawn again for every move and every blink.
+    SetCaretSize(zfPoint(2, GetLineHeight() - 0.01f));
     SetCaretPos(zfPoint(p.x + HScrollBarValue() - content.left, p.y + VScrollBarValue() - content.top));
     SetCaretColor(FTextBrush->GetSolidColor());
 }
@@ -421,7 +578,7 @@ void TzfMemo::SetCaretPosition(const TCaretPosition& P)
     FCaretPosition.Line = std::max(std::min(P.Line, GetLineCount() - 1), 0);
     FCaretPosition.Pos = P.Pos < 0 ? 0 : std::min(P.Pos, Length(GetLine(FCaretPosition.Line)));
     UpdateCaretPosition(true);
-    Repaint();
+    ShowSelectionChange();
 }
 
 void TzfMemo::MouseWheel(TShiftState AShift, int AWheelDelta, bool& AHandled)

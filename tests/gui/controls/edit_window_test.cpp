@@ -504,6 +504,112 @@ TEST_F(EditWindow, AMemoOfManyRowsMeasuresOnlyWhatAKeyTouches)
 
 // A password box whose font has no size draws dots of no width: a click
 // still leaves a caret inside the text.
+// A key has the memo draw again the rows it changed, not every visible row:
+// the rows each step draws are counted (not timed), so that a repaint of
+// the whole memo per key cannot come back. The window's pixels after the
+// steps, each drawn only where it changed, must then be those of the whole
+// window drawn afresh: a row made shorter leaves no glyphs behind, a
+// selection that shrinks no colour, a caret that moved no bar, a word
+// wrapped to the next row no copy of itself.
+TEST_F(EditWindow, AKeyDrawsOnlyTheRowsItChangesAndLeavesNoStalePixels)
+{
+    TEditWindow w;
+    TzfMemo& memo = *w.Memo;
+    struct TStepRows {
+        const char* Name;
+        std::function<void()> Keys;
+        int AtMost; // rows drawn
+        int AtLeast;
+    };
+    const auto runSteps = [&](const std::vector<TStepRows>& ASteps) {
+        for (const TStepRows& step : ASteps) {
+            SCOPED_TRACE(step.Name);
+            const int before = memo.PaintedRowCount();
+            step.Keys();
+            const int drawn = memo.PaintedRowCount() - before;
+            EXPECT_LE(drawn, step.AtMost);
+            EXPECT_GE(drawn, step.AtLeast);
+        }
+    };
+    // The window as the steps left it against the window drawn whole. The
+    // caret blinks between the two pictures: its bar is left out.
+    TzfCanvas& canvas = *w.Scene->GetCanvas();
+    const auto pixels = [&] {
+        std::vector<TzfColor> bits(size_t(canvas.Width()) * size_t(canvas.Height()));
+        canvas.SaveToBits(bits.data());
+        return bits;
+    };
+    const auto drawnAsWhole = [&](const char16_t* APicture) {
+        TDemoWindow::Pump(300);
+        const std::vector<TzfColor> stepwise = pixels();
+        TzfBitmap picture(canvas.Width(), canvas.Height());
+        canvas.SaveToBits(picture.Bits());
+        picture.SaveToFile(ExePath() + APicture, u"");
+        InvalidateRect(w.Window(), nullptr, FALSE);
+        w.Settle();
+        const std::vector<TzfColor> whole = pixels();
+        const TzfPoint caret = memo.LocalToAbsolute(memo.GetPositionPoint(memo.CaretPosition()));
+        const TzfPoint topLeft = memo.LocalToAbsolute(zfPoint(0, 0));
+        int differing = 0;
+        for (int y = int(topLeft.y); y < int(topLeft.y + memo.Height()); ++y)
+            for (int x = int(topLeft.x); x < int(topLeft.x + memo.Width()); ++x) {
+                const bool atCaret =
+                    std::abs(x - caret.x) <= 4 && y >= caret.y - 2 && y <= caret.y + memo.GetLineHeight() + 2;
+                const size_t i = size_t(y) * size_t(canvas.Width()) + size_t(x);
+                if (!atCaret && stepwise[i] != whole[i]) ++differing;
+            }
+        EXPECT_EQ(differing, 0) << "pixels drawn by the steps differ from the window drawn whole ("
+                                << Utf8(APicture) << ")";
+    };
+
+    WideString text;
+    for (int k = 0; k < 40; ++k) text += (k ? u"\r\nrow " : u"row ") + IntToStr(k) + u" oak cabinet gloss";
+    memo.SetAutoSelect(false);
+    memo.SetText(text);
+    w.ClickAt(memo, zfPoint(6, 10));
+    memo.SetCaretPosition(ComposeCaretPos(1, 5));
+    w.Settle();
+    TDemoWindow::Pump(300);
+    const int visible = memo.LastVisibleRow() - memo.FirstVisibleRow() + 1;
+    ASSERT_GE(visible, 5) << "the memo shows too few rows for the counts to tell";
+    runSteps({
+        // One row; the caret's blink may draw its row once more.
+        {"a character typed", [&] { w.Chars(u"x"); }, 2, 1},
+        {"Backspace within the row", [&] { w.Chord(VK_BACK); }, 2, 1},
+        {"Backspace removing three letters", [&] { for (int i = 0; i < 3; ++i) w.Chord(VK_BACK); }, 6, 1},
+        {"Shift+Right selecting", [&] { w.Chord(VK_RIGHT, {VK_SHIFT}); }, 2, 1},
+        {"Shift+Down selecting into the next row", [&] { w.Chord(VK_DOWN, {VK_SHIFT}); }, 4, 2},
+        {"Right dropping the selection", [&] { w.Chord(VK_RIGHT); }, 4, 2},
+        {"Down moving the caret to the next row", [&] { w.Chord(VK_DOWN); }, 3, 1},
+        // Rows below move: every visible row from the caret's down.
+        {"Enter", [&] { w.Chord(VK_RETURN); }, visible + 1, visible - 3},
+        {"Backspace joining two rows", [&] { w.Chord(VK_BACK); }, visible + 1, visible - 3},
+        // Scrolling moves every row.
+        {"Page Down scrolling", [&] { w.Chord(VK_NEXT); }, 2 * visible + 2, visible},
+        {"a character typed after scrolling", [&] { w.Chars(u"y"); }, 2, 1},
+    });
+    drawnAsWhole(u"memo_after_keys.png");
+
+    // With word wrap a key draws the rows of its logical line, and the rows
+    // below when the line gains or loses a row.
+    text.clear();
+    for (int k = 0; k < 30; ++k)
+        text += (k ? u"\r\nline " : u"line ") + IntToStr(k) + u" white gloss cabinet doors with oak handles and tiles";
+    memo.SetWordWrap(true);
+    memo.SetText(text);
+    memo.SetCaretPosition(ComposeCaretPos(2, 10));
+    w.Settle();
+    TDemoWindow::Pump(300);
+    ASSERT_GT(memo.GetLineCount(), 30) << "the lines do not wrap in this memo";
+    runSteps({
+        {"a character typed in a wrapped line", [&] { w.Chars(u"x"); }, 4, 1},
+        {"words typed until one moves to the next row", [&] { w.Chars(u" oak oak oak oak oak oak oak"); },
+         28 * (visible + 2), 1},
+        {"Backspace in a wrapped line", [&] { w.Chord(VK_BACK); }, visible + 2, 1},
+    });
+    drawnAsWhole(u"memo_after_wrapped_keys.png");
+}
+
 TEST_F(EditWindow, APasswordBoxWithAFontOfNoSizeTakesClicks)
 {
     TEditWindow w;

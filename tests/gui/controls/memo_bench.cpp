@@ -21,7 +21,13 @@
 //                logical lines three times the window's width
 // The memo's text is measured by GDI+ as in any window of the library.
 //
-// Run: build/windows/wine-run.sh build/windows/tests/gui/controls/memo_bench.exe ours|edit
+// With "ours-detail" the memo alone is driven through the steps above and
+// more (Enter, Down, Page Down, Home), each split into the handling of its
+// messages and the painting that follows, with the rows the memo drew, the
+// texts it measured and the window's dirty area before painting: where a
+// step's time goes.
+//
+// Run: build/windows/wine-run.sh build/windows/tests/gui/controls/memo_bench.exe ours|edit|ours-detail
 
 #include "framework/win.h"
 #include "gui/controls/zf_memo.h"
@@ -251,8 +257,86 @@ void Timed(const char* AName, TSubject& ASubject, const std::function<void()>& A
     Report(AName, Now() - start, ASubject);
 }
 
+// With "ours-detail": where a step's time goes in the memo's window. The
+// posted messages are dispatched with the window's paint held back (the
+// key's handling: the edit, the scroll box's realignment), then the window
+// is painted; the rows the memo drew and the texts it measured beside.
+void Detail(const char* AName, TOurs& AOurs, const std::function<void()>& APost)
+{
+    const int rows = AOurs.Memo->PaintedRowCount(), measures = AOurs.Memo->MeasureCount();
+    const double start = Now();
+    APost();
+    MSG msg;
+    for (;;) {
+        if (PeekMessageW(&msg, nullptr, 0, WM_PAINT - 1, PM_REMOVE) ||
+            PeekMessageW(&msg, nullptr, WM_PAINT + 1, 0xFFFFFFFFu, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+            continue;
+        }
+        break;
+    }
+    const double handled = Now();
+    RECT dirty{};
+    GetUpdateRect(AOurs.Window.Window(), &dirty, FALSE);
+    AOurs.Settle();
+    const double painted = Now();
+    std::printf("%-13s handle %7.2f ms  paint %7.2f ms  rows drawn %3d  texts measured %3d  dirty %ld,%ld-%ld,%ld\n",
+                AName, handled - start, painted - handled, AOurs.Memo->PaintedRowCount() - rows,
+                AOurs.Memo->MeasureCount() - measures, dirty.left, dirty.top, dirty.right, dirty.bottom);
+    std::fflush(stdout);
+}
+
+int RunDetail()
+{
+    TOurs ours;
+    ours.Settle();
+    const auto post = [](UINT AMsg, WPARAM AKey) {
+        const HWND focus = FocusWindow();
+        PostMessageW(focus, AMsg, AKey, 1);
+        if (AMsg == WM_KEYDOWN) PostMessageW(focus, WM_KEYUP, AKey, LPARAM(0xC0000001u));
+    };
+    // What a frame costs without rows to draw: the whole window, the empty
+    // memo, one row's band of it, and the window without the memo.
+    Detail("nothing", ours, [] {});
+    for (int i = 0; i < 3; ++i) Detail("frame-empty", ours, [&] { InvalidateRect(ours.Top, nullptr, TRUE); });
+    for (int i = 0; i < 3; ++i) Detail("memo-repaint", ours, [&] { ours.Memo->Repaint(); });
+    const RECT band{4, 445, 617, 459};
+    for (int i = 0; i < 3; ++i) Detail("band", ours, [&] { InvalidateRect(ours.Window.Window(), &band, FALSE); });
+    ours.Memo->SetVisible(false);
+    for (int i = 0; i < 3; ++i) Detail("band-nomemo", ours, [&] { InvalidateRect(ours.Window.Window(), &band, FALSE); });
+    for (int i = 0; i < 3; ++i) Detail("frame-nomemo", ours, [&] { InvalidateRect(ours.Top, nullptr, TRUE); });
+    ours.Memo->SetVisible(true);
+    ours.Window.Click(*ours.Memo);
+    Detail("load", ours, [&] { ours.Memo->SetText(LongText()); });
+    ours.PlaceCaret(50000, 10);
+    Detail("repaint", ours, [&] { InvalidateRect(ours.Top, nullptr, TRUE); });
+    for (int i = 0; i < 3; ++i) {
+        Detail("key-middle", ours, [&] { post(WM_CHAR, L'x'); });
+        Detail("back-middle", ours, [&] { post(WM_KEYDOWN, VK_BACK); });
+    }
+    const int widestLength = static_cast<int>(Row(60000).size());
+    ours.PlaceCaret(60000, widestLength);
+    Detail("key-widest", ours, [&] { post(WM_CHAR, L'x'); });
+    Detail("back-widest", ours, [&] { post(WM_KEYDOWN, VK_BACK); });
+    Detail("back-widest2", ours, [&] { post(WM_KEYDOWN, VK_BACK); });
+    Detail("enter", ours, [&] { post(WM_KEYDOWN, VK_RETURN); });
+    Detail("down", ours, [&] { post(WM_KEYDOWN, VK_DOWN); });
+    Detail("page-down", ours, [&] { post(WM_KEYDOWN, VK_NEXT); });
+    ours.Load(LongRowText(), false);
+    ours.PlaceCaret(1, 0);
+    Detail("end-long", ours, [&] { post(WM_KEYDOWN, VK_END); });
+    Detail("home-long", ours, [&] { post(WM_KEYDOWN, VK_HOME); });
+    Detail("end-long", ours, [&] { post(WM_KEYDOWN, VK_END); });
+    ours.Load(WrapText(), true);
+    ours.PlaceCaret(1500, 100);
+    for (int i = 0; i < 3; ++i) Detail("wrap-key", ours, [&] { post(WM_CHAR, L'x'); });
+    return 0;
+}
+
 int RunBench(const char* AWhich)
 {
+    if (std::strcmp(AWhich, "ours-detail") == 0) return RunDetail();
     std::unique_ptr<TSubject> subject;
     if (std::strcmp(AWhich, "edit") == 0)
         subject = std::make_unique<TEdit>();
@@ -298,8 +382,9 @@ int Run() { return RunBench(gWhich); }
 int main(int argc, char** argv)
 {
     if (argc > 1) gWhich = argv[1];
-    if (std::strcmp(gWhich, "ours") != 0 && std::strcmp(gWhich, "edit") != 0) {
-        std::fprintf(stderr, "usage: memo_bench ours|edit\n");
+    if (std::strcmp(gWhich, "ours") != 0 && std::strcmp(gWhich, "edit") != 0 &&
+        std::strcmp(gWhich, "ours-detail") != 0) {
+        std::fprintf(stderr, "usage: memo_bench ours|edit|ours-detail\n");
         return 2;
     }
     return RunDemoProgram(Run);
