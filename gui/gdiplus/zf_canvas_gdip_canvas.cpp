@@ -850,12 +850,73 @@ const TGPGraphicsPath& CorneredRect(const TzfRect& R, float ARx, float ARy, TzfC
 
 // Radii below zero are taken as none in both operations: a negative radius
 // would put corner points outside the rectangle.
+// Trimming a shape to the clip: GDI+ (Wine's at least) works through a
+// shape's whole bounding box whatever the clip, so a page-sized gradient
+// under a small repainted area costs as much as a full repaint. Where the
+// clip leaves only a plain rectangle of a shape visible, that rectangle is
+// filled instead, with the brush still fitted to the whole shape, so every
+// pixel inside the clip comes out as before; the two pixels of margin keep
+// the cut edges, and their anti-aliasing, outside the clip.
+bool TzfCanvasGdiPlus::ClipBox(TzfRect& ABox) const
+{
+    if (!FGraphics || FClipNone) return false;
+    TGpRectF b{};
+    if (FGraphics->GetClipBounds(b) != TGpStatus::Ok) return false;
+    const TzfMatrix& m = FSurfaceMatrixKnown ? FSurfaceMatrix : Matrix();
+    const double det = std::fabs(static_cast<double>(m.m11) * m.m22 - static_cast<double>(m.m12) * m.m21);
+    if (!(det > 1e-6) || !std::isfinite(b.X) || !std::isfinite(b.Width)) return false;
+    const float margin = static_cast<float>(2 / std::sqrt(det));
+    ABox = zfRect(b.X - margin, b.Y - margin, b.X + b.Width + margin, b.Y + b.Height + margin);
+    return std::isfinite(margin);
+}
+
+bool TzfCanvasGdiPlus::VisibleFillPart(const TzfRect& R, float ARX, float ARY, TzfRect& APart) const
+{
+    TzfRect clip;
+    if (!(R.left <= R.right && R.top <= R.bottom) || !ClipBox(clip)) return false;
+    APart = zfRect(std::max(R.left, clip.left), std::max(R.top, clip.top), std::min(R.right, clip.right),
+                   std::min(R.bottom, clip.bottom));
+    if (APart.left >= APart.right || APart.top >= APart.bottom) {
+        APart = zfRect(0, 0, 0, 0);
+        return true;
+    }
+    if (APart.left == R.left && APart.top == R.top && APart.right == R.right && APart.bottom == R.bottom)
+        return false;
+    // Every kind of corner lies inside its radii's box.
+    const bool nearLeft = APart.left < R.left + ARX, nearRight = APart.right > R.right - ARX;
+    const bool nearTop = APart.top < R.top + ARY, nearBottom = APart.bottom > R.bottom - ARY;
+    return !((nearLeft || nearRight) && (nearTop || nearBottom));
+}
+
+bool TzfCanvasGdiPlus::OutlineClippedAway(const TzfRect& R, float ARX, float ARY) const
+{
+    TzfRect clip;
+    if (!(R.left <= R.right && R.top <= R.bottom) || !ClipBox(clip)) return false;
+    const float half = std::fabs(StrokeThickness()) / 2 + 1;
+    if (!std::isfinite(half)) return false;
+    // Beside the outline, or inside it away from every edge and corner.
+    if (clip.right <= R.left - half || clip.left >= R.right + half || clip.bottom <= R.top - half
+        || clip.top >= R.bottom + half)
+        return true;
+    const float dx = std::max(ARX, 0.0f) + half, dy = std::max(ARY, 0.0f) + half;
+    return clip.left >= R.left + dx && clip.right <= R.right - dx && clip.top >= R.top + dy
+        && clip.bottom <= R.bottom - dy;
+}
+
 void TzfCanvasGdiPlus::FillRect(const TzfRect& R, float AXRadius, float AYRadius, TzfCorners ACorners,
                                 float AOpacity, TzfCornerType ACornerType)
 {
     if (!FGraphics || Fill()->Style() == TzfBrushStyle::zfBrushNone) return;
     const float rx = std::max(AXRadius, 0.0f), ry = std::max(AYRadius, 0.0f);
-    if ((rx == 0 && ry == 0) || ACorners.Bits() == 0) return ApplyFillToRect(R, AOpacity);
+    const bool plain = (rx == 0 && ry == 0) || ACorners.Bits() == 0;
+    TzfRect part;
+    if (Fill()->Style() != TzfBrushStyle::zfBrushVisual
+        && VisibleFillPart(R, plain ? 0 : rx, plain ? 0 : ry, part)) {
+        if (part.left < part.right)
+            Check(FGraphics->FillRectangle(PrepareFillBrush(ToGPRectF(R), AOpacity), ToGPRectF(part)));
+        return;
+    }
+    if (plain) return ApplyFillToRect(R, AOpacity);
     ApplyFillToPath(CorneredRect(R, rx, ry, ACorners, ACornerType), R, AOpacity);
 }
 
@@ -863,7 +924,10 @@ void TzfCanvasGdiPlus::DrawRect(const TzfRect& R, float AXRadius, float AYRadius
                                 float AOpacity, TzfCornerType ACornerType)
 {
     if (!FGraphics || Stroke()->Style() == TzfBrushStyle::zfBrushNone) return;
+    // The pen is made all the same: the kept pens then stay as a frame
+    // that drew the outline leaves them.
     const TGPPen& pen = PrepareStrokePen(ToGPRectF(R), AOpacity);
+    if (OutlineClippedAway(R, AXRadius, AYRadius)) return;
     if (AXRadius < Epsilon && AYRadius < Epsilon) {
         Check(FGraphics->DrawRectangle(pen, ToGPRectF(R)));
         return;
