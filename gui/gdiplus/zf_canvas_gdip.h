@@ -186,9 +186,11 @@ private:
     // False when the whole shape must be filled: no clip, or the clip
     // reaches a rounded corner.
     bool VisibleFillPart(const TzfRect& R, float ARX, float ARY, TzfRect& APart) const;
-    // Whether the outline of R, with those radii and the current stroke
-    // thickness, lies wholly outside the clip.
-    bool OutlineClippedAway(const TzfRect& R, float ARX, float ARY) const;
+    // Draws with APen what the clip can show of the outline of R with
+    // those radii: nothing when it lies outside the clip, the straight
+    // sides that reach into it when no corner does. False when the whole
+    // outline must be drawn.
+    bool DrawOutlineInClip(const TGPPen& APen, const TzfRect& R, float ARX, float ARY);
     void ApplyFillToPath(const TGPGraphicsPath& APath, const TzfRect& ABox, float AOpacity);
     void PaintVisualFill(const TGPGraphicsPath* APath, const TzfRect& R, float AOpacity);
     std::unique_ptr<TGPFontFamily> ChooseFontFamily(const WideString& AName);

@@ -888,19 +888,37 @@ bool TzfCanvasGdiPlus::VisibleFillPart(const TzfRect& R, float ARX, float ARY, T
     return !((nearLeft || nearRight) && (nearTop || nearBottom));
 }
 
-bool TzfCanvasGdiPlus::OutlineClippedAway(const TzfRect& R, float ARX, float ARY) const
+bool TzfCanvasGdiPlus::DrawOutlineInClip(const TGPPen& APen, const TzfRect& R, float ARX, float ARY)
 {
     TzfRect clip;
     if (!(R.left <= R.right && R.top <= R.bottom) || !ClipBox(clip)) return false;
     const float half = std::fabs(StrokeThickness()) / 2 + 1;
     if (!std::isfinite(half)) return false;
-    // Beside the outline, or inside it away from every edge and corner.
+    // Beside the outline: nothing of it shows.
     if (clip.right <= R.left - half || clip.left >= R.right + half || clip.bottom <= R.top - half
         || clip.top >= R.bottom + half)
         return true;
-    const float dx = std::max(ARX, 0.0f) + half, dy = std::max(ARY, 0.0f) + half;
-    return clip.left >= R.left + dx && clip.right <= R.right - dx && clip.top >= R.top + dy
-        && clip.bottom <= R.bottom - dy;
+    // Away from the corners the outline is straight sides; a corner within
+    // reach is drawn with the whole outline.
+    const float rx = std::max(ARX, 0.0f), ry = std::max(ARY, 0.0f);
+    const float dx = rx + 2 * half, dy = ry + 2 * half;
+    const bool nearLeft = clip.left < R.left + dx, nearRight = clip.right > R.right - dx;
+    const bool nearTop = clip.top < R.top + dy, nearBottom = clip.bottom > R.bottom - dy;
+    if ((nearLeft || nearRight) && (nearTop || nearBottom)) return false;
+    if (!(nearLeft || nearRight || nearTop || nearBottom)) return true;
+    // A dash pattern runs along the whole outline: a side alone would
+    // start it elsewhere.
+    if (!Dash().empty()) return false;
+    // Each side reaching into the clip, a little beyond it so that the
+    // line's ends, caps included, stay outside.
+    const auto side = [&](float X1, float Y1, float X2, float Y2) {
+        Check(FGraphics->DrawLine(APen, X1, Y1, X2, Y2));
+    };
+    if (nearTop) side(clip.left - half, R.top, clip.right + half, R.top);
+    if (nearBottom) side(clip.left - half, R.bottom, clip.right + half, R.bottom);
+    if (nearLeft) side(R.left, clip.top - half, R.left, clip.bottom + half);
+    if (nearRight) side(R.right, clip.top - half, R.right, clip.bottom + half);
+    return true;
 }
 
 void TzfCanvasGdiPlus::FillRect(const TzfRect& R, float AXRadius, float AYRadius, TzfCorners ACorners,
@@ -927,7 +945,7 @@ void TzfCanvasGdiPlus::DrawRect(const TzfRect& R, float AXRadius, float AYRadius
     // The pen is made all the same: the kept pens then stay as a frame
     // that drew the outline leaves them.
     const TGPPen& pen = PrepareStrokePen(ToGPRectF(R), AOpacity);
-    if (OutlineClippedAway(R, AXRadius, AYRadius)) return;
+    if (DrawOutlineInClip(pen, R, AXRadius, AYRadius)) return;
     if (AXRadius < Epsilon && AYRadius < Epsilon) {
         Check(FGraphics->DrawRectangle(pen, ToGPRectF(R)));
         return;

@@ -85,7 +85,8 @@ TEST_F(PaintCost, AnUnchangedSceneMakesNoGdipObjectNorHeapAllocationAfterItsFirs
 }
 
 // A frame drawn under a clip fills only the part of a large shape that the
-// clip can show and leaves out outlines the clip cannot show: inside the
+// clip can show and draws only the straight sides of an outline that reach
+// into it (none when none do): inside the
 // clip every pixel comes out as a full frame draws it, for areas in the
 // middle of a gradient shape, across a rounded corner, across a straight
 // edge, two areas far apart (whose bounds span many shapes) and a sliver
@@ -96,6 +97,7 @@ TEST_F(PaintCost, AFrameClippedToSmallAreasLeavesThePixelsOfAFullFrame)
         {zfRect(200, 150, 230, 170)},
         {zfRect(155, 65, 175, 85)},
         {zfRect(300, 355, 340, 375)},
+        {zfRect(138, 145, 146, 152)},
         {zfRect(170, 110, 200, 125), zfRect(400, 372, 480, 382)},
         {zfRect(0, 0, 559, 1)},
     };
