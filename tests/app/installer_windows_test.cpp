@@ -196,6 +196,19 @@ protected:
         return wizard;
     }
 
+    // A wizard on the screen showing its install page (without running the
+    // installation), as it stands while the installation runs.
+    TFormMainDbInstall* WizardOnInstallPage()
+    {
+        MakeMessageBox();
+        TFormMainDbInstall* wizard = MakeWizard();
+        TzfTabControl* tabs = wizard->TabControlMain;
+        for (int i = 0; i < 5; ++i)
+            if (tabs->TabItem(i) == wizard->TabItem04InstallDbs) tabs->SetItemIndex(i);
+        wizard->ButtonMkay->SetVisible(false);
+        return wizard;
+    }
+
     // A wizard on the screen taken from the welcome page to the target page
     // by Enter, as the user goes.
     TFormMainDbInstall* WizardOnTargetPage()
@@ -835,12 +848,7 @@ std::vector<std::uint32_t> BufferPixels(TzfScene& AScene, const char* AName)
 // what a full repaint draws.
 TEST_F(InstallerWindows, MovingBarsRedrawTheirAreasOnlyAndLeaveNoStalePixels)
 {
-    MakeMessageBox();
-    TFormMainDbInstall* wizard = MakeWizard();
-    TzfTabControl* tabs = wizard->TabControlMain;
-    for (int i = 0; i < 5; ++i)
-        if (tabs->TabItem(i) == wizard->TabItem04InstallDbs) tabs->SetItemIndex(i);
-    wizard->ButtonMkay->SetVisible(false);
+    TFormMainDbInstall* wizard = WizardOnInstallPage();
     TzfProgressBar* main = wizard->ProgressBarInstallMainProcess;
     TzfProgressBar* sub = wizard->ProgressBarInstallSubProcess;
     main->SetValue(10);
@@ -916,17 +924,12 @@ TEST_F(InstallerWindows, MovingBarsRedrawTheirAreasOnlyAndLeaveNoStalePixels)
 }
 
 // The install page drawn again with nothing changed, through the window's
-// paint message, the whole window or a progress bar's area: once the first
-// frames have made what the canvas keeps (fonts, layouts, outlines), a frame
-// makes no heap allocation.
+// paint message, the whole page or a progress bar asking to be redrawn, or
+// the window uncovered: once the first frames have made what the canvas
+// keeps (fonts, layouts, outlines), a frame makes no heap allocation.
 TEST_F(InstallerWindows, AnUnchangedFrameOfTheInstallPageAllocatesNothing)
 {
-    MakeMessageBox();
-    TFormMainDbInstall* wizard = MakeWizard();
-    TzfTabControl* tabs = wizard->TabControlMain;
-    for (int i = 0; i < 5; ++i)
-        if (tabs->TabItem(i) == wizard->TabItem04InstallDbs) tabs->SetItemIndex(i);
-    wizard->ButtonMkay->SetVisible(false);
+    TFormMainDbInstall* wizard = WizardOnInstallPage();
     wizard->ProgressBarInstallMainProcess->SetValue(50);
     wizard->ProgressBarInstallSubProcess->SetValue(30);
     wizard->TextInstallSubActivity->SetText(u"Installation of Demo Terracotta database");
@@ -935,7 +938,13 @@ TEST_F(InstallerWindows, AnUnchangedFrameOfTheInstallPageAllocatesNothing)
     const TzfRect bar = wizard->ProgressBarInstallSubProcess->GetUpdateRect();
     const RECT barArea{static_cast<LONG>(bar.left), static_cast<LONG>(bar.top), static_cast<LONG>(bar.right),
                        static_cast<LONG>(bar.bottom)};
+    TzfVisualObject* page = wizard->zfSceneMainAndOnly->GetRoot()->GetVisual();
     const auto frame = [&](const RECT* AArea) {
+        // Asked for through the scene, as an object asks: drawn again.
+        if (AArea) wizard->ProgressBarInstallSubProcess->Repaint();
+        else page->Repaint();
+        UpdateWindow(scene);
+        // Uncovered: copied from the buffer.
         InvalidateRect(scene, AArea, FALSE);
         UpdateWindow(scene);
     };
