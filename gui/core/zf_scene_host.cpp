@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 std::int32_t zfSceneCount = 0;
 
@@ -147,7 +148,7 @@ void TzfCustomScene::RemoveObject(TzfObject* AObject)
 {
     const auto it = std::find(FChildren.begin(), FChildren.end(), AObject);
     if (!AObject || it == FChildren.end()) return;
-    PlatformInvalidate(nullptr);
+    InvalidateWhole();
     AObject->SetNewScene(nullptr);
     ForgetTree(*AObject);
     // The notification may have run code that changed the list.
@@ -243,7 +244,48 @@ void TzfCustomScene::AddUpdateRect(const TzfRect& R)
         PlatformPostAddUpdateRect();
         return;
     }
+    MarkStale(r);
     PlatformInvalidate(&r);
+}
+
+bool TzfCustomScene::KeepsBuffer() const
+{
+    return !Embedded() && !FDesignTime && !FHostFrame && !FTransparency;
+}
+
+void TzfCustomScene::MarkStale(const TzfRect& AArea)
+{
+    if (FBufferStale) return;
+    // Only the client area is drawn: what lies beyond it is not kept.
+    const TzfRect R = zfRect(std::max(AArea.left, 0.0f), std::max(AArea.top, 0.0f),
+                             std::min(AArea.right, static_cast<float>(FWidth)),
+                             std::min(AArea.bottom, static_cast<float>(FHeight)));
+    if (R.left >= R.right || R.top >= R.bottom) return;
+    // An object asks for the same area several times in one change (its
+    // old and new place, its ancestors' effects): kept once, so that a
+    // frame stays within the rectangles it draws one by one.
+    const auto inside = [](const TzfRect& A, const TzfRect& B) {
+        return B.left <= A.left && B.top <= A.top && B.right >= A.right && B.bottom >= A.bottom;
+    };
+    for (const TzfRect& s : FStaleRects)
+        if (inside(R, s)) return;
+    FStaleRects.erase(std::remove_if(FStaleRects.begin(), FStaleRects.end(),
+                                     [&](const TzfRect& s) { return inside(s, R); }),
+                      FStaleRects.end());
+    FStaleRects.push_back(R);
+    zfMergeUpdateRects(FStaleRects);
+}
+
+void TzfCustomScene::MarkAllStale()
+{
+    FBufferStale = true;
+    FStaleRects.clear();
+}
+
+void TzfCustomScene::InvalidateWhole()
+{
+    MarkAllStale();
+    PlatformInvalidate(nullptr);
 }
 
 void TzfCustomScene::QueueWholeClient()
@@ -255,7 +297,14 @@ void TzfCustomScene::QueueWholeClient()
 void TzfCustomScene::EndUpdate()
 {
     FDisableUpdate = false;
-    PlatformInvalidate(nullptr);
+    InvalidateWhole();
+}
+
+void TzfCustomScene::EndUpdateWOInvalidate()
+{
+    FDisableUpdate = false;
+    // What changed meanwhile asked for nothing: the next paint draws it all.
+    MarkAllStale();
 }
 
 int TzfCustomScene::GetUpdateRectsCount()
@@ -283,8 +332,11 @@ namespace {
 class TDrawingGuard {
 public:
     // ARects is the frame's own list: the queue was moved into it.
-    TDrawingGuard(const TzfSceneWatch& AHost, bool& ADrawing, std::vector<TzfRect>& ARects)
-        : FHost(AHost), FDrawing(ADrawing), FRects(ARects)
+    // ABufferStale is set when the frame ends by an exception: what it
+    // left half drawn is drawn whole by the next.
+    TDrawingGuard(const TzfSceneWatch& AHost, bool& ADrawing, std::vector<TzfRect>& ARects, bool& ABufferStale)
+        : FHost(AHost), FDrawing(ADrawing), FRects(ARects), FBufferStale(ABufferStale),
+          FExceptions(std::uncaught_exceptions())
     {
         FDrawing = true;
     }
@@ -293,6 +345,7 @@ public:
         if (!FHost.Alive()) return;
         FRects.clear();
         FDrawing = false;
+        if (std::uncaught_exceptions() > FExceptions) FBufferStale = true;
     }
     TDrawingGuard(const TDrawingGuard&) = delete;
     TDrawingGuard& operator=(const TDrawingGuard&) = delete;
@@ -301,6 +354,8 @@ private:
     const TzfSceneWatch& FHost;
     bool& FDrawing;
     std::vector<TzfRect>& FRects;
+    bool& FBufferStale;
+    int FExceptions;
 };
 
 } // namespace
@@ -323,7 +378,7 @@ void TzfCustomScene::Draw()
         FDrawRects.swap(FUpdateRects);
         FUpdateRects.clear();
         FFramePending = false;
-        TDrawingGuard guard(self, FDrawing, FDrawRects);
+        TDrawingGuard guard(self, FDrawing, FDrawRects, FBufferStale);
         zfMergeUpdateRects(FDrawRects);
         const TzfRect whole = zfRect(0, 0, static_cast<float>(FWidth), static_cast<float>(FHeight));
         for (const TzfRect& r : FDrawRects)
@@ -348,6 +403,8 @@ void TzfCustomScene::Draw()
                 if (!self.Alive()) return;
             }
             FCanvas->EndScene();
+        } else if (KeepsBuffer()) {
+            MarkAllStale();
         }
         FlushUpdateRects();
     }
@@ -421,10 +478,24 @@ void TzfCustomScene::FlushUpdateRects()
         return;
     }
     if (!FTransparency || !ParentIsForm() || FDesignTime) {
-        if (FTargetDC)
+        if (FTargetDC) {
             for (const TzfRect& r : FDrawRects) FCanvas->FlushBufferRect(0, 0, FTargetDC, r);
+            FlushExposedRects();
+        }
     }
     if (FTransparency && ParentIsForm() && !FDesignTime) UpdateLayer();
+}
+
+// The parts of the window's update region that the frame did not draw are
+// copied from the buffer as they are.
+void TzfCustomScene::FlushExposedRects()
+{
+    for (const TzfRect& r : FExposedRects) {
+        const bool drawn = std::any_of(FDrawRects.begin(), FDrawRects.end(), [&](const TzfRect& d) {
+            return d.left <= r.left && d.top <= r.top && d.right >= r.right && d.bottom >= r.bottom;
+        });
+        if (!drawn) FCanvas->FlushBufferRect(0, 0, FTargetDC, r);
+    }
 }
 
 // ---------------------------------------------------------------- properties
@@ -438,6 +509,7 @@ void TzfCustomScene::SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32
     PlatformSetBounds();
     if (FCanvas && (HandleAllocated() || Embedded())) {
         FCanvas->ResizeBuffer(FWidth, FHeight);
+        MarkAllStale();
         RealignRoot();
     }
 }
@@ -460,6 +532,7 @@ void TzfCustomScene::SetEmbeddedCallback(TNotifyEvent ACallback)
 {
     FEmbeddedCallback = std::move(ACallback);
     if (FEmbeddedCallback && FCanvas) FCanvas->ResizeBuffer(FWidth, FHeight);
+    MarkAllStale();
 }
 
 void TzfCustomScene::WindowResized(std::int32_t AWidth, std::int32_t AHeight)
@@ -469,6 +542,7 @@ void TzfCustomScene::WindowResized(std::int32_t AWidth, std::int32_t AHeight)
     FHeight = AHeight;
     if (!FCanvas) return;
     FCanvas->ResizeBuffer(FWidth, FHeight);
+    MarkAllStale();
     RealignRoot();
 }
 
@@ -489,6 +563,7 @@ void TzfCustomScene::CreateHandle()
     CreateWnd();
     if (!HandleAllocated()) return;
     if (FCanvas) FCanvas->ResizeBuffer(FWidth, FHeight);
+    MarkAllStale();
     RealignRoot();
     AddUpdateRect(zfRect(0, 0, static_cast<float>(FWidth), static_cast<float>(FHeight)));
     if (FTransparency && !FDesignTime && ParentIsForm()) {
@@ -544,7 +619,7 @@ void TzfCustomScene::SetSnapGridSize(float AValue)
 {
     if (AValue == FSnapGridSize) return;
     FSnapGridSize = std::max(AValue, 0.01f);
-    if (FDesignSnapGridShow) PlatformInvalidate(nullptr);
+    if (FDesignSnapGridShow) InvalidateWhole();
 }
 
 void TzfCustomScene::DefineProperties(TFiler& AFiler)

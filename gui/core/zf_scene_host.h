@@ -395,7 +395,7 @@ public:
     void RemoveObject(TzfObject* AObject) override;
     void BeginUpdate() override { FDisableUpdate = true; }
     void EndUpdate() override;
-    void EndUpdateWOInvalidate() override { FDisableUpdate = false; }
+    void EndUpdateWOInvalidate() override;
     // The top-level window the host sits in follows the mouse until the
     // button is released.
     void BeginDrag() override;
@@ -520,6 +520,16 @@ private:
     void PaintRoot(TzfVisualObject& ARoot);
     void PaintRoots();
     void FlushUpdateRects();
+    void FlushExposedRects();
+    // Whether WM_PAINT draws only what went stale and copies the rest of
+    // its region from the buffer: every host but one drawn for an outside
+    // owner, through another scene's frame, with a see-through or layered
+    // look, or at design time.
+    bool KeepsBuffer() const;
+    void MarkStale(const TzfRect& AArea);
+    void MarkAllStale();
+    // The whole window is to be drawn again: stale, and invalidated.
+    void InvalidateWhole();
     // Input helpers (zf_scene_host_input.cpp).
     TzfVisualObject* VisualRoot();
     void SetHovered(TzfVisualObject* AObject);
@@ -577,6 +587,15 @@ private:
     std::uint32_t FFramePendingSince = 0;
     // A frame has drawn the whole client area since loading ended.
     bool FDrawnWhole = false;
+    // What the back buffer no longer shows right, for a window that keeps
+    // its buffer between paints: the areas objects asked to have redrawn
+    // since the last frame, or the whole buffer (after a resize, or
+    // updates ended without a redraw). A paint for anything else (the
+    // window uncovered) only copies from the buffer.
+    std::vector<TzfRect> FStaleRects;
+    bool FBufferStale = true;
+    // The window's own update region, copied after the frame's rectangles.
+    std::vector<TzfRect> FExposedRects;
     friend class TzfSceneWatch;
     TzfSceneWatch* FWatches = nullptr;
 

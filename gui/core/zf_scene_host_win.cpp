@@ -15,6 +15,7 @@
 // transparent scenes - painting
 
 #include "gui/core/zf_scene_host.h"
+#include "gui/core/zf_scene_anim.h"
 #include "gui/core/zf_scene_internal.h"
 #include "gui/core/zf_scene_paint.h"
 
@@ -883,6 +884,7 @@ void TzfCustomScene::WMPaint()
         HDC DC = nullptr;
         ~TCleanup()
         {
+            if (Alive.Alive()) Host.FExposedRects.clear();
             if (DC) {
                 if (Alive.Alive()) Host.FTargetDC = nullptr;
                 ReleaseDC(Wnd, DC);
@@ -901,9 +903,28 @@ void TzfCustomScene::WMPaint()
     // paint handler invalidates while this frame is drawn stays in the
     // update region and brings the next WM_PAINT.
     ValidateRgn(wnd, region);
-    RegionRects(region, FRegionData, FUpdateRects);
+    if (!KeepsBuffer()) {
+        RegionRects(region, FRegionData, FUpdateRects);
+    } else {
+        // The buffer still holds the picture everywhere nothing went stale:
+        // only the stale areas are drawn, and the region is copied.
+        RegionRects(region, FRegionData, FExposedRects);
+        if (FBufferStale) {
+            FUpdateRects.assign(1, zfRect(0, 0, static_cast<float>(FWidth), static_cast<float>(FHeight)));
+            FBufferStale = false;
+        } else {
+            FUpdateRects.assign(FStaleRects.begin(), FStaleRects.end());
+        }
+        FStaleRects.clear();
+    }
     cleanup.DC = GetDC(wnd);
     FTargetDC = cleanup.DC;
+    if (FUpdateRects.empty() && FCanvas) {
+        FlushExposedRects();
+        FFramePending = false;
+        if (aniThread) aniThread->AnimationFrameDrawn();
+        return;
+    }
     Draw();
 }
 

@@ -543,10 +543,15 @@ TzfRect TzfVisualObject::GetUpdateRect()
                                                    LocalToAbsolute(zfPoint(e.right, e.bottom)),
                                                    LocalToAbsolute(zfPoint(e.left, e.bottom))}));
     }
-    if (!FClipChildren)
+    // A hidden child draws nothing (outside design time, where it is
+    // drawn): its area would only widen every repaint of this object, as a
+    // style's part for the other orientation widens a progress bar's.
+    if (!FClipChildren) {
+        const bool design = IsDesignTime();
         for (int i = 0; i < GetChildrenCount(); ++i)
-            if (TzfVisualObject* child = GetChild(i)->GetVisual())
+            if (TzfVisualObject* child = GetChild(i)->GetVisual(); child && (child->FVisible || design))
                 FUpdateRect = zfUnionRect(FUpdateRect, child->GetUpdateRect());
+    }
     return FUpdateRect;
 }
 
@@ -608,6 +613,8 @@ void TzfVisualObject::SetVisible(bool AValue)
     // area is reported, whether it appears or goes.
     if (FVisible && UpdatesEnabled()) GetScene()->AddUpdateRect(GetUpdateRect()); // the old area
     FVisible = AValue;
+    // The ancestors' areas count only visible children.
+    RecalcUpdateRect();
     if (!IsLoading())
         if (TzfVisualObject* parent = VisualParent(); parent && FAlign != TzfAlign::vaNone) parent->Realign();
     if (FVisible) {

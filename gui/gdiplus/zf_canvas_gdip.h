@@ -178,6 +178,19 @@ private:
     void SurfaceChanged();
     void ClipChanged() { FClipNone = false; }
     void ApplyFillToRect(const TzfRect& R, float AOpacity);
+    // The clip's bounds in world units, widened by two pixels; false when
+    // nothing is clipped (or GDI+ cannot say).
+    bool ClipBox(TzfRect& ABox) const;
+    // Of the rectangle R with corners of radii ARX, ARY, the part a fill
+    // can show through the clip, as a plain rectangle (empty when none).
+    // False when the whole shape must be filled: no clip, or the clip
+    // reaches a rounded corner.
+    bool VisibleFillPart(const TzfRect& R, float ARX, float ARY, TzfRect& APart) const;
+    // Draws with APen what the clip can show of the outline of R with
+    // those radii: nothing when it lies outside the clip, the straight
+    // sides that reach into it when no corner does. False when the whole
+    // outline must be drawn.
+    bool DrawOutlineInClip(const TGPPen& APen, const TzfRect& R, float ARX, float ARY);
     void ApplyFillToPath(const TGPGraphicsPath& APath, const TzfRect& ABox, float AOpacity);
     void PaintVisualFill(const TGPGraphicsPath* APath, const TzfRect& R, float AOpacity);
     std::unique_ptr<TGPFontFamily> ChooseFontFamily(const WideString& AName);

@@ -850,12 +850,91 @@ const TGPGraphicsPath& CorneredRect(const TzfRect& R, float ARx, float ARy, TzfC
 
 // Radii below zero are taken as none in both operations: a negative radius
 // would put corner points outside the rectangle.
+// Trimming a shape to the clip: GDI+ (Wine's at least) works through a
+// shape's whole bounding box whatever the clip, so a page-sized gradient
+// under a small repainted area costs as much as a full repaint. Where the
+// clip leaves only a plain rectangle of a shape visible, that rectangle is
+// filled instead, with the brush still fitted to the whole shape, so every
+// pixel inside the clip comes out as before; the two pixels of margin keep
+// the cut edges, and their anti-aliasing, outside the clip.
+bool TzfCanvasGdiPlus::ClipBox(TzfRect& ABox) const
+{
+    if (!FGraphics || FClipNone) return false;
+    TGpRectF b{};
+    if (FGraphics->GetClipBounds(b) != TGpStatus::Ok) return false;
+    const TzfMatrix& m = FSurfaceMatrixKnown ? FSurfaceMatrix : Matrix();
+    const double det = std::fabs(static_cast<double>(m.m11) * m.m22 - static_cast<double>(m.m12) * m.m21);
+    if (!(det > 1e-6) || !std::isfinite(b.X) || !std::isfinite(b.Width)) return false;
+    const float margin = static_cast<float>(2 / std::sqrt(det));
+    ABox = zfRect(b.X - margin, b.Y - margin, b.X + b.Width + margin, b.Y + b.Height + margin);
+    return std::isfinite(margin);
+}
+
+bool TzfCanvasGdiPlus::VisibleFillPart(const TzfRect& R, float ARX, float ARY, TzfRect& APart) const
+{
+    TzfRect clip;
+    if (!(R.left <= R.right && R.top <= R.bottom) || !ClipBox(clip)) return false;
+    APart = zfRect(std::max(R.left, clip.left), std::max(R.top, clip.top), std::min(R.right, clip.right),
+                   std::min(R.bottom, clip.bottom));
+    if (APart.left >= APart.right || APart.top >= APart.bottom) {
+        APart = zfRect(0, 0, 0, 0);
+        return true;
+    }
+    if (APart.left == R.left && APart.top == R.top && APart.right == R.right && APart.bottom == R.bottom)
+        return false;
+    // Every kind of corner lies inside its radii's box.
+    const bool nearLeft = APart.left < R.left + ARX, nearRight = APart.right > R.right - ARX;
+    const bool nearTop = APart.top < R.top + ARY, nearBottom = APart.bottom > R.bottom - ARY;
+    return !((nearLeft || nearRight) && (nearTop || nearBottom));
+}
+
+bool TzfCanvasGdiPlus::DrawOutlineInClip(const TGPPen& APen, const TzfRect& R, float ARX, float ARY)
+{
+    TzfRect clip;
+    if (!(R.left <= R.right && R.top <= R.bottom) || !ClipBox(clip)) return false;
+    const float half = std::fabs(StrokeThickness()) / 2 + 1;
+    if (!std::isfinite(half)) return false;
+    // Beside the outline: nothing of it shows.
+    if (clip.right <= R.left - half || clip.left >= R.right + half || clip.bottom <= R.top - half
+        || clip.top >= R.bottom + half)
+        return true;
+    // Away from the corners the outline is straight sides; a corner within
+    // reach is drawn with the whole outline.
+    const float rx = std::max(ARX, 0.0f), ry = std::max(ARY, 0.0f);
+    const float dx = rx + 2 * half, dy = ry + 2 * half;
+    const bool nearLeft = clip.left < R.left + dx, nearRight = clip.right > R.right - dx;
+    const bool nearTop = clip.top < R.top + dy, nearBottom = clip.bottom > R.bottom - dy;
+    if ((nearLeft || nearRight) && (nearTop || nearBottom)) return false;
+    if (!(nearLeft || nearRight || nearTop || nearBottom)) return true;
+    // A dash pattern runs along the whole outline: a side alone would
+    // start it elsewhere.
+    if (!Dash().empty()) return false;
+    // Each side reaching into the clip, a little beyond it so that the
+    // line's ends, caps included, stay outside.
+    const auto side = [&](float X1, float Y1, float X2, float Y2) {
+        Check(FGraphics->DrawLine(APen, X1, Y1, X2, Y2));
+    };
+    if (nearTop) side(clip.left - half, R.top, clip.right + half, R.top);
+    if (nearBottom) side(clip.left - half, R.bottom, clip.right + half, R.bottom);
+    if (nearLeft) side(R.left, clip.top - half, R.left, clip.bottom + half);
+    if (nearRight) side(R.right, clip.top - half, R.right, clip.bottom + half);
+    return true;
+}
+
 void TzfCanvasGdiPlus::FillRect(const TzfRect& R, float AXRadius, float AYRadius, TzfCorners ACorners,
                                 float AOpacity, TzfCornerType ACornerType)
 {
     if (!FGraphics || Fill()->Style() == TzfBrushStyle::zfBrushNone) return;
     const float rx = std::max(AXRadius, 0.0f), ry = std::max(AYRadius, 0.0f);
-    if ((rx == 0 && ry == 0) || ACorners.Bits() == 0) return ApplyFillToRect(R, AOpacity);
+    const bool plain = (rx == 0 && ry == 0) || ACorners.Bits() == 0;
+    TzfRect part;
+    if (Fill()->Style() != TzfBrushStyle::zfBrushVisual
+        && VisibleFillPart(R, plain ? 0 : rx, plain ? 0 : ry, part)) {
+        if (part.left < part.right)
+            Check(FGraphics->FillRectangle(PrepareFillBrush(ToGPRectF(R), AOpacity), ToGPRectF(part)));
+        return;
+    }
+    if (plain) return ApplyFillToRect(R, AOpacity);
     ApplyFillToPath(CorneredRect(R, rx, ry, ACorners, ACornerType), R, AOpacity);
 }
 
@@ -863,7 +942,10 @@ void TzfCanvasGdiPlus::DrawRect(const TzfRect& R, float AXRadius, float AYRadius
                                 float AOpacity, TzfCornerType ACornerType)
 {
     if (!FGraphics || Stroke()->Style() == TzfBrushStyle::zfBrushNone) return;
+    // The pen is made all the same: the kept pens then stay as a frame
+    // that drew the outline leaves them.
     const TGPPen& pen = PrepareStrokePen(ToGPRectF(R), AOpacity);
+    if (DrawOutlineInClip(pen, R, AXRadius, AYRadius)) return;
     if (AXRadius < Epsilon && AYRadius < Epsilon) {
         Check(FGraphics->DrawRectangle(pen, ToGPRectF(R)));
         return;

@@ -275,6 +275,7 @@ using TGpAbortProc = BOOL(WINAPI*)(void* AData);
     X(GdipSetClipRect, TGpStatus, (GpGraphics*, float, float, float, float, TGpCombineMode)) \
     X(GdipSetClipRegion, TGpStatus, (GpGraphics*, GpRegion*, TGpCombineMode)) \
     X(GdipResetClip, TGpStatus, (GpGraphics*)) \
+    X(GdipGetClipBounds, TGpStatus, (GpGraphics*, TGpRectF*)) \
     X(GdipSaveGraphics, TGpStatus, (GpGraphics*, TGpGraphicsState*)) \
     X(GdipRestoreGraphics, TGpStatus, (GpGraphics*, TGpGraphicsState)) \
     /* drawing */ \

@@ -441,6 +441,8 @@ public:
     TGpStatus SetClip(const TGpRectF& ARect, TGpCombineMode AMode = TGpCombineMode::CombineModeReplace);
     TGpStatus SetClip(const TGPRegion& ARegion, TGpCombineMode AMode = TGpCombineMode::CombineModeReplace);
     TGpStatus ResetClip();
+    // The clip's bounds in world units (the world transform undone).
+    TGpStatus GetClipBounds(TGpRectF& ARect) const;
     // The token to hand to Restore; 0 when saving failed.
     TGpGraphicsState Save();
     TGpStatus Restore(TGpGraphicsState AState);

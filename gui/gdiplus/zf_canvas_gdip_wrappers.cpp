@@ -695,6 +695,11 @@ TGpStatus TGPGraphics::SetClip(const TGPRegion& ARegion, TGpCombineMode AMode)
 
 TGpStatus TGPGraphics::ResetClip() { return SetStatus(GdipCall(&E::GdipResetClip, FHandle)); }
 
+TGpStatus TGPGraphics::GetClipBounds(TGpRectF& ARect) const
+{
+    return GdipCall(&E::GdipGetClipBounds, FHandle, &ARect);
+}
+
 TGpGraphicsState TGPGraphics::Save()
 {
     TGpGraphicsState state = 0;

@@ -177,9 +177,12 @@ void RepaintInstallPage(HMODULE APayload, int AFrames)
         });
     std::vector<double> full, moving, unchanged;
     std::uint64_t unchangedAllocations = 0;
+    // A full repaint is asked for as an object asks for one, through the
+    // scene: a window merely uncovered is copied from the scene's buffer.
+    TzfVisualObject* root = host->GetRoot() ? host->GetRoot()->GetVisual() : nullptr;
     for (int f = 0; f < AFrames; ++f) {
         const double t0 = Now();
-        InvalidateRect(scene, nullptr, FALSE);
+        if (root) root->Repaint();
         UpdateWindow(scene);
         full.push_back(Now() - t0);
     }

@@ -12,6 +12,7 @@
 #include "framework/dialogs.h"
 #include "framework/paths.h"
 #include "framework/win.h"
+#include "gui/controls/zf_effects.h"
 #include "gui/core/zf_scene.h"
 #include "installer/Myfileop_class.h"
 #include "tests/support/allocation_counter.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -194,6 +196,19 @@ protected:
         auto* wizard = new TFormMainDbInstall(nullptr);
         wizard->Show();
         Settle(SceneWindow(wizard->zfSceneMainAndOnly));
+        return wizard;
+    }
+
+    // A wizard on the screen showing its install page (without running the
+    // installation), as it stands while the installation runs.
+    TFormMainDbInstall* WizardOnInstallPage()
+    {
+        MakeMessageBox();
+        TFormMainDbInstall* wizard = MakeWizard();
+        TzfTabControl* tabs = wizard->TabControlMain;
+        for (int i = 0; i < 5; ++i)
+            if (tabs->TabItem(i) == wizard->TabItem04InstallDbs) tabs->SetItemIndex(i);
+        wizard->ButtonMkay->SetVisible(false);
         return wizard;
     }
 
@@ -807,18 +822,131 @@ TEST_F(InstallerWindows, AnInstallerWithoutDatabasesEndsWithTheNoticeBeforeAnyWi
     EXPECT_EQ(Notices[0], TextById(GeneralMod, 224));
 }
 
+// A shadow that counts the pictures it makes.
+class TCountingShadow : public TzfShadowEffect {
+public:
+    using TzfShadowEffect::TzfShadowEffect;
+    void ProcessEffect(TzfCanvas& ACanvas, TzfBitmap& ABitmap, float AData) override
+    {
+        ++Made;
+        TzfShadowEffect::ProcessEffect(ACanvas, ABitmap, AData);
+    }
+    int Made = 0;
+};
+
+// The shadow the form gives AObject is swapped for a counting one alike.
+TCountingShadow* CountShadowOf(TzfVisualObject& AObject)
+{
+    for (int i = 0; i < AObject.GetChildrenCount(); ++i)
+        if (auto* shadow = dynamic_cast<TzfShadowEffect*>(AObject.GetChild(i))) shadow->SetEnabled(false);
+    auto* counting = new TCountingShadow(&AObject);
+    counting->SetDistance(2);
+    counting->SetDirection(45);
+    counting->SetSoftness(0.3f);
+    counting->SetOpacity(0.4f);
+    counting->SetParent(&AObject);
+    return counting;
+}
+
+std::vector<std::uint32_t> BufferPixels(TzfScene& AScene, const char* AName)
+{
+    TzfCanvas* canvas = AScene.GetCanvas();
+    TzfBitmap picture(canvas->Width(), canvas->Height());
+    canvas->SaveToBits(picture.Bits());
+    EXPECT_TRUE(picture.SaveToFile(TestProgramFolder() + Utf8ToWide(AName), u"")) << AName;
+    return std::vector<std::uint32_t>(picture.Bits(), picture.Bits() + canvas->Width() * canvas->Height());
+}
+
+// While the installation runs, a frame draws the bars' and the status
+// line's areas, not the page: nothing outside them is painted, a shadow
+// is not made again (the bar's outline stays as its indicator moves and
+// glows, the static text's does not change at all), a window merely
+// uncovered is copied, and after many such frames the page is exactly
+// what a full repaint draws.
+TEST_F(InstallerWindows, MovingBarsRedrawTheirAreasOnlyAndLeaveNoStalePixels)
+{
+    TFormMainDbInstall* wizard = WizardOnInstallPage();
+    TzfProgressBar* main = wizard->ProgressBarInstallMainProcess;
+    TzfProgressBar* sub = wizard->ProgressBarInstallSubProcess;
+    main->SetValue(10);
+    sub->SetValue(10);
+    wizard->TextInstallSubActivity->SetText(u"Installation of Demo Terracotta database");
+    TCountingShadow* barShadow = CountShadowOf(*sub);
+    TCountingShadow* textShadow = CountShadowOf(*wizard->TextInstallDiskSpaceInfo);
+    TzfScene* host = wizard->zfSceneMainAndOnly;
+    const HWND scene = SceneWindow(host);
+    Settle(scene);
+    ASSERT_GE(barShadow->Made, 1);
+    ASSERT_GE(textShadow->Made, 1);
+
+    // Every frame's area, seen from the root's paint handler (the root lies
+    // under every area), and the paints of the far static text.
+    TzfVisualObject* root = host->GetRoot()->GetVisual();
+    std::vector<double> areas;
+    root->OnPaint = TOnPaintEvent([&](TObject*, TzfCanvas*, const TzfRect&) {
+        double area = 0;
+        for (int i = 0; i < host->GetUpdateRectsCount(); ++i) {
+            const TzfRect r = host->GetUpdateRect(i);
+            area += static_cast<double>(r.right - r.left) * (r.bottom - r.top);
+        }
+        areas.push_back(area);
+    });
+    int farPaints = 0;
+    wizard->TextInstallDiskSpaceInfo->OnPaint = TOnPaintEvent([&](TObject*, TzfCanvas*, const TzfRect&) { ++farPaints; });
+    const auto areaOf = [](TzfVisualObject& AObject) {
+        const TzfRect r = AObject.GetUpdateRect();
+        return static_cast<double>(std::trunc(r.right) + 1 - std::trunc(r.left))
+            * (std::trunc(r.bottom) + 1 - std::trunc(r.top));
+    };
+    const double allowed = areaOf(*main) + areaOf(*sub) + areaOf(*wizard->TextInstallSubActivity);
+    barShadow->Made = textShadow->Made = 0;
+    for (int f = 0; f < 40; ++f) {
+        main->SetValue(static_cast<float>(10 + f * 2));
+        sub->SetValue(static_cast<float>((10 + f * 7) % 100));
+        if (f % 10 == 0)
+            wizard->TextInstallSubActivity->SetText(f % 20 ? u"Installation of Demo Terracotta database"
+                                                           : u"Copying the archive of: Demo Kitchen database");
+        // The glow's ticks come through too.
+        ProcessPendingMessages();
+        UpdateWindow(scene);
+    }
+    ASSERT_FALSE(areas.empty());
+    const double window = static_cast<double>(host->Width()) * host->Height();
+    EXPECT_LE(*std::max_element(areas.begin(), areas.end()), allowed)
+        << "the bars' and the status line's areas, of a window of " << window;
+    EXPECT_LT(allowed, window / 4);
+    EXPECT_EQ(farPaints, 0) << "paints of a text no frame's area reached";
+    EXPECT_EQ(barShadow->Made, 0) << "shadows made of a bar whose indicator moved";
+    EXPECT_EQ(textShadow->Made, 0) << "shadows made of a text that did not change";
+
+    // Uncovered: copied, nothing painted.
+    areas.clear();
+    InvalidateRect(scene, nullptr, FALSE);
+    UpdateWindow(scene);
+    EXPECT_TRUE(areas.empty()) << "frames drawn for a window merely uncovered";
+
+    // No message between the two pictures: the glow stands still.
+    const std::vector<std::uint32_t> incremental = BufferPixels(*host, "wizard_page3_after_moving_frames.png");
+    root->Repaint();
+    UpdateWindow(scene);
+    EXPECT_EQ(areas.size(), 1u);
+    const std::vector<std::uint32_t> full = BufferPixels(*host, "wizard_page3_full_repaint.png");
+    size_t differing = 0;
+    for (size_t i = 0; i < full.size(); ++i) differing += incremental[i] != full[i];
+    EXPECT_EQ(differing, 0u) << "pixels the frames left unlike a full repaint";
+    EXPECT_EQ(barShadow->Made + textShadow->Made, 0);
+    root->OnPaint = TOnPaintEvent();
+    wizard->TextInstallDiskSpaceInfo->OnPaint = TOnPaintEvent();
+    wizard->Hide();
+}
+
 // The install page drawn again with nothing changed, through the window's
-// paint message, the whole window or a progress bar's area: once the first
-// frames have made what the canvas keeps (fonts, layouts, outlines), a frame
-// makes no heap allocation.
+// paint message, the whole page or a progress bar asking to be redrawn, or
+// the window uncovered: once the first frames have made what the canvas
+// keeps (fonts, layouts, outlines), a frame makes no heap allocation.
 TEST_F(InstallerWindows, AnUnchangedFrameOfTheInstallPageAllocatesNothing)
 {
-    MakeMessageBox();
-    TFormMainDbInstall* wizard = MakeWizard();
-    TzfTabControl* tabs = wizard->TabControlMain;
-    for (int i = 0; i < 5; ++i)
-        if (tabs->TabItem(i) == wizard->TabItem04InstallDbs) tabs->SetItemIndex(i);
-    wizard->ButtonMkay->SetVisible(false);
+    TFormMainDbInstall* wizard = WizardOnInstallPage();
     wizard->ProgressBarInstallMainProcess->SetValue(50);
     wizard->ProgressBarInstallSubProcess->SetValue(30);
     wizard->TextInstallSubActivity->SetText(u"Installation of Demo Terracotta database");
@@ -827,7 +955,13 @@ TEST_F(InstallerWindows, AnUnchangedFrameOfTheInstallPageAllocatesNothing)
     const TzfRect bar = wizard->ProgressBarInstallSubProcess->GetUpdateRect();
     const RECT barArea{static_cast<LONG>(bar.left), static_cast<LONG>(bar.top), static_cast<LONG>(bar.right),
                        static_cast<LONG>(bar.bottom)};
+    TzfVisualObject* page = wizard->zfSceneMainAndOnly->GetRoot()->GetVisual();
     const auto frame = [&](const RECT* AArea) {
+        // Asked for through the scene, as an object asks: drawn again.
+        if (AArea) wizard->ProgressBarInstallSubProcess->Repaint();
+        else page->Repaint();
+        UpdateWindow(scene);
+        // Uncovered: copied from the buffer.
         InvalidateRect(scene, AArea, FALSE);
         UpdateWindow(scene);
     };

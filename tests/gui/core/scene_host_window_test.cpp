@@ -1,5 +1,6 @@
 // scene_host_window_test.cpp - the scene host in a real window, driven by
-// messages: which rectangles a WM_PAINT draws and copies to the window, the
+// messages: which rectangles a WM_PAINT draws and copies to the window (what
+// went stale is drawn, an uncovered area copied from the buffer), the
 // posted queue message coalesced into one Draw, the show timer's full
 // paint after loading, resizing from either side, a child window of a
 // parent, the erase message that never erases, and animations that end
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -133,6 +135,66 @@ TEST_F(SceneWindow, RepaintsAskedForWhileAFrameIsDrawnAreNotLost)
                 "Paint B 0.500" }));
         EXPECT_EQ(host->GetUpdateRectsCount(), 0);
         if (queued) EXPECT_EQ(delivered, 2);
+    }
+}
+
+// The window keeps its buffer between paints: a paint for an area nothing
+// asked to redraw (the window uncovered) copies it from the buffer; what
+// objects asked for is drawn, and the whole scene after a resize or after
+// updates ended without a redraw.
+TEST_F(SceneWindow, AnUncoveredAreaIsCopiedFromTheBufferAndOnlyWhatWentStaleIsDrawn)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TTestScene&)> Change;
+        std::vector<std::string> Drawn;
+    };
+    const RECT whole{0, 0, 200, 150}, corner{10, 10, 20, 20};
+    const std::vector<TCase> cases = {
+        {"uncovered", [&](TTestScene& H) { InvalidateRect(Wnd(H.Handle()), &whole, FALSE); },
+         {"FlushBufferRect (0,0,200,150)"}},
+        {"an object's area, then uncovered",
+         [&](TTestScene& H) {
+             H.AddUpdateRect(zfRect(10, 10, 20, 20));
+             InvalidateRect(Wnd(H.Handle()), &whole, FALSE);
+         },
+         {"SetClipRects (10,10,21,21)", "FlushBufferRect (10,10,21,21)", "FlushBufferRect (0,0,200,150)"}},
+        {"the same area asked for twice and within another",
+         [&](TTestScene& H) {
+             H.AddUpdateRect(zfRect(10, 10, 20, 20));
+             H.AddUpdateRect(zfRect(12, 12, 15, 15));
+             H.AddUpdateRect(zfRect(10, 10, 20, 20));
+         },
+         {"SetClipRects (10,10,21,21)", "FlushBufferRect (10,10,21,21)"}},
+        {"resized",
+         [&](TTestScene& H) {
+             H.SetBounds(30, 40, 180, 140);
+             InvalidateRect(Wnd(H.Handle()), &corner, FALSE);
+         },
+         {"SetClipRects (0,0,180,140)", "FlushBufferRect (0,0,180,140)"}},
+        {"updates ended without a redraw",
+         [&](TTestScene& H) {
+             H.BeginUpdate();
+             H.AddUpdateRect(zfRect(50, 50, 60, 60));
+             H.EndUpdateWOInvalidate();
+             InvalidateRect(Wnd(H.Handle()), &corner, FALSE);
+         },
+         {"SetClipRects (0,0,200,150)", "FlushBufferRect (0,0,200,150)"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto host = std::make_unique<TTestScene>(nullptr);
+        host->SetBounds(30, 40, 200, 150);
+        host->SetVisible(true);
+        for (int i = 0; i < 3; ++i) {
+            ProcessPendingMessages();
+            UpdateWindow(Wnd(host->Handle()));
+        }
+        host->Recorder().Log.clear();
+        c.Change(*host);
+        ProcessPendingMessages();
+        UpdateWindow(Wnd(host->Handle()));
+        EXPECT_EQ(host->Lines({"SetClipRects", "FlushBufferRect"}), c.Drawn);
     }
 }
 

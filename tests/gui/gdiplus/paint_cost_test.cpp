@@ -84,6 +84,41 @@ TEST_F(PaintCost, AnUnchangedSceneMakesNoGdipObjectNorHeapAllocationAfterItsFirs
     }
 }
 
+// A frame drawn under a clip fills only the part of a large shape that the
+// clip can show and draws only the straight sides of an outline that reach
+// into it (none when none do): inside the
+// clip every pixel comes out as a full frame draws it, for areas in the
+// middle of a gradient shape, across a rounded corner, across a straight
+// edge, two areas far apart (whose bounds span many shapes) and a sliver
+// at the scene's edge.
+TEST_F(PaintCost, AFrameClippedToSmallAreasLeavesThePixelsOfAFullFrame)
+{
+    const std::vector<std::vector<TzfRect>> areas = {
+        {zfRect(200, 150, 230, 170)},
+        {zfRect(155, 65, 175, 85)},
+        {zfRect(300, 355, 340, 375)},
+        {zfRect(138, 145, 146, 152)},
+        {zfRect(170, 110, 200, 125), zfRect(400, 372, 480, 382)},
+        {zfRect(0, 0, 559, 1)},
+    };
+    for (TPaintSceneKind kind : {TPaintSceneKind::zfGridScene, TPaintSceneKind::zfWizardScene}) {
+        SCOPED_TRACE(kind == TPaintSceneKind::zfGridScene ? "grid" : "wizard");
+        TBuiltScene scene = BuildPaintScene(kind);
+        Frame(scene, WholeArea(*scene.Host));
+        const std::vector<std::uint32_t> full = Picture(scene);
+        for (const std::vector<TzfRect>& area : areas) {
+            SCOPED_TRACE(::testing::Message() << "first area at " << area.front().left << "," << area.front().top);
+            // Scribbled over first: a shape left undrawn would show.
+            for (const TzfRect& r : area) scene.Host->GetCanvas()->ClearRect(r, 0xFF00FFu);
+            Frame(scene, area);
+            const std::vector<std::uint32_t> clipped = Picture(scene);
+            size_t differing = 0;
+            for (size_t i = 0; i < full.size(); ++i) differing += clipped[i] != full[i];
+            EXPECT_EQ(differing, 0u) << "pixels unlike the full frame's";
+        }
+    }
+}
+
 TEST_F(PaintCost, AChangedBrushIsDrawnWithItsNewLook)
 {
     TBuiltScene scene = BuildPaintScene(TPaintSceneKind::zfGridScene);
