@@ -106,7 +106,13 @@ void TComponent::RemoveComponent(TComponent* AComponent)
 {
     FW_ASSERT(AComponent && AComponent->FOwner == this);
     Notification(AComponent, TOperation::opRemove);
-    FComponents.erase(std::remove(FComponents.begin(), FComponents.end(), AComponent), FComponents.end());
+    // A component is owned once; searched from the end, where an owner
+    // freeing its components from the last to the first finds each at once.
+    for (auto it = FComponents.rbegin(); it != FComponents.rend(); ++it)
+        if (*it == AComponent) {
+            FComponents.erase(std::next(it).base());
+            break;
+        }
     AComponent->FOwner = nullptr;
 }
 

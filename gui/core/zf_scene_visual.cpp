@@ -747,11 +747,16 @@ void TzfVisualObject::AddObject(TzfObject* AObject)
 void TzfVisualObject::RemoveObject(TzfObject* AObject)
 {
     if (!AObject) return;
-    // By address only: the object may be half destroyed already.
-    if (FTabList)
-        FTabList->erase(std::remove_if(FTabList->begin(), FTabList->end(),
-                                       [AObject](TzfVisualObject* A) { return static_cast<TzfObject*>(A) == AObject; }),
-                        FTabList->end());
+    // By address only: the object may be half destroyed already. Searched
+    // from the end, where a list being emptied finds it at once.
+    if (FTabList) {
+        auto& tabs = *FTabList;
+        for (size_t i = tabs.size(); i-- > 0;)
+            if (static_cast<TzfObject*>(tabs[i]) == AObject) {
+                tabs.erase(tabs.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+    }
     TzfObject::RemoveObject(AObject);
 }
 

@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -107,6 +108,24 @@ void RealClick(POINT AAt)
     Pump(60);
     SendInput(1, &input[1], sizeof(INPUT));
     Pump(200);
+}
+
+HWND FocusWindow()
+{
+    GUITHREADINFO info {};
+    info.cbSize = sizeof(info);
+    return GetGUIThreadInfo(GetCurrentThreadId(), &info) ? info.hwndFocus : nullptr;
+}
+
+// A key as the keyboard sends it, to the window that holds the keyboard
+// focus; the loop's TranslateMessage makes its character.
+void PressKey(WPARAM AKey)
+{
+    const HWND target = FocusWindow();
+    ASSERT_NE(target, nullptr) << "a window holds the keyboard focus";
+    PostMessageW(target, WM_KEYDOWN, AKey, 1);
+    PostMessageW(target, WM_KEYUP, AKey, LPARAM(0xC0000001u));
+    Pump(100);
 }
 
 // Runs AAction from inside the handler of the queued-update message of a
@@ -245,6 +264,58 @@ void RunComboDropDown(TOwner& AOwner)
         EXPECT_TRUE(DropDownShown(*combo)) << "and a third opens it again";
         RealClick(elsewhere);
         EXPECT_FALSE(DropDownShown(*combo));
+    }
+    {
+        SCOPED_TRACE("the keys in the open drop-down choose through the combo box");
+        combo->SetItemIndex(0);
+        std::vector<int> told;
+        combo->OnChange = TNotifyEvent([&](TObject*) { told.push_back(combo->ItemIndex()); });
+        RealClick(face);
+        ASSERT_TRUE(DropDownShown(*combo));
+        EXPECT_EQ(FocusWindow(), static_cast<HWND>(combo->DropDownPopup()->PopupScene()->Handle()))
+            << "the open list holds the keyboard";
+        PressKey(VK_DOWN);
+        PressKey(VK_DOWN);
+        EXPECT_TRUE(told.empty()) << "browsing chooses nothing yet";
+        PressKey(VK_RETURN);
+        EXPECT_FALSE(DropDownShown(*combo)) << "Enter closes the list";
+        EXPECT_EQ(combo->ItemIndex(), 2);
+        EXPECT_EQ(told, std::vector<int> { 2 }) << "the choice is the combo box's, told once";
+
+        RealClick(face);
+        ASSERT_TRUE(DropDownShown(*combo));
+        PressKey(VK_DOWN);
+        PressKey(VK_ESCAPE);
+        EXPECT_FALSE(DropDownShown(*combo)) << "Escape closes the list";
+        EXPECT_EQ(combo->ItemIndex(), 2) << "and puts the choice back";
+        EXPECT_EQ(told.size(), 1u);
+
+        RealClick(face);
+        ASSERT_TRUE(DropDownShown(*combo));
+        PressKey(VK_UP);
+        RealClick(face);
+        Pump(200);
+        EXPECT_FALSE(DropDownShown(*combo)) << "a press on the face closes the list that holds the keyboard";
+        EXPECT_EQ(combo->ItemIndex(), 2) << "choosing nothing";
+        EXPECT_EQ(told.size(), 1u);
+        combo->OnChange.Clear();
+    }
+    {
+        SCOPED_TRACE("the drop-down is as tall as its items, up to its row count");
+        combo->SetDropDownCount(8);
+        combo->SetItemIndex(0);
+        RealClick(face);
+        ASSERT_TRUE(DropDownShown(*combo));
+        RECT list = WindowRect(*combo->DropDownPopup()->PopupForm());
+        EXPECT_EQ(list.bottom - list.top, 4 * 19) << "four items of 19, not eight rows";
+        RealClick(elsewhere);
+        combo->SetDropDownCount(2);
+        RealClick(face);
+        ASSERT_TRUE(DropDownShown(*combo));
+        list = WindowRect(*combo->DropDownPopup()->PopupForm());
+        EXPECT_EQ(list.bottom - list.top, 2 * 19);
+        RealClick(elsewhere);
+        combo->SetDropDownCount(4);
     }
     {
         SCOPED_TRACE("a deactivation sent while the drop-down's scene peeks for queued updates");
