@@ -106,13 +106,20 @@ void TComponent::RemoveComponent(TComponent* AComponent)
 {
     FW_ASSERT(AComponent && AComponent->FOwner == this);
     Notification(AComponent, TOperation::opRemove);
-    // A component is owned once; searched from the end, where an owner
-    // freeing its components from the last to the first finds each at once.
-    for (auto it = FComponents.rbegin(); it != FComponents.rend(); ++it)
-        if (*it == AComponent) {
-            FComponents.erase(std::next(it).base());
+    // A component is owned once. It is searched from both ends at once: an
+    // owner of 100,000 components freed from the first to the last, or
+    // from the last to the first, finds each at once.
+    for (size_t front = 0, back = FComponents.size(); front < back;) {
+        if (FComponents[--back] == AComponent) {
+            FComponents.erase(FComponents.begin() + static_cast<std::ptrdiff_t>(back));
             break;
         }
+        if (front < back && FComponents[front] == AComponent) {
+            FComponents.erase(FComponents.begin() + static_cast<std::ptrdiff_t>(front));
+            break;
+        }
+        ++front;
+    }
     AComponent->FOwner = nullptr;
 }
 

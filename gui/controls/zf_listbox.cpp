@@ -908,17 +908,21 @@ void TzfStringListBox::RebuildList()
     FClearing = false;
     // The items that stay after the run keep their place after the new ones.
     int at = tail > 0 ? items[static_cast<size_t>(oldCount - tail)]->GetIndex() : -1;
-    for (int i = head; i < newCount - tail; ++i) {
-        auto* item = new TzfListBoxItem(this);
-        item->SetAutoTranslate(AutoTranslate());
-        item->SetParent(this);
-        item->SetHeight(ItemHeight());
-        item->SetStored(false);
-        item->SetLocked(true);
-        item->SetText(FItems->Get(i));
-        item->SetResource(FItemStyle);
-        if (at >= 0) static_cast<TzfObject*>(item)->SetIndex(at++);
-    }
+    // The new items are marked for their style, which each looks up before
+    // its first paint: only those in sight then.
+    zfApplyWithoutRows([&] {
+        for (int i = head; i < newCount - tail; ++i) {
+            auto* item = new TzfListBoxItem(this);
+            item->SetAutoTranslate(AutoTranslate());
+            item->SetParent(this);
+            item->SetHeight(ItemHeight());
+            item->SetStored(false);
+            item->SetLocked(true);
+            item->SetText(FItems->Get(i));
+            item->SetResource(FItemStyle);
+            if (at >= 0) static_cast<TzfObject*>(item)->SetIndex(at++);
+        }
+    });
     // Items kept from before may hold a selection the new numbering moved.
     if (!MultiSelect())
         for (int i = 0; i < head; ++i)

@@ -402,16 +402,22 @@ void TzfStringComboBox::RebuildList()
     const int index = list->ItemIndex();
     list->StoreItemIndex(-1);
     Clear();
-    for (int i = 0; i < FItems->GetCount(); ++i) {
-        auto* item = new TzfListBoxItem(this);
-        item->SetAutoTranslate(AutoTranslate());
-        item->SetParent(this);
-        item->SetHeight(FItemHeight);
-        item->SetStored(false);
-        item->SetLocked(true);
-        item->SetResource(FItemStyle);
-        item->SetText(FItems->Get(i));
-    }
+    // Laid out once, at the end; each item looks its style up before its
+    // first paint.
+    list->BeginUpdate();
+    zfApplyWithoutRows([&] {
+        for (int i = 0; i < FItems->GetCount(); ++i) {
+            auto* item = new TzfListBoxItem(this);
+            item->SetAutoTranslate(AutoTranslate());
+            item->SetParent(this);
+            item->SetHeight(FItemHeight);
+            item->SetStored(false);
+            item->SetLocked(true);
+            item->SetResource(FItemStyle);
+            item->SetText(FItems->Get(i));
+        }
+    });
+    list->EndUpdate();
     Realign();
     const int count = list->GetCount();
     list->StoreItemIndex(index > count - 1 ? count - 1 : index);

@@ -110,7 +110,12 @@ void TzfObject::AddObject(TzfObject* AObject)
     AObject->FScene = FScene;
     AObject->UpdateChildScene();
     AObject->ChangeParent();
-    FEffectListChanged = true;
+    // A child added can only add an effect: the answer kept is brought up
+    // to date here instead of looking at every child again.
+    if (!FEffectListChanged) {
+        const TzfEffectState s = AObject->EffectState();
+        if (s.IsEffect && (s.Enabled || s.HasTrigger)) FHasEffect = true;
+    }
     // A visual object's caches belong to the place it had: under a new
     // parent its matrix, enabled state, opacity and area are all computed
     // again. Visual parents extend this with their own update rectangle,

@@ -731,7 +731,10 @@ void TzfVisualObject::AddObject(TzfObject* AObject)
     TzfObject::AddObject(AObject);
     TzfVisualObject* child = AObject->GetVisual();
     if (!IsLoading()) {
-        RecalcUpdateRect();
+        // This object's area and its ancestors' are stale; the children it
+        // had keep theirs (the new one's was marked as it came), so a list
+        // gaining its 100,000th item does not mark the other 99,999.
+        for (TzfVisualObject* a = this; a; a = a->VisualParent()) a->FUpdateRectChanged = true;
         if (HasEffect()) {
             FEffectsChanged = true;
             Repaint();
