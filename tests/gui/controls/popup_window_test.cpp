@@ -281,6 +281,8 @@ void RunComboDropDown(TOwner& AOwner)
         EXPECT_FALSE(DropDownShown(*combo)) << "Enter closes the list";
         EXPECT_EQ(combo->ItemIndex(), 2);
         EXPECT_EQ(told, std::vector<int> { 2 }) << "the choice is the combo box's, told once";
+        EXPECT_EQ(FocusWindow(), static_cast<HWND>(AOwner.Scene->Handle())) << "the keyboard is back in the owner";
+        EXPECT_EQ(AOwner.Scene->GetFocused(), combo) << "with the combo box";
 
         RealClick(face);
         ASSERT_TRUE(DropDownShown(*combo));
@@ -289,6 +291,8 @@ void RunComboDropDown(TOwner& AOwner)
         EXPECT_FALSE(DropDownShown(*combo)) << "Escape closes the list";
         EXPECT_EQ(combo->ItemIndex(), 2) << "and puts the choice back";
         EXPECT_EQ(told.size(), 1u);
+        EXPECT_EQ(FocusWindow(), static_cast<HWND>(AOwner.Scene->Handle()));
+        EXPECT_EQ(AOwner.Scene->GetFocused(), combo);
 
         RealClick(face);
         ASSERT_TRUE(DropDownShown(*combo));
@@ -322,11 +326,9 @@ void RunComboDropDown(TOwner& AOwner)
         RealClick(face);
         ASSERT_TRUE(DropDownShown(*combo));
         TzfPopup* popup = combo->DropDownPopup();
-        // What the system sends the popup's window when the owner takes the
-        // activation, there and then.
-        const HWND form = static_cast<HWND>(popup->PopupForm()->Handle());
-        DuringPeekOf(static_cast<HWND>(popup->PopupScene()->Handle()),
-            [&] { SendMessageW(form, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(ownerWindow)); });
+        // The owner takes the activation there and then: the system sends
+        // the popup's window its deactivation from inside the peek.
+        DuringPeekOf(static_cast<HWND>(popup->PopupScene()->Handle()), [&] { SetActiveWindow(ownerWindow); });
         EXPECT_TRUE(gPeekRan);
         Pump(200);
         EXPECT_FALSE(popup->IsOpen());
