@@ -79,12 +79,14 @@ void TComponent::SetState(TComponentStateFlag AFlag, bool AOn)
 void TComponent::SetDesigning(bool AValue)
 {
     SetState(csDesigning, AValue);
+    PackComponents();
     for (TComponent* c : FComponents) c->SetDesigning(AValue);
 }
 
 TComponent* TComponent::FindComponent(WideStringView AName) const
 {
     if (AName.empty()) return nullptr;
+    PackComponents();
     for (TComponent* c : FComponents)
         if (SameText(c->FName, AName)) return c;
     return nullptr;
@@ -93,6 +95,7 @@ TComponent* TComponent::FindComponent(WideStringView AName) const
 void TComponent::InsertComponent(TComponent* AComponent)
 {
     FW_ASSERT(AComponent && !AComponent->FOwner);
+    AComponent->FOwnerSlot = FComponents.size();
     FComponents.push_back(AComponent);
     AComponent->FOwner = this;
     // What a designed form owns is designed too, from its construction on:
@@ -106,21 +109,31 @@ void TComponent::RemoveComponent(TComponent* AComponent)
 {
     FW_ASSERT(AComponent && AComponent->FOwner == this);
     Notification(AComponent, TOperation::opRemove);
-    // A component is owned once. It is searched from both ends at once: an
-    // owner of 100,000 components freed from the first to the last, or
-    // from the last to the first, finds each at once.
-    for (size_t front = 0, back = FComponents.size(); front < back;) {
-        if (FComponents[--back] == AComponent) {
-            FComponents.erase(FComponents.begin() + static_cast<std::ptrdiff_t>(back));
-            break;
+    const size_t slot = AComponent->FOwnerSlot;
+    FW_ASSERT(slot < FComponents.size() && FComponents[slot] == AComponent);
+    if (slot + 1 == FComponents.size()) {
+        FComponents.pop_back();
+        while (!FComponents.empty() && !FComponents.back()) {
+            FComponents.pop_back();
+            --FComponentHoles;
         }
-        if (front < back && FComponents[front] == AComponent) {
-            FComponents.erase(FComponents.begin() + static_cast<std::ptrdiff_t>(front));
-            break;
-        }
-        ++front;
+    } else {
+        FComponents[slot] = nullptr;
+        if (++FComponentHoles > 64 && FComponentHoles * 2 > FComponents.size()) PackComponentsNow();
     }
     AComponent->FOwner = nullptr;
+}
+
+void TComponent::PackComponentsNow() const
+{
+    size_t to = 0;
+    for (TComponent* c : FComponents)
+        if (c) {
+            c->FOwnerSlot = to;
+            FComponents[to++] = c;
+        }
+    FComponents.resize(to);
+    FComponentHoles = 0;
 }
 
 void TComponent::DestroyComponents()
@@ -128,6 +141,10 @@ void TComponent::DestroyComponents()
     while (!FComponents.empty()) {
         TComponent* c = FComponents.back();
         FComponents.pop_back();
+        if (!c) {
+            --FComponentHoles;
+            continue;
+        }
         c->FOwner = nullptr;
         Notification(c, TOperation::opRemove);
         delete c;

@@ -122,6 +122,28 @@ void zfApplyWithoutRows(const TApply& AApply)
     --zfRowStylesDeferred();
 }
 
+// Runs ALayout (the rows of a list or a tree placed) with the scene's
+// update rectangles held back: every row placed would ask for its own
+// rectangle, which a window scene turns into a call to the window system
+// each (100,000 calls for as many rows); the control asks once for its own
+// area afterwards, which holds every row in sight.
+template <class TLayout>
+void zfLayoutRowsQuietly(TzfVisualObject& AControl, const TLayout& ALayout)
+{
+    IzfScene* scene = AControl.GetScene();
+    const bool hold = scene && !scene->GetDisableUpdate();
+    if (hold) scene->BeginUpdate();
+    try {
+        ALayout();
+    } catch (...) {
+        if (hold) scene->EndUpdateWOInvalidate();
+        throw;
+    }
+    if (!hold) return;
+    scene->EndUpdateWOInvalidate();
+    AControl.Repaint();
+}
+
 bool zfBindRowCheck(TzfControl& ARow, TzfVisualObject& AStyle, TzfCheckBox*& ABox, bool AChecked,
                     TNotifyEvent AOnChange, TNotifyEvent AOnClick);
 // Type-ahead of the tree view and the list box over ACount rows numbered

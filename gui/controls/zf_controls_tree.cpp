@@ -552,8 +552,10 @@ TzfRect TzfTreeView::GetContentBounds()
             UpdateGlobalIndexes();
         }
         ++FItemWalks;
-        for (int i = 0; i < Content()->GetChildrenCount(); ++i)
-            if (TzfTreeViewItem* item = AsItem(Content()->GetChild(i))) LayoutItem(*item, zfRectWidth(r), 0, y);
+        zfLayoutRowsQuietly(*this, [&] {
+            for (int i = 0; i < Content()->GetChildrenCount(); ++i)
+                if (TzfTreeViewItem* item = AsItem(Content()->GetChild(i))) LayoutItem(*item, zfRectWidth(r), 0, y);
+        });
     }
     r.bottom = r.top + y;
     if (r.bottom == r.top) r.bottom = r.top + 1;

@@ -563,10 +563,12 @@ TzfRect TzfListBox::GetContentBounds()
     GetCount();
     if (!FMultiSelect)
         if (TzfListBoxItem* item = Selected()) item->SetIsSelected(true);
-    if (FListStyle == TzfListStyle::zfListVertical)
-        LayoutVertical(r);
-    else
-        LayoutHorizontal(r);
+    zfLayoutRowsQuietly(*this, [&] {
+        if (FListStyle == TzfListStyle::zfListVertical)
+            LayoutVertical(r);
+        else
+            LayoutHorizontal(r);
+    });
     return r;
 }
 

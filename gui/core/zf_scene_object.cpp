@@ -145,9 +145,14 @@ void TzfObject::RemoveObject(TzfObject* AObject)
 void TzfObject::DeleteChildren()
 {
     if (!FChildren) return;
-    while (FChildren->Count() > 0) {
-        TzfObject* child = FChildren->Get(0);
-        FChildren->Delete(0);
+    // The first child goes first. The list is turned round once and each
+    // child taken from its end, so that 100,000 children cost 100,000
+    // steps instead of a move of the rest of the list each; the children
+    // still waiting stay in the list, where a child that frees a sibling
+    // on its way out finds it.
+    for (int i = 0, j = FChildren->Count() - 1; i < j; ++i, --j) FChildren->Exchange(i, j);
+    while (FChildren && FChildren->Count() > 0) {
+        TzfObject* child = FChildren->Pop();
         ClipParentsChanged();
         child->FParent = nullptr;
         delete child;

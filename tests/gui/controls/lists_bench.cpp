@@ -145,6 +145,9 @@ void RunPlatformList()
         SendMessageW(list, LB_RESETCONTENT, 0, 0);
         UpdateWindow(list);
     });
+    FillPlatformList(list, kCount);
+    UpdateWindow(list);
+    Measure("destroy_100k", [&] { DestroyWindow(list); });
     DestroyWindow(host);
 }
 
@@ -170,6 +173,17 @@ void FillTree(const TAdd& AAdd)
     }
 }
 
+HTREEITEM InsertPlatformNode(HWND ATree, HTREEITEM AParent, int AIndex)
+{
+    const std::wstring text = Text(AIndex);
+    TVINSERTSTRUCTW insert {};
+    insert.hParent = AParent ? AParent : TVI_ROOT;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT;
+    insert.item.pszText = const_cast<wchar_t*>(text.c_str());
+    return reinterpret_cast<HTREEITEM>(SendMessageW(ATree, TVM_INSERTITEMW, 0, LPARAM(&insert)));
+}
+
 void RunPlatformTree()
 {
     InitCommonControls();
@@ -182,13 +196,7 @@ void RunPlatformTree()
     Measure("fill_100k", [&] {
         SendMessageW(tree, WM_SETREDRAW, FALSE, 0);
         FillTree([&](HTREEITEM AParent, int AIndex, int) {
-            const std::wstring text = Text(AIndex);
-            TVINSERTSTRUCTW insert {};
-            insert.hParent = AParent ? AParent : TVI_ROOT;
-            insert.hInsertAfter = TVI_LAST;
-            insert.item.mask = TVIF_TEXT;
-            insert.item.pszText = const_cast<wchar_t*>(text.c_str());
-            auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, LPARAM(&insert)));
+            HTREEITEM item = InsertPlatformNode(tree, AParent, AIndex);
             if (!big) big = item;
             return item;
         });
@@ -208,6 +216,10 @@ void RunPlatformTree()
         SendMessageW(tree, TVM_DELETEITEM, 0, LPARAM(TVI_ROOT));
         UpdateWindow(tree);
     });
+    SendMessageW(tree, WM_SETREDRAW, FALSE, 0);
+    FillTree([&](HTREEITEM AParent, int AIndex, int) { return InsertPlatformNode(tree, AParent, AIndex); });
+    SendMessageW(tree, WM_SETREDRAW, TRUE, 0);
+    Measure("destroy_100k", [&] { DestroyWindow(tree); });
     DestroyWindow(host);
 }
 
@@ -301,6 +313,23 @@ void RunOursList(bool AStrings)
             list->Clear();
         bench.PaintNow();
     });
+    FillOurs(*list, kCount, AStrings);
+    bench.PaintNow();
+    Measure("destroy_100k", [&] {
+        delete list;
+        bench.PaintNow();
+    });
+}
+
+TzfTreeViewItem* AddOurNode(TzfTreeView& ATree, TzfTreeViewItem* AParent, int AIndex)
+{
+    auto* item = new TzfTreeViewItem(&ATree);
+    item->SetText(WideString(reinterpret_cast<const char16_t*>(Text(AIndex).c_str())));
+    if (AParent)
+        item->SetParent(AParent);
+    else
+        ATree.AddObject(item);
+    return item;
 }
 
 void RunOursTree()
@@ -314,12 +343,7 @@ void RunOursTree()
     Measure("fill_100k", [&] {
         tree->BeginUpdate();
         FillTree([&](TzfTreeViewItem* AParent, int AIndex, int) {
-            auto* item = new TzfTreeViewItem(tree);
-            item->SetText(WideString(reinterpret_cast<const char16_t*>(Text(AIndex).c_str())));
-            if (AParent)
-                item->SetParent(AParent);
-            else
-                tree->AddObject(item);
+            TzfTreeViewItem* item = AddOurNode(*tree, AParent, AIndex);
             if (!big) big = item;
             return item;
         });
@@ -337,6 +361,14 @@ void RunOursTree()
     });
     Measure("clear_100k", [&] {
         tree->Clear();
+        bench.PaintNow();
+    });
+    tree->BeginUpdate();
+    FillTree([&](TzfTreeViewItem* AParent, int AIndex, int) { return AddOurNode(*tree, AParent, AIndex); });
+    tree->EndUpdate();
+    bench.PaintNow();
+    Measure("destroy_100k", [&] {
+        delete tree;
         bench.PaintNow();
     });
 }

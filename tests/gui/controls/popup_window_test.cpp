@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -518,6 +519,37 @@ TEST(PopupWindows, FollowCloseEveryWayAndAnswerKeys)
     RunPopups();
     FinalizeZfLibrary();
     FinalizeZfCanvasGdip();
+}
+
+} // namespace
+
+namespace {
+
+// The library shut down and started again in one process (as two window
+// tests do in one test program): the classes are known once, the
+// designers' list comes back whole, and streams still make objects by name.
+TEST(LibraryStart, StartsAgainAfterAShutDown)
+{
+    InitializeZfLibrary();
+    const std::vector<TzfObjectListEntry> first = ObjectList();
+    ASSERT_FALSE(first.empty());
+    FinalizeZfLibrary();
+    EXPECT_TRUE(ObjectList().empty());
+    InitializeZfLibrary();
+    InitializeZfLibrary(); // nested: counted, and nothing is listed twice
+    const std::vector<TzfObjectListEntry>& again = ObjectList();
+    ASSERT_EQ(again.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(again[i].Class, first[i].Class) << i;
+        EXPECT_EQ(again[i].Category, first[i].Category) << i;
+    }
+    const TClassInfo* list = ClassRegistry().FindClass(u"TzfStringListBox");
+    ASSERT_NE(list, nullptr);
+    std::unique_ptr<TComponent> made(list->Create(nullptr));
+    EXPECT_NE(dynamic_cast<TzfStringListBox*>(made.get()), nullptr);
+    made.reset();
+    FinalizeZfLibrary();
+    FinalizeZfLibrary();
 }
 
 } // namespace
