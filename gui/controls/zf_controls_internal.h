@@ -122,24 +122,29 @@ void zfApplyWithoutRows(const TApply& AApply)
     --zfRowStylesDeferred();
 }
 
-// Runs ALayout (the rows of a list or a tree placed) with the scene's
-// update rectangles held back: every row placed would ask for its own
-// rectangle, which a window scene turns into a call to the window system
-// each (100,000 calls for as many rows); the control asks once for its own
-// area afterwards, which holds every row in sight.
-template <class TLayout>
-void zfLayoutRowsQuietly(TzfVisualObject& AControl, const TLayout& ALayout)
+// Runs AChange (the rows of a list or a tree placed, or freed) with the
+// scene's update rectangles held back: every row placed or freed would ask
+// for its own rectangle, which a window scene turns into a call to the
+// window system each (100,000 calls for as many rows); the control asks
+// once for its own area afterwards, which holds every row in sight.
+template <class TChange>
+void zfChangeRowsQuietly(TzfVisualObject& AControl, const TChange& AChange)
 {
     IzfScene* scene = AControl.GetScene();
     const bool hold = scene && !scene->GetDisableUpdate();
-    if (hold) scene->BeginUpdate();
+    if (!hold) {
+        AChange();
+        return;
+    }
+    TLiveness alive(&AControl);
+    scene->BeginUpdate();
     try {
-        ALayout();
+        AChange();
     } catch (...) {
-        if (hold) scene->EndUpdateWOInvalidate();
+        if (alive.Alive()) scene->EndUpdateWOInvalidate();
         throw;
     }
-    if (!hold) return;
+    if (!alive.Alive()) return;
     scene->EndUpdateWOInvalidate();
     AControl.Repaint();
 }

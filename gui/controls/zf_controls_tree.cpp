@@ -442,8 +442,10 @@ void TzfTreeView::Clear()
     BeginUpdate();
     Track(nullptr);
     if (TzfScrollContent* content = Content())
-        for (int i = content->GetChildrenCount() - 1; i >= 0; --i)
-            if (TzfTreeViewItem* item = AsItem(content->GetChild(i))) delete item;
+        zfChangeRowsQuietly(*this, [&] {
+            for (int i = content->GetChildrenCount() - 1; i >= 0; --i)
+                if (TzfTreeViewItem* item = AsItem(content->GetChild(i))) delete item;
+        });
     // Back at the top: the bars report 0, which the box remembers.
     for (TzfVisualObject* bar : {VScrollBar(), HScrollBar()})
         if (bar) SetBarValue(bar, 0);
@@ -552,7 +554,7 @@ TzfRect TzfTreeView::GetContentBounds()
             UpdateGlobalIndexes();
         }
         ++FItemWalks;
-        zfLayoutRowsQuietly(*this, [&] {
+        zfChangeRowsQuietly(*this, [&] {
             for (int i = 0; i < Content()->GetChildrenCount(); ++i)
                 if (TzfTreeViewItem* item = AsItem(Content()->GetChild(i))) LayoutItem(*item, zfRectWidth(r), 0, y);
         });

@@ -346,8 +346,10 @@ void TzfListBox::Clear()
     const bool clearing = FClearing;
     FClearing = true;
     if (TzfScrollContent* content = Content())
-        for (int i = content->GetChildrenCount() - 1; i >= 0 && self.Alive(); --i)
-            if (TzfListBoxItem* item = AsItem(content->GetChild(i))) delete item;
+        zfChangeRowsQuietly(*this, [&] {
+            for (int i = content->GetChildrenCount() - 1; i >= 0 && self.Alive(); --i)
+                if (TzfListBoxItem* item = AsItem(content->GetChild(i))) delete item;
+        });
     if (!self.Alive()) return;
     FClearing = clearing;
     FByIndex.clear();
@@ -563,7 +565,7 @@ TzfRect TzfListBox::GetContentBounds()
     GetCount();
     if (!FMultiSelect)
         if (TzfListBoxItem* item = Selected()) item->SetIsSelected(true);
-    zfLayoutRowsQuietly(*this, [&] {
+    zfChangeRowsQuietly(*this, [&] {
         if (FListStyle == TzfListStyle::zfListVertical)
             LayoutVertical(r);
         else

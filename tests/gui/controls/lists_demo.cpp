@@ -210,7 +210,7 @@ int RunDemo()
     strings.BeginUpdate();
     for (int i = 0; i < 100000; ++i) {
         char text[32];
-        std::snprintf(text, sizeof text, "Catalogue %06d", i);
+        std::snprintf(text, sizeof text, "Item %06d", i);
         strings.Add(Utf8ToWide(text));
     }
     strings.EndUpdate();
