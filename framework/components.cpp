@@ -79,12 +79,14 @@ void TComponent::SetState(TComponentStateFlag AFlag, bool AOn)
 void TComponent::SetDesigning(bool AValue)
 {
     SetState(csDesigning, AValue);
+    PackComponents();
     for (TComponent* c : FComponents) c->SetDesigning(AValue);
 }
 
 TComponent* TComponent::FindComponent(WideStringView AName) const
 {
     if (AName.empty()) return nullptr;
+    PackComponents();
     for (TComponent* c : FComponents)
         if (SameText(c->FName, AName)) return c;
     return nullptr;
@@ -93,6 +95,7 @@ TComponent* TComponent::FindComponent(WideStringView AName) const
 void TComponent::InsertComponent(TComponent* AComponent)
 {
     FW_ASSERT(AComponent && !AComponent->FOwner);
+    AComponent->FOwnerSlot = FComponents.size();
     FComponents.push_back(AComponent);
     AComponent->FOwner = this;
     // What a designed form owns is designed too, from its construction on:
@@ -106,8 +109,31 @@ void TComponent::RemoveComponent(TComponent* AComponent)
 {
     FW_ASSERT(AComponent && AComponent->FOwner == this);
     Notification(AComponent, TOperation::opRemove);
-    FComponents.erase(std::remove(FComponents.begin(), FComponents.end(), AComponent), FComponents.end());
+    const size_t slot = AComponent->FOwnerSlot;
+    FW_ASSERT(slot < FComponents.size() && FComponents[slot] == AComponent);
+    if (slot + 1 == FComponents.size()) {
+        FComponents.pop_back();
+        while (!FComponents.empty() && !FComponents.back()) {
+            FComponents.pop_back();
+            --FComponentHoles;
+        }
+    } else {
+        FComponents[slot] = nullptr;
+        if (++FComponentHoles > 64 && FComponentHoles * 2 > FComponents.size()) PackComponentsNow();
+    }
     AComponent->FOwner = nullptr;
+}
+
+void TComponent::PackComponentsNow() const
+{
+    size_t to = 0;
+    for (TComponent* c : FComponents)
+        if (c) {
+            c->FOwnerSlot = to;
+            FComponents[to++] = c;
+        }
+    FComponents.resize(to);
+    FComponentHoles = 0;
 }
 
 void TComponent::DestroyComponents()
@@ -115,6 +141,10 @@ void TComponent::DestroyComponents()
     while (!FComponents.empty()) {
         TComponent* c = FComponents.back();
         FComponents.pop_back();
+        if (!c) {
+            --FComponentHoles;
+            continue;
+        }
         c->FOwner = nullptr;
         Notification(c, TOperation::opRemove);
         delete c;

@@ -157,8 +157,16 @@ public:
     // take the state as they are inserted.
     void SetDesigning(bool AValue);
 
-    int ComponentCount() const { return static_cast<int>(FComponents.size()); }
-    TComponent* Components(int AIndex) const { return FComponents[static_cast<size_t>(AIndex)]; }
+    int ComponentCount() const
+    {
+        PackComponents();
+        return static_cast<int>(FComponents.size());
+    }
+    TComponent* Components(int AIndex) const
+    {
+        PackComponents();
+        return FComponents[static_cast<size_t>(AIndex)];
+    }
     // An owned component by name, ASCII case ignored; nullptr when none.
     TComponent* FindComponent(WideStringView AName) const;
     void InsertComponent(TComponent* AComponent);
@@ -187,7 +195,18 @@ private:
     WideString FName;
     std::int32_t FTag = 0;
     std::uint8_t FState = 0;
-    std::vector<TComponent*> FComponents;
+    // The owned components in the order of their insertion. Each knows its
+    // place, so that one leaves at once whatever the order in which an
+    // owner of 100,000 sees them go: its place is emptied, and the empty
+    // places are closed up when they are many, or before the list is read.
+    void PackComponents() const
+    {
+        if (FComponentHoles > 0) PackComponentsNow();
+    }
+    void PackComponentsNow() const;
+    mutable std::vector<TComponent*> FComponents;
+    mutable size_t FComponentHoles = 0;
+    mutable size_t FOwnerSlot = 0;
     std::vector<TComponent*> FFreeNotifies;
 };
 

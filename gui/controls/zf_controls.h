@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 class TPopupMenu;
 class TzfBitmapAnimation;
@@ -940,6 +941,9 @@ public:
     void DesignClick() override;
     // Not while the tree view's update is open.
     void Realign() override;
+    // Its style is looked up before its own first paint, not when its tree
+    // looks its own up.
+    void ApplyResource() override;
 
 protected:
     void ApplyStyle() override;
@@ -1015,6 +1019,10 @@ public:
     TzfTreeViewItem* GetItem(int AIndex) const { return ItemByIndex(AIndex); }
     // The reachable row of that number; nullptr when none has it.
     TzfTreeViewItem* ItemByGlobalIndex(int AIndex) const;
+    // How many times the rows were walked from first to last (numbered,
+    // indexed, laid out, searched): an operation on the tree walks them a
+    // fixed number of times, whatever their count.
+    std::uint64_t ItemWalks() const { return FItemWalks; }
     // X, Y in the tree view's coordinates.
     TzfTreeViewItem* ItemByPoint(float X, float Y);
     // The row's rectangle in the content's coordinates; empty for nullptr.
@@ -1055,6 +1063,8 @@ public:
     void KillFocus() override;
     TzfRect GetContentBounds() override;
     void ContentPaint(TzfCanvas& ACanvas, const TzfRect& ARect) override;
+    // Its own style; the rows take theirs before their own first paint.
+    void ApplyResource() override;
 
     // The type-ahead timer's tick: the typed text is forgotten.
     void DoKeyDownTimer(TObject* ASender);
@@ -1080,7 +1090,22 @@ private:
     // Type-ahead with the typed character.
     void TypeAhead(WideChar AChar);
     void Track(TzfTreeViewItem* AItem);
+    // The top-level rows, remembered until a child list changes.
+    const std::vector<TzfTreeViewItem*>& TopItems() const;
+    // The reachable rows by their stored GlobalIndex, remembered until a
+    // child list or an expanded state changes (ChildListsStamp).
+    void IndexReachable() const;
 
+    mutable std::vector<TzfTreeViewItem*> FTopItems;
+    mutable std::uint64_t FTopItemsStamp = 0;
+    mutable std::vector<TzfTreeViewItem*> FByGlobal;
+    mutable std::uint64_t FByGlobalStamp = 0;
+    mutable bool FByGlobalExact = false;
+    mutable std::uint64_t FItemWalks = 0;
+    mutable std::uint64_t FByGlobalReach = 0;
+    // Changes whenever a row of the tree opens or closes.
+    std::uint64_t FReachStamp = 1;
+    friend class TzfTreeViewItem;
     TzfTreeViewItem* FSelected = nullptr;
     float FItemHeight = 0;
     bool FHideSelectionUnfocused = true;

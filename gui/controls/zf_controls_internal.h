@@ -101,6 +101,54 @@ void TextProperties(B& ABuilder)
 // (that is no change of the row's), and then reports its changes and
 // clicks to AOnChange and AOnClick. ABox is the part, or nullptr without
 // one; false when a handler on the way freed ARow or the box.
+// Above 0 while a list box or a tree view looks its own style up: the
+// walk over its children then passes its rows by. A row takes its style
+// before its own first paint, so a list of 100,000 rows styles the few in
+// sight, not all of them, and a repaint does not walk them all.
+int& zfRowStylesDeferred();
+
+// Runs AApply (a list's or a tree's own style lookup) with its rows passed
+// by.
+template <class TApply>
+void zfApplyWithoutRows(const TApply& AApply)
+{
+    ++zfRowStylesDeferred();
+    try {
+        AApply();
+    } catch (...) {
+        --zfRowStylesDeferred();
+        throw;
+    }
+    --zfRowStylesDeferred();
+}
+
+// Runs AChange (the rows of a list or a tree placed, or freed) with the
+// scene's update rectangles held back: every row placed or freed would ask
+// for its own rectangle, which a window scene turns into a call to the
+// window system each (100,000 calls for as many rows); the control asks
+// once for its own area afterwards, which holds every row in sight.
+template <class TChange>
+void zfChangeRowsQuietly(TzfVisualObject& AControl, const TChange& AChange)
+{
+    IzfScene* scene = AControl.GetScene();
+    const bool hold = scene && !scene->GetDisableUpdate();
+    if (!hold) {
+        AChange();
+        return;
+    }
+    TLiveness alive(&AControl);
+    scene->BeginUpdate();
+    try {
+        AChange();
+    } catch (...) {
+        if (alive.Alive()) scene->EndUpdateWOInvalidate();
+        throw;
+    }
+    if (!alive.Alive()) return;
+    scene->EndUpdateWOInvalidate();
+    AControl.Repaint();
+}
+
 bool zfBindRowCheck(TzfControl& ARow, TzfVisualObject& AStyle, TzfCheckBox*& ABox, bool AChecked,
                     TNotifyEvent AOnChange, TNotifyEvent AOnClick);
 // Type-ahead of the tree view and the list box over ACount rows numbered

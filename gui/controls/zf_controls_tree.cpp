@@ -62,14 +62,15 @@ TzfTreeViewItem* ItemAt(const TzfObject* AParent, const TzfPoint& P, const TzfRe
     return nullptr;
 }
 
-// Gives the reachable items under AParent their numbers in pre-order.
-void NumberItems(TzfObject& AParent, std::int32_t& ACounter, void (*ASet)(TzfTreeViewItem&, std::int32_t))
+// Visits the reachable items under AParent in pre-order.
+template <class TVisit>
+void NumberItems(const TzfObject& AParent, const TVisit& AVisit)
 {
     for (int i = 0; i < AParent.GetChildrenCount(); ++i) {
         TzfTreeViewItem* item = AsItem(AParent.GetChild(i));
         if (!item) continue;
-        ASet(*item, ACounter++);
-        if (item->IsExpanded() && item->GetCount() > 0) NumberItems(*item, ACounter, ASet);
+        AVisit(*item);
+        if (item->IsExpanded() && item->GetChildrenCount() > 0) NumberItems(*item, AVisit);
     }
 }
 
@@ -178,8 +179,18 @@ void TzfTreeViewItem::SetIsExpanded(bool AValue)
     if (FExpanderButton && !HasState(csLoading)) ShowExpander(false);
     TzfTreeView* tree = self.Alive() ? TreeView() : nullptr;
     if (!tree) return;
+    // Which rows are reachable changed: the tree's look-up by number is
+    // made again.
+    ++tree->FReachStamp;
     TLiveness treeAlive(tree);
-    if (!AValue) tree->SetSelected(this);
+    if (!AValue) {
+        // The selection moves to the row being closed; AutoExpand must not
+        // open it again on the way.
+        const bool autoExpand = tree->AutoExpand();
+        tree->SetAutoExpand(false);
+        tree->SetSelected(this);
+        if (treeAlive.Alive()) tree->SetAutoExpand(autoExpand);
+    }
     if (!self.Alive() || !treeAlive.Alive()) return;
     tree->Realign();
     tree->OnItemExpand(this);
@@ -253,6 +264,23 @@ void TzfTreeViewItem::ApplyStyle()
     if (TzfTreeView* tree = TreeView()) FCheckBox->SetVisible(tree->ShowCheckboxes());
 }
 
+int& zfRowStylesDeferred()
+{
+    static int deferred = 0;
+    return deferred;
+}
+
+// Its sub-rows are rows too: each takes its style when it is painted.
+void TzfTreeViewItem::ApplyResource()
+{
+    if (zfRowStylesDeferred() == 0) zfApplyWithoutRows([this] { TzfTextControl::ApplyResource(); });
+}
+
+void TzfTreeView::ApplyResource()
+{
+    zfApplyWithoutRows([this] { TzfScrollBox::ApplyResource(); });
+}
+
 bool zfBindRowCheck(TzfControl& ARow, TzfVisualObject& AStyle, TzfCheckBox*& ABox, bool AChecked,
                     TNotifyEvent AOnChange, TNotifyEvent AOnClick)
 {
@@ -311,11 +339,57 @@ void TzfTreeView::Track(TzfTreeViewItem* AItem)
     if (FSelected) FSelected->FreeNotification(this);
 }
 
-int TzfTreeView::GetCount() const { return CountItems(Content()); }
+const std::vector<TzfTreeViewItem*>& TzfTreeView::TopItems() const
+{
+    if (FTopItemsStamp != ChildListsStamp()) {
+        ++FItemWalks;
+        FTopItems.clear();
+        for (int i = 0; Content() && i < Content()->GetChildrenCount(); ++i)
+            if (TzfTreeViewItem* item = AsItem(Content()->GetChild(i))) FTopItems.push_back(item);
+        FTopItemsStamp = ChildListsStamp();
+    }
+    return FTopItems;
+}
 
-TzfTreeViewItem* TzfTreeView::ItemByIndex(int AIndex) const { return NthItem(Content(), AIndex); }
+int TzfTreeView::GetCount() const { return static_cast<int>(TopItems().size()); }
 
-TzfTreeViewItem* TzfTreeView::ItemByGlobalIndex(int AIndex) const { return FindByGlobalIndex(Content(), AIndex); }
+TzfTreeViewItem* TzfTreeView::ItemByIndex(int AIndex) const
+{
+    const auto& items = TopItems();
+    return AIndex >= 0 && AIndex < static_cast<int>(items.size()) ? items[static_cast<size_t>(AIndex)] : nullptr;
+}
+
+// The reachable rows in walking order, each in the place of the number it
+// holds; the first row holding a number wins, as the walk would find it.
+void TzfTreeView::IndexReachable() const
+{
+    ++FItemWalks;
+    std::vector<TzfTreeViewItem*> walk;
+    walk.reserve(static_cast<size_t>(std::max(0, FGlobalCount)));
+    if (Content())
+        NumberItems(*Content(), [&](TzfTreeViewItem& AItem) { walk.push_back(&AItem); });
+    FByGlobal.assign(static_cast<size_t>(std::max(0, FGlobalCount)), nullptr);
+    FByGlobalExact = walk.size() == FByGlobal.size();
+    for (size_t i = 0; i < walk.size(); ++i) {
+        const int at = walk[i]->GlobalIndex();
+        if (at >= 0 && at < FGlobalCount && !FByGlobal[static_cast<size_t>(at)]) FByGlobal[static_cast<size_t>(at)] = walk[i];
+        if (at != static_cast<int>(i)) FByGlobalExact = false;
+    }
+    FByGlobalStamp = ChildListsStamp();
+    FByGlobalReach = FReachStamp;
+}
+
+TzfTreeViewItem* TzfTreeView::ItemByGlobalIndex(int AIndex) const
+{
+    if (!Content()) return nullptr;
+    if (FByGlobalStamp != ChildListsStamp() || FByGlobalReach != FReachStamp) IndexReachable();
+    if (AIndex >= 0 && AIndex < static_cast<int>(FByGlobal.size())) return FByGlobal[static_cast<size_t>(AIndex)];
+    // A number the last numbering did not give may still be held by a row
+    // added since.
+    if (FByGlobalExact) return nullptr;
+    ++FItemWalks;
+    return FindByGlobalIndex(Content(), AIndex);
+}
 
 TzfTreeViewItem* TzfTreeView::ItemByPoint(float X, float Y)
 {
@@ -332,10 +406,17 @@ TzfRect TzfTreeView::GetItemRect(TzfTreeViewItem* AItem)
 
 void TzfTreeView::UpdateGlobalIndexes()
 {
-    std::int32_t counter = 0;
+    ++FItemWalks;
+    FByGlobal.clear();
     if (Content())
-        NumberItems(*Content(), counter, [](TzfTreeViewItem& AItem, std::int32_t AIndex) { AItem.FGlobalIndex = AIndex; });
-    FGlobalCount = counter;
+        NumberItems(*Content(), [this](TzfTreeViewItem& AItem) {
+            AItem.FGlobalIndex = static_cast<std::int32_t>(FByGlobal.size());
+            FByGlobal.push_back(&AItem);
+        });
+    FGlobalCount = static_cast<std::int32_t>(FByGlobal.size());
+    FByGlobalExact = true;
+    FByGlobalStamp = ChildListsStamp();
+    FByGlobalReach = FReachStamp;
 }
 
 WideString TzfTreeView::ItemClass() { return u"TzfTreeViewItem"; }
@@ -349,8 +430,11 @@ void TzfTreeView::AddObject(TzfObject* AObject)
         return;
     }
     Content()->AddObject(AObject);
+    // Inside an update the rows are numbered once, when it closes: a
+    // thousand rows added are not numbered a thousand times.
+    if (UpdateCount() > 0) return;
     UpdateGlobalIndexes();
-    if (UpdateCount() == 0) Realign();
+    Realign();
 }
 
 void TzfTreeView::Clear()
@@ -358,8 +442,10 @@ void TzfTreeView::Clear()
     BeginUpdate();
     Track(nullptr);
     if (TzfScrollContent* content = Content())
-        for (int i = content->GetChildrenCount() - 1; i >= 0; --i)
-            if (TzfTreeViewItem* item = AsItem(content->GetChild(i))) delete item;
+        zfChangeRowsQuietly(*this, [&] {
+            for (int i = content->GetChildrenCount() - 1; i >= 0; --i)
+                if (TzfTreeViewItem* item = AsItem(content->GetChild(i))) delete item;
+        });
     // Back at the top: the bars report 0, which the box remembers.
     for (TzfVisualObject* bar : {VScrollBar(), HScrollBar()})
         if (bar) SetBarValue(bar, 0);
@@ -370,14 +456,15 @@ void TzfTreeView::Clear()
 void TzfTreeView::CollapseAll()
 {
     BeginUpdate();
-    for (int i = 0; i < GetCount(); ++i) ItemByIndex(i)->SetIsExpanded(false);
+    // Read again at every step: a handler told of one row may change them.
+    for (size_t i = 0; i < TopItems().size(); ++i) TopItems()[i]->SetIsExpanded(false);
     EndUpdate();
 }
 
 void TzfTreeView::ExpandAll()
 {
     BeginUpdate();
-    for (int i = 0; i < GetCount(); ++i) ItemByIndex(i)->SetIsExpanded(true);
+    for (size_t i = 0; i < TopItems().size(); ++i) TopItems()[i]->SetIsExpanded(true);
     EndUpdate();
 }
 
@@ -399,7 +486,7 @@ void TzfTreeView::SetShowCheckboxes(bool AValue)
 {
     if (FShowCheckboxes == AValue) return;
     FShowCheckboxes = AValue;
-    for (int i = 0; i < GetCount(); ++i) ItemByIndex(i)->UpdateCheck(AValue);
+    for (TzfTreeViewItem* item : TopItems()) item->UpdateCheck(AValue);
 }
 
 // ---------------------------------------------------------------- layout and painting
@@ -466,8 +553,11 @@ TzfRect TzfTreeView::GetContentBounds()
             // The numbers follow the rows' new order at once.
             UpdateGlobalIndexes();
         }
-        for (int i = 0; i < Content()->GetChildrenCount(); ++i)
-            if (TzfTreeViewItem* item = AsItem(Content()->GetChild(i))) LayoutItem(*item, zfRectWidth(r), 0, y);
+        ++FItemWalks;
+        zfChangeRowsQuietly(*this, [&] {
+            for (int i = 0; i < Content()->GetChildrenCount(); ++i)
+                if (TzfTreeViewItem* item = AsItem(Content()->GetChild(i))) LayoutItem(*item, zfRectWidth(r), 0, y);
+        });
     }
     r.bottom = r.top + y;
     if (r.bottom == r.top) r.bottom = r.top + 1;
@@ -609,9 +699,17 @@ void TzfTreeView::KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift
         AKey = 0;
         FSelected->SetIsExpanded(false);
         return;
+    case 32: // Space: the selected row's check box, when the tree shows them
+        if (!FShowCheckboxes) break;
+        AKey = 0;
+        FSelected->SetIsChecked(!FSelected->IsChecked());
+        return;
     default:
         break;
     }
+    // The space that toggled a check box comes again as its character: it
+    // types nothing.
+    if (FShowCheckboxes && AKeyChar == u' ') return;
     if (FSelectOnKey && AKeyChar != 0) TypeAhead(AKeyChar);
 }
 

@@ -13,6 +13,9 @@
 #include "gui/core/zf_ani.h"
 #include "gui/core/zf_scene.h"
 
+#include <algorithm>
+#include <vector>
+
 void RegisterZfLibraryClasses(TClassRegistry& ARegistry)
 {
     RegisterZfAni(ARegistry);
@@ -27,13 +30,38 @@ void RegisterZfLibraryClasses(TClassRegistry& ARegistry)
     RegisterZfListBox(ARegistry);
 }
 
+// What the units listed for the designers at the first start-up. The
+// registry keeps its classes for the life of the process, and the units
+// cannot register them twice; a shut-down empties the designers' list, and
+// a start-up after it lists them again from here.
+static std::vector<TzfObjectListEntry>& LibraryListing()
+{
+    static std::vector<TzfObjectListEntry> listing;
+    return listing;
+}
+
 void InitializeZfLibrary(const std::function<void(TClassRegistry&)>& AAddMore)
 {
     InitializeZfScene();
     TClassRegistry& registry = ClassRegistry();
+    if (registry.Frozen()) {
+        // Listed newest first within a category: listed again oldest first,
+        // they come back in the same order. What the scene unit listed
+        // again itself is there already.
+        const auto& listed = ObjectList();
+        const auto& listing = LibraryListing();
+        for (auto it = listing.rbegin(); it != listing.rend(); ++it) {
+            const bool there = std::any_of(listed.begin(), listed.end(), [&](const TzfObjectListEntry& A) {
+                return A.Class == it->Class && A.Category == it->Category;
+            });
+            if (!there) RegisterZFObject(it->Category, it->Class);
+        }
+        return;
+    }
     RegisterZfLibraryClasses(registry);
     if (AAddMore) AAddMore(registry);
     registry.Freeze();
+    LibraryListing() = ObjectList();
 }
 
 void FinalizeZfLibrary()

@@ -27,6 +27,17 @@ TzfListBoxItem* AsItem(TzfObject* AObject) { return dynamic_cast<TzfListBoxItem*
 float PadH(TzfVisualObject& A) { return A.Padding()->Left() + A.Padding()->Right(); }
 float PadV(TzfVisualObject& A) { return A.Padding()->Top() + A.Padding()->Bottom(); }
 
+constexpr float kMinItemSize = 0.01f;
+
+// How many items of ASize fit in AExtent: at least 1, and never more than
+// an int holds, whatever the two sizes.
+int FitCount(float AExtent, float ASize)
+{
+    const double n = static_cast<double>(AExtent) / static_cast<double>(ASize);
+    if (!(n >= 1)) return 1;
+    return n >= 1e9 ? 1000000000 : static_cast<int>(n);
+}
+
 } // namespace
 
 Variant zfStringAt(const TzfWideStringList& AItems, int AIndex)
@@ -88,6 +99,14 @@ void TzfListBoxItem::Remove()
     if (list) list->ItemRemoved();
 }
 
+void TzfListBoxItem::SetIndex(int AValue)
+{
+    if (AValue == FIndex) return;
+    FIndex = AValue;
+    // The list's look-up by index has to be made again.
+    ChildListsChanged();
+}
+
 void TzfListBoxItem::SetIsChecked(bool AValue)
 {
     if (AValue == FIsChecked) return;
@@ -145,6 +164,11 @@ void TzfListBoxItem::ApplyStyle()
         return;
     TzfListBox* list = ListBox();
     FCheckBox->SetVisible(list && list->ShowCheckboxes());
+}
+
+void TzfListBoxItem::ApplyResource()
+{
+    if (zfRowStylesDeferred() == 0) zfApplyWithoutRows([this] { TzfTextControl::ApplyResource(); });
 }
 
 void TzfListBoxItem::FreeStyle()
@@ -228,17 +252,51 @@ void TzfListBox::TrackAnchor(TzfListBoxItem* AItem)
     if (FSelectionAnchor) FSelectionAnchor->FreeNotification(this);
 }
 
+// Numbering (ARenumber) gives every item its place among the items; else
+// the items are indexed by the numbers they hold, the first of a number
+// winning, as a walk in child order would find them.
+void TzfListBox::IndexItems(bool ARenumber) const
+{
+    ++FItemWalks;
+    FByIndex.clear();
+    FByIndexExact = true;
+    TzfScrollContent* content = Content();
+    const int n = content ? content->GetChildrenCount() : 0;
+    std::vector<TzfListBoxItem*> items;
+    items.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        if (TzfListBoxItem* item = AsItem(content->GetChild(i))) items.push_back(item);
+    if (ARenumber) {
+        for (size_t i = 0; i < items.size(); ++i) items[i]->FIndex = static_cast<std::int32_t>(i);
+        FByIndex = std::move(items);
+    } else {
+        FByIndex.assign(items.size(), nullptr);
+        for (size_t i = 0; i < items.size(); ++i) {
+            const int at = items[i]->FIndex;
+            if (at >= 0 && at < static_cast<int>(items.size()) && !FByIndex[static_cast<size_t>(at)])
+                FByIndex[static_cast<size_t>(at)] = items[i];
+            if (at != static_cast<int>(i)) FByIndexExact = false;
+        }
+    }
+    FByIndexStamp = ChildListsStamp();
+}
+
 int TzfListBox::GetCount()
 {
-    int count = 0;
-    for (int i = 0; Content() && i < Content()->GetChildrenCount(); ++i)
-        if (TzfListBoxItem* item = AsItem(Content()->GetChild(i))) item->SetIndex(count++);
-    return count;
+    IndexItems(true);
+    return static_cast<int>(FByIndex.size());
 }
 
 TzfListBoxItem* TzfListBox::ItemByIndex(int AIndex) const
 {
-    for (int i = 0; Content() && i < Content()->GetChildrenCount(); ++i)
+    if (!Content()) return nullptr;
+    if (FByIndexStamp != ChildListsStamp()) IndexItems(false);
+    if (AIndex >= 0 && AIndex < static_cast<int>(FByIndex.size())) return FByIndex[static_cast<size_t>(AIndex)];
+    if (FByIndexExact) return nullptr;
+    // Numbers from before the last change: one beyond the count may still
+    // be held by an item.
+    ++FItemWalks;
+    for (int i = 0; i < Content()->GetChildrenCount(); ++i)
         if (TzfListBoxItem* item = AsItem(Content()->GetChild(i)); item && item->Index() == AIndex) return item;
     return nullptr;
 }
@@ -246,6 +304,7 @@ TzfListBoxItem* TzfListBox::ItemByIndex(int AIndex) const
 TzfListBoxItem* TzfListBox::ItemByPoint(float X, float Y)
 {
     const TzfPoint p = LocalToAbsolute(zfPoint(X, Y));
+    ++FItemWalks;
     for (int i = 0; Content() && i < Content()->GetChildrenCount(); ++i)
         if (TzfListBoxItem* item = AsItem(Content()->GetChild(i)); item && item->pointInObject(p.x, p.y))
             return item;
@@ -269,6 +328,8 @@ void TzfListBox::AddObject(TzfObject* AObject)
 
 void TzfListBox::ItemRemoved()
 {
+    // Clear lays out and clamps once, after the last item.
+    if (FClearing) return;
     TLiveness self(this);
     Realign();
     if (!self.Alive()) return;
@@ -276,12 +337,25 @@ void TzfListBox::ItemRemoved()
     if (FItemIndex >= count) SetItemIndex(count - 1);
 }
 
+// Each item freed alone would lay the list out and clamp ItemIndex on its
+// way out; here that is done once, after the last, to the same end.
 void TzfListBox::Clear()
 {
+    TLiveness self(this);
     BeginUpdate();
+    const bool clearing = FClearing;
+    FClearing = true;
     if (TzfScrollContent* content = Content())
-        for (int i = content->GetChildrenCount() - 1; i >= 0; --i)
-            if (TzfListBoxItem* item = AsItem(content->GetChild(i))) delete item;
+        zfChangeRowsQuietly(*this, [&] {
+            for (int i = content->GetChildrenCount() - 1; i >= 0 && self.Alive(); --i)
+                if (TzfListBoxItem* item = AsItem(content->GetChild(i))) delete item;
+        });
+    if (!self.Alive()) return;
+    FClearing = clearing;
+    FByIndex.clear();
+    FByIndexStamp = 0;
+    ItemRemoved();
+    if (!self.Alive()) return;
     // Back at the top: the bars report 0, which the box remembers.
     for (TzfVisualObject* bar : {VScrollBar(), HScrollBar()})
         if (bar) SetBarValue(bar, 0);
@@ -307,16 +381,26 @@ void TzfListBox::SetColumns(int AValue)
     Realign();
 }
 
+// A size the layout divides by: not a number or infinite is refused, and
+// one nearer to 0 than a hundredth of a unit is taken as that hundredth (with
+// its sign), so that the number of columns stays a number an int holds.
+static bool SaneItemSize(float& AValue)
+{
+    if (!std::isfinite(AValue)) return false;
+    if (AValue != 0 && std::fabs(AValue) < kMinItemSize) AValue = std::copysign(kMinItemSize, AValue);
+    return true;
+}
+
 void TzfListBox::SetItemWidth(float AValue)
 {
-    if (AValue == FItemWidth) return;
+    if (!SaneItemSize(AValue) || AValue == FItemWidth) return;
     FItemWidth = AValue;
     Realign();
 }
 
 void TzfListBox::SetItemHeight(float AValue)
 {
-    if (AValue == FItemHeight) return;
+    if (!SaneItemSize(AValue) || AValue == FItemHeight) return;
     FItemHeight = AValue;
     Realign();
 }
@@ -373,10 +457,11 @@ void TzfListBox::SortItems()
 // share (or ItemWidth).
 void TzfListBox::LayoutVertical(TzfRect& R)
 {
+    ++FItemWalks;
     TzfScrollContent& content = *Content();
     const int n = content.GetChildrenCount();
     if (FItemWidth != 0) {
-        FColumns = std::max(1, static_cast<int>(zfRectWidth(R) / FItemWidth));
+        FColumns = FitCount(zfRectWidth(R), FItemWidth);
         for (int i = 0; i < n; ++i)
             if (TzfVisualObject* child = content.GetChild(i)->GetVisual())
                 child->SetBounds(child->Position()->X(), child->Position()->Y(), FItemWidth,
@@ -410,7 +495,7 @@ void TzfListBox::LayoutVertical(TzfRect& R)
             const int c = i - r0;
             item->SetBounds(c * columnWidth + item->Padding()->Left(), y + item->Padding()->Top(), columnWidth,
                             item->Height());
-            item->SetIndex(number++);
+            item->FIndex = number++;
         }
         y += rows[row];
     }
@@ -422,11 +507,11 @@ void TzfListBox::LayoutVertical(TzfRect& R)
 // and the items are numbered column by column.
 void TzfListBox::LayoutHorizontal(TzfRect& R)
 {
+    ++FItemWalks;
     TzfScrollContent& content = *Content();
     const int n = content.GetChildrenCount();
     if (FItemHeight != 0) {
-        FColumns = std::max(1, static_cast<int>((zfRectHeight(R) - Padding()->Top() - Padding()->Bottom()) /
-                                                 FItemHeight));
+        FColumns = FitCount(zfRectHeight(R) - Padding()->Top() - Padding()->Bottom(), FItemHeight);
         for (int i = 0; i < n; ++i)
             if (TzfVisualObject* child = content.GetChild(i)->GetVisual())
                 child->SetBounds(child->Position()->X(), child->Position()->Y(),
@@ -463,7 +548,7 @@ void TzfListBox::LayoutHorizontal(TzfRect& R)
             const int c = i - c0;
             item->SetBounds(x + item->Padding()->Left() - shift, c * rowHeight + item->Padding()->Top(), item->Width(),
                             rowHeight);
-            item->SetIndex(number++);
+            item->FIndex = number++;
         }
         x += columns[column];
     }
@@ -480,11 +565,35 @@ TzfRect TzfListBox::GetContentBounds()
     GetCount();
     if (!FMultiSelect)
         if (TzfListBoxItem* item = Selected()) item->SetIsSelected(true);
-    if (FListStyle == TzfListStyle::zfListVertical)
-        LayoutVertical(r);
-    else
-        LayoutHorizontal(r);
+    zfChangeRowsQuietly(*this, [&] {
+        if (FListStyle == TzfListStyle::zfListVertical)
+            LayoutVertical(r);
+        else
+            LayoutHorizontal(r);
+    });
     return r;
+}
+
+// The numbers of the items whose rows meet the visible part of the
+// content: laid out, the rows follow one another along the list's axis, so
+// the first and the last are found by halving. Numbers that do not follow
+// the child order (an update open) give every item.
+std::pair<int, int> TzfListBox::VisibleRange() const
+{
+    if (FByIndexStamp != ChildListsStamp()) IndexItems(false);
+    const int n = static_cast<int>(FByIndex.size());
+    if (!FByIndexExact || n == 0 || UpdateCount() > 0) return {0, n - 1};
+    const TzfRect view = Content()->GetClipRect();
+    const bool vertical = FListStyle == TzfListStyle::zfListVertical;
+    const auto lowEdge = [&](const TzfListBoxItem* A) { return vertical ? A->Position()->Y() : A->Position()->X(); };
+    const auto highEdge = [&](const TzfListBoxItem* A) {
+        return lowEdge(A) + (vertical ? A->Height() : A->Width());
+    };
+    const float from = vertical ? view.top : view.left, to = vertical ? view.bottom : view.right;
+    const auto begin = FByIndex.begin(), end = FByIndex.end();
+    const auto first = std::partition_point(begin, end, [&](const TzfListBoxItem* A) { return highEdge(A) < from; });
+    const auto last = std::partition_point(first, end, [&](const TzfListBoxItem* A) { return lowEdge(A) <= to; });
+    return {static_cast<int>(first - begin), static_cast<int>(last - begin) - 1};
 }
 
 void TzfListBox::ContentPaint(TzfCanvas& ACanvas, const TzfRect&)
@@ -494,10 +603,14 @@ void TzfListBox::ContentPaint(TzfCanvas& ACanvas, const TzfRect&)
     const auto fill = [&](TzfListBoxItem& AItem) {
         ACanvas.FillRect(AItem.GetParentedRect(), 0, 0, {}, opacity, TzfCornerType::zfCornerRound);
     };
+    // Only the rows in sight are looked at: a long list paints as fast as
+    // a short one.
+    const std::pair<int, int> shown =
+        FAlternatingRowBackground || FMultiSelect ? VisibleRange() : std::pair<int, int>{0, -1};
     if (FAlternatingRowBackground) {
         ACanvas.Fill()->Assign(FAlternatingRowBrush.get());
-        for (int i = 0; i < Content()->GetChildrenCount(); ++i)
-            if (TzfListBoxItem* item = AsItem(Content()->GetChild(i)); item && item->Index() % 2 != 0) fill(*item);
+        for (int i = shown.first; i <= shown.second; ++i)
+            if (TzfListBoxItem* item = FByIndex[static_cast<size_t>(i)]; item && item->Index() % 2 != 0) fill(*item);
     }
     if (FHideSelectionUnfocused && !IsFocused()) return;
     ACanvas.Fill()->Assign(FSelectionBrush.get());
@@ -505,8 +618,13 @@ void TzfListBox::ContentPaint(TzfCanvas& ACanvas, const TzfRect&)
         if (TzfListBoxItem* item = Selected()) fill(*item);
         return;
     }
-    for (int i = 0; i < Content()->GetChildrenCount(); ++i)
-        if (TzfListBoxItem* item = AsItem(Content()->GetChild(i)); item && item->IsSelected()) fill(*item);
+    for (int i = shown.first; i <= shown.second; ++i)
+        if (TzfListBoxItem* item = FByIndex[static_cast<size_t>(i)]; item && item->IsSelected()) fill(*item);
+}
+
+void TzfListBox::ApplyResource()
+{
+    zfApplyWithoutRows([this] { TzfScrollBox::ApplyResource(); });
 }
 
 void TzfListBox::ApplyStyle()
@@ -673,11 +791,10 @@ void TzfListBox::KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
         if (FItemIndex > 0) SetItemIndex(FItemIndex - 1);
         return;
     case 38: // Up: a row up, never above the first item
+        // The target is clamped before it is chosen: the program hears of
+        // the item the user lands on only, never of an index past the end.
         AKey = 0;
-        if (FItemIndex > 0) {
-            SetItemIndex(FItemIndex - k);
-            if (self.Alive() && FItemIndex < 0) SetItemIndex(0);
-        }
+        if (FItemIndex > 0) SetItemIndex(std::max(0, FItemIndex - k));
         return;
     case 39: // Right
         AKey = 0;
@@ -685,14 +802,19 @@ void TzfListBox::KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
         return;
     case 40: // Down: a row down, never below the last item
         AKey = 0;
-        if (FItemIndex < n - 1) {
-            SetItemIndex(FItemIndex + k);
-            if (self.Alive() && FItemIndex > n - 1) SetItemIndex(n - 1);
-        }
+        if (FItemIndex < n - 1) SetItemIndex(std::min(n - 1, FItemIndex + k));
+        return;
+    case 32: // Space: the selected item's check box, when the list shows them
+        if (!FShowCheckboxes) break;
+        AKey = 0;
+        if (TzfListBoxItem* item = Selected()) item->SetIsChecked(!item->IsChecked());
         return;
     default:
         break;
     }
+    // The space that toggled a check box comes again as its character: it
+    // types nothing.
+    if (FShowCheckboxes && AKeyChar == u' ') return;
     if (FSelectOnKey && AKeyChar != 0) TypeAhead(AKeyChar);
 }
 
@@ -758,6 +880,10 @@ void TzfStringListBox::SetTextAlign(TzfTextAlign AValue)
     if (!HasState(csLoading)) RebuildList();
 }
 
+// The items follow the strings with as little work as the change needs:
+// the items before and after the changed strings stay as they are, and
+// only those between are made anew (all of them on the first build), so
+// that adding one string to a long list makes one item, not the list.
 void TzfStringListBox::RebuildList()
 {
     if (FRebuilding || UpdateCount() > 0 || Dying() || HasState(csDestroying) || !FItems) return;
@@ -767,17 +893,46 @@ void TzfStringListBox::RebuildList()
     if (scene) scene->BeginUpdate();
     const TzfPoint scroll = ScrollPos();
     const int index = ItemIndex();
-    Clear();
-    for (int i = 0; i < FItems->GetCount(); ++i) {
-        auto* item = new TzfListBoxItem(this);
-        item->SetAutoTranslate(AutoTranslate());
-        item->SetParent(this);
-        item->SetHeight(ItemHeight());
-        item->SetStored(false);
-        item->SetLocked(true);
-        item->SetText(FItems->Get(i));
-        item->SetResource(FItemStyle);
-    }
+
+    TzfScrollContent* content = Content();
+    std::vector<TzfListBoxItem*> items;
+    for (int i = 0; content && i < content->GetChildrenCount(); ++i)
+        if (TzfListBoxItem* item = AsItem(content->GetChild(i))) items.push_back(item);
+    const int oldCount = static_cast<int>(items.size()), newCount = FItems->GetCount();
+    int head = 0;
+    while (head < oldCount && head < newCount && items[static_cast<size_t>(head)]->GetText() == FItems->Get(head)) ++head;
+    int tail = 0;
+    while (tail < oldCount - head && tail < newCount - head &&
+           items[static_cast<size_t>(oldCount - 1 - tail)]->GetText() == FItems->Get(newCount - 1 - tail))
+        ++tail;
+    // The changed run, freed from its last item to its first, quietly: the
+    // list is laid out once at the end.
+    FClearing = true;
+    for (int i = oldCount - tail - 1; i >= head; --i) delete items[static_cast<size_t>(i)];
+    FClearing = false;
+    // The items that stay after the run keep their place after the new ones.
+    int at = tail > 0 ? items[static_cast<size_t>(oldCount - tail)]->GetIndex() : -1;
+    // The new items are marked for their style, which each looks up before
+    // its first paint: only those in sight then.
+    zfApplyWithoutRows([&] {
+        for (int i = head; i < newCount - tail; ++i) {
+            auto* item = new TzfListBoxItem(this);
+            item->SetAutoTranslate(AutoTranslate());
+            item->SetParent(this);
+            item->SetHeight(ItemHeight());
+            item->SetStored(false);
+            item->SetLocked(true);
+            item->SetText(FItems->Get(i));
+            item->SetResource(FItemStyle);
+            if (at >= 0) static_cast<TzfObject*>(item)->SetIndex(at++);
+        }
+    });
+    // Items kept from before may hold a selection the new numbering moved.
+    if (!MultiSelect())
+        for (int i = 0; i < head; ++i)
+            if (items[static_cast<size_t>(i)]->IsSelected() && i != index) items[static_cast<size_t>(i)]->SetIsSelected(false);
+    for (int i = oldCount - tail; i < oldCount && !MultiSelect(); ++i)
+        if (items[static_cast<size_t>(i)]->IsSelected()) items[static_cast<size_t>(i)]->SetIsSelected(false);
     FRebuilding = false;
     TzfScrollBox::EndUpdate();
     StoreItemIndex(index);

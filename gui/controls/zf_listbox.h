@@ -19,6 +19,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class TzfComboBox;
 class TzfListBox;
@@ -50,7 +52,7 @@ public:
     // The item's number among its list box's items, as the list box last
     // numbered them. Not the object's place among its parent's children.
     int Index() const { return FIndex; }
-    void SetIndex(int AValue) { FIndex = AValue; }
+    void SetIndex(int AValue);
     // The "check" part of the current style; nullptr without one.
     TzfCheckBox* CheckBox() const { return FCheckBox; }
 
@@ -71,6 +73,9 @@ public:
     void DesignInsert() override;
     // A control inside the item took the focus: the list selects the item.
     void EnterFocusChildren(TzfVisualObject* AObject) override;
+    // Its style is looked up before its own first paint, not when its list
+    // box looks its own up.
+    void ApplyResource() override;
     // The combo box or list box the item is streamed under.
     TComponent* GetParentComponent() const override;
 
@@ -79,6 +84,7 @@ protected:
     void FreeStyle() override;
 
 private:
+    friend class TzfListBox;
     void DoCheckChange(TObject* ASender);
     void DoCheckClick(TObject* ASender);
 
@@ -216,6 +222,10 @@ public:
     TzfListBoxItem* SelectionAnchor() const { return FSelectionAnchor; }
     // Set only on the list box's way out: its items then leave quietly.
     bool Dying() const { return FDying; }
+    // How many times the items were walked from first to last (numbered,
+    // indexed, laid out, searched): an operation on the list walks them a
+    // fixed number of times, whatever their count.
+    std::uint64_t ItemWalks() const { return FItemWalks; }
 
     // ---- items
     // Numbers the content's items 0, 1, ... and gives their count.
@@ -255,6 +265,8 @@ public:
     void Notification(TComponent* AComponent, TOperation AOperation) override;
     TzfRect GetContentBounds() override;
     void ContentPaint(TzfCanvas& ACanvas, const TzfRect& ARect) override;
+    // Its own style; the items take theirs before their own first paint.
+    void ApplyResource() override;
 
     // The type-ahead timer's tick: the typed text is forgotten.
     void DoKeyDownTimer(TObject* ASender);
@@ -278,6 +290,26 @@ private:
     void ScrollIntoView(TzfListBoxItem& AItem);
     void TypeAhead(WideChar AChar);
     void TrackAnchor(TzfListBoxItem* AItem);
+    // The items by their stored Index, remembered until a child list
+    // changes (ChildListsStamp): a look-up by index costs nothing more than
+    // the first after a change.
+    void IndexItems(bool ARenumber) const;
+    // The first and last number of the items in sight.
+    std::pair<int, int> VisibleRange() const;
+
+    // The items in child order, as last numbered or indexed; FByIndexExact
+    // when their Index is their place there.
+    mutable std::vector<TzfListBoxItem*> FByIndex;
+    mutable std::uint64_t FByIndexStamp = 0;
+    mutable bool FByIndexExact = false;
+    mutable std::uint64_t FItemWalks = 0;
+
+protected:
+    // Set while many items leave at once: each leaves without laying the
+    // list out.
+    bool FClearing = false;
+
+private:
 
     std::int32_t FItemIndex = 0;
     bool FHideSelectionUnfocused = true;
@@ -365,6 +397,10 @@ public:
     void SetOwnerComboBox(TzfComboBox* AValue) { FOwnerComboBox = AValue; }
 
     void MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
+    // While the list is down the arrows only browse it; Enter chooses the
+    // item browsed to through the combo box and closes the list, Escape
+    // closes it and puts the choice back.
+    void KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift) override;
     // Only while marked for a style lookup.
     void ApplyResource() override;
 
@@ -405,6 +441,11 @@ public:
     // The list's index as it was when the list dropped down, without an
     // event: a release in the list that chose nothing.
     void RestoreChoice();
+    // Closes the open drop-down (a choice made, Escape, a second press).
+    void CloseDropDown();
+    // The drop-down's height: a row per item up to DropDownCount, at least
+    // one.
+    float DropDownHeight() const;
     virtual void Clear();
 
     Variant GetData() override;
@@ -442,6 +483,7 @@ private:
     bool FRealigning = false;
     bool FDying = false;
     std::int32_t FChoiceAtDropDown = -1;
+    bool FClosingDropDown = false;
 };
 
 // A combo box whose items are made from the strings of Items.

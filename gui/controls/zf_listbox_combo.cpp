@@ -35,11 +35,32 @@ void TzfComboListBox::MouseUp(TMouseButton AButton, TShiftState AShift, float X,
     TzfListBoxItem* item = X >= local.left && X < local.right && Y >= local.top && Y < local.bottom
                                ? ItemByPoint(X, Y)
                                : nullptr;
+    TzfComboBox* combo = FOwnerComboBox;
+    TLiveness comboAlive(combo);
     if (item)
-        FOwnerComboBox->SetItemIndex(item->Index());
+        combo->SetItemIndex(item->Index());
     else
-        FOwnerComboBox->RestoreChoice();
-    if (popupAlive.Alive()) popup->SetIsOpen(false);
+        combo->RestoreChoice();
+    if (popupAlive.Alive() && comboAlive.Alive()) combo->CloseDropDown();
+}
+
+void TzfComboListBox::KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
+{
+    auto* popup = dynamic_cast<TzfPopup*>(Parent());
+    const bool open = popup && popup->IsOpen() && FOwnerComboBox;
+    if (!open || (AKey != 13 && AKey != 27)) {
+        TzfListBox::KeyDown(AKey, AKeyChar, AShift);
+        return;
+    }
+    TLiveness self(this), popupAlive(popup);
+    TzfComboBox* combo = FOwnerComboBox;
+    if (AKey == 13)
+        combo->SetItemIndex(ItemIndex());
+    else
+        combo->RestoreChoice();
+    // Consumed: the owner's default or cancel button must not hear it.
+    AKey = 0;
+    if (self.Alive() && popupAlive.Alive()) combo->CloseDropDown();
 }
 
 void TzfComboListBox::ApplyResource()
@@ -120,7 +141,8 @@ void TzfComboBox::DropDown()
 {
     if (!FDropDownPopup || !FDropDownList) return;
     if (FDropDownPopup->IsOpen()) {
-        FDropDownPopup->SetIsOpen(false);
+        RestoreChoice();
+        CloseDropDown();
         return;
     }
     // A combo box read from a stream was added to its parent without being
@@ -128,8 +150,7 @@ void TzfComboBox::DropDown()
     if (Parent() && FDropDownPopup->Parent() != Parent()) FDropDownPopup->SetParent(Parent());
     FDropDownPopup->SetPlacement(FPlacement);
     FDropDownPopup->SetWidth(Width());
-    const float itemHeight = FDropDownList->ItemHeight();
-    FDropDownPopup->SetHeight(FDropDownCount * (itemHeight > 0 ? itemHeight : Height() - 4));
+    FDropDownPopup->SetHeight(DropDownHeight());
     FDropDownList->SetResource(FDropDownList->Resource());
     FChoiceAtDropDown = FDropDownList->ItemIndex();
     TLiveness self(this);
@@ -138,6 +159,24 @@ void TzfComboBox::DropDown()
     // The list takes no focus by a click, but the keys go to it while it is
     // down: it is focused through its scene.
     if (IzfScene* scene = FDropDownList->GetScene()) scene->SetFocused(FDropDownList);
+}
+
+// As many rows as there are items, up to DropDownCount, and one at least:
+// a list of three items is not dropped down eight rows tall.
+float TzfComboBox::DropDownHeight() const
+{
+    const float itemHeight = FDropDownList ? FDropDownList->ItemHeight() : 0;
+    const int rows = std::max(1, std::min(FDropDownCount, GetCount()));
+    return static_cast<float>(rows) * (itemHeight > 0 ? itemHeight : Height() - 4);
+}
+
+void TzfComboBox::CloseDropDown()
+{
+    if (!FDropDownPopup || !FDropDownPopup->IsOpen()) return;
+    FClosingDropDown = true;
+    TLiveness self(this);
+    FDropDownPopup->SetIsOpen(false);
+    if (self.Alive()) FClosingDropDown = false;
 }
 
 // The press that began on an item of the open list moved the list's index;
@@ -197,9 +236,7 @@ void TzfComboBox::DesignClick()
     TzfControl::DesignClick();
     if (!self.Alive() || !FDropDownPopup || !FDropDownList) return;
     FDropDownPopup->SetDesignHide(!FDropDownPopup->DesignHide());
-    const float itemHeight = FDropDownList->ItemHeight();
-    FDropDownPopup->SetBounds(Position()->X(), Position()->Y() + Height(), Width(),
-                              FDropDownCount * (itemHeight > 0 ? itemHeight : Height() - 4));
+    FDropDownPopup->SetBounds(Position()->X(), Position()->Y() + Height(), Width(), DropDownHeight());
 }
 
 void TzfComboBox::MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y)
@@ -365,16 +402,22 @@ void TzfStringComboBox::RebuildList()
     const int index = list->ItemIndex();
     list->StoreItemIndex(-1);
     Clear();
-    for (int i = 0; i < FItems->GetCount(); ++i) {
-        auto* item = new TzfListBoxItem(this);
-        item->SetAutoTranslate(AutoTranslate());
-        item->SetParent(this);
-        item->SetHeight(FItemHeight);
-        item->SetStored(false);
-        item->SetLocked(true);
-        item->SetResource(FItemStyle);
-        item->SetText(FItems->Get(i));
-    }
+    // Laid out once, at the end; each item looks its style up before its
+    // first paint.
+    list->BeginUpdate();
+    zfApplyWithoutRows([&] {
+        for (int i = 0; i < FItems->GetCount(); ++i) {
+            auto* item = new TzfListBoxItem(this);
+            item->SetAutoTranslate(AutoTranslate());
+            item->SetParent(this);
+            item->SetHeight(FItemHeight);
+            item->SetStored(false);
+            item->SetLocked(true);
+            item->SetResource(FItemStyle);
+            item->SetText(FItems->Get(i));
+        }
+    });
+    list->EndUpdate();
     Realign();
     const int count = list->GetCount();
     list->StoreItemIndex(index > count - 1 ? count - 1 : index);

@@ -12,7 +12,11 @@
 void TzfObjectList::Reserve(int ACapacity)
 {
     FCapacity = ACapacity;
-    FItems.reserve(static_cast<size_t>(ACapacity));
+    // The capacity counted grows by its step; the storage behind it at
+    // least doubles, so that filling a list of 100,000 children copies
+    // each entry a few times, not 6,000.
+    const size_t wanted = static_cast<size_t>(ACapacity);
+    if (wanted > FItems.capacity()) FItems.reserve(std::max(wanted, FItems.capacity() * 2));
 }
 
 void TzfObjectList::SetCapacity(int AValue)

@@ -110,7 +110,12 @@ void TzfObject::AddObject(TzfObject* AObject)
     AObject->FScene = FScene;
     AObject->UpdateChildScene();
     AObject->ChangeParent();
-    FEffectListChanged = true;
+    // A child added can only add an effect: the answer kept is brought up
+    // to date here instead of looking at every child again.
+    if (!FEffectListChanged) {
+        const TzfEffectState s = AObject->EffectState();
+        if (s.IsEffect && (s.Enabled || s.HasTrigger)) FHasEffect = true;
+    }
     // A visual object's caches belong to the place it had: under a new
     // parent its matrix, enabled state, opacity and area are all computed
     // again. Visual parents extend this with their own update rectangle,
@@ -123,7 +128,14 @@ void TzfObject::RemoveObject(TzfObject* AObject)
     if (!AObject) return;
     AObject->FParent = nullptr;
     AObject->FScene = nullptr; // its descendants keep theirs
-    if (FChildren) FChildren->Remove(AObject);
+    // From the end: a list emptied from its last child to its first (every
+    // Clear) finds each at once.
+    if (FChildren)
+        for (int i = FChildren->Count() - 1; i >= 0; --i)
+            if (FChildren->Get(i) == AObject) {
+                FChildren->Delete(i);
+                break;
+            }
     ClipParentsChanged();
     FEffectListChanged = true;
     // Not while the object is being destroyed: it is no longer visual then.
@@ -133,9 +145,14 @@ void TzfObject::RemoveObject(TzfObject* AObject)
 void TzfObject::DeleteChildren()
 {
     if (!FChildren) return;
-    while (FChildren->Count() > 0) {
-        TzfObject* child = FChildren->Get(0);
-        FChildren->Delete(0);
+    // The first child goes first. The list is turned round once and each
+    // child taken from its end, so that 100,000 children cost 100,000
+    // steps instead of a move of the rest of the list each; the children
+    // still waiting stay in the list, where a child that frees a sibling
+    // on its way out finds it.
+    for (int i = 0, j = FChildren->Count() - 1; i < j; ++i, --j) FChildren->Exchange(i, j);
+    while (FChildren && FChildren->Count() > 0) {
+        TzfObject* child = FChildren->Pop();
         ClipParentsChanged();
         child->FParent = nullptr;
         delete child;
@@ -346,12 +363,18 @@ namespace {
 // Changes whenever a child list or a ClipParent changes; 0 is never used,
 // so a fresh object's answer counts as stale.
 std::uint32_t ClipParentStamp = 1;
+std::uint64_t ChildListStamp = 1;
 } // namespace
 
 void TzfObject::ClipParentsChanged()
 {
     if (++ClipParentStamp == 0) ClipParentStamp = 1;
+    ++ChildListStamp;
 }
+
+std::uint64_t TzfObject::ChildListsStamp() { return ChildListStamp; }
+
+void TzfObject::ChildListsChanged() { ++ChildListStamp; }
 
 TzfVisualObject* TzfObject::CachedClipParent()
 {
@@ -432,27 +455,83 @@ void RegisterZFObjects(WideStringView ACategory, std::initializer_list<const TCl
     }
 }
 
-static std::vector<TzfObject*>& ResourceListData()
+// Every live object, in the order of construction, for the style lookup
+// among them. A program with a long list holds a million of them: each
+// knows its own place, so that coming and going cost the same at any
+// count. A place left is emptied and the list closed up once the empty
+// places are as many as the objects.
+namespace {
+struct TResourceRegistry {
+    std::vector<TzfObject*> List;
+    std::size_t Holes = 0;
+};
+
+TResourceRegistry& Resources()
 {
-    static std::vector<TzfObject*> list = [] {
-        std::vector<TzfObject*> l;
-        l.reserve(100);
-        return l;
+    static TResourceRegistry registry = [] {
+        TResourceRegistry r;
+        r.List.reserve(100);
+        return r;
     }();
-    return list;
+    return registry;
+}
+} // namespace
+
+static void CloseUpResources(TResourceRegistry& ARegistry)
+{
+    std::size_t to = 0;
+    for (TzfObject* object : ARegistry.List)
+        if (object) {
+            ARegistry.List[to] = object;
+            ++to;
+        }
+    ARegistry.List.resize(to);
+    ARegistry.Holes = 0;
 }
 
-const std::vector<TzfObject*>& ResourceList() { return ResourceListData(); }
+const std::vector<TzfObject*>& ResourceList()
+{
+    TResourceRegistry& registry = Resources();
+    if (registry.Holes > 0) {
+        CloseUpResources(registry);
+        for (std::size_t i = 0; i < registry.List.size(); ++i) registry.List[i]->FResourceSlot = i;
+    }
+    return registry.List;
+}
 
-int AddResource(TzfObject* AObject) { return AddOnce(ResourceListData(), AObject); }
+int AddResource(TzfObject* AObject)
+{
+    TResourceRegistry& registry = Resources();
+    const std::size_t slot = AObject->FResourceSlot;
+    if (slot < registry.List.size() && registry.List[slot] == AObject) return static_cast<int>(slot);
+    AObject->FResourceSlot = registry.List.size();
+    registry.List.push_back(AObject);
+    return static_cast<int>(AObject->FResourceSlot);
+}
 
-void RemoveResource(TzfObject* AObject) { RemoveAll(ResourceListData(), AObject); }
+void RemoveResource(TzfObject* AObject)
+{
+    TResourceRegistry& registry = Resources();
+    const std::size_t slot = AObject->FResourceSlot;
+    if (slot >= registry.List.size() || registry.List[slot] != AObject) return;
+    AObject->FResourceSlot = static_cast<std::size_t>(-1);
+    if (slot + 1 == registry.List.size()) {
+        registry.List.pop_back();
+        while (!registry.List.empty() && !registry.List.back()) {
+            registry.List.pop_back();
+            --registry.Holes;
+        }
+        return;
+    }
+    registry.List[slot] = nullptr;
+    if (++registry.Holes > 64 && registry.Holes * 2 > registry.List.size()) ResourceList();
+}
 
 TzfObject* FindResource(WideStringView AName)
 {
-    const auto& list = ResourceListData();
+    const auto& list = Resources().List;
     for (auto it = list.rbegin(); it != list.rend(); ++it)
-        if ((*it)->Stored() && SameText((*it)->ResourceName(), AName)) return *it;
+        if (*it && (*it)->Stored() && SameText((*it)->ResourceName(), AName)) return *it;
     return nullptr;
 }
 
@@ -472,7 +551,8 @@ void FreeZfSceneLists()
 {
     // The lists only: the objects and scenes in them are their owners'.
     std::vector<TzfObjectListEntry>().swap(ObjectListData());
-    std::vector<TzfObject*>().swap(ResourceListData());
+    std::vector<TzfObject*>().swap(Resources().List);
+    Resources().Holes = 0;
     std::vector<IzfScene*>().swap(SceneListData());
 }
 

@@ -164,6 +164,13 @@ public:
     TzfVisualObject* CachedClipParent();
     // Marks every remembered answer of CachedClipParent as stale.
     static void ClipParentsChanged();
+    // A number that changes whenever any object's child list changes
+    // (an object added, removed, moved or sorted): what a container
+    // remembers of its children is good while this stays the same.
+    static std::uint64_t ChildListsStamp();
+    // Changes ChildListsStamp without a change of a child list: something
+    // else a container remembers of its children changed.
+    static void ChildListsChanged();
 
     // Free for the object's users; the core never reads them.
     TObject* LinkObject = nullptr;
@@ -213,6 +220,12 @@ protected:
 
 private:
     friend class TzfObjectWatch;
+    friend int AddResource(TzfObject* AObject);
+    friend void RemoveResource(TzfObject* AObject);
+    friend const std::vector<TzfObject*>& ResourceList();
+    // Where the object stands in the list of live objects, so that it is
+    // found there at once when it leaves.
+    std::size_t FResourceSlot = static_cast<std::size_t>(-1);
 
     bool FStored = true;
     WideString FResourceName;

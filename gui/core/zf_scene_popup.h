@@ -93,10 +93,14 @@ private:
     // The window was destroyed from outside: the form forgets it and the
     // popup closes.
     void WindowDestroyed();
+    // The keyboard, taken away to no window just after the popup took it,
+    // comes back to the popup's scene (once per window).
+    void TakeKeyboardBack();
 
     TCustomForm* FOwnerForm = nullptr;
     TzfPopup* FPopup = nullptr;
     bool FSelfClosing = false;
+    bool FKeyboardTakenBack = false;
 };
 
 // ---------------------------------------------------------------- the popup

@@ -6,6 +6,7 @@
 
 #include "gui/core/zf_scene_popup.h"
 
+#include "gui/core/zf_scene_host.h"
 #include "gui/core/zf_scene_internal.h"
 
 #include "framework/win.h"
@@ -15,6 +16,8 @@ namespace {
 // Posted to a popup's window that is to close; wParam says why.
 constexpr UINT CM_CLOSEPOPUP = WM_APP + 0x3F11;
 constexpr WPARAM kActivationLost = 0, kPressElsewhere = 1;
+// Posted to a popup's window whose keyboard went to no window.
+constexpr UINT CM_TAKEKEYBOARD = WM_APP + 0x3F12;
 
 } // namespace
 
@@ -74,6 +77,13 @@ void TzfPopupForm::CloseLater()
     if (FHandle) PostMessageW(static_cast<HWND>(FHandle), CM_CLOSEPOPUP, kActivationLost, 0);
 }
 
+void TzfPopupForm::TakeKeyboardBack()
+{
+    if (FKeyboardTakenBack || !FPopup || !FPopup->IsOpen() || GetActiveWindow()) return;
+    FKeyboardTakenBack = true;
+    if (TzfScene* scene = FPopup->PopupScene()) scene->SetFocus();
+}
+
 void zfClosePopupLater(TzfPopupForm& AForm)
 {
     if (AForm.HandleAllocated()) PostMessageW(static_cast<HWND>(AForm.Handle()), CM_CLOSEPOPUP, kPressElsewhere, 0);
@@ -93,6 +103,12 @@ std::intptr_t TzfPopupForm::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam, 
         // activation when it is one of the program's.
         const bool active = LOWORD(AWParam) != WA_INACTIVE;
         if (alive.Alive() && (active || ALParam != 0)) Activated(active);
+        // Left with no window holding the keyboard, the keys of the open
+        // popup (a drop-down's arrows, Enter, Escape) would go nowhere: the
+        // popup takes the keyboard back once the system is done moving the
+        // activation, unless a window of the program took it meanwhile.
+        if (alive.Alive() && !active && ALParam == 0 && !FKeyboardTakenBack && FHandle)
+            PostMessageW(static_cast<HWND>(FHandle), CM_TAKEKEYBOARD, 0, 0);
         return result;
     }
     case WM_MOUSEACTIVATE:
@@ -104,6 +120,9 @@ std::intptr_t TzfPopupForm::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam, 
         if (FPopup && !FPopup->StaysOpen()
             && (AWParam == kPressElsewhere || GetActiveWindow() != static_cast<HWND>(FHandle)))
             FPopup->ClosePopup();
+        return 0;
+    case CM_TAKEKEYBOARD:
+        TakeKeyboardBack();
         return 0;
     case WM_DESTROY:
         // The popup frees this form: nothing of it may be touched after.

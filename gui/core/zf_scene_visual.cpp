@@ -738,7 +738,10 @@ void TzfVisualObject::AddObject(TzfObject* AObject)
     TzfObject::AddObject(AObject);
     TzfVisualObject* child = AObject->GetVisual();
     if (!IsLoading()) {
-        RecalcUpdateRect();
+        // This object's area and its ancestors' are stale; the children it
+        // had keep theirs (the new one's was marked as it came), so a list
+        // gaining its 100,000th item does not mark the other 99,999.
+        for (TzfVisualObject* a = this; a; a = a->VisualParent()) a->FUpdateRectChanged = true;
         if (HasEffect()) {
             FEffectsChanged = true;
             Repaint();
@@ -754,11 +757,16 @@ void TzfVisualObject::AddObject(TzfObject* AObject)
 void TzfVisualObject::RemoveObject(TzfObject* AObject)
 {
     if (!AObject) return;
-    // By address only: the object may be half destroyed already.
-    if (FTabList)
-        FTabList->erase(std::remove_if(FTabList->begin(), FTabList->end(),
-                                       [AObject](TzfVisualObject* A) { return static_cast<TzfObject*>(A) == AObject; }),
-                        FTabList->end());
+    // By address only: the object may be half destroyed already. Searched
+    // from the end, where a list being emptied finds it at once.
+    if (FTabList) {
+        auto& tabs = *FTabList;
+        for (size_t i = tabs.size(); i-- > 0;)
+            if (static_cast<TzfObject*>(tabs[i]) == AObject) {
+                tabs.erase(tabs.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+    }
     TzfObject::RemoveObject(AObject);
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -238,6 +239,44 @@ TEST(Components, OwnersFreeWhatTheyOwnAndNamesAreUnique)
     EXPECT_EQ(owner->ComponentCount(), 1) << "a freed component leaves its owner";
     ASSERT_EQ(owner->Removed.size(), 1u);
     EXPECT_EQ(owner->Removed[0], freed);
+}
+
+// An owner of many components sees them go in any order (a list freed
+// from its first item, from its last, one in the middle) and keeps the
+// others in their order of insertion, each found by index and by name.
+TEST(Components, OwnedComponentsLeaveInAnyOrderAndTheRestKeepTheirOrder)
+{
+    EnsureClasses();
+    auto owner = std::make_unique<TNotified>(nullptr);
+    std::vector<TComponent*> expected;
+    for (int i = 0; i < 300; ++i) {
+        expected.push_back(new TNotified(owner.get()));
+        expected.back()->SetName(u"C" + IntToStr(i));
+    }
+    const auto check = [&](const char* AWhen) {
+        SCOPED_TRACE(AWhen);
+        ASSERT_EQ(owner->ComponentCount(), static_cast<int>(expected.size()));
+        for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(owner->Components(static_cast<int>(i)), expected[i]) << i;
+        for (TComponent* c : expected) ASSERT_EQ(owner->FindComponent(c->Name()), c);
+    };
+    const auto free = [&](size_t AAt) {
+        delete expected[AAt];
+        expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(AAt));
+    };
+    for (int i = 0; i < 100; ++i) free(0);
+    check("the first hundred freed first to last");
+    for (int i = 0; i < 50; ++i) free(expected.size() - 1);
+    check("fifty freed from the last");
+    for (int i = 0; i < 40; ++i) free(expected.size() / 2);
+    check("forty from the middle");
+    expected.push_back(new TNotified(owner.get()));
+    expected.back()->SetName(u"Late");
+    check("one added after");
+    const size_t left = expected.size();
+    owner->Removed.clear();
+    owner->DestroyComponents();
+    EXPECT_EQ(owner->ComponentCount(), 0);
+    EXPECT_EQ(owner->Removed.size(), left) << "every one left is freed and told once";
 }
 
 TEST(Components, FreeNotificationTellsBothSides)

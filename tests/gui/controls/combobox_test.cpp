@@ -99,14 +99,14 @@ TEST_F(Combo, MakesItsPopupBesideItAndItsListInThePopup)
     EXPECT_EQ(Popup().Parent(), panel);
 }
 
-TEST_F(Combo, DropsDownEightRowsAndASecondPressClosesIt)
+TEST_F(Combo, DropsDownARowPerItemUpToItsCountAndASecondPressClosesIt)
 {
     SKIP_ON_THE_DESKTOP();
     Host.SendMouseDown(TMouseButton::mbLeft, {}, Inside(*Box));
     Host.SendMouseUp(TMouseButton::mbLeft, {}, Inside(*Box));
     EXPECT_TRUE(Popup().IsOpen());
     EXPECT_FLOAT_EQ(Popup().Width(), 100);
-    EXPECT_FLOAT_EQ(Popup().Height(), 152) << "8 x (23 - 4) without an item height in the list";
+    EXPECT_FLOAT_EQ(Popup().Height(), 76) << "4 items x (23 - 4) without an item height, not 8 rows";
     EXPECT_EQ(Popup().Placement(), TzfPlacement::zfPlacementBottom);
     EXPECT_NE(List().StyleObject(), nullptr);
     ASSERT_NE(Popup().PopupScene(), nullptr);
@@ -136,14 +136,15 @@ TEST_F(Combo, AReleaseOverAnItemChoosesItAndAnyReleaseCloses)
     EXPECT_FALSE(Popup().IsOpen());
     EXPECT_EQ(Box->GetData().ToString(), u"Materials");
 
-    // Released outside the list, or over no item: closed, nothing chosen.
+    // Released outside the list, beside it or below it: closed, nothing
+    // chosen.
     Log.clear();
     Box->DropDown();
     List().MouseDown(TMouseButton::mbLeft, {}, 10, 10);
     List().MouseUp(TMouseButton::mbLeft, {}, List().Width() + 40, 10);
     EXPECT_FALSE(Popup().IsOpen());
     Box->DropDown();
-    List().MouseUp(TMouseButton::mbLeft, {}, 10, List().Height() - 3);
+    List().MouseUp(TMouseButton::mbLeft, {}, 10, List().Height() + 3);
     EXPECT_FALSE(Popup().IsOpen());
     EXPECT_TRUE(Log.empty());
     EXPECT_EQ(Box->ItemIndex(), 2) << "the press on item 0 moved the list only while it was open";

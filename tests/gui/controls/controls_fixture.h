@@ -32,6 +32,18 @@ public:
     Variant Packed() { return EventToVariant(TMethod{this, ClassInfo()->FindMethod(u"Handle")}); }
 };
 
+// The styles of the rows of a list or a tree below AParent, as each row's
+// first paint looks its own up, for every row whether in sight or not.
+inline void StyleRows(TzfObject& AParent)
+{
+    for (int i = 0; i < AParent.GetChildrenCount(); ++i) {
+        TzfObject* child = AParent.GetChild(i);
+        if (auto* item = dynamic_cast<TzfListBoxItem*>(child)) item->ApplyResource();
+        if (auto* row = dynamic_cast<TzfTreeViewItem*>(child)) row->ApplyResource();
+        StyleRows(*child);
+    }
+}
+
 // AObject in the text form of a form stream.
 inline std::string SavedText(TzfObject& AObject)
 {

@@ -12,6 +12,7 @@
 #include "framework/win.h"
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_library.h"
+#include "gui/controls/zf_listbox.h"
 #include "gui/core/zf_scene.h"
 #include "gui/gdiplus/zf_canvas_gdip.h"
 #include "tests/gui/gdiplus/screen_shot.h"
@@ -20,6 +21,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -350,6 +352,115 @@ void RunBars(TForm1& F)
     }
 }
 
+// A row pressed on its text, away from its check box.
+TzfPoint RowText(TzfVisualObject& ARow) { return ARow.LocalToAbsolute(zfPoint(ARow.Width() * 0.7f, ARow.Height() / 2)); }
+
+// A list box in three columns and a tree, both with check boxes, reached by
+// a press and driven by keys: Space toggles the focused row's check box,
+// Down from the second-to-last row of the grid lands on the last item at
+// once, and a row of a tree that opens as it is selected stays closed when
+// closed.
+void RunLists(TForm1& F)
+{
+    auto* list = new TzfStringListBox(F.Scene);
+    list->SetBounds(10, 185, 200, 100);
+    list->SetParent(F.Root);
+    list->SetColumns(3);
+    list->SetShowCheckboxes(true);
+    for (int i = 0; i < 10; ++i) list->Items()->Add(u"Item " + IntToStr(i));
+    std::vector<std::string> log;
+    list->OnChange = TNotifyEvent([&](TObject* ASender) {
+        auto* item = dynamic_cast<TzfListBoxItem*>(ASender);
+        log.push_back(item ? WideToUtf8(item->GetText()) : std::string("none"));
+    });
+    list->OnChangeCheck = TNotifyEvent([&](TObject* ASender) {
+        auto* item = static_cast<TzfListBoxItem*>(ASender);
+        log.push_back("check " + WideToUtf8(item->GetText()) + (item->IsChecked() ? " on" : " off"));
+    });
+    Pump(200);
+    {
+        SCOPED_TRACE("Down from the second-to-last row of a grid lands on the last item, told once");
+        list->ScrollTo(0, -1000);
+        Pump(60);
+        const TzfPoint at = RowText(*list->ItemByIndex(7));
+        F.Press(at);
+        F.Release(at);
+        ASSERT_EQ(list->ItemIndex(), 7);
+        log.clear();
+        PressKey(VK_DOWN);
+        EXPECT_EQ(list->ItemIndex(), 9);
+        EXPECT_EQ(log, std::vector<std::string> { "Item 9" });
+    }
+    {
+        SCOPED_TRACE("Space toggles the focused item's check box in a list box");
+        log.clear();
+        PressKey(VK_SPACE);
+        EXPECT_TRUE(list->ItemByIndex(9)->IsChecked());
+        ASSERT_NE(list->ItemByIndex(9)->CheckBox(), nullptr);
+        EXPECT_TRUE(list->ItemByIndex(9)->CheckBox()->IsChecked()) << "the box shows it";
+        PressKey(VK_SPACE);
+        EXPECT_FALSE(list->ItemByIndex(9)->IsChecked());
+        EXPECT_EQ(log, (std::vector<std::string> { "check Item 9 on", "check Item 9 off" }));
+        EXPECT_EQ(list->ItemIndex(), 9) << "and types nothing";
+    }
+
+    auto* tree = new TzfTreeView(F.Scene);
+    tree->SetBounds(230, 185, 200, 100);
+    tree->SetParent(F.Root);
+    tree->SetShowCheckboxes(true);
+    TzfTreeViewItem* rows[3] {};
+    for (int i = 0; i < 3; ++i) {
+        rows[i] = new TzfTreeViewItem(F.Scene);
+        rows[i]->SetText(u"Folder " + IntToStr(i));
+        tree->AddObject(rows[i]);
+    }
+    for (int i = 0; i < 2; ++i) {
+        auto* sub = new TzfTreeViewItem(F.Scene);
+        sub->SetText(u"Sub " + IntToStr(i));
+        sub->SetParent(rows[0]);
+    }
+    tree->Realign();
+    std::vector<std::string> checks;
+    tree->OnChangeCheck = TNotifyEvent([&](TObject* ASender) {
+        auto* item = static_cast<TzfTreeViewItem*>(ASender);
+        checks.push_back(WideToUtf8(item->GetText()) + (item->IsChecked() ? " on" : " off"));
+    });
+    Pump(200);
+    {
+        SCOPED_TRACE("Space toggles the focused row's check box in a tree");
+        const TzfPoint at = RowText(*rows[1]);
+        F.Press(at);
+        F.Release(at);
+        ASSERT_EQ(tree->Selected(), rows[1]);
+        PressKey(VK_SPACE);
+        EXPECT_TRUE(rows[1]->IsChecked());
+        PressKey(VK_SPACE);
+        EXPECT_FALSE(rows[1]->IsChecked());
+        EXPECT_EQ(checks, (std::vector<std::string> { "Folder 1 on", "Folder 1 off" }));
+        EXPECT_FALSE(rows[0]->IsChecked()) << "no other row";
+    }
+    {
+        SCOPED_TRACE("a row that opens as it is selected stays closed when closed");
+        tree->SetAutoExpand(true);
+        const TzfPoint at = RowText(*rows[0]);
+        F.Press(at);
+        F.Release(at);
+        ASSERT_EQ(tree->Selected(), rows[0]);
+        EXPECT_TRUE(rows[0]->IsExpanded()) << "selecting opens it";
+        PressKey(VK_DOWN);
+        ASSERT_EQ(tree->Selected()->GetText(), u"Sub 0");
+        TzfCustomButton* expander = rows[0]->ExpanderButton();
+        ASSERT_NE(expander, nullptr);
+        const TzfPoint button = TForm1::Centre(*expander);
+        F.Press(button);
+        F.Release(button);
+        EXPECT_FALSE(rows[0]->IsExpanded()) << "its expander closes it while a sub-row is selected";
+        EXPECT_EQ(tree->Selected(), rows[0]) << "the selection moves up to it";
+    }
+    delete tree;
+    delete list;
+}
+
 void SaveStates(TForm1& F)
 {
     // Normal OK, hot Cancel, pressed Toggle, focused Browse, disabled
@@ -384,6 +495,7 @@ TEST(ControlsWindow, KeysPressesAndBarsAsAUserMeetsThem)
         RunKeys(form);
         RunPresses(form);
         RunBars(form);
+        RunLists(form);
         SaveStates(form);
     }
     FinalizeZfLibrary();

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -49,6 +52,7 @@ protected:
         }
         Box->EndUpdate();
         Box->ApplyResource();
+        StyleRows(*Box);
         Box->Realign();
     }
     TzfListBoxItem* At(int AIndex) { return Box->ItemByIndex(AIndex); }
@@ -151,6 +155,32 @@ TEST_F(List, ItemWidthDecidesTheColumnsByTheIntegerPartOfTheViewport)
     EXPECT_EQ(Box->Columns(), 1) << "never fewer than one";
 }
 
+TEST_F(List, ItemSizesTheColumnsCannotBeCountedFromAreClampedOrRefused)
+{
+    Fill(4);
+    struct TCase {
+        float Given;
+        float Stored;
+    };
+    // A width near 0 would make more columns than an int holds.
+    for (const TCase& c : std::vector<TCase>{{1e-30f, 0.01f}, {-1e-30f, -0.01f}, {0.5f, 0.5f}}) {
+        SCOPED_TRACE(c.Given);
+        Box->SetItemWidth(c.Given);
+        EXPECT_FLOAT_EQ(Box->ItemWidth(), c.Stored);
+        EXPECT_GE(Box->Columns(), 1);
+    }
+    Box->SetItemWidth(0);
+    Box->SetItemWidth(std::numeric_limits<float>::infinity());
+    Box->SetItemWidth(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(Box->ItemWidth(), 0) << "not a size: refused";
+
+    auto* horz = Add<TzfHorzListBox>(10, 200);
+    horz->SetBounds(10, 200, 420, 61);
+    horz->SetItemHeight(1e-30f);
+    EXPECT_FLOAT_EQ(horz->ItemHeight(), 0.01f);
+    EXPECT_GE(horz->Columns(), 1);
+}
+
 TEST_F(List, TheHorizontalStyleFillsColumnsTopToBottomAndNumbersThemSo)
 {
     auto* horz = Add<TzfHorzListBox>(10, 200);
@@ -167,6 +197,7 @@ TEST_F(List, TheHorizontalStyleFillsColumnsTopToBottomAndNumbersThemSo)
     }
     horz->EndUpdate();
     horz->ApplyResource();
+    StyleRows(*horz);
     horz->SetItemHeight(19);
     // 57 inside the frame: three items to a column.
     ASSERT_FLOAT_EQ(horz->ContentLayout()->Height(), 57);
@@ -195,6 +226,83 @@ TEST_F(List, TheHorizontalStyleFillsColumnsTopToBottomAndNumbersThemSo)
     horz->SetItemIndex(20);
     horz->Realign();
     EXPECT_EQ(horz->ItemIndex(), 6) << "an index beyond the items comes back to the last";
+}
+
+// ---------------------------------------------------------------- work at size
+
+// Each operation walks the items a fixed number of times whatever their
+// count: a walk per item (a renumbering per freed item, a search per
+// selected one) would count in the thousands here.
+TEST_F(List, EveryOperationWalksTheItemsAFewTimesWhateverTheirCount)
+{
+    constexpr int kItems = 1000;
+    Box->SetMultiSelect(true);
+    Box->BeginUpdate();
+    for (int i = 0; i < kItems; ++i) {
+        auto* item = new TzfListBoxItem(&Host);
+        item->SetText(u"Item " + IntToStr(i));
+        item->SetParent(Box);
+    }
+    Box->EndUpdate();
+    Box->SetFocus();
+    struct TCase {
+        const char* Name;
+        std::function<void()> Run;
+    };
+    const std::vector<TCase> cases = {
+        {"a range", [&] { Box->SelectRange(At(0), At(kItems - 1)); }},
+        {"all", [&] { Box->SelectAll(); }},
+        {"none", [&] { Box->ClearSelection(); }},
+        {"look-ups of every index", [&] { for (int i = 0; i < kItems; ++i) ASSERT_EQ(At(i)->Index(), i); }},
+        {"type-ahead that finds nothing", [&] { Type("q"); }},
+        {"Shift+press on a row", [&] {
+             Box->SetItemIndex(0);
+             Box->MouseDown(TMouseButton::mbLeft, {TShiftStateFlag::ssShift}, 20, 20);
+         }},
+        {"one item added", [&] {
+             auto* item = new TzfListBoxItem(&Host);
+             item->SetText(u"Zebra");
+             Box->AddObject(item);
+         }},
+        {"clear", [&] { Box->Clear(); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::uint64_t before = Box->ItemWalks();
+        c.Run();
+        EXPECT_LE(Box->ItemWalks() - before, 12u);
+    }
+    EXPECT_EQ(Box->GetCount(), 0);
+    EXPECT_EQ(Box->ItemIndex(), -1) << "an emptied list ends at -1";
+}
+
+TEST_F(List, AStringListBoxMakesOnlyTheItemsOfTheStringsThatChanged)
+{
+    auto* strings = Add<TzfStringListBox>(10, 200);
+    strings->SetBounds(10, 200, 204, 150);
+    for (int i = 0; i < 5; ++i) strings->Items()->Add(u"Item " + IntToStr(i));
+    strings->SetItemIndex(3);
+    TzfListBoxItem* kept = strings->ItemByIndex(1);
+    TzfListBoxItem* last = strings->ItemByIndex(4);
+    kept->SetIsChecked(true);
+    strings->Items()->Add(u"Item 5");
+    EXPECT_EQ(strings->ItemByIndex(1), kept) << "an added string leaves the other items as they are";
+    EXPECT_TRUE(kept->IsChecked());
+    strings->Items()->Insert(2, u"New");
+    ASSERT_EQ(strings->GetCount(), 7);
+    EXPECT_EQ(strings->ItemByIndex(2)->GetText(), u"New");
+    EXPECT_EQ(strings->ItemByIndex(5), last) << "the items after an inserted string keep their objects";
+    EXPECT_EQ(strings->ItemIndex(), 3) << "the index stays as it was, as a rebuild keeps it";
+    int selected = 0;
+    for (int i = 0; i < strings->GetCount(); ++i) selected += strings->ItemByIndex(i)->IsSelected() ? 1 : 0;
+    EXPECT_EQ(selected, 1);
+    EXPECT_TRUE(strings->ItemByIndex(3)->IsSelected());
+    strings->Items()->Delete(0);
+    std::vector<std::string> texts;
+    for (int i = 0; i < strings->GetCount(); ++i) texts.push_back(WideToUtf8(strings->ItemByIndex(i)->GetText()));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Item 1", "New", "Item 2", "Item 3", "Item 4", "Item 5"}));
+    strings->Items()->Clear();
+    EXPECT_EQ(strings->GetCount(), 0);
 }
 
 // ---------------------------------------------------------------- keyboard
@@ -232,11 +340,12 @@ TEST_F(List, ArrowsMoveByItemsAndRowsHomeAndEndToTheEnds)
         EXPECT_TRUE(Box->Selected()->IsSelected());
         EXPECT_EQ(Selection(), std::to_string(c.To)) << "one item selected without MultiSelect";
     }
-    // Down from 7 of 10 overshoots to 10 and comes back to 9: two events.
+    // Down from 7 of 10 lands on 9 at once: the program hears of no index
+    // past the end on the way.
     Log.clear();
     Key(40);
     EXPECT_EQ(Box->ItemIndex(), 9);
-    EXPECT_EQ(Log, (std::vector<std::string>{"change none", "change Item 9"}));
+    EXPECT_EQ(Log, (std::vector<std::string>{"change Item 9"}));
     Key(65);
     EXPECT_EQ(LastKey, 65) << "other keys go on";
 }

@@ -8,8 +8,10 @@
 // again, it closes on a real click elsewhere in the window and on a real
 // click on its face. It prints
 // its event log and the items chosen, writes lists_demo.png (the window)
-// and lists_demo_dropdown.png (the open drop-down) beside the program, and
-// exits 0 when the log is the expected one.
+// and lists_demo_dropdown.png (the open drop-down) beside the program;
+// then a drop-down of three items (lists_demo_dropdown3.png), closed by
+// Escape, and the list filled with 100,000 strings scrolled to the middle
+// (lists_demo_100k.png). It exits 0 when the log is the expected one.
 //
 // Run: build/windows/wine-run.sh build/windows/tests/gui/controls/lists_demo.exe
 
@@ -183,6 +185,43 @@ int RunDemo()
     std::printf("\ncombo box: \"%s\"\n", WideToUtf8(combo.GetData().ToString()).c_str());
     demo.Key(VK_UP); // "CAD Ornel PRO" for the picture
     if (!WriteDemoPicture(demo, u"lists_demo.png")) status = 1;
+
+    // A combo box of three items drops down three rows, not four.
+    combo.Items()->Delete(3);
+    demo.Click(combo);
+    if (popup && popup->IsOpen() && popup->PopupScene()) {
+        RECT r{};
+        GetWindowRect(static_cast<HWND>(popup->PopupForm()->Handle()), &r);
+        std::printf("three items drop down %d x %d\n", int(r.right - r.left), int(r.bottom - r.top));
+        if (r.bottom - r.top != 3 * 19) status = 1;
+        if (!TDemo::SaveDropDown(*popup->PopupScene(), ExePath() + u"lists_demo_dropdown3.png")) status = 1;
+        const HWND dropDown = static_cast<HWND>(popup->PopupScene()->Handle());
+        PostMessageW(dropDown, WM_KEYDOWN, VK_ESCAPE, 1);
+        PostMessageW(dropDown, WM_KEYUP, VK_ESCAPE, LPARAM(0xC0000001u));
+        TDemo::Pump(300);
+        std::printf("Escape %s the drop-down\n", popup->IsOpen() ? "left open" : "closed");
+        if (popup->IsOpen()) status = 1;
+    } else {
+        status = 1;
+    }
+
+    // The list with 100,000 strings, scrolled to the middle.
+    TzfWideStringList strings;
+    strings.BeginUpdate();
+    for (int i = 0; i < 100000; ++i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "Item %06d", i);
+        strings.Add(Utf8ToWide(text));
+    }
+    strings.EndUpdate();
+    const DWORD start = GetTickCount();
+    list.SetItems(&strings);
+    const DWORD filled = GetTickCount();
+    list.SetItemIndex(50001);
+    demo.Settle();
+    std::printf("100,000 strings: filled in %lu ms, scrolled to the middle and painted in %lu ms\n",
+                (unsigned long)(filled - start), (unsigned long)(GetTickCount() - filled));
+    if (!WriteDemoPicture(demo, u"lists_demo_100k.png")) status = 1;
     return status;
 }
 

@@ -28,7 +28,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -107,6 +109,24 @@ void RealClick(POINT AAt)
     Pump(60);
     SendInput(1, &input[1], sizeof(INPUT));
     Pump(200);
+}
+
+HWND FocusWindow()
+{
+    GUITHREADINFO info {};
+    info.cbSize = sizeof(info);
+    return GetGUIThreadInfo(GetCurrentThreadId(), &info) ? info.hwndFocus : nullptr;
+}
+
+// A key as the keyboard sends it, to the window that holds the keyboard
+// focus; the loop's TranslateMessage makes its character.
+void PressKey(WPARAM AKey)
+{
+    const HWND target = FocusWindow();
+    ASSERT_NE(target, nullptr) << "a window holds the keyboard focus";
+    PostMessageW(target, WM_KEYDOWN, AKey, 1);
+    PostMessageW(target, WM_KEYUP, AKey, LPARAM(0xC0000001u));
+    Pump(100);
 }
 
 // Runs AAction from inside the handler of the queued-update message of a
@@ -247,15 +267,69 @@ void RunComboDropDown(TOwner& AOwner)
         EXPECT_FALSE(DropDownShown(*combo));
     }
     {
+        SCOPED_TRACE("the keys in the open drop-down choose through the combo box");
+        combo->SetItemIndex(0);
+        std::vector<int> told;
+        combo->OnChange = TNotifyEvent([&](TObject*) { told.push_back(combo->ItemIndex()); });
+        RealClick(face);
+        ASSERT_TRUE(DropDownShown(*combo));
+        EXPECT_EQ(FocusWindow(), static_cast<HWND>(combo->DropDownPopup()->PopupScene()->Handle()))
+            << "the open list holds the keyboard";
+        PressKey(VK_DOWN);
+        PressKey(VK_DOWN);
+        EXPECT_TRUE(told.empty()) << "browsing chooses nothing yet";
+        PressKey(VK_RETURN);
+        EXPECT_FALSE(DropDownShown(*combo)) << "Enter closes the list";
+        EXPECT_EQ(combo->ItemIndex(), 2);
+        EXPECT_EQ(told, std::vector<int> { 2 }) << "the choice is the combo box's, told once";
+        EXPECT_EQ(FocusWindow(), static_cast<HWND>(AOwner.Scene->Handle())) << "the keyboard is back in the owner";
+        EXPECT_EQ(AOwner.Scene->GetFocused(), combo) << "with the combo box";
+
+        RealClick(face);
+        ASSERT_TRUE(DropDownShown(*combo));
+        PressKey(VK_DOWN);
+        PressKey(VK_ESCAPE);
+        EXPECT_FALSE(DropDownShown(*combo)) << "Escape closes the list";
+        EXPECT_EQ(combo->ItemIndex(), 2) << "and puts the choice back";
+        EXPECT_EQ(told.size(), 1u);
+        EXPECT_EQ(FocusWindow(), static_cast<HWND>(AOwner.Scene->Handle()));
+        EXPECT_EQ(AOwner.Scene->GetFocused(), combo);
+
+        RealClick(face);
+        ASSERT_TRUE(DropDownShown(*combo));
+        PressKey(VK_UP);
+        RealClick(face);
+        Pump(200);
+        EXPECT_FALSE(DropDownShown(*combo)) << "a press on the face closes the list that holds the keyboard";
+        EXPECT_EQ(combo->ItemIndex(), 2) << "choosing nothing";
+        EXPECT_EQ(told.size(), 1u);
+        combo->OnChange.Clear();
+    }
+    {
+        SCOPED_TRACE("the drop-down is as tall as its items, up to its row count");
+        combo->SetDropDownCount(8);
+        combo->SetItemIndex(0);
+        RealClick(face);
+        ASSERT_TRUE(DropDownShown(*combo));
+        RECT list = WindowRect(*combo->DropDownPopup()->PopupForm());
+        EXPECT_EQ(list.bottom - list.top, 4 * 19) << "four items of 19, not eight rows";
+        RealClick(elsewhere);
+        combo->SetDropDownCount(2);
+        RealClick(face);
+        ASSERT_TRUE(DropDownShown(*combo));
+        list = WindowRect(*combo->DropDownPopup()->PopupForm());
+        EXPECT_EQ(list.bottom - list.top, 2 * 19);
+        RealClick(elsewhere);
+        combo->SetDropDownCount(4);
+    }
+    {
         SCOPED_TRACE("a deactivation sent while the drop-down's scene peeks for queued updates");
         RealClick(face);
         ASSERT_TRUE(DropDownShown(*combo));
         TzfPopup* popup = combo->DropDownPopup();
-        // What the system sends the popup's window when the owner takes the
-        // activation, there and then.
-        const HWND form = static_cast<HWND>(popup->PopupForm()->Handle());
-        DuringPeekOf(static_cast<HWND>(popup->PopupScene()->Handle()),
-            [&] { SendMessageW(form, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(ownerWindow)); });
+        // The owner takes the activation there and then: the system sends
+        // the popup's window its deactivation from inside the peek.
+        DuringPeekOf(static_cast<HWND>(popup->PopupScene()->Handle()), [&] { SetActiveWindow(ownerWindow); });
         EXPECT_TRUE(gPeekRan);
         Pump(200);
         EXPECT_FALSE(popup->IsOpen());
@@ -445,6 +519,37 @@ TEST(PopupWindows, FollowCloseEveryWayAndAnswerKeys)
     RunPopups();
     FinalizeZfLibrary();
     FinalizeZfCanvasGdip();
+}
+
+} // namespace
+
+namespace {
+
+// The library shut down and started again in one process (as two window
+// tests do in one test program): the classes are known once, the
+// designers' list comes back whole, and streams still make objects by name.
+TEST(LibraryStart, StartsAgainAfterAShutDown)
+{
+    InitializeZfLibrary();
+    const std::vector<TzfObjectListEntry> first = ObjectList();
+    ASSERT_FALSE(first.empty());
+    FinalizeZfLibrary();
+    EXPECT_TRUE(ObjectList().empty());
+    InitializeZfLibrary();
+    InitializeZfLibrary(); // nested: counted, and nothing is listed twice
+    const std::vector<TzfObjectListEntry>& again = ObjectList();
+    ASSERT_EQ(again.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(again[i].Class, first[i].Class) << i;
+        EXPECT_EQ(again[i].Category, first[i].Category) << i;
+    }
+    const TClassInfo* list = ClassRegistry().FindClass(u"TzfStringListBox");
+    ASSERT_NE(list, nullptr);
+    std::unique_ptr<TComponent> made(list->Create(nullptr));
+    EXPECT_NE(dynamic_cast<TzfStringListBox*>(made.get()), nullptr);
+    made.reset();
+    FinalizeZfLibrary();
+    FinalizeZfLibrary();
 }
 
 } // namespace

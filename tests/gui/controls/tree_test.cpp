@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -64,6 +66,7 @@ protected:
     void Styled()
     {
         View->ApplyResource();
+        StyleRows(*View);
         View->Realign();
     }
     static std::string Name(TObject* A)
@@ -93,6 +96,55 @@ protected:
     TKeyCode LastKey = 0;
     WideChar LastChar = 0;
 };
+
+// ---------------------------------------------------------------- work at size
+
+// A tree of 10 folders of 50 rows each (and 500 more rows below the first
+// of them): each operation walks the rows a fixed number of times,
+// whatever their count.
+TEST_F(Tree, EveryOperationWalksTheRowsAFewTimesWhateverTheirCount)
+{
+    View->Clear();
+    View->SetMultiSelect(true);
+    View->BeginUpdate();
+    std::vector<TzfTreeViewItem*> folders;
+    for (int f = 0; f < 10; ++f) {
+        folders.push_back(Row(View, u"Folder " + IntToStr(f)));
+        for (int i = 0; i < 50; ++i) Row(folders.back(), u"Row " + IntToStr(i))->SetIsExpanded(true);
+        folders.back()->SetIsExpanded(true);
+    }
+    for (int i = 0; i < 500; ++i) Row(folders[0]->ItemByIndex(0), u"Deep " + IntToStr(i));
+    View->EndUpdate();
+    const int count = View->GlobalCount();
+    ASSERT_EQ(count, 10 + 10 * 50 + 500);
+    View->SetFocus();
+    View->SetSelected(View->ItemByGlobalIndex(0));
+    struct TCase {
+        const char* Name;
+        std::function<void()> Run;
+    };
+    const std::vector<TCase> cases = {
+        {"a range", [&] { View->SelectRange(View->ItemByGlobalIndex(0), View->ItemByGlobalIndex(count - 1)); }},
+        {"all", [&] { View->SelectAll(); }},
+        {"none", [&] { View->ClearSelection(); }},
+        {"look-ups of every number", [&] {
+             for (int i = 0; i < count; ++i) ASSERT_EQ(View->ItemByGlobalIndex(i)->GlobalIndex(), i);
+         }},
+        {"top-level look-ups", [&] { for (int i = 0; i < View->GetCount(); ++i) ASSERT_NE(View->ItemByIndex(i), nullptr); }},
+        {"type-ahead that finds nothing", [&] { Type("q"); }},
+        {"a row of 500 sub-rows closed", [&] { folders[0]->ItemByIndex(0)->SetIsExpanded(false); }},
+        {"and opened", [&] { folders[0]->ItemByIndex(0)->SetIsExpanded(true); }},
+        {"every folder closed", [&] { View->CollapseAll(); }},
+        {"clear", [&] { View->Clear(); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::uint64_t before = View->ItemWalks();
+        c.Run();
+        EXPECT_LE(View->ItemWalks() - before, 12u);
+    }
+    EXPECT_EQ(View->GetCount(), 0);
+}
 
 // ---------------------------------------------------------------- numbering and rows
 

@@ -1,0 +1,410 @@
+// lists_bench - what our list box, string list box and tree view cost with
+// a user's amount of data, beside the platform's own LISTBOX and
+// SysTreeView32 filled with the same data in the same kind of window. Not a
+// test: scripts/bench-lists.sh runs it many times, interleaved, and prints
+// the medians.
+//
+// One run measures one control on one side, in a fresh process, so that
+// the peak memory it reports is that control's:
+//   lists_bench.exe ours|platform list|strings|tree
+// It prints one line per operation, "<operation> <milliseconds>", and last
+// "peak_mb <peak working set in MiB>". Every operation that paints is
+// ended by painting the window synchronously (UpdateWindow), so what the
+// user waits for is inside the figure.
+
+#include "gui/controls/zf_listbox.h"
+#include "tests/gui/controls/demo_window.h"
+
+#include <commctrl.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kCount = 100000;
+constexpr int kSmall = 100;
+constexpr int kWidth = 300, kHeight = 400;
+
+double Now()
+{
+    static LARGE_INTEGER frequency {};
+    if (!frequency.QuadPart) QueryPerformanceFrequency(&frequency);
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return double(t.QuadPart) * 1000.0 / double(frequency.QuadPart);
+}
+
+void Report(const char* AName, double AMs)
+{
+    std::printf("%s %.3f\n", AName, AMs);
+    std::fflush(stdout);
+}
+
+double Time(const std::function<void()>& AWork)
+{
+    const double start = Now();
+    AWork();
+    return Now() - start;
+}
+
+void Measure(const char* AName, const std::function<void()>& AWork) { Report(AName, Time(AWork)); }
+
+std::wstring Text(int AIndex)
+{
+    wchar_t buffer[32];
+    std::swprintf(buffer, 32, L"Item %06d", AIndex);
+    return buffer;
+}
+
+void Paint(HWND AWindow)
+{
+    InvalidateRect(AWindow, nullptr, FALSE);
+    UpdateWindow(AWindow);
+}
+
+void Drain()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+// ---------------------------------------------------------------- the platform's controls
+
+HWND PlatformHost()
+{
+    WNDCLASSW wc {};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"ListsBenchHost";
+    RegisterClassW(&wc);
+    HWND host = CreateWindowExW(0, wc.lpszClassName, L"lists bench", WS_POPUP | WS_VISIBLE, 60, 60, kWidth, kHeight,
+                                nullptr, nullptr, wc.hInstance, nullptr);
+    Drain();
+    return host;
+}
+
+HWND PlatformList(HWND AHost)
+{
+    return CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT |
+                               LBS_EXTENDEDSEL | LBS_NOTIFY, 0, 0, kWidth, kHeight, AHost, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+void FillPlatformList(HWND AList, int ACount)
+{
+    SendMessageW(AList, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(AList, LB_INITSTORAGE, WPARAM(ACount), LPARAM(ACount) * 24);
+    for (int i = 0; i < ACount; ++i) SendMessageW(AList, LB_ADDSTRING, 0, LPARAM(Text(i).c_str()));
+    SendMessageW(AList, WM_SETREDRAW, TRUE, 0);
+}
+
+void RunPlatformList()
+{
+    HWND host = PlatformHost();
+    HWND list = PlatformList(host);
+    Drain();
+    for (int n : {kSmall, kCount}) {
+        FillPlatformList(list, n);
+        const std::string size = n == kSmall ? "100" : "100k";
+        Measure(("first_paint_" + size).c_str(), [&] { Paint(list); });
+        Measure(("repaint_" + size).c_str(), [&] { Paint(list); });
+        Measure(("add_one_at_" + size).c_str(), [&] {
+            SendMessageW(list, LB_ADDSTRING, 0, LPARAM(L"Zebra"));
+            UpdateWindow(list);
+        });
+        SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    }
+    Measure("fill_100k", [&] {
+        FillPlatformList(list, kCount);
+        UpdateWindow(list);
+    });
+    SendMessageW(list, LB_SETCARETINDEX, 0, FALSE);
+    SetFocus(list);
+    Measure("type_ahead_no_match", [&] {
+        SendMessageW(list, WM_CHAR, L'q', 1);
+        UpdateWindow(list);
+    });
+    Measure("range_select_all_rows", [&] {
+        SendMessageW(list, LB_SELITEMRANGEEX, 0, kCount - 1);
+        UpdateWindow(list);
+    });
+    SendMessageW(list, LB_SETSEL, FALSE, -1);
+    Measure("select_all", [&] {
+        SendMessageW(list, LB_SETSEL, TRUE, -1);
+        UpdateWindow(list);
+    });
+    Measure("clear_100k", [&] {
+        SendMessageW(list, LB_RESETCONTENT, 0, 0);
+        UpdateWindow(list);
+    });
+    FillPlatformList(list, kCount);
+    UpdateWindow(list);
+    Measure("destroy_100k", [&] { DestroyWindow(list); });
+    DestroyWindow(host);
+}
+
+// Fills the tree the benchmark uses: one node with 1,000 children, then
+// 99,000 nodes breadth first, three children each, at most 10 levels deep.
+template <class TAdd>
+void FillTree(const TAdd& AAdd)
+{
+    using TNode = decltype(AAdd(nullptr, 0, 0));
+    TNode big = AAdd(TNode {}, 0, 0);
+    for (int i = 0; i < 1000; ++i) AAdd(big, i + 1, 1);
+    struct TQueued {
+        TNode Node;
+        int Level;
+    };
+    std::vector<TQueued> queue;
+    int made = 1001;
+    for (int i = 0; i < 4; ++i) queue.push_back({AAdd(TNode {}, made++, 0), 0});
+    for (size_t at = 0; at < queue.size() && made < kCount; ++at) {
+        const TQueued parent = queue[at];
+        if (parent.Level >= 9) continue;
+        for (int c = 0; c < 3 && made < kCount; ++c) queue.push_back({AAdd(parent.Node, made++, parent.Level + 1), parent.Level + 1});
+    }
+}
+
+HTREEITEM InsertPlatformNode(HWND ATree, HTREEITEM AParent, int AIndex)
+{
+    const std::wstring text = Text(AIndex);
+    TVINSERTSTRUCTW insert {};
+    insert.hParent = AParent ? AParent : TVI_ROOT;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT;
+    insert.item.pszText = const_cast<wchar_t*>(text.c_str());
+    return reinterpret_cast<HTREEITEM>(SendMessageW(ATree, TVM_INSERTITEMW, 0, LPARAM(&insert)));
+}
+
+void RunPlatformTree()
+{
+    InitCommonControls();
+    HWND host = PlatformHost();
+    HWND tree = CreateWindowExW(0, WC_TREEVIEWW, L"", WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES |
+                                    TVS_LINESATROOT | TVS_CHECKBOXES, 0, 0, kWidth, kHeight, host, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    Drain();
+    HTREEITEM big = nullptr;
+    Measure("fill_100k", [&] {
+        SendMessageW(tree, WM_SETREDRAW, FALSE, 0);
+        FillTree([&](HTREEITEM AParent, int AIndex, int) {
+            HTREEITEM item = InsertPlatformNode(tree, AParent, AIndex);
+            if (!big) big = item;
+            return item;
+        });
+        SendMessageW(tree, WM_SETREDRAW, TRUE, 0);
+    });
+    Measure("first_paint_100k", [&] { Paint(tree); });
+    Measure("repaint_100k", [&] { Paint(tree); });
+    Measure("expand_1000_children", [&] {
+        SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, LPARAM(big));
+        UpdateWindow(tree);
+    });
+    Measure("collapse_1000_children", [&] {
+        SendMessageW(tree, TVM_EXPAND, TVE_COLLAPSE, LPARAM(big));
+        UpdateWindow(tree);
+    });
+    Measure("clear_100k", [&] {
+        SendMessageW(tree, TVM_DELETEITEM, 0, LPARAM(TVI_ROOT));
+        UpdateWindow(tree);
+    });
+    SendMessageW(tree, WM_SETREDRAW, FALSE, 0);
+    FillTree([&](HTREEITEM AParent, int AIndex, int) { return InsertPlatformNode(tree, AParent, AIndex); });
+    SendMessageW(tree, WM_SETREDRAW, TRUE, 0);
+    Measure("destroy_100k", [&] { DestroyWindow(tree); });
+    DestroyWindow(host);
+}
+
+// ---------------------------------------------------------------- ours
+
+class TBench : public TDemoWindow {
+public:
+    TBench() : TDemoWindow(L"ListsBenchForm", L"lists bench", kWidth, kHeight) { Settle(); }
+    void PaintNow() { Paint(Window()); }
+};
+
+void FillOurs(TzfListBox& AList, int ACount, bool AStrings)
+{
+    if (AStrings) {
+        auto& strings = static_cast<TzfStringListBox&>(AList);
+        TzfWideStringList all;
+        all.BeginUpdate();
+        for (int i = 0; i < ACount; ++i) all.Add(WideString(reinterpret_cast<const char16_t*>(Text(i).c_str())));
+        all.EndUpdate();
+        strings.SetItems(&all);
+        return;
+    }
+    AList.BeginUpdate();
+    for (int i = 0; i < ACount; ++i) {
+        auto* item = new TzfListBoxItem(&AList);
+        item->SetText(WideString(reinterpret_cast<const char16_t*>(Text(i).c_str())));
+        AList.AddObject(item);
+    }
+    AList.EndUpdate();
+}
+
+void AddOneOurs(TzfListBox& AList, bool AStrings)
+{
+    if (AStrings) {
+        static_cast<TzfStringListBox&>(AList).Items()->Add(u"Zebra");
+        return;
+    }
+    auto* item = new TzfListBoxItem(&AList);
+    item->SetText(u"Zebra");
+    AList.AddObject(item);
+}
+
+void RunOursList(bool AStrings)
+{
+    TBench bench;
+    TzfListBox* list = AStrings ? new TzfStringListBox(bench.Scene.get()) : new TzfListBox(bench.Scene.get());
+    bench.Place(list, 0, 0, kWidth, kHeight);
+    list->SetMultiSelect(true);
+    if (!AStrings) list->SetItemHeight(19);
+    bench.Settle();
+    for (int n : {kSmall, kCount}) {
+        FillOurs(*list, n, AStrings);
+        const std::string size = n == kSmall ? "100" : "100k";
+        Measure(("first_paint_" + size).c_str(), [&] { bench.PaintNow(); });
+        Measure(("repaint_" + size).c_str(), [&] { bench.PaintNow(); });
+        Measure(("add_one_at_" + size).c_str(), [&] {
+            AddOneOurs(*list, AStrings);
+            bench.PaintNow();
+        });
+        if (AStrings)
+            static_cast<TzfStringListBox*>(list)->Items()->Clear();
+        else
+            list->Clear();
+        bench.Settle();
+    }
+    Measure("fill_100k", [&] {
+        FillOurs(*list, kCount, AStrings);
+        bench.PaintNow();
+    });
+    list->SetFocus();
+    list->SetItemIndex(0);
+    bench.Settle();
+    Measure("type_ahead_no_match", [&] {
+        SendMessageW(bench.Window(), WM_CHAR, L'q', 1);
+        bench.PaintNow();
+    });
+    Measure("range_select_all_rows", [&] {
+        list->SelectRange(list->ItemByIndex(0), list->ItemByIndex(kCount - 1));
+        bench.PaintNow();
+    });
+    list->ClearSelection();
+    bench.Settle();
+    Measure("select_all", [&] {
+        list->SelectAll();
+        bench.PaintNow();
+    });
+    Measure("clear_100k", [&] {
+        if (AStrings)
+            static_cast<TzfStringListBox*>(list)->Items()->Clear();
+        else
+            list->Clear();
+        bench.PaintNow();
+    });
+    FillOurs(*list, kCount, AStrings);
+    bench.PaintNow();
+    Measure("destroy_100k", [&] {
+        delete list;
+        bench.PaintNow();
+    });
+}
+
+TzfTreeViewItem* AddOurNode(TzfTreeView& ATree, TzfTreeViewItem* AParent, int AIndex)
+{
+    auto* item = new TzfTreeViewItem(&ATree);
+    item->SetText(WideString(reinterpret_cast<const char16_t*>(Text(AIndex).c_str())));
+    if (AParent)
+        item->SetParent(AParent);
+    else
+        ATree.AddObject(item);
+    return item;
+}
+
+void RunOursTree()
+{
+    TBench bench;
+    auto* tree = new TzfTreeView(bench.Scene.get());
+    bench.Place(tree, 0, 0, kWidth, kHeight);
+    tree->SetShowCheckboxes(true);
+    bench.Settle();
+    TzfTreeViewItem* big = nullptr;
+    Measure("fill_100k", [&] {
+        tree->BeginUpdate();
+        FillTree([&](TzfTreeViewItem* AParent, int AIndex, int) {
+            TzfTreeViewItem* item = AddOurNode(*tree, AParent, AIndex);
+            if (!big) big = item;
+            return item;
+        });
+        tree->EndUpdate();
+    });
+    Measure("first_paint_100k", [&] { bench.PaintNow(); });
+    Measure("repaint_100k", [&] { bench.PaintNow(); });
+    Measure("expand_1000_children", [&] {
+        big->SetIsExpanded(true);
+        bench.PaintNow();
+    });
+    Measure("collapse_1000_children", [&] {
+        big->SetIsExpanded(false);
+        bench.PaintNow();
+    });
+    Measure("clear_100k", [&] {
+        tree->Clear();
+        bench.PaintNow();
+    });
+    tree->BeginUpdate();
+    FillTree([&](TzfTreeViewItem* AParent, int AIndex, int) { return AddOurNode(*tree, AParent, AIndex); });
+    tree->EndUpdate();
+    bench.PaintNow();
+    Measure("destroy_100k", [&] {
+        delete tree;
+        bench.PaintNow();
+    });
+}
+
+double PeakMiB()
+{
+    PROCESS_MEMORY_COUNTERS counters {};
+    counters.cb = sizeof(counters);
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+    return double(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: lists_bench ours|platform list|strings|tree\n");
+        return 2;
+    }
+    const std::string side = argv[1], control = argv[2];
+    const bool ours = side == "ours";
+    if (!ours && side != "platform") return 2;
+    if (control != "list" && control != "strings" && control != "tree") return 2;
+    if (ours) {
+        InitializeZfLibrary();
+        InitializeZfCanvasGdip();
+        if (control == "tree")
+            RunOursTree();
+        else
+            RunOursList(control == "strings");
+    } else if (control == "tree") {
+        RunPlatformTree();
+    } else {
+        RunPlatformList();
+    }
+    std::printf("peak_mb %.1f\n", PeakMiB());
+    return 0;
+}
