@@ -2,9 +2,11 @@
 
 #include "tests/app/installer_driver.h"
 
+#include "framework/paths.h"
 #include "gui/core/zf_scene_bitmap.h"
 #include "tests/gui/gdiplus/memory_dc.h"
 
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -175,6 +177,38 @@ WideString DialogStaticText(HWND ADialog)
     return text;
 }
 
+namespace {
+
+// The text of the folder tree's selected item in the dialog of another
+// process (empty when there is none yet).
+std::u16string SelectedFolderName(const TInstallerProcess& AProcess, HWND ADialog)
+{
+    const HWND tree = FindWindowExW(ADialog, nullptr, WC_TREEVIEWW, nullptr);
+    if (!tree) return {};
+    DWORD_PTR item = 0;
+    if (!SendMessageTimeoutW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0, SMTO_NORMAL, 5000, &item) || !item) return {};
+    constexpr int kChars = MAX_PATH;
+    const SIZE_T bytes = sizeof(TVITEMW) + kChars * sizeof(wchar_t);
+    auto* remote = static_cast<char*>(VirtualAllocEx(AProcess.Handle(), nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    if (!remote) return {};
+    TVITEMW query {};
+    query.mask = TVIF_TEXT;
+    query.hItem = reinterpret_cast<HTREEITEM>(item);
+    query.pszText = reinterpret_cast<wchar_t*>(remote + sizeof(TVITEMW));
+    query.cchTextMax = kChars;
+    std::u16string name;
+    wchar_t text[kChars] {};
+    DWORD_PTR ok = 0;
+    if (WriteProcessMemory(AProcess.Handle(), remote, &query, sizeof(query), nullptr)
+        && SendMessageTimeoutW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote), SMTO_NORMAL, 5000, &ok) && ok
+        && ReadProcessMemory(AProcess.Handle(), remote + sizeof(TVITEMW), text, sizeof(text) - sizeof(wchar_t), nullptr))
+        name = reinterpret_cast<const char16_t*>(text);
+    VirtualFreeEx(AProcess.Handle(), remote, 0, MEM_RELEASE);
+    return name;
+}
+
+} // namespace
+
 bool ChooseFolderInDialog(const TInstallerProcess& AProcess, const WideString& AFolder)
 {
     const HWND dialog = WaitForWindow(AProcess, u"", 30000, L"#32770");
@@ -193,7 +227,12 @@ bool ChooseFolderInDialog(const TInstallerProcess& AProcess, const WideString& A
                                                   SMTO_NORMAL, 10000, &result);
         VirtualFreeEx(AProcess.Handle(), remote, 0, MEM_RELEASE);
         if (!selected) return false;
-        Sleep(300);
+        // The dialog opens the tree down to the folder in its own time; OK
+        // pressed before would answer the folder it started on (on a busy
+        // machine the installation went to the user's home folder).
+        const WideString folder = ExcludeTrailingPathDelimiter(AFolder);
+        const WideString name = folder.substr(folder.find_last_of(u'\\') + 1);
+        if (!WaitUntil([&] { return SameText(SelectedFolderName(AProcess, dialog), name); }, 10000)) return false;
         button = IDOK;
     }
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
