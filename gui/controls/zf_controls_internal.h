@@ -145,7 +145,7 @@ void zfChangeRowsQuietly(TzfVisualObject& AControl, const TChange& AChange)
         throw;
     }
     if (!alive.Alive()) return;
-    scene->EndUpdateWOInvalidate();
+    scene->EndUpdateForRepaint();
     AControl.Repaint();
 }
 

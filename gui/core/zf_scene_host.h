@@ -396,6 +396,7 @@ public:
     void BeginUpdate() override { FDisableUpdate = true; }
     void EndUpdate() override;
     void EndUpdateWOInvalidate() override;
+    void EndUpdateForRepaint() override { FDisableUpdate = false; }
     // The top-level window the host sits in follows the mouse until the
     // button is released.
     void BeginDrag() override;

@@ -21,6 +21,11 @@ public:
     virtual void BeginUpdate() = 0;
     virtual void EndUpdate() = 0;
     virtual void EndUpdateWOInvalidate() = 0;
+    // Ends BeginUpdate for a caller that repaints, right after, every object
+    // it changed meanwhile: a scene that keeps its picture between frames
+    // then draws only those, where EndUpdateWOInvalidate has to take the
+    // whole picture as changed.
+    virtual void EndUpdateForRepaint() { EndUpdateWOInvalidate(); }
     virtual void BeginDrag() = 0;
     virtual void BeginResize() = 0;
     // An absolute rectangle to redraw on the next paint.
