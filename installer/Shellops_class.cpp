@@ -247,32 +247,11 @@ BOOL CALLBACK CloseWindowsOfProcess(HWND AWindow, LPARAM AParam)
     return TRUE; // always the next window
 }
 
-} // namespace
-
-// Each process asked once for its image's file name (lower case), with the
-// least rights there are, and kept open: an open process keeps its id, so
-// the same id in a later list is the same process and is not asked again.
-// Under Wine the list of ids is one request to the server, asking a process
-// three; a snapshot of the process list took ten or more milliseconds on a
-// busy machine, which the wizard's check every 250 ms cannot afford.
-struct ShellOps::TKnownProcesses {
-    struct TKnown {
-        HANDLE Handle;
-        WideString Name;
-    };
-    std::map<DWORD, TKnown> Known;
-
-    ~TKnownProcesses()
+// The platform's processes.
+class TSystemProcesses final : public IProcessSource {
+public:
+    bool ListIds(std::vector<std::uint32_t>& AIds) override
     {
-        for (auto& known : Known) CloseHandle(known.second.Handle);
-    }
-
-    // Whether a process of that name runs; false in AAnswered when some
-    // process could not be asked (its rights keep us out), so that the
-    // caller asks the snapshot instead.
-    bool Runs(const WideString& AWanted, bool& AAnswered)
-    {
-        AAnswered = false;
         std::vector<DWORD> ids(256);
         DWORD bytes = 0;
         for (;;) {
@@ -280,60 +259,145 @@ struct ShellOps::TKnownProcesses {
             if (bytes < ids.size() * sizeof(DWORD)) break;
             ids.resize(ids.size() * 2);
         }
-        ids.resize(bytes / sizeof(DWORD));
-        std::map<DWORD, TKnown> listed;
-        bool everyOneAsked = true;
-        for (const DWORD id : ids) {
+        AIds.assign(ids.begin(), ids.begin() + bytes / sizeof(DWORD));
+        return true;
+    }
+
+    bool Ask(std::uint32_t AId, void*& AHandle, WideString& APath) override
+    {
+        const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, AId);
+        if (!process) return false;
+        wchar_t path[MAX_PATH * 2];
+        DWORD length = MAX_PATH * 2;
+        if (!QueryFullProcessImageNameW(process, 0, path, &length)) {
+            CloseHandle(process);
+            return false;
+        }
+        AHandle = process;
+        APath = FromWin(path, length);
+        return true;
+    }
+
+    bool StillActive(void* AHandle) override
+    {
+        DWORD code = 0;
+        return GetExitCodeProcess(static_cast<HANDLE>(AHandle), &code) && code == STILL_ACTIVE;
+    }
+
+    void Close(void* AHandle) override { CloseHandle(static_cast<HANDLE>(AHandle)); }
+
+    bool Snapshot(std::vector<std::pair<std::uint32_t, WideString>>& AProcesses) override
+    {
+        const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        if (snapshot == INVALID_HANDLE_VALUE) return false;
+        PROCESSENTRY32W entry{};
+        entry.dwSize = sizeof entry;
+        for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+            AProcesses.emplace_back(entry.th32ProcessID, FromWin(entry.szExeFile));
+        CloseHandle(snapshot);
+        return true;
+    }
+};
+
+// The name compared: the image's file name, without its folder, blanks or
+// case.
+WideString ImageName(WideStringView APath) { return LowerCase(Trim(ExtractFileName(WideString(APath)))); }
+
+} // namespace
+
+// Each process is asked once for its image's file name, with the least
+// rights there are, and kept open: an open process keeps its id, so the
+// same id in a later list is the same process and is not asked again.
+// Under Wine the list of ids is one request to the server, asking a process
+// three; a snapshot of the process list took ten or more milliseconds on a
+// busy machine, which the wizard's check every 250 ms cannot afford. A
+// process that cannot be asked even that (on Windows the system's own,
+// always) gets its name from one snapshot, taken only when such a process
+// appears, and keeps it while its id stays listed.
+struct ShellOps::TKnownProcesses {
+    explicit TKnownProcesses(std::unique_ptr<IProcessSource> ASource) : Source(std::move(ASource)) {}
+    ~TKnownProcesses()
+    {
+        for (auto& known : Asked) Source->Close(known.second.Handle);
+    }
+
+    struct TAsked {
+        void* Handle;
+        WideString Name;
+    };
+    std::unique_ptr<IProcessSource> Source;
+    std::map<std::uint32_t, TAsked> Asked;
+    std::map<std::uint32_t, WideString> Unaskable;
+
+    // Whether a process of that name runs.
+    bool Runs(const WideString& AWanted)
+    {
+        std::vector<std::uint32_t> ids;
+        if (!Source->ListIds(ids)) {
+            // Only the snapshot can tell then.
+            std::vector<std::pair<std::uint32_t, WideString>> snapshot;
+            Source->Snapshot(snapshot);
+            for (const auto& process : snapshot)
+                if (ImageName(process.second) == AWanted) return true;
+            return false;
+        }
+        std::map<std::uint32_t, TAsked> asked;
+        std::map<std::uint32_t, WideString> unaskable;
+        std::vector<std::uint32_t> strangers;
+        for (const std::uint32_t id : ids) {
             // The idle and the system process have no image to ask for.
             if (id == 0 || id == 4) continue;
-            const auto known = Known.find(id);
-            if (known != Known.end()) {
-                listed.insert(*known);
-                Known.erase(known);
-                continue;
+            if (const auto known = Asked.find(id); known != Asked.end()) {
+                asked.insert(*known);
+                Asked.erase(known);
+            } else if (const auto seen = Unaskable.find(id); seen != Unaskable.end()) {
+                unaskable.insert(*seen);
+            } else {
+                void* handle = nullptr;
+                WideString path;
+                if (Source->Ask(id, handle, path)) asked[id] = {handle, ImageName(path)};
+                else strangers.push_back(id);
             }
-            const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
-            wchar_t path[MAX_PATH * 2];
-            DWORD length = MAX_PATH * 2;
-            if (!process || !QueryFullProcessImageNameW(process, 0, path, &length)) {
-                if (process) CloseHandle(process);
-                everyOneAsked = false;
-                continue;
-            }
-            listed[id] = {process, LowerCase(ExtractFileName(FromWin(path, length)))};
+        }
+        // Without a snapshot they stay strangers, asked again next time.
+        std::vector<std::pair<std::uint32_t, WideString>> snapshot;
+        if (!strangers.empty() && Source->Snapshot(snapshot)) {
+            std::sort(strangers.begin(), strangers.end());
+            // One that ended between the list and the snapshot is not
+            // remembered; its id, listed again, is asked again.
+            for (const auto& [id, file] : snapshot)
+                if (std::binary_search(strangers.begin(), strangers.end(), id)) unaskable[id] = ImageName(file);
         }
         // The ones gone from the list.
-        for (auto& known : Known) CloseHandle(known.second.Handle);
-        Known = std::move(listed);
-        for (const auto& known : Known) {
-            DWORD code = 0;
-            // Still listed for the handle we hold, but ended: not running.
-            if (known.second.Name == AWanted && GetExitCodeProcess(known.second.Handle, &code)
-                && code == STILL_ACTIVE) {
-                AAnswered = true;
-                return true;
-            }
-        }
-        AAnswered = everyOneAsked;
+        for (auto& known : Asked) Source->Close(known.second.Handle);
+        Asked = std::move(asked);
+        Unaskable = std::move(unaskable);
+        for (const auto& known : Unaskable)
+            if (known.second == AWanted) return true;
+        // Still listed for the handle we hold, but ended: not running.
+        for (const auto& known : Asked)
+            if (known.second.Name == AWanted && Source->StillActive(known.second.Handle)) return true;
         return false;
     }
 };
+
+void ShellOps::SetProcessSource(std::unique_ptr<IProcessSource> ASource)
+{
+    FKnownProcesses = std::make_shared<TKnownProcesses>(std::move(ASource));
+}
 
 bool ShellOps::FindOrCloseProcess(WideStringView AExeName, bool AClose)
 {
     // The name compared is the process's image file name (the file it was
     // started from, its first module, so the name its module list would
-    // give). Finding only asks each process for that name; only when some
-    // process could not be asked does one snapshot of the process list give
-    // every name, since a process found is running even where its rights
-    // keep us from opening it. Closing opens the ones found, waits and
-    // ends.
+    // give). Finding asks each process once for that name (see
+    // TKnownProcesses); a process found is running even where its rights
+    // keep us from opening it. Closing opens the ones a snapshot finds,
+    // waits and ends.
     const WideString wanted = LowerCase(Trim(AExeName));
     if (!AClose) {
-        if (!FKnownProcesses) FKnownProcesses = std::make_shared<TKnownProcesses>();
-        bool answered = false;
-        const bool runs = FKnownProcesses->Runs(wanted, answered);
-        if (answered) return runs;
+        if (!FKnownProcesses) FKnownProcesses = std::make_shared<TKnownProcesses>(std::make_unique<TSystemProcesses>());
+        return FKnownProcesses->Runs(wanted);
     }
     const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return false;
@@ -341,11 +405,7 @@ bool ShellOps::FindOrCloseProcess(WideStringView AExeName, bool AClose)
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-        if (LowerCase(Trim(ExtractFileName(FromWin(entry.szExeFile)))) != wanted) continue;
-        if (!AClose) {
-            result = true;
-            break;
-        }
+        if (ImageName(FromWin(entry.szExeFile)) != wanted) continue;
         const HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, entry.th32ProcessID);
         if (!process) continue;
         TCloseTarget target{entry.th32ProcessID};

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 // The four numbers of a version text; -1 where a number is absent.
 struct TVersion4 {
@@ -23,6 +25,24 @@ struct TVersion4 {
 struct TVersionMajorMinor {
     std::int32_t Major = -1;
     std::int32_t Minor = -1;
+};
+
+// What the running-program check asks the system about its processes. The
+// platform's own is the default; a test gives one of its own.
+class IProcessSource {
+public:
+    virtual ~IProcessSource() = default;
+    // The ids of the running processes; false when they cannot be listed.
+    virtual bool ListIds(std::vector<std::uint32_t>& AIds) = 0;
+    // Opens the process with the least rights there are and reads its
+    // image's path; false (and nothing left open) when it cannot be asked.
+    virtual bool Ask(std::uint32_t AId, void*& AHandle, WideString& APath) = 0;
+    // Whether the process of a handle Ask gave has not ended.
+    virtual bool StillActive(void* AHandle) = 0;
+    virtual void Close(void* AHandle) = 0;
+    // Every process with its image's file name, from one snapshot of the
+    // process list; false when none can be taken.
+    virtual bool Snapshot(std::vector<std::pair<std::uint32_t, WideString>>& AProcesses) = 0;
 };
 
 class ShellOps {
@@ -70,6 +90,9 @@ public:
     // it when it stays; the result tells whether the last one handled ended.
     // Processes that cannot be opened or read count as not matching.
     bool FindOrCloseProcess(WideStringView AExeName, bool AClose);
+    // Where the query form asks (the platform when none is set); what it
+    // learned about the processes goes with the old source.
+    void SetProcessSource(std::unique_ptr<IProcessSource> ASource);
 
     // Starts the program hidden and waits for it, letting pending window
     // messages through every 100 ms. The exit code; -1 when the file does
@@ -84,8 +107,8 @@ public:
     std::function<void()> ProcessMessages;
 
 private:
-    // The processes the query form has asked for their names, kept open
-    // (Shellops_class.cpp).
+    // The processes the query form has learned the names of: those asked,
+    // kept open, and those that cannot be asked (Shellops_class.cpp).
     struct TKnownProcesses;
     std::shared_ptr<TKnownProcesses> FKnownProcesses;
 };

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -172,6 +175,100 @@ TEST(ShellOpsProcesses, QueryFindsARunningProgramByName)
     WaitForSingleObject(process, 5000);
     CloseHandle(process);
     EXPECT_FALSE(shell.FindOrCloseProcess(u"shellops_probe.exe", false)) << "not after it ended";
+}
+
+// A process list the test sets, counting what the check asks of it.
+struct TFakeProcess {
+    WideString Path;
+    bool Askable = true;
+    bool Ended = false; // ended, still listed while a handle holds it
+};
+
+class TFakeProcesses final : public IProcessSource {
+public:
+    explicit TFakeProcesses(std::map<std::uint32_t, TFakeProcess>& AList) : FList(AList) {}
+    bool ListIds(std::vector<std::uint32_t>& AIds) override
+    {
+        for (const auto& process : FList) AIds.push_back(process.first);
+        return true;
+    }
+    bool Ask(std::uint32_t AId, void*& AHandle, WideString& APath) override
+    {
+        ++Asks;
+        const TFakeProcess& process = FList.at(AId);
+        if (!process.Askable) return false;
+        AHandle = reinterpret_cast<void*>(static_cast<std::uintptr_t>(AId));
+        APath = process.Path;
+        ++Open;
+        return true;
+    }
+    bool StillActive(void* AHandle) override
+    {
+        const auto found = FList.find(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(AHandle)));
+        return found != FList.end() && !found->second.Ended;
+    }
+    void Close(void*) override { --Open; }
+    bool Snapshot(std::vector<std::pair<std::uint32_t, WideString>>& AProcesses) override
+    {
+        ++Snapshots;
+        // A snapshot gives the file name only, as the platform's does.
+        for (const auto& [id, process] : FList)
+            AProcesses.emplace_back(id, process.Path.substr(process.Path.rfind(u'\\') + 1));
+        return true;
+    }
+    int Asks = 0, Snapshots = 0, Open = 0;
+
+private:
+    std::map<std::uint32_t, TFakeProcess>& FList;
+};
+
+TEST(ShellOpsProcesses, QueryAsksEachProcessOnceAndSnapshotsOnlyForNewUnaskableOnes)
+{
+    std::map<std::uint32_t, TFakeProcess> list{
+        {8, {u"C:\\windows\\system32\\smss.exe", false}},
+        {12, {u"C:\\windows\\explorer.exe"}},
+        {16, {u"C:\\windows\\system32\\services.exe", false}},
+    };
+    auto owned = std::make_unique<TFakeProcesses>(list);
+    TFakeProcesses& fake = *owned;
+    ShellOps shell;
+    shell.SetProcessSource(std::move(owned));
+
+    // Each row changes the list, then checks once for its name: the answer,
+    // and how many processes were asked and snapshots taken by that check.
+    struct TStep {
+        const char* What;
+        std::function<void()> Change;
+        const char16_t* Wanted;
+        bool Runs;
+        int Asks;
+        int Snapshots;
+    };
+    const TStep steps[] = {
+        {"first check: every process asked, one snapshot for the two unaskable", [] {}, u"cadornel.exe", false, 3, 1},
+        {"nothing new: nothing asked, no snapshot", [] {}, u"cadornel.exe", false, 0, 0},
+        {"an unaskable one is found by its snapshot name, case ignored", [] {}, u" SERVICES.exe", true, 0, 0},
+        {"a new askable one is asked, no snapshot",
+         [&] { list[20] = {u"D:\\Cad Ornel\\CadOrnel.EXE"}; }, u"cadornel.exe", true, 1, 0},
+        {"the whole file name must match", [] {}, u"cadornel", false, 0, 0},
+        {"an ended one still listed does not run", [&] { list[20].Ended = true; }, u"cadornel.exe", false, 0, 0},
+        {"gone from the list: forgotten", [&] { list.erase(20); }, u"cadornel.exe", false, 0, 0},
+        {"a new unaskable one: one snapshot", [&] { list[24] = {u"C:\\x\\CadOrnel.exe", false}; },
+         u"cadornel.exe", true, 1, 1},
+        {"it stays known without a snapshot", [] {}, u"cadornel.exe", true, 0, 0},
+        {"its id gone: its name goes with it", [&] { list.erase(24); }, u"cadornel.exe", false, 0, 0},
+        {"the id listed again is asked again",
+         [&] { list[24] = {u"C:\\x\\other.exe", false}; }, u"other.exe", true, 1, 1},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.What);
+        step.Change();
+        fake.Asks = fake.Snapshots = 0;
+        EXPECT_EQ(shell.FindOrCloseProcess(step.Wanted, false), step.Runs);
+        EXPECT_EQ(fake.Asks, step.Asks);
+        EXPECT_EQ(fake.Snapshots, step.Snapshots);
+    }
+    EXPECT_EQ(fake.Open, 1) << "only the process still listed and asked is held";
 }
 
 TEST(ShellOpsProcesses, ClosingAsksFirstAndEndsWhatStays)
