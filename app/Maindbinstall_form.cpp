@@ -9,6 +9,7 @@
 #include "framework/win.h"
 
 #include <functional>
+#include <utility>
 
 TEngineEnvironment TFormMainDbInstall::EngineEnvironment;
 
@@ -173,28 +174,40 @@ void TFormMainDbInstall::GoToStep(std::int32_t& AStep)
         break;
     }
     case 3: {
-        TimerDiskSpaceInfoTimer(this);
-        TimerDiskSpaceInfo->SetInterval(1000);
-        TimerDiskSpaceInfo->SetOnTimer(TNotifyEvent([this](TObject* ASender) { TimerDiskSpaceInfoTimer(ASender); }));
-        TimerDiskSpaceInfo->SetEnabled(true);
-        ShowPage(TabItem04InstallDbs);
-        ButtonMkay->SetVisible(false);
-        ButtonExit->SetText(Txt(22));
-        // The page just shown is drawn by the step's first message pass,
-        // once the step has worked several times what that frame costs: a
-        // short installation is not held up by its own page.
+        // The install page is put up by the step's first message pass,
+        // which draws it, once the step has worked several times what a
+        // whole frame costs: until a frame is drawn the window shows the
+        // page it showed, so a short installation that lets no pass
+        // through goes from there to the final page, without the cost of
+        // laying out and filling a page nobody would see.
+        bool pageUp = false;
+        const auto putPageUp = [this, &pageUp] {
+            if (!pageUp) {
+                pageUp = true;
+                TimerDiskSpaceInfoTimer(this);
+                TimerDiskSpaceInfo->SetInterval(1000);
+                TimerDiskSpaceInfo->SetOnTimer(
+                    TNotifyEvent([this](TObject* ASender) { TimerDiskSpaceInfoTimer(ASender); }));
+                TimerDiskSpaceInfo->SetEnabled(true);
+                ShowPage(TabItem04InstallDbs);
+                ButtonMkay->SetVisible(false);
+                ButtonExit->SetText(Txt(22));
+            }
+            ShowHeldProgress();
+        };
         BeginPacedWork();
         {
             // Ended also by a stop that leaves the step (the exit question).
             struct TPrelude {
-                explicit TPrelude(TFormMainDbInstall* AWizard) { SetPacedPassPrelude([AWizard] { AWizard->ShowHeldProgress(); }); }
+                explicit TPrelude(std::function<void()> APrelude) { SetPacedPassPrelude(std::move(APrelude)); }
                 ~TPrelude() { SetPacedPassPrelude(nullptr); }
-            } prelude(this);
+            } prelude(putPageUp);
             FEngine->ExtractDatabaseArchives(FMainBarView.get(), FSubBarView.get(), FActivityView.get());
             FEngine->InstallDatabases(GetChosenTarget().Path, FMainBarView.get(), FSubBarView.get(),
                                       FActivityView.get());
         }
-        ShowHeldProgress();
+        // The bars' last values are not handed to them: the final page
+        // takes the install page's place before anything is drawn.
         TimerDiskSpaceInfo->SetEnabled(false);
         TimerDiskSpaceInfo->SetOnTimer(TNotifyEvent());
         FEngine->DowngradeDwxFiles(GetChosenTarget().Path);

@@ -340,16 +340,25 @@ TEST_F(InstallerWindows, WizardRunsForwardAndSkipsTheOverwritePageWhenNothingIsT
     wizard->ButtonMkay->SetFocus();
 
     // Nothing of the payload is in the target: straight on to the
-    // installation, then the final page. The install page is pictured at
-    // the installation's first chance to let messages through (the passes
-    // are paced by what a frame costs, so a small installation may let
-    // none through on its own).
-    bool pictured = false;
+    // installation, then the final page. The install page is put up and
+    // drawn by the installation's first pass (the passes are paced by what
+    // a frame costs, so a small installation may let none through on its
+    // own, and goes from the target page to the final page); until then
+    // the window keeps the page it shows. A key waiting for the window, as
+    // a user's, lets that pass in at once.
+    bool keyed = false, pictured = false;
     OnPump = [&] {
         if (pictured || wizard->CurrentStep != 3) return;
+        if (wizard->ShownPage() != 3) {
+            EXPECT_EQ(wizard->ShownPage(), 1);
+            EXPECT_TRUE(wizard->ButtonMkay->Visible());
+            if (!keyed) PostKey(scene, VK_SHIFT);
+            keyed = true;
+            return;
+        }
         pictured = true;
-        EXPECT_EQ(wizard->ShownPage(), 3);
         EXPECT_FALSE(wizard->ButtonMkay->Visible());
+        EXPECT_NE(wizard->TextInstallDiskSpaceInfo->Text(), u"");
         SavePicture(scene, "wizard_page3_install.png");
     };
     wizard->ButtonMkay->Click();
@@ -363,8 +372,6 @@ TEST_F(InstallerWindows, WizardRunsForwardAndSkipsTheOverwritePageWhenNothingIsT
     EXPECT_FALSE(wizard->ButtonExit->Visible());
     EXPECT_EQ(wizard->ButtonMkay->GetText(), TextById(GeneralMod, 25));
     EXPECT_EQ(wizard->TextFinalMessage->Text(), TextById(GeneralMod, 77));
-    EXPECT_EQ(wizard->ProgressBarInstallMainProcess->Value(), wizard->ProgressBarInstallMainProcess->Max());
-    EXPECT_NE(wizard->TextInstallDiskSpaceInfo->Text(), u"");
     SavePicture(scene, "wizard_page4_final.png");
 
     // There is no way back: every step leads on, the last to itself; and
