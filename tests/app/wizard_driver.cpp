@@ -11,18 +11,23 @@
 //       Start-up to first paint, as the median over that many starts, and
 //       with a bare window program (bare_page.exe and its pictures folder)
 //       the same for it, each start paired with one of the installer in
-//       rotating order, and the ratio pair by pair; the full
-//       repaint of the wizard window on its welcome page, as the median
-//       over that many frames; then, in the last start, the time another
-//       process waits for the wizard's answer to WM_NULL while it idles
-//       (median), and the wizard's processor time while it waits on the
-//       welcome, target and final pages (the installation run between).
+//       rotating order, and the ratio pair by pair; on the welcome page,
+//       as medians over that many frames: a whole redraw of the wizard
+//       window, a frame of the forward button's hover look, and the
+//       window uncovered (copied from the picture the window keeps); then,
+//       in the last start, the time another process waits for the
+//       wizard's answer to WM_NULL while it idles (median), and the
+//       wizard's processor time while it waits on the welcome, target and
+//       final pages (the installation run between), thread by thread.
 #include "gui/gdiplus/zf_canvas_gdip.h"
 #include "tests/app/installer_driver.h"
+
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cwchar>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -111,34 +116,64 @@ int Run(const WideString& AExe, const WideString& AShots, const std::vector<Wide
     return code;
 }
 
-// The shares of one core the process, and its window thread, used over
-// AMilliseconds of waiting, as "P % (thread T %)".
-std::string IdleCpuShare(const TInstallerProcess& AProcess, DWORD AMilliseconds)
+std::uint64_t Ticks(const FILETIME& AKernel, const FILETIME& AUser)
 {
     const auto ticks = [](const FILETIME& F) {
         return (static_cast<std::uint64_t>(F.dwHighDateTime) << 32) | F.dwLowDateTime;
     };
-    // 100 ns units.
-    const auto process = [&] {
+    return ticks(AKernel) + ticks(AUser);
+}
+
+// The processor time (100 ns units) of every thread of the process.
+std::map<DWORD, std::uint64_t> ThreadTimes(DWORD AProcessId)
+{
+    std::map<DWORD, std::uint64_t> times;
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return times;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID != AProcessId) continue;
+        const HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID);
+        if (!thread) continue;
         FILETIME created, exited, kernel, user;
-        GetProcessTimes(AProcess.Handle(), &created, &exited, &kernel, &user);
-        return ticks(kernel) + ticks(user);
-    };
-    const auto thread = [&] {
-        FILETIME created, exited, kernel, user;
-        GetThreadTimes(AProcess.MainThread(), &created, &exited, &kernel, &user);
-        return ticks(kernel) + ticks(user);
-    };
+        if (GetThreadTimes(thread, &created, &exited, &kernel, &user)) times[entry.th32ThreadID] = Ticks(kernel, user);
+        CloseHandle(thread);
+    }
+    CloseHandle(snapshot);
+    return times;
+}
+
+// The share of one core the process used over AMilliseconds of waiting,
+// as the sum of its threads' times, with each thread's share: "P % (window
+// thread T %, ...)". Wine answers GetProcessTimes for another process with
+// the caller's own times (this driver's, whose progress watch polls), so
+// the process's figure is taken thread by thread; a thread that came and
+// went meanwhile would be missed.
+std::string IdleCpuShare(const TInstallerProcess& AProcess, DWORD AMilliseconds)
+{
     LARGE_INTEGER t0;
     QueryPerformanceCounter(&t0);
-    const std::uint64_t processBefore = process(), threadBefore = thread();
+    const std::map<DWORD, std::uint64_t> before = ThreadTimes(AProcess.Id());
     Sleep(AMilliseconds);
     const double wall = MillisecondsSince(t0);
+    const std::map<DWORD, std::uint64_t> after = ThreadTimes(AProcess.Id());
     const auto share = [&](std::uint64_t ATicks) { return 100.0 * static_cast<double>(ATicks) / 10000.0 / wall; };
-    char text[96];
-    std::snprintf(text, sizeof text, "%.2f %% (its window thread %.2f %%)", share(process() - processBefore),
-                  share(thread() - threadBefore));
-    return text;
+    const DWORD windowThread = GetThreadId(AProcess.MainThread());
+    std::string threads;
+    std::uint64_t sum = 0;
+    for (const auto& [id, time] : after) {
+        const auto was = before.find(id);
+        const std::uint64_t used = time - (was == before.end() ? 0 : was->second);
+        sum += used;
+        char part[64];
+        std::snprintf(part, sizeof part, "%s%s %.2f %%", threads.empty() ? "" : ", ",
+                      id == windowThread ? "window thread" : ("thread " + std::to_string(id)).c_str(), share(used));
+        threads += part;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %% (", share(sum));
+    return text + threads + ")";
 }
 
 // What another process waits for the wizard's thread to answer, as the
@@ -243,7 +278,7 @@ void PrintSpread(const char* ALabel, const std::vector<double>& AValues)
 // the bare window, in rotating order.
 int Bench(const WideString& AExe, int AStarts, int AFrames, const WideString& ABare, const WideString& APictures)
 {
-    std::vector<double> starts, bares, ratios, frames;
+    std::vector<double> starts, bares, ratios, whole, layouts, hovers, copies;
     for (int i = 0; i < AStarts; ++i) {
         double bare = -1;
         if (!ABare.empty() && i % 2 == 1 && (bare = BareStart(ABare, APictures)) < 0) {
@@ -262,20 +297,53 @@ int Bench(const WideString& AExe, int AStarts, int AFrames, const WideString& AB
         run.Wizard = wizard;
         const bool last = i == AStarts - 1;
         if (last) {
-            // The full repaint: the scene's window invalidated whole and
-            // its paint message sent, which returns once the frame is drawn
-            // (the installer's thread does it), on the welcome page once
-            // it has settled.
+            // On the welcome page once it has settled; each frame's paint
+            // message is sent, which returns once the installer's thread
+            // has drawn it.
             run.Settled();
             POINT centre { kWidth / 2, kHeight / 2 };
             const HWND scene = TargetAt(wizard, centre);
+            RECT client {};
+            GetClientRect(scene, &client);
+            const auto frame = [&](std::vector<double>& ATimes, const auto& AChange) {
+                LARGE_INTEGER t0;
+                QueryPerformanceCounter(&t0);
+                AChange();
+                SendMessageW(scene, WM_PAINT, 0, 0);
+                ATimes.push_back(MillisecondsSince(t0));
+            };
+            // A whole redraw: the scene told its window is one pixel
+            // narrower, then its own width again, which leaves the whole
+            // kept picture stale, so that the paint draws every object
+            // again. The layout the resize brings is timed apart.
+            const auto resize = [&](int AWidth) {
+                SendMessageW(scene, WM_SIZE, SIZE_RESTORED, MAKELPARAM(AWidth, client.bottom));
+                InvalidateRect(scene, nullptr, FALSE);
+            };
             for (int f = 0; f < AFrames; ++f) {
                 LARGE_INTEGER t0;
                 QueryPerformanceCounter(&t0);
-                InvalidateRect(scene, nullptr, FALSE);
-                SendMessageW(scene, WM_PAINT, 0, 0);
-                frames.push_back(MillisecondsSince(t0));
+                resize(client.right - (f + 1) % 2);
+                layouts.push_back(MillisecondsSince(t0));
+                frame(whole, [] {});
             }
+            resize(client.right);
+            SendMessageW(scene, WM_PAINT, 0, 0);
+            // A frame of a small change: the pointer onto the forward
+            // button and off it again, each drawing the button's look.
+            POINT forward { (kForward.left + kForward.right) / 2, (kForward.top + kForward.bottom) / 2 };
+            POINT away { kWidth / 2, kPage.top + 4 };
+            MapWindowPoints(wizard, scene, &forward, 1);
+            MapWindowPoints(wizard, scene, &away, 1);
+            for (int f = 0; f < AFrames; ++f)
+                frame(hovers, [&] {
+                    const POINT at = f % 2 ? away : forward;
+                    SendMessageW(scene, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+                });
+            // The window uncovered: copied from the kept picture.
+            for (int f = 0; f < AFrames; ++f) frame(copies, [&] { InvalidateRect(scene, nullptr, FALSE); });
+            // What the hover started ends before the waiting is measured.
+            Sleep(500);
             BenchWaiting(run);
         } else {
             PostClose(wizard);
@@ -298,10 +366,16 @@ int Bench(const WideString& AExe, int AStarts, int AFrames, const WideString& AB
         std::printf("installer / bare window, pair by pair: median %.2f (min %.2f, max %.2f)\n", Median(ratios),
                     *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
     }
-    if (!frames.empty())
-        std::printf("full repaint of the wizard window: median %.2f ms over %d frames (min %.2f, max %.2f)\n",
-                    Median(frames), AFrames, *std::min_element(frames.begin(), frames.end()),
-                    *std::max_element(frames.begin(), frames.end()));
+    const auto printFrames = [&](const char* ALabel, const std::vector<double>& AFrames) {
+        if (AFrames.empty()) return;
+        std::printf("%s: median %.2f ms over %zu frames (min %.2f, max %.2f)\n", ALabel, Median(AFrames),
+                    AFrames.size(), *std::min_element(AFrames.begin(), AFrames.end()),
+                    *std::max_element(AFrames.begin(), AFrames.end()));
+    };
+    printFrames("whole redraw of the wizard window (welcome page)", whole);
+    printFrames("the layout of the one-pixel resize that made it stale (not drawn)", layouts);
+    printFrames("frame of the forward button's hover look", hovers);
+    printFrames("window uncovered, copied from its kept picture", copies);
     return 0;
 }
 
