@@ -84,7 +84,24 @@ public:
         const HWND focus = FocusWindow();
         EXPECT_EQ(focus, Window()) << "the scene's window does not hold the keyboard focus";
         PostMessageW(focus ? focus : Window(), AMsg, AW, AL);
-        Settle();
+        SettleInput();
+    }
+    // Settles until no key, character or mouse message waits any more. A
+    // pass of the message loop ends on its time budget, and on a busy
+    // machine a few slow frames (the focus's colour animation, the caret's
+    // blink) can take the passes of one Settle while the key, or the
+    // character TranslateMessage made of it, still waits behind them: a
+    // modifier let go or the state read before it is handled saw the text
+    // as it was, and the table failed now and then.
+    void SettleInput()
+    {
+        MSG waiting;
+        for (int pass = 0; pass < 200; ++pass) {
+            Settle();
+            if (!PeekMessageW(&waiting, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) &&
+                !PeekMessageW(&waiting, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE))
+                return;
+        }
     }
     // A key as the keyboard sends it, AHeld held: its key down, which the
     // message loop's TranslateMessage turns into the character the
@@ -221,9 +238,11 @@ TEditState StateOf(TzfVisualObject& AControl)
 void Reset(TEditWindow& W, TzfVisualObject& AControl)
 {
     W.Click(*W.Other);
+    W.SettleInput();
     Program(u"")(W, AControl);
     W.Clip.SetText(u"");
     W.ClickAt(AControl, zfPoint(6, 10));
+    W.SettleInput();
 }
 
 // ---------------------------------------------------------------- the table
