@@ -73,7 +73,11 @@ protected:
     void TearDown() override
     {
         Scene.reset();
-        if (Application) Application->ProcessMessages();
+        // A close that a lost focus asked for comes a message later, and a
+        // pass of the loop ends on its time budget: the messages are handled
+        // until the scenes are gone, for a while at most.
+        for (int pass = 0; pass < 100 && zfSceneCount != Scenes - 1; ++pass)
+            if (Application) Application->ProcessMessages();
         EXPECT_EQ(zfSceneCount, Scenes - 1) << "a popup's scene outlived its popup";
     }
 
