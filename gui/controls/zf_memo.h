@@ -208,6 +208,8 @@ public:
     int MeasureCount() const { return FMeasureCount; }
     int RebuildCount() const { return FRebuildCount; }
     int PaintedRowCount() const { return FPaintedRowCount; }
+    // How many characters those texts held together.
+    long long MeasuredCharCount() const { return FMeasuredCharCount; }
 
     // ---- rows (text and rows, zf_memo.cpp)
     int GetLineCount() const;
@@ -390,6 +392,12 @@ private:
     float RowBoundaryX(const WideString& ARow, int APos);
     // The width of the first ACount characters of row ARow (text ARowText).
     float PrefixWidth(int ARow, const WideString& ARowText, int ACount);
+    // The most characters just before place APos of ARow that fit in
+    // AWidth, found with a few measures of pieces about that wide;
+    // AFitWidth gets the measured width of those characters (0 when none
+    // fit).
+    int CharsFittingBefore(const WideString& ARow, int APos, float AWidth, float& AFitWidth);
+    void RememberPrefixWidth(int ARow, int ACount, float AWidth);
     // Draws the part of a long row that can be seen, placed where it lies
     // in the whole row drawn from APoint.
     void FillLongRow(TzfCanvas& ACanvas, int ARow, const WideString& ARowText, const TzfRect& ARowRect);
@@ -401,6 +409,9 @@ private:
     // Asks for rows AFirst..ALast to be drawn again, and nothing else: a key
     // redraws the rows it changed, not every visible one.
     void RepaintRows(int AFirst, int ALast);
+    // Follows a scroll bar's move (the scroll box's own handling) and asks
+    // for the content's visible window to be drawn again.
+    void ScrollRows(bool AVertical, TObject* ASender);
     // Redraws the rows whose part of the selection changed since the last
     // call, the rows it left and the rows it reached.
     void ShowSelectionChange();
@@ -464,6 +475,7 @@ private:
     int FMeasureCount = 0;
     int FRebuildCount = 0;
     int FPaintedRowCount = 0;
+    long long FMeasuredCharCount = 0;
     // NaN until measured on the measuring canvas.
     float FInkBelow = 0;
     // The selection as the memo last asked for it to be drawn.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -64,7 +65,10 @@ float TzfMemo::TextWidth(const WideString& AText)
     // Laid out near, as the rows are drawn from their aligned points: laid
     // out centred in this wide rectangle, the text would begin thousands of
     // units to the right.
-    if (!AText.empty()) ++FMeasureCount;
+    if (!AText.empty()) {
+        ++FMeasureCount;
+        FMeasuredCharCount += static_cast<long long>(AText.size());
+    }
     canvas->MeasureText(r, r, AText, false, TzfTextAlign::zfTextAlignNear, TzfTextAlign::zfTextAlignCenter);
     // From the layout's left edge to the measured right one: a back-end may
     // set the drawn text in by a margin, which places and the selection
@@ -84,10 +88,21 @@ float TzfMemo::PrefixWidth(int ARow, const WideString& ARowText, int ACount)
     CheckMeasuringCanvas();
     for (const TPrefixWidth& known : FPrefixWidths)
         if (known.Row == ARow && known.Count == ACount) return known.Width;
+    // A whole row without word wrap is its logical line, whose width the
+    // search for the widest row may have measured already: End on a long
+    // row then lays out nothing of that size to place the caret.
+    if (!FWordWrap && ACount == Length(ARowText) && ARow >= 0 && static_cast<size_t>(ARow) < FRowWidths.size() &&
+        FRowWidths[static_cast<size_t>(ARow)].Width >= 0)
+        return FRowWidths[static_cast<size_t>(ARow)].Width;
     const float width = TextWidth(Head(ARowText, ACount));
-    if (FPrefixWidths.size() >= 8) FPrefixWidths.erase(FPrefixWidths.begin());
-    FPrefixWidths.push_back(TPrefixWidth{ARow, ACount, width});
+    RememberPrefixWidth(ARow, ACount, width);
     return width;
+}
+
+void TzfMemo::RememberPrefixWidth(int ARow, int ACount, float AWidth)
+{
+    if (FPrefixWidths.size() >= 8) FPrefixWidths.erase(FPrefixWidths.begin());
+    FPrefixWidths.push_back(TPrefixWidth{ARow, ACount, AWidth});
 }
 
 float TzfMemo::VScrollBarValue() const
@@ -413,17 +428,41 @@ void TzfMemo::ShowSelectionChange()
     }
 }
 
-void TzfMemo::HScrollChange(TObject* ASender)
+void TzfMemo::ScrollRows(bool AVertical, TObject* ASender)
 {
-    TzfScrollBox::HScrollChange(ASender);
-    Repaint();
+    const auto follow = [&] {
+        if (AVertical)
+            TzfScrollBox::VScrollChange(ASender);
+        else
+            TzfScrollBox::HScrollChange(ASender);
+    };
+    // The scroll box moves its content (which holds the caret) to follow
+    // the bar, which would have the scene redraw all the content covers:
+    // the whole window, its background and every control in it, while
+    // only the content's visible window shows anything new. That window
+    // is asked for instead, with every visible row.
+    IzfScene* scene = GetScene();
+    if (!scene || scene->GetDisableUpdate() || !ContentLayout()) {
+        follow();
+        Repaint();
+        return;
+    }
+    TLiveness alive(this);
+    scene->BeginUpdate();
+    try {
+        follow();
+    } catch (...) {
+        if (alive.Alive()) scene->EndUpdateWOInvalidate();
+        throw;
+    }
+    if (!alive.Alive()) return;
+    scene->EndUpdateForRepaint();
+    RepaintRows(FirstVisibleRow(), std::numeric_limits<int>::max());
 }
 
-void TzfMemo::VScrollChange(TObject* ASender)
-{
-    TzfScrollBox::VScrollChange(ASender);
-    Repaint();
-}
+void TzfMemo::HScrollChange(TObject* ASender) { ScrollRows(false, ASender); }
+
+void TzfMemo::VScrollChange(TObject* ASender) { ScrollRows(true, ASender); }
 
 // ---------------------------------------------------------------- extent
 
@@ -433,7 +472,27 @@ TzfRect TzfMemo::Extent()
     if (GetLineCount() > 0) r.bottom = r.top + GetLineHeight() * static_cast<float>(GetLineCount());
     if (!FWordWrap) {
         const float widest = WidestWidth();
-        if (widest > zfRectWidth(r)) r.right = r.left + widest + 10;
+        const float room = zfRectWidth(ContentRect());
+        if (widest > zfRectWidth(r) || widest > room) {
+            // Room for typing on at the end of the widest row: a quarter of
+            // the width beyond it and a wide character more, which is what
+            // scrolling to a caret leaves after it (UpdateHScrlBarByCaretPos),
+            // so that the view need not scroll at every key there, nor be
+            // held short of where that scroll puts it. An edit that leaves
+            // the extent between 10 and half a width beyond the widest row
+            // keeps it: a Backspace there neither shifts the view by the
+            // character the range lost, which would draw every row, nor
+            // has the bar drawn again for a new range.
+            const float tight = widest + 10, loose = widest + room / 4 + 20;
+            float width = loose;
+            if (FAlignedKnown) {
+                const float was = zfRectWidth(FAlignedExtent);
+                if (was >= tight && was <= loose + room / 4) width = was;
+            }
+            // The content's own bounds hold the caret, which stands just
+            // past the end of the row it is at the end of.
+            r.right = r.left + std::max(width, zfRectWidth(r));
+        }
     }
     return r;
 }
@@ -487,6 +546,66 @@ void TzfMemo::UpdateVScrlBarByCaretPos()
         SetBarValue(bar, height * (line - GetPageSize() + 1));
 }
 
+int TzfMemo::CharsFittingBefore(const WideString& ARow, int APos, float AWidth, float& AFitWidth)
+{
+    AFitWidth = 0;
+    // fits(k): the k characters before the place fit. Fewer characters are
+    // never wider, so the largest such k is found from a guess of the
+    // characters' cached advances, confirmed by one or two measures of
+    // pieces about as wide as AWidth, and from a wrong guess in doubling
+    // steps and then by halves: a long row is not crossed one character
+    // at a time, nor its prefix measured.
+    const int p = std::clamp(APos, 0, Length(ARow));
+    float fitWidth = 0;
+    int fitMeasured = 0;
+    const auto fits = [&](int K) {
+        const float w = TextWidth(ARow.substr(static_cast<size_t>(p - K), static_cast<size_t>(K)));
+        if (w > AWidth) return false;
+        if (K > fitMeasured) {
+            fitMeasured = K;
+            fitWidth = w;
+        }
+        return true;
+    };
+    // fitting: a count known to fit; tooMany: one known not to (p + 1
+    // stands for "more than there are").
+    int fitting = 0, tooMany = p + 1;
+    int guess = 0;
+    for (float w = 0; guess < p;) {
+        const float advance = EstimateWidth(ARow.data() + (p - guess - 1), 1);
+        if (std::isinf(advance) || w + advance > AWidth) break;
+        w += advance;
+        ++guess;
+    }
+    if (guess > 0) {
+        if (fits(guess)) {
+            fitting = guess;
+            if (guess < p && !fits(guess + 1)) tooMany = guess + 1;
+        } else {
+            tooMany = guess;
+        }
+    }
+    for (int step = 1; fitting + step < tooMany && fitting + step <= p; step *= 2) {
+        const int k = fitting + step;
+        if (!fits(k)) {
+            tooMany = k;
+            break;
+        }
+        fitting = k;
+    }
+    tooMany = std::min(tooMany, p + 1);
+    while (tooMany - fitting > 1) {
+        const int k = fitting + (tooMany - fitting) / 2;
+        if (k > p) break;
+        if (fits(k))
+            fitting = k;
+        else
+            tooMany = k;
+    }
+    if (fitMeasured == fitting) AFitWidth = fitWidth;
+    return fitting;
+}
+
 void TzfMemo::UpdateHScrlBarByCaretPos()
 {
     if (GetLineCount() == 0 || !GetCanvas()) return;
@@ -495,66 +614,43 @@ void TzfMemo::UpdateHScrlBarByCaretPos()
     if (x >= content.left && x <= content.right) return;
     const int p = FCaretPosition.Pos;
     const WideString row = GetLine(FCaretPosition.Line);
-    if (p + 1 <= FFirstVisibleChar) {
-        FFirstVisibleChar = std::max(p, 1);
-    } else {
-        // The first visible character moves on to the first one from which
-        // the characters up to the caret fit. Fewer characters are never
-        // wider, so that one is found from the caret backwards in doubling
-        // steps and then by halves, measuring pieces about as wide as the
-        // content: a long row is not crossed one character at a time.
-        const float room = zfRectWidth(content) - 5;
-        const int length = Length(row);
-        // The characters AFrom (1-based) through the caret fit.
-        const auto fitsFrom = [&](int AFrom) {
-            const int from = std::clamp(AFrom, 1, length + 1);
-            return TextWidth(row.substr(static_cast<size_t>(from - 1), static_cast<size_t>(std::max(p - from + 1, 0)))) <=
-                   room;
-        };
-        const int from = std::max(FFirstVisibleChar, 1);
-        if (FFirstVisibleChar < length && !fitsFrom(from)) {
-            // fits: the last k known to fit (k characters before the caret);
-            // tooMany: a count known not to.
-            int fits = 0, tooMany = p - from + 1;
-            // The characters' cached advances guess the count, which one or
-            // two measures confirm; from a wrong guess the search steps on
-            // in doubling steps from what is known.
-            int guess = 0;
-            for (float w = 0; guess < tooMany - 1 && p - guess - 1 >= 0;) {
-                const float advance = EstimateWidth(row.data() + (p - guess - 1), 1);
-                if (std::isinf(advance) || w + advance > room) break;
-                w += advance;
-                ++guess;
-            }
-            if (guess > 0) {
-                if (fitsFrom(p - guess + 1)) {
-                    fits = guess;
-                    if (guess + 1 < tooMany && !fitsFrom(p - guess)) tooMany = guess + 1;
-                } else {
-                    tooMany = guess;
-                }
-            }
-            for (int step = 1; fits + step < tooMany; step *= 2) {
-                const int k = fits + step;
-                if (!fitsFrom(p - k + 1)) {
-                    tooMany = k;
-                    break;
-                }
-                fits = k;
-            }
-            while (tooMany - fits > 1) {
-                const int k = fits + (tooMany - fits) / 2;
-                if (fitsFrom(p - k + 1))
-                    fits = k;
-                else
-                    tooMany = k;
-            }
-            FFirstVisibleChar = std::min(p - fits + 1, length);
-        }
-    }
+    // The view moves in coarse steps, as a text box's does: a caret gone
+    // past the right edge is brought to three quarters of the width, so
+    // that typing on at the end of a long row scrolls once every quarter
+    // of a width instead of at every key (a scroll draws every visible
+    // row); one gone past the left edge to a quarter of the width, with
+    // what precedes it in sight.
+    const float room = std::max(zfRectWidth(content) - 5, 0.0f);
+    const float before = x > content.right ? room * 3 / 4 : room / 4;
+    float pieceWidth = 0;
+    const int fitting = CharsFittingBefore(row, p, before, pieceWidth);
+    int first = p - fitting + 1;
+    if (first > 1 && zfInsidePair(row, first - 1)) ++first;
+    FFirstVisibleChar = std::clamp(first, 1, std::max(Length(row), 1));
     TzfVisualObject* bar = HScrollBar();
-    if (bar && bar->Visible())
-        SetBarValue(bar, PrefixWidth(FCaretPosition.Line, row, std::clamp(FFirstVisibleChar - 1, 0, Length(row))));
+    if (!bar || !bar->Visible()) return;
+    const int hidden = std::min(FFirstVisibleChar - 1, Length(row));
+    if (hidden <= 0) {
+        SetBarValue(bar, 0);
+        return;
+    }
+    // The scroll goes to where the first visible character starts. Far
+    // into a long row that is the caret's place, which is known (placing
+    // the caret measured it, End takes the row's kept width), less the
+    // piece from there to the caret just measured, less the margins the
+    // back-end lays every text out with: measuring the prefix of a
+    // 100,000-character row again would cost more than the rest of End.
+    // Short prefixes are measured: that is cheap, and exact also where
+    // glyphs are placed with their neighbours (the piece then has no
+    // estimate, and the prefix is measured too).
+    if (hidden == p - fitting && hidden > static_cast<int>(kLongRow) && pieceWidth > 0 &&
+        !std::isinf(EstimateWidth(row.data() + hidden, fitting))) {
+        const float width = PrefixWidth(FCaretPosition.Line, row, p) - pieceWidth + FLead;
+        RememberPrefixWidth(FCaretPosition.Line, hidden, width);
+        SetBarValue(bar, width);
+        return;
+    }
+    SetBarValue(bar, PrefixWidth(FCaretPosition.Line, row, hidden));
 }
 
 void TzfMemo::UpdateCaretPosition(bool AScroll)

@@ -191,6 +191,14 @@ private:
     // sides that reach into it when no corner does. False when the whole
     // outline must be drawn.
     bool DrawOutlineInClip(const TGPPen& APen, const TzfRect& R, float ARX, float ARY);
+    // A rectangle whose rounded outline and fill are those of R (corners of
+    // radii ARX, ARY) wherever the clip can show them, with the sides the
+    // clip does not reach moved in to a little beyond it, their corners
+    // with them: GDI+ then works through a strip about the clip's size
+    // instead of R's whole box. R itself when the clip reaches every side
+    // or nothing is clipped. ARX and ARY come back as R's corners are
+    // drawn (at most half its sides), which the strip keeps.
+    TzfRect ClipStrip(const TzfRect& R, float& ARX, float& ARY) const;
     void ApplyFillToPath(const TGPGraphicsPath& APath, const TzfRect& ABox, float AOpacity);
     void PaintVisualFill(const TGPGraphicsPath* APath, const TzfRect& R, float AOpacity);
     std::unique_ptr<TGPFontFamily> ChooseFontFamily(const WideString& AName);

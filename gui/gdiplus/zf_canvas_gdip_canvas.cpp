@@ -921,6 +921,37 @@ bool TzfCanvasGdiPlus::DrawOutlineInClip(const TGPPen& APen, const TzfRect& R, f
     return true;
 }
 
+TzfRect TzfCanvasGdiPlus::ClipStrip(const TzfRect& R, float& ARX, float& ARY) const
+{
+    float rx = std::max(ARX, 0.0f), ry = std::max(ARY, 0.0f);
+    if (R.right - R.left - 2 * rx < 0) rx = (R.right - R.left) / 2;
+    if (R.bottom - R.top - 2 * ry < 0) ry = (R.bottom - R.top) / 2;
+    ARX = rx;
+    ARY = ry;
+    TzfRect clip;
+    if (!(R.left <= R.right && R.top <= R.bottom) || !ClipBox(clip)) return R;
+    const float half = std::fabs(StrokeThickness()) / 2 + 1;
+    if (!std::isfinite(half) || !std::isfinite(rx) || !std::isfinite(ry)) return R;
+    // A side moved in stays this far from the clip with its corners, its
+    // line and its anti-aliasing; the strip stays tall and wide enough for
+    // its corners not to shrink.
+    const float mx = rx + 2 * half + 1, my = ry + 2 * half + 1;
+    const auto span = [](float ALow, float AHigh, float AClipLow, float AClipHigh, float AMargin, float ARadius,
+                         float& AFrom, float& ATo) {
+        AFrom = std::max(ALow, AClipLow - AMargin);
+        ATo = std::min(AHigh, AClipHigh + AMargin);
+        if (ATo - AFrom < 2 * ARadius + 1) {
+            AFrom = std::max(ALow, ATo - 2 * ARadius - 1);
+            ATo = std::min(AHigh, AFrom + 2 * ARadius + 1);
+        }
+    };
+    TzfRect strip;
+    span(R.left, R.right, clip.left, clip.right, mx, rx, strip.left, strip.right);
+    span(R.top, R.bottom, clip.top, clip.bottom, my, ry, strip.top, strip.bottom);
+    if (!(strip.left < strip.right && strip.top < strip.bottom)) return R;
+    return strip;
+}
+
 void TzfCanvasGdiPlus::FillRect(const TzfRect& R, float AXRadius, float AYRadius, TzfCorners ACorners,
                                 float AOpacity, TzfCornerType ACornerType)
 {
@@ -935,6 +966,11 @@ void TzfCanvasGdiPlus::FillRect(const TzfRect& R, float AXRadius, float AYRadius
         return;
     }
     if (plain) return ApplyFillToRect(R, AOpacity);
+    // A clip that reaches a rounded corner: the strip of the shape around
+    // the clip is filled, the brush still fitted to the whole shape.
+    float sx = rx, sy = ry;
+    const TzfRect strip = Fill()->Style() == TzfBrushStyle::zfBrushVisual ? R : ClipStrip(R, sx, sy);
+    if (!(strip == R)) return ApplyFillToPath(CorneredRect(strip, sx, sy, ACorners, ACornerType), R, AOpacity);
     ApplyFillToPath(CorneredRect(R, rx, ry, ACorners, ACornerType), R, AOpacity);
 }
 
@@ -948,6 +984,15 @@ void TzfCanvasGdiPlus::DrawRect(const TzfRect& R, float AXRadius, float AYRadius
     if (DrawOutlineInClip(pen, R, AXRadius, AYRadius)) return;
     if (AXRadius < Epsilon && AYRadius < Epsilon) {
         Check(FGraphics->DrawRectangle(pen, ToGPRectF(R)));
+        return;
+    }
+    // A clip that reaches a corner: the outline of the strip of the shape
+    // around the clip, which runs along the shape's own outline there (a
+    // dash pattern would start elsewhere along it).
+    float sx = AXRadius, sy = AYRadius;
+    const TzfRect strip = Dash().empty() ? ClipStrip(R, sx, sy) : R;
+    if (!(strip == R)) {
+        Check(FGraphics->DrawPath(pen, CorneredRect(strip, sx, sy, ACorners, ACornerType)));
         return;
     }
     Check(FGraphics->DrawPath(

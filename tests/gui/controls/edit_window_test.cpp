@@ -84,7 +84,24 @@ public:
         const HWND focus = FocusWindow();
         EXPECT_EQ(focus, Window()) << "the scene's window does not hold the keyboard focus";
         PostMessageW(focus ? focus : Window(), AMsg, AW, AL);
-        Settle();
+        SettleInput();
+    }
+    // Settles until no key, character or mouse message waits any more. A
+    // pass of the message loop ends on its time budget, and on a busy
+    // machine a few slow frames (the focus's colour animation, the caret's
+    // blink) can take the passes of one Settle while the key, or the
+    // character TranslateMessage made of it, still waits behind them: a
+    // modifier let go or the state read before it is handled saw the text
+    // as it was, and the table failed now and then.
+    void SettleInput()
+    {
+        MSG waiting;
+        for (int pass = 0; pass < 200; ++pass) {
+            Settle();
+            if (!PeekMessageW(&waiting, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) &&
+                !PeekMessageW(&waiting, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE))
+                return;
+        }
     }
     // A key as the keyboard sends it, AHeld held: its key down, which the
     // message loop's TranslateMessage turns into the character the
@@ -221,9 +238,11 @@ TEditState StateOf(TzfVisualObject& AControl)
 void Reset(TEditWindow& W, TzfVisualObject& AControl)
 {
     W.Click(*W.Other);
+    W.SettleInput();
     Program(u"")(W, AControl);
     W.Clip.SetText(u"");
     W.ClickAt(AControl, zfPoint(6, 10));
+    W.SettleInput();
 }
 
 // ---------------------------------------------------------------- the table
@@ -608,6 +627,98 @@ TEST_F(EditWindow, AKeyDrawsOnlyTheRowsItChangesAndLeavesNoStalePixels)
         {"Backspace in a wrapped line", [&] { w.Chord(VK_BACK); }, visible + 2, 1},
     });
     drawnAsWhole(u"memo_after_wrapped_keys.png");
+}
+
+// Typing on at the end of the widest row, wider than the memo: the view
+// scrolls by a quarter of its width at a time, not by every character, so
+// that nearly every key draws its own row alone (a scroll draws every
+// visible row); deleting there, also until another row is the widest,
+// neither scrolls nor draws more. End on a row of 20,000 characters places
+// the caret from the row's kept width and measures only pieces about a
+// screen wide, where measuring the prefix to the caret and the one to the
+// first visible character laid out the row twice over. The rows drawn and
+// the characters laid out are counted, not timed.
+TEST_F(EditWindow, AtTheEndOfTheWidestRowTheViewScrollsInCoarseSteps)
+{
+    TEditWindow w;
+    TzfMemo& memo = *w.Memo;
+    WideString text;
+    for (int k = 0; k < 30; ++k) {
+        if (k > 0) text += u"\r\n";
+        text += u"row " + IntToStr(k);
+        // Row 10 the widest, row 20 shorter by one letter.
+        if (k == 10 || k == 20)
+            for (int i = 0; i < (k == 10 ? 12 : 11); ++i) text += u" oak cabinet";
+    }
+    memo.SetAutoSelect(false);
+    memo.SetText(text);
+    w.ClickAt(memo, zfPoint(6, 10));
+    const WideString widest = memo.GetLine(10);
+    memo.SetCaretPosition(ComposeCaretPos(10, int(widest.size())));
+    w.Settle();
+    TDemoWindow::Pump(300);
+    ASSERT_EQ(memo.WidestLine(), 10);
+    ASSERT_GT(memo.HScrollBarValue(), 0) << "the widest row fits: nothing to scroll";
+    const TzfRect content = memo.ContentRect();
+    const auto caretInView = [&] {
+        const float x = memo.GetPositionPoint(memo.CaretPosition()).x;
+        EXPECT_GE(x, content.left);
+        EXPECT_LE(x, content.right);
+    };
+    caretInView();
+    EXPECT_LE(memo.GetPositionPoint(memo.CaretPosition()).x, content.left + zfRectWidth(content) * 0.8f)
+        << "scrolled to the caret with no room left to type on";
+
+    struct TKeys {
+        const char* Name;
+        std::function<void()> Key;
+        int Times;
+        int MostScrolls;
+        int Widest;
+    } keys[] = {
+        // Some ten keys fill the quarter of the width left after the
+        // caret; a range that shrank by a quarter moves the view once.
+        {"letters typed at the end of the widest row", [&] { w.Chars(u"x"); }, 14, 1, 10},
+        {"Backspace there, the row still the widest", [&] { w.Chord(VK_BACK); }, 14, 1, 10},
+        {"Backspace until row 20 is the widest", [&] { w.Chord(VK_BACK); }, 13, 1, 20},
+    };
+    for (const TKeys& step : keys) {
+        SCOPED_TRACE(step.Name);
+        int scrolls = 0;
+        for (int i = 0; i < step.Times; ++i) {
+            const float scrolled = memo.HScrollBarValue();
+            const int rows = memo.PaintedRowCount();
+            step.Key();
+            if (memo.HScrollBarValue() != scrolled) {
+                ++scrolls;
+                continue;
+            }
+            // The row; the caret's blink may draw it once more.
+            EXPECT_LE(memo.PaintedRowCount() - rows, 2) << "key " << i;
+            caretInView();
+        }
+        EXPECT_LE(scrolls, step.MostScrolls);
+        EXPECT_EQ(memo.WidestLine(), step.Widest);
+    }
+
+    WideString longRow;
+    for (int i = 0; i < 2000; ++i) longRow += u"longwords ";
+    memo.SetText(u"before\r\n" + longRow + u"\r\nafter");
+    memo.SetCaretPosition(ComposeCaretPos(1, 0));
+    w.Settle();
+    const long long laidOut = memo.MeasuredCharCount();
+    w.Chord(VK_END);
+    EXPECT_EQ(memo.CaretPosition().Pos, 20000);
+    EXPECT_LT(memo.MeasuredCharCount() - laidOut, 5000) << "End laid out the long row";
+    caretInView();
+    // The view starts where the characters before the first visible one
+    // end, as measuring them all says.
+    TzfRect r = memo.ContentRect();
+    r.right = 10000;
+    w.Scene->GetCanvas()->Font()->Assign(memo.Font());
+    w.Scene->GetCanvas()->MeasureText(r, r, longRow.substr(0, size_t(memo.FirstVisibleChar() - 1)), false,
+                                      TzfTextAlign::zfTextAlignNear, TzfTextAlign::zfTextAlignCenter);
+    EXPECT_NEAR(memo.HScrollBarValue(), r.right - memo.ContentRect().left, 0.5f);
 }
 
 TEST_F(EditWindow, APasswordBoxWithAFontOfNoSizeTakesClicks)

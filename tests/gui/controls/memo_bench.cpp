@@ -264,6 +264,8 @@ void Timed(const char* AName, TSubject& ASubject, const std::function<void()>& A
 void Detail(const char* AName, TOurs& AOurs, const std::function<void()>& APost)
 {
     const int rows = AOurs.Memo->PaintedRowCount(), measures = AOurs.Memo->MeasureCount();
+    const long long characters = AOurs.Memo->MeasuredCharCount();
+    const float hscrolled = AOurs.Memo->HScrollBarValue(), vscrolled = AOurs.Memo->VScrollBarValue();
     const double start = Now();
     APost();
     MSG msg;
@@ -277,13 +279,17 @@ void Detail(const char* AName, TOurs& AOurs, const std::function<void()>& APost)
         break;
     }
     const double handled = Now();
+    const long long handledCharacters = AOurs.Memo->MeasuredCharCount() - characters;
     RECT dirty{};
     GetUpdateRect(AOurs.Window.Window(), &dirty, FALSE);
     AOurs.Settle();
     const double painted = Now();
-    std::printf("%-13s handle %7.2f ms  paint %7.2f ms  rows drawn %3d  texts measured %3d  dirty %ld,%ld-%ld,%ld\n",
+    std::printf("%-13s handle %7.2f ms  paint %7.2f ms  rows drawn %3d  texts measured %3d (%lld characters, %lld "
+                "handling)  dirty %ld,%ld-%ld,%ld  scrolled %.0f,%.0f to %.0f,%.0f\n",
                 AName, handled - start, painted - handled, AOurs.Memo->PaintedRowCount() - rows,
-                AOurs.Memo->MeasureCount() - measures, dirty.left, dirty.top, dirty.right, dirty.bottom);
+                AOurs.Memo->MeasureCount() - measures, AOurs.Memo->MeasuredCharCount() - characters,
+                handledCharacters, dirty.left, dirty.top, dirty.right, dirty.bottom, hscrolled, vscrolled,
+                AOurs.Memo->HScrollBarValue(), AOurs.Memo->VScrollBarValue());
     std::fflush(stdout);
 }
 
@@ -331,6 +337,11 @@ int RunDetail()
     ours.Load(WrapText(), true);
     ours.PlaceCaret(1500, 100);
     for (int i = 0; i < 3; ++i) Detail("wrap-key", ours, [&] { post(WM_CHAR, L'x'); });
+    // The same band drawn again with nothing changed, and one row higher.
+    for (int i = 0; i < 3; ++i)
+        Detail("wrap-band", ours, [&] { ours.Window.Scene->AddUpdateRect(zfRect(4, 464, 617, 477.99f)); });
+    for (int i = 0; i < 3; ++i)
+        Detail("wrap-band-up", ours, [&] { ours.Window.Scene->AddUpdateRect(zfRect(4, 450, 617, 463.99f)); });
     return 0;
 }
 

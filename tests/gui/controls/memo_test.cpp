@@ -654,7 +654,9 @@ TEST_F(Memo, ContentGrowsToTheWidestRowAndWrappingKeepsOffsets)
     TzfMemo* memo = Make(u"short\r\n" + WideString(40, u'w') + u"\r\nend");
     EXPECT_EQ(memo->WidestLine(), 1);
     const TzfRect bounds = memo->GetContentBounds();
-    EXPECT_EQ(zfRectWidth(bounds), 40 * 7 + 10);
+    // A quarter of the width and a wide character beyond it: room to type
+    // on at its end without the view scrolling at every key.
+    EXPECT_EQ(zfRectWidth(bounds), 40 * 7 + zfRectWidth(memo->ContentRect()) / 4 + 20);
     EXPECT_EQ(zfRectHeight(bounds), 3 * 14);
     memo->SetCaretPosition(ComposeCaretPos(2, 2));
     const int offset = memo->PosToTextPos(memo->CaretPosition());

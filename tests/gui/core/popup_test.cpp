@@ -2,6 +2,8 @@
 // a scene of their own and coming back, the ways they close, and the
 // message popup's choice of default and cancel buttons.
 
+#include "framework/forms.h"
+#include "gui/core/zf_scene_host.h"
 #include "gui/core/zf_scene_popup.h"
 #include "gui/core/zf_scene_style.h"
 
@@ -61,6 +63,22 @@ protected:
         Popup = new TzfPopup(Scene.get());
         Popup->SetBounds(0, 0, 80, 50);
         Popup->SetParent(Root);
+        Scenes = zfSceneCount;
+    }
+    // A closed popup's window goes once the messages waiting then are
+    // handled, as a program's message loop handles them: after those, every
+    // scene a popup opened is gone with the test's own. A popup's scene
+    // still alive then is one that nothing would ever free; and one left
+    // behind would be counted by the next test in this process.
+    void TearDown() override
+    {
+        Scene.reset();
+        // A close that a lost focus asked for comes a message later, and a
+        // pass of the loop ends on its time budget: the messages are handled
+        // until the scenes are gone, for a while at most.
+        for (int pass = 0; pass < 100 && zfSceneCount != Scenes - 1; ++pass)
+            if (Application) Application->ProcessMessages();
+        EXPECT_EQ(zfSceneCount, Scenes - 1) << "a popup's scene outlived its popup";
     }
 
     TPoint WindowAt() const { return TPoint { Popup->PopupForm()->Left(), Popup->PopupForm()->Top() }; }
@@ -70,6 +88,7 @@ protected:
     TPaintProbe* Root = nullptr;
     TPaintProbe* Target = nullptr;
     TzfPopup* Popup = nullptr;
+    std::int32_t Scenes = 0;
 };
 
 TEST_F(Popups, OpenInAWindowOfTheirOwnAndComeBackWhenClosed)

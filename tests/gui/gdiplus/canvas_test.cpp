@@ -83,6 +83,9 @@ std::unique_ptr<TzfPathData> Triangle()
 
 // The unit's start sets the printer canvas and codec classes always, the
 // canvas class only when nobody set it, and a second start changes nothing.
+// Each case starts from GDI+ stopped: the tests before it in this program
+// start GDI+ through the loader (GdipRunningTest), which the unit's own
+// stop leaves running, and the unit's start would then find it running.
 TEST(GdipCanvasStart, ClassReferences)
 {
     const TzfCanvasClassRef other{};
@@ -98,6 +101,7 @@ TEST(GdipCanvasStart, ClassReferences)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FinalizeZfCanvasGdip();
+        FreeGDIP();
         DefaultCanvasClass = c.before;
         DefaultPrinterCanvasClass = nullptr;
         const TzfFilterClassRef otherFilter{};

@@ -86,11 +86,13 @@ TEST_F(PaintCost, AnUnchangedSceneMakesNoGdipObjectNorHeapAllocationAfterItsFirs
 
 // A frame drawn under a clip fills only the part of a large shape that the
 // clip can show and draws only the straight sides of an outline that reach
-// into it (none when none do): inside the
+// into it (none when none do), and where the clip reaches a rounded corner
+// only a strip of the shape around the clip: inside the
 // clip every pixel comes out as a full frame draws it, for areas in the
 // middle of a gradient shape, across a rounded corner, across a straight
-// edge, two areas far apart (whose bounds span many shapes) and a sliver
-// at the scene's edge.
+// edge, two areas far apart (whose bounds span many shapes), a sliver
+// at the scene's edge and a band across the scene through shapes' bottom
+// corners (as a list's or a memo's last row meets its box's corners).
 TEST_F(PaintCost, AFrameClippedToSmallAreasLeavesThePixelsOfAFullFrame)
 {
     const std::vector<std::vector<TzfRect>> areas = {
@@ -100,6 +102,7 @@ TEST_F(PaintCost, AFrameClippedToSmallAreasLeavesThePixelsOfAFullFrame)
         {zfRect(138, 145, 146, 152)},
         {zfRect(170, 110, 200, 125), zfRect(400, 372, 480, 382)},
         {zfRect(0, 0, 559, 1)},
+        {zfRect(0, 76, 559, 90)},
     };
     for (TPaintSceneKind kind : {TPaintSceneKind::zfGridScene, TPaintSceneKind::zfWizardScene}) {
         SCOPED_TRACE(kind == TPaintSceneKind::zfGridScene ? "grid" : "wizard");
