@@ -6,6 +6,7 @@
 #include "framework/dialogs.h"
 #include "framework/paths.h"
 #include "framework/progress_views.h"
+#include "framework/timer.h"
 #include "framework/win.h"
 
 #include <functional>
@@ -73,11 +74,22 @@ static void SetTextColour(TzfText* AText, const char16_t* AColour) { AText->Fill
 
 // ---------------------------------------------------------------- construction
 
+// The places of an object and its children, worked out now.
+static void SettlePlaces(TzfObject* AObject)
+{
+    if (TzfVisualObject* visual = AObject->GetVisual()) visual->GetAbsoluteMatrix();
+    for (int i = 0; i < AObject->GetChildrenCount(); ++i) SettlePlaces(AObject->GetChild(i));
+}
+
 TFormMainDbInstall::TFormMainDbInstall(TComponent* AOwner) : TFormMainDbInstallPublished(AOwner)
 {
     InitInheritedComponent(*this);
     ManualTarget = TCadAppInstalled();
-    FEngine = new TDoDbInstallThings(EngineEnvironment);
+    // The welcome page shows none of the installations: they are looked
+    // for once it is on the screen (FindTargets).
+    TEngineEnvironment environment = EngineEnvironment;
+    environment.FindInstallations = false;
+    FEngine = new TDoDbInstallThings(environment);
     if (FEngine->GetDatabaseCount() < 1 || !FEngine->PrepareArchiverLibraries())
         FEngine->FatalNoticeAndExit(Txt(224));
     FMainBarView = std::make_unique<TzfProgressBarView>(ProgressBarInstallMainProcess);
@@ -85,14 +97,23 @@ TFormMainDbInstall::TFormMainDbInstall(TComponent* AOwner) : TFormMainDbInstallP
     FActivityView = std::make_unique<TzfTextView>(TextInstallSubActivity);
     SetupWizardWidgets();
     FillTexts();
-    for (const TLogicalDriveFound& drive : FEngine->FileOp->ScanTargetDrives())
-        UsableDrives[UpperCase(drive.Drive.substr(0, 1))] = drive;
     // The controls' styles are bound now, with the texts in place, rather
     // than by the first frame's paint: a style bound within a frame lays its
     // control out again, which asked for a second whole frame right after
     // the first.
-    if (TzfObject* root = zfSceneMainAndOnly->GetRoot())
+    // Then every object's place, which binding the styles moved.
+    if (TzfObject* root = zfSceneMainAndOnly->GetRoot()) {
         if (TzfVisualObject* visual = root->GetVisual()) visual->ApplyResource();
+        SettlePlaces(root);
+    }
+    // The target page's installations and drives are found right after the
+    // first paint: a timer's message comes only once no window of the
+    // thread has anything left to paint.
+    FTargetsTimer = new TTimer(this);
+    FTargetsTimer->SetInterval(1);
+    FTargetsTimer->SetOnTimer(TNotifyEvent([this](TObject*) {
+        if (Visible()) FindTargets();
+    }));
 }
 
 // The engine stays: the process ends while it still works with it.
@@ -122,8 +143,16 @@ void TFormMainDbInstall::SetupWizardWidgets()
 
 std::int32_t TFormMainDbInstall::NextStep(std::int32_t AStep) { return AStep < 3 ? AStep + 1 : 4; }
 
-// The tab control shows the chosen item's page and hides the others.
-void TFormMainDbInstall::ShowPage(TzfTabItem* APage) { TabControlMain->SetItemIndex(APage->Index()); }
+// The tab control shows the chosen item's page and hides the others. The
+// page's objects get their places on the screen at once: the tab control
+// draws the page itself, and an object whose place was first worked out
+// inside that frame asked for its area to be drawn again, a second frame
+// of the page right after the first.
+void TFormMainDbInstall::ShowPage(TzfTabItem* APage)
+{
+    TabControlMain->SetItemIndex(APage->Index());
+    SettlePlaces(APage);
+}
 
 std::int32_t TFormMainDbInstall::ShownPage() const
 {
@@ -150,6 +179,8 @@ void TFormMainDbInstall::GoToStep(std::int32_t& AStep)
         break;
     case 1:
         TimerCheckRunningStuff->SetEnabled(false);
+        // Forward may come before the search that follows the first paint.
+        FindTargets();
         RecheckFirstPathItem();
         FitTargetTexts();
         // The welcome page's check left Next enabled; Install is enabled
@@ -333,6 +364,29 @@ static WideString InstallationDisplayName(TDoDbInstallThings& AEngine, const TCa
         name += u" " + version;
     }
     return name;
+}
+
+void TFormMainDbInstall::FindTargets()
+{
+    if (FTargetsFound) return;
+    FTargetsFound = true;
+    if (FTargetsTimer) FTargetsTimer->SetEnabled(false);
+    FEngine->ClassifyInstallations();
+    UsableDrives.clear();
+    for (const TLogicalDriveFound& drive : FEngine->FileOp->ScanTargetDrives())
+        UsableDrives[UpperCase(drive.Drive.substr(0, 1))] = drive;
+    // Filled behind the welcome page, which nothing of it changes: no
+    // frame is asked for (the target page is drawn whole when it is shown).
+    TzfScene* scene = zfSceneMainAndOnly;
+    const bool behind = ShownPage() != 1 && !scene->GetDisableUpdate();
+    if (behind) scene->BeginUpdate();
+    try {
+        FillTargetChoice();
+    } catch (...) {
+        if (behind) scene->EndUpdateForRepaint();
+        throw;
+    }
+    if (behind) scene->EndUpdateForRepaint();
 }
 
 void TFormMainDbInstall::FillTargetChoice()
@@ -615,7 +669,10 @@ void TFormMainDbInstall::FillTexts()
     TextWelcomeFoot02->SetText(Txt(223));
     GroupBoxChoosePath->SetText(Txt(59));
     ButtonChoosePathChooseManuallyBrowse->SetText(Txt(74));
-    FillTargetChoice();
+    // Until the installations are found the target page offers none.
+    RadioButtonChoosePathMainOne->SetVisible(false);
+    RadioButtonChoosePathRemainingOnes->SetVisible(false);
+    TreeViewPaths->SetVisible(false);
     GroupBoxVerifyPath->SetText(Txt(236));
     GroupBoxInstallDbs->SetText(title);
     TextInstallMainActivity->SetText(Txt(246));

@@ -53,6 +53,10 @@ public:
     std::int32_t ShownPage() const;
 
     // -- the target page
+    // Looks for the installations and the usable drives and fills the
+    // target page with them, once (after the first paint, or when the user
+    // goes forward before that).
+    void FindTargets();
     void FillTargetChoice();
     // The first item, in index order, whose check state is set; null when
     // none is.
@@ -112,6 +116,9 @@ private:
     TTargetPageState TargetPageState() const;
 
     WideString FManualPath;
+    // Runs FindTargets after the first paint; owned by the form.
+    TTimer* FTargetsTimer = nullptr;
+    bool FTargetsFound = false;
     // Owned and never freed: the engine lives until the process ends.
     TDoDbInstallThings* FEngine = nullptr;
     std::unique_ptr<TzfProgressBarView> FMainBarView;

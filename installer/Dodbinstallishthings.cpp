@@ -35,7 +35,7 @@ TDoDbInstallThings::TDoDbInstallThings(const TEngineEnvironment& AEnvironment)
     if (!AEnvironment.RuntimeLibraryFolder.empty()) FileOp->RuntimeLibraryFolder = AEnvironment.RuntimeLibraryFolder;
     if (!AEnvironment.TempFolder.empty()) FileOp->Shell->TempPath = IncludeTrailingPathDelimiter(AEnvironment.TempFolder);
     LoadDatabaseMap();
-    ClassifyInstallations();
+    if (AEnvironment.FindInstallations) ClassifyInstallations();
 }
 
 TDoDbInstallThings::~TDoDbInstallThings() = default;

@@ -78,6 +78,11 @@ struct TEngineEnvironment {
     WideString RuntimeLibraryFolder;
     // The temporary folder the work folder goes into; "" means the system's.
     WideString TempFolder;
+    // False: the engine is made without looking for the family's
+    // installations, and the caller runs ClassifyInstallations before it
+    // needs the targets (the wizard does once its first page is on the
+    // screen, which shows none of them).
+    bool FindInstallations = true;
 };
 
 class TDoDbInstallThings {

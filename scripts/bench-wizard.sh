@@ -13,6 +13,9 @@
 # It runs in the run command's prefix, with its demo installation.
 # With --load, every core is kept busy by a shell loop per processor while
 # it runs (a busy machine).
+# DBINST_BENCH_INSTALLER names another installer to measure, as a Windows
+# path under the tree's drive T: (an earlier build kept beside the
+# program, say, for a before-and-after comparison).
 # Not part of the tests. Usage: scripts/bench-wizard.sh [--load] [starts] [frames]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,6 +44,6 @@ wine_session_start "$tree"
 "$here/scripts/make-demo-cad.sh" "$tree" >/dev/null
 if [[ $load == 1 ]]; then keep_cores_busy; fi
 echo "before: $(uptime)"
-"$tree/wine-run.sh" "$tree/tests/app/wizard_driver.exe" bench 'T:\app\DbInstall.exe' "${1:-10}" "${2:-300}" \
+"$tree/wine-run.sh" "$tree/tests/app/wizard_driver.exe" bench "${DBINST_BENCH_INSTALLER:-T:\\app\\DbInstall.exe}" "${1:-10}" "${2:-300}" \
     'T:\tests\app\bare_page.exe' 'T:\app\forms' | tr -d '\r'
 echo "after: $(uptime)"

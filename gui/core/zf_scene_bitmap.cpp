@@ -127,6 +127,7 @@ void TzfBitmap::ReleaseBlock()
 
 void TzfBitmap::Recreate()
 {
+    Unpack();
     ReleaseBlock();
     FWidth = std::max(FWidth, 1);
     FHeight = std::max(FHeight, 1);
@@ -149,6 +150,7 @@ void TzfBitmap::Recreate()
 
 void TzfBitmap::SetSize(std::int32_t AWidth, std::int32_t AHeight)
 {
+    Unpack();
     if (AWidth == FWidth && AHeight == FHeight) return;
     FWidth = AWidth;
     FHeight = AHeight;
@@ -157,6 +159,7 @@ void TzfBitmap::SetSize(std::int32_t AWidth, std::int32_t AHeight)
 
 void TzfBitmap::SetWidth(std::int32_t AValue)
 {
+    Unpack();
     if (AValue == FWidth) return;
     FWidth = AValue;
     Recreate();
@@ -164,6 +167,7 @@ void TzfBitmap::SetWidth(std::int32_t AValue)
 
 void TzfBitmap::SetHeight(std::int32_t AValue)
 {
+    Unpack();
     if (AValue == FHeight) return;
     FHeight = AValue;
     Recreate();
@@ -171,6 +175,7 @@ void TzfBitmap::SetHeight(std::int32_t AValue)
 
 void TzfBitmap::Clear(TzfColor AColor)
 {
+    Unpack();
     if (!FBits) return;
     FillLongword(FBits.get(), FWidth * FHeight, zfPremultyAlpha(AColor));
     FNeedUpdate = true;
@@ -178,6 +183,7 @@ void TzfBitmap::Clear(TzfColor AColor)
 
 void TzfBitmap::ClearRect(const TzfRect& R, TzfColor AColor)
 {
+    Unpack();
     if (!FBits) return;
     int l, t, r, b;
     if (!zfClipPixelRect(R, FWidth, FHeight, l, t, r, b)) return;
@@ -187,18 +193,21 @@ void TzfBitmap::ClearRect(const TzfRect& R, TzfColor AColor)
 
 TzfColor TzfBitmap::GetPixels(std::int32_t X, std::int32_t Y) const
 {
+    Unpack();
     if (!FBits || X < 0 || Y < 0 || X >= FWidth || Y >= FHeight) return 0;
     return FBits[static_cast<size_t>(Y) * FWidth + X];
 }
 
 void TzfBitmap::SetPixels(std::int32_t X, std::int32_t Y, TzfColor AValue)
 {
+    Unpack();
     if (!FBits || X < 0 || Y < 0 || X >= FWidth || Y >= FHeight) return;
     FBits[static_cast<size_t>(Y) * FWidth + X] = AValue;
 }
 
 TzfColor* TzfBitmap::GetScanline(std::int32_t ARow)
 {
+    Unpack();
     if (!DefaultCanvasClass) return nullptr;
     return DefaultCanvasClass->GetBitmapScanline(*this, ARow);
 }
@@ -209,6 +218,7 @@ void TzfBitmap::DoLoaded(TObject*) { OnLoaded(this); }
 
 TzfCanvas* TzfBitmap::GetCanvas()
 {
+    Unpack();
     if (!FCanvas) {
         if (!DefaultCanvasClass) throw EzfNoClass(u"No canvas class is set");
         FCanvas = DefaultCanvasClass->CreateFromBitmap(*this);
@@ -229,6 +239,7 @@ static TzfMatrix Translation(float DX, float DY)
 
 void TzfBitmap::Rotate(float AAngle)
 {
+    Unpack();
     // A NaN or infinite angle has no turned bounds to size a bitmap by.
     if (AAngle == 0 || !std::isfinite(AAngle) || !FBits) return;
     TzfMatrix m
@@ -251,6 +262,7 @@ void TzfBitmap::Rotate(float AAngle)
 
 void TzfBitmap::FlipHorizontal()
 {
+    Unpack();
     // Rows are plain memory of this block: no canvas class is needed.
     if (FBits) {
         std::vector<TzfColor> row(static_cast<size_t>(FWidth));
@@ -267,6 +279,7 @@ void TzfBitmap::FlipHorizontal()
 
 void TzfBitmap::FlipVertical()
 {
+    Unpack();
     if (FBits) {
         for (std::int32_t y = 0; y < FHeight; ++y) {
             TzfColor* row = FBits.get() + static_cast<size_t>(y) * FWidth;
@@ -278,6 +291,7 @@ void TzfBitmap::FlipVertical()
 
 void TzfBitmap::InvertAlpha()
 {
+    Unpack();
     const std::int64_t n = FBits ? std::int64_t(FWidth) * FHeight : 0;
     for (std::int64_t i = 0; i < n; ++i) {
         const TzfColor c = zfUnpremultyAlpha(FBits[i]);
@@ -289,6 +303,7 @@ void TzfBitmap::InvertAlpha()
 
 void TzfBitmap::FillColor(TzfColor AColor)
 {
+    Unpack();
     const std::int64_t n = FBits ? std::int64_t(FWidth) * FHeight : 0;
     for (std::int64_t i = 0; i < n; ++i) {
         const std::uint8_t a = AlphaOf(FBits[i]);
@@ -300,6 +315,7 @@ void TzfBitmap::FillColor(TzfColor AColor)
 
 std::vector<std::uint8_t> TzfBitmap::CreateMask() const
 {
+    Unpack();
     const std::int64_t n = FBits ? std::int64_t(FWidth) * FHeight : 0;
     std::vector<std::uint8_t> mask(static_cast<size_t>(n));
     for (std::int64_t i = 0; i < n; ++i)
@@ -309,6 +325,7 @@ std::vector<std::uint8_t> TzfBitmap::CreateMask() const
 
 void TzfBitmap::ApplyMask(const std::vector<std::uint8_t>& AMask, std::int32_t DX, std::int32_t DY)
 {
+    Unpack();
     if (!FBits || AMask.size() < static_cast<size_t>(FWidth) * static_cast<size_t>(FHeight)) return;
     for (std::int32_t y = 0; y < FHeight; ++y) {
         // 64-bit, so an offset near the int range cannot overflow.
@@ -329,6 +346,7 @@ void TzfBitmap::ApplyMask(const std::vector<std::uint8_t>& AMask, std::int32_t D
 
 std::unique_ptr<TzfBitmap> TzfBitmap::CreateThumbnail(std::int32_t AWidth, std::int32_t AHeight)
 {
+    Unpack();
     auto thumb = std::make_unique<TzfBitmap>(AWidth, AHeight);
     thumb->GetCanvas()->DrawThumbnail(*this, static_cast<float>(AWidth), static_cast<float>(AHeight));
     return thumb;
@@ -340,11 +358,16 @@ std::unique_ptr<TzfBitmap> TzfBitmap::CreateThumbnail(std::int32_t AWidth, std::
 static void AssignRows(TzfBitmap& ATarget, const TBitmap& ASource);
 static void AssignGraphic(TzfBitmap& ATarget, TGraphic* AGraphic);
 
+// A source still holding its stored picture hands it over undecoded with
+// the pixels it would be decoded over, so that a copy made only to be kept
+// (a style's image) decodes nothing until it is drawn.
 void TzfBitmap::CopyPixelsFrom(const TzfBitmap& ASource)
 {
+    FPacked.clear();
     SetSize(ASource.FWidth, ASource.FHeight);
     if (FBits && ASource.FBits && FWidth == ASource.FWidth && FHeight == ASource.FHeight)
         MoveLongword(ASource.FBits.get(), FBits.get(), FWidth * FHeight);
+    FPacked = ASource.FPacked;
     FNeedUpdate = true;
 }
 
@@ -382,6 +405,7 @@ void TzfBitmap::Assign(TPersistent* ASource)
 
 void TzfBitmap::AssignTo(TPersistent* ADest)
 {
+    Unpack();
     if (!zfAssignPixelsToGraphic(FBits.get(), FWidth, FHeight, ADest)) TPersistent::AssignTo(ADest);
 }
 
@@ -437,6 +461,7 @@ static void AssignGraphic(TzfBitmap& ATarget, TGraphic* AGraphic)
 
 void TzfBitmap::DrawGraphic(TGraphic* AGraphic, const TzfRect& R)
 {
+    Unpack();
     if (!FBits || !AGraphic) return;
     TBitmap keyed;
     keyed.SetPixelFormat(TPixelFormat::pf32bit);
@@ -480,22 +505,26 @@ bool zfAssignPixelsToGraphic(const TzfColor* ABits, std::int32_t AWidth, std::in
 
 void TzfBitmap::LoadFromFile(const WideString& AFileName, float ARotate)
 {
+    Unpack();
     if (!FileExists(AFileName)) return;
     if (MakeFilter()->LoadFromFile(AFileName, ARotate, *this)) Changed();
 }
 
 void TzfBitmap::LoadThumbnailFromFile(const WideString& AFileName, float AFitWidth, float AFitHeight, bool AUseEmbedded)
 {
+    Unpack();
     if (MakeFilter()->LoadThumbnailFromFile(AFileName, AFitWidth, AFitHeight, AUseEmbedded, *this)) Changed();
 }
 
 bool TzfBitmap::SaveToFile(const WideString& AFileName, const WideString& AParams)
 {
+    Unpack();
     return MakeFilter()->SaveToFile(AFileName, *this, AParams);
 }
 
 void TzfBitmap::LoadFromStream(TStream& AStream)
 {
+    Unpack();
     const auto filter = MakeFilter();
     bool loaded;
     if (AStream.Position() > 0) {
@@ -513,6 +542,7 @@ void TzfBitmap::LoadFromStream(TStream& AStream)
 
 void TzfBitmap::SaveToStream(TStream& AStream)
 {
+    Unpack();
     const std::int64_t n = FBits ? std::int64_t(FWidth) * FHeight : 0;
     bool opaque = true;
     for (std::int64_t i = 0; i < n && opaque; ++i)
@@ -525,15 +555,43 @@ void TzfBitmap::SaveToStream(TStream& AStream)
 
 void TzfBitmap::SaveToStreamFormat(TStream& AStream, const WideString& AFormat, const WideString& AParams)
 {
+    Unpack();
     MakeFilter()->SaveToStream(AStream, *this, AFormat, AParams);
+}
+
+void TzfBitmap::KeepPacked(TStream& AStream)
+{
+    // Without a codec the picture could never be decoded: said now, where
+    // loading it at once said it.
+    if (!DefaultFilterClass) throw EzfNoClass(u"No image filter class is set");
+    std::vector<std::uint8_t> bytes = AStream.ReadBytes(std::max<std::int64_t>(0, AStream.Remaining()));
+    if (bytes.empty()) return;
+    // The bitmap is taken as changed now, when its picture is read, not
+    // later by the draw that decodes it: that draw must not ask for
+    // another frame.
+    FPacked = std::move(bytes);
+    FNeedUpdate = true;
+    Changed();
+}
+
+void TzfBitmap::DecodePacked()
+{
+    // Taken out first: the codec sizes this bitmap, which looks here again.
+    std::vector<std::uint8_t> bytes;
+    bytes.swap(FPacked);
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    stream.SetPosition(0);
+    MakeFilter()->LoadFromStream(stream, *this);
 }
 
 void TzfBitmap::DefineProperties(TFiler& AFiler)
 {
     TPersistent::DefineProperties(AFiler);
     AFiler.DefineBinaryProperty(
-        u"PNG", [this](TStream& AStream) { LoadFromStream(AStream); },
-        [this](TStream& AStream) { SaveToStream(AStream); }, FBits && std::int64_t(FWidth) * FHeight > 0);
+        u"PNG", [this](TStream& AStream) { KeepPacked(AStream); },
+        [this](TStream& AStream) { SaveToStream(AStream); },
+        Packed() || (FBits && std::int64_t(FWidth) * FHeight > 0));
 }
 
 // ---------------------------------------------------------------- the named resource

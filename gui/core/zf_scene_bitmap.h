@@ -131,12 +131,19 @@ public:
     TzfBitmap* GetBitmap();
 
     // ---- size and pixels
-    std::int32_t Width() const { return FWidth; }
-    std::int32_t Height() const { return FHeight; }
+    // A picture read from a stored form ("PNG") is kept as it was stored
+    // and decoded by the first look at its size or pixels (a draw among
+    // them); one never looked at is never decoded. The codec's verdict is
+    // then what loading it at once would have given: a picture it refuses
+    // leaves the bitmap as it was.
+    std::int32_t Width() const { Unpack(); return FWidth; }
+    std::int32_t Height() const { Unpack(); return FHeight; }
     // nullptr only when a pixel block could not be made (or before a
     // stream-constructed bitmap is decoded).
-    TzfColor* Bits() { return FBits.get(); }
-    const TzfColor* Bits() const { return FBits.get(); }
+    TzfColor* Bits() { Unpack(); return FBits.get(); }
+    const TzfColor* Bits() const { Unpack(); return FBits.get(); }
+    // True while a stored picture waits to be decoded.
+    bool Packed() const { return !FPacked.empty(); }
     void SetSize(std::int32_t AWidth, std::int32_t AHeight);
     void SetWidth(std::int32_t AValue);
     void SetHeight(std::int32_t AValue);
@@ -248,6 +255,15 @@ protected:
     void AssignTo(TPersistent* ADest) override;
 
 private:
+    // Decodes the kept picture, if any. Declared const for the size and
+    // pixel getters: what they answer is the decoded picture's.
+    void Unpack() const
+    {
+        if (!FPacked.empty()) const_cast<TzfBitmap*>(this)->DecodePacked();
+    }
+    void DecodePacked();
+    // Keeps the rest of AStream as the picture to decode on first use.
+    void KeepPacked(TStream& AStream);
     void ReleaseBlock();
     void CopyPixelsFrom(const TzfBitmap& ASource);
     void Changed() { OnChanged(this); }
@@ -260,6 +276,8 @@ private:
     TzfBitmapObject* FResource = nullptr;
     WideString FResourceName;
     std::unique_ptr<TzfCanvas> FCanvas;
+    // The stored picture not decoded yet; empty once it is.
+    std::vector<std::uint8_t> FPacked;
 };
 
 // ---------------------------------------------------------------- the named resource

@@ -303,6 +303,22 @@ void zfStartOle()
     gOleStarted = SUCCEEDED(r);
 }
 
+// A window's drop target is registered once its first frame is on the
+// screen: registering costs Wine some tens of milliseconds, which a new
+// window's first picture need not wait for, and nothing can be dropped on
+// a window not shown yet. The frame posts this to its window.
+constexpr UINT WM_REGISTERDROPTARGET = WM_ADDUPDATERECT + 1;
+// The windows made and not painted yet.
+static std::vector<HWND> gDropTargetsDue;
+
+static bool TakeDropTargetDue(HWND AWnd)
+{
+    const auto at = std::find(gDropTargetsDue.begin(), gDropTargetsDue.end(), AWnd);
+    if (at == gDropTargetsDue.end()) return false;
+    gDropTargetsDue.erase(at);
+    return true;
+}
+
 // ---------------------------------------------------------------- the window
 
 void TzfCustomScene::CreateWnd()
@@ -322,11 +338,9 @@ void TzfCustomScene::CreateWnd()
     // placed last lies over the others, and a see-through scene shows
     // those below it.
     if (parent) SetWindowPos(wnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    // Files and text dragged in from other programs reach the objects.
-    zfStartOle();
-    auto* target = new TSceneDropTarget(*this);
-    if (SUCCEEDED(RegisterDragDrop(wnd, target))) FDropTarget = target;
-    else target->Release();
+    // Files and text dragged in from other programs reach the objects,
+    // once the window has drawn its first frame.
+    gDropTargetsDue.push_back(wnd);
     // Shown without taking the activation, as PlatformShow does: a scene
     // window is no place for the keyboard focus of its own accord.
     if (FVisible) ShowWindow(wnd, SW_SHOWNOACTIVATE);
@@ -335,6 +349,7 @@ void TzfCustomScene::CreateWnd()
 void TzfCustomScene::DestroyWnd()
 {
     const HWND wnd = Wnd(FHandle);
+    TakeDropTargetDue(wnd);
     if (auto* target = static_cast<TSceneDropTarget*>(FDropTarget)) {
         FDropTarget = nullptr;
         RevokeDragDrop(wnd);
@@ -525,6 +540,14 @@ std::intptr_t TzfCustomScene::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam
         return 0;
     case WM_ADDUPDATERECT:
         WMAddUpdateRect();
+        return 0;
+    case WM_REGISTERDROPTARGET:
+        if (!FDropTarget) {
+            zfStartOle();
+            auto* target = new TSceneDropTarget(*this);
+            if (SUCCEEDED(RegisterDragDrop(wnd, target))) FDropTarget = target;
+            else target->Release();
+        }
         return 0;
     case WM_SIZE:
         if (AWParam != SIZE_MINIMIZED) WindowResized(LOWORD(ALParam), HIWORD(ALParam));
@@ -872,6 +895,8 @@ void TzfCustomScene::WMPaint()
     // During a Draw the message stays unhandled; Windows sends it again
     // once the window is free.
     if (FDrawing) return;
+    // Handled after this frame, whose picture it must not hold up.
+    if (TakeDropTargetDue(wnd)) PostMessageW(wnd, WM_REGISTERDROPTARGET, 0, 0);
     const HRGN region = CreateRectRgn(0, 0, 0, 0);
     // The region goes and the target is cleared on every way out, also
     // when painting throws. A paint handler may free the host; then only

@@ -1032,6 +1032,7 @@ TEST_F(InstallerWindows, StartUpPaintsTheWholeWindowOnce)
     ASSERT_TRUE(posted && sent);
     auto* wizard = new TFormMainDbInstall(nullptr);
     wizard->Show();
+    EXPECT_FALSE(wizard->RadioButtonChoosePathMainOne->Visible()) << "no installation looked for before the first paint";
     // The program's loop, for as long as the page's animations take.
     const DWORD until = GetTickCount() + 1500;
     while (static_cast<LONG>(until - GetTickCount()) > 0) {
@@ -1047,5 +1048,29 @@ TEST_F(InstallerWindows, StartUpPaintsTheWholeWindowOnce)
         if (p.Window == scene) (p.Whole ? whole : parts) += 1;
     std::printf("scene window paints at start-up: %d whole, %d partial\n", whole, parts);
     EXPECT_EQ(whole, 1);
+    // Once the page is up, the installation is found behind it: the target
+    // page offers it before the user goes there.
+    EXPECT_EQ(wizard->ShownPage(), 0);
+    EXPECT_TRUE(wizard->RadioButtonChoosePathMainOne->Visible());
+    EXPECT_NE(wizard->RadioButtonChoosePathMainOne->GetText().find(Target), WideString::npos);
+    wizard->Hide();
+}
+
+// Enter pressed before the first paint (the installations are looked for
+// after it) still takes the user to a target page that offers the found
+// installation, chosen.
+TEST_F(InstallerWindows, EnterBeforeTheFirstPaintFindsTheInstallationFirst)
+{
+    MakeMessageBox();
+    auto* wizard = new TFormMainDbInstall(nullptr);
+    wizard->Show();
+    TzfScene* scene = wizard->zfSceneMainAndOnly;
+    PostKey(scene, VK_RETURN);
+    Settle(SceneWindow(scene));
+    ASSERT_EQ(wizard->ShownPage(), 1);
+    EXPECT_TRUE(wizard->RadioButtonChoosePathMainOne->Visible());
+    EXPECT_TRUE(wizard->RadioButtonChoosePathMainOne->IsChecked());
+    EXPECT_EQ(wizard->GetChosenTarget().Path, Target);
+    EXPECT_TRUE(wizard->ButtonMkay->Enabled());
     wizard->Hide();
 }

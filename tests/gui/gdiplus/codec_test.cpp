@@ -408,3 +408,133 @@ TEST_F(GdipCodec, FilesTurnedAndThumbnails)
     EXPECT_EQ(none.y, 0);
     EXPECT_THROW(filter.GetImageSize(folder.File(u"missing.png")), EFOpenError);
 }
+
+// ---------------------------------------------------------------- pictures read from forms
+
+namespace {
+
+// Hands a picture to a bitmap's "PNG" property as a form being read does.
+class TPictureReader : public TFiler {
+public:
+    explicit TPictureReader(TStream& AStream) : TFiler(AStream) {}
+    void DefineProperty(WideStringView, const TReaderProc&, const TWriterProc&, bool) override {}
+    void DefineBinaryProperty(WideStringView AName, const TStreamProc& AReadData, const TStreamProc&, bool) override
+    {
+        if (AName == u"PNG") AReadData(Stream());
+    }
+};
+
+std::vector<std::uint8_t> PngOf(TzfBitmap& ABitmap)
+{
+    TMemoryStream stream;
+    ABitmap.SaveToStreamFormat(stream, u"png", u"");
+    return stream.Bytes();
+}
+
+void ReadPicture(TzfBitmap& ABitmap, const std::vector<std::uint8_t>& ABytes)
+{
+    TMemoryStream stream;
+    if (!ABytes.empty()) stream.WriteBuffer(ABytes.data(), static_cast<std::int64_t>(ABytes.size()));
+    stream.SetPosition(0);
+    TPictureReader reader(stream);
+    ABitmap.DefineProperties(reader);
+}
+
+} // namespace
+
+// A picture read from a form is decoded by the first look at its size or
+// pixels, a draw among them, and then equals the picture loaded at once; a
+// copy made only to be kept (a style's image) decodes nothing; its change
+// is told when it is read, never by the draw that decodes it.
+TEST_F(GdipCodec, APictureReadFromAFormIsDecodedWhenFirstLookedAt)
+{
+    const auto pattern = Pattern(40, 24, true);
+    const std::vector<std::uint8_t> png = PngOf(*pattern);
+    TzfBitmap eager(1, 1);
+    {
+        TMemoryStream stream;
+        stream.WriteBuffer(png.data(), static_cast<std::int64_t>(png.size()));
+        stream.SetPosition(0);
+        eager.LoadFromStream(stream);
+    }
+    ASSERT_EQ(eager.Width(), 40);
+
+    TzfBitmap read(1, 1);
+    int changes = 0;
+    read.OnChanged = TNotifyEvent([&](TObject*) { ++changes; });
+    ReadPicture(read, png);
+    EXPECT_TRUE(read.Packed()) << "not decoded by reading";
+    EXPECT_EQ(changes, 1) << "told once, when read";
+    TzfBitmap copy(1, 1);
+    copy.Assign(&read);
+    EXPECT_TRUE(read.Packed() && copy.Packed()) << "a copy decodes neither";
+
+    // Drawn: decoded on the way, and the same pixels as drawing the picture
+    // loaded at once.
+    TzfBitmap drawnRead(40, 24), drawnEager(40, 24);
+    for (auto [target, source] : {std::pair{&drawnRead, &read}, std::pair{&drawnEager, &eager}}) {
+        TzfCanvas* canvas = target->GetCanvas();
+        ASSERT_TRUE(canvas->BeginScene());
+        canvas->DrawBitmap(*source, zfRect(0, 0, 40, 24), zfRect(0, 0, 40, 24), 1, false);
+        canvas->EndScene();
+    }
+    EXPECT_FALSE(read.Packed());
+    EXPECT_EQ(Differing(read, eager, 0), 0);
+    EXPECT_EQ(Differing(drawnRead, drawnEager, 0), 0);
+    EXPECT_EQ(changes, 1) << "the draw that decoded it asked for no other frame";
+
+    // The copy, looked at, is the same picture too; its source stays decoded.
+    EXPECT_EQ(Differing(copy, eager, 0), 0);
+
+    // Written back, a picture never looked at is the stored picture again.
+    TzfBitmap again(1, 1);
+    ReadPicture(again, png);
+    TzfBitmap rewritten(1, 1);
+    ReadPicture(rewritten, PngOf(again));
+    EXPECT_EQ(Differing(rewritten, eager, 0), 0);
+}
+
+// A damaged picture read from a form fails as loading it at once fails:
+// the bitmap is left as it was (no pixel, no size changes, no change told
+// by the look that found the damage), and it is not tried again. Without a
+// codec, reading the picture says so at once.
+TEST_F(GdipCodec, ADamagedPictureReadFromAFormLeavesTheBitmapAsLoadingItAtOnce)
+{
+    const auto pattern = Pattern(32, 32);
+    std::vector<std::uint8_t> png = PngOf(*pattern);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<std::uint8_t> cut(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
+    std::vector<std::uint8_t> notPicture(200, 0x5A);
+    std::vector<std::uint8_t> badHeader = png;
+    badHeader[1] = 'X';
+    const Case cases[] = {{"cut in half", cut}, {"not a picture", notPicture}, {"damaged signature", badHeader}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TzfBitmap eager(3, 2), read(3, 2);
+        eager.SetPixels(1, 1, 0xFF112233u);
+        read.SetPixels(1, 1, 0xFF112233u);
+        {
+            TMemoryStream stream;
+            stream.WriteBuffer(c.bytes.data(), static_cast<std::int64_t>(c.bytes.size()));
+            stream.SetPosition(0);
+            eager.LoadFromStream(stream);
+        }
+        ReadPicture(read, c.bytes);
+        int changes = 0;
+        read.OnChanged = TNotifyEvent([&](TObject*) { ++changes; });
+        EXPECT_EQ(read.Width(), eager.Width());
+        EXPECT_EQ(read.Height(), eager.Height());
+        EXPECT_FALSE(read.Packed()) << "tried once";
+        EXPECT_EQ(Differing(read, eager, 0), 0);
+        EXPECT_EQ(read.GetPixels(1, 1), eager.GetPixels(1, 1));
+        EXPECT_EQ(changes, 0);
+    }
+
+    DefaultFilterClass = nullptr;
+    TzfBitmap without(1, 1);
+    EXPECT_THROW(ReadPicture(without, png), EzfNoClass);
+    EXPECT_FALSE(without.Packed());
+}
