@@ -318,6 +318,9 @@ public:
     virtual void Paint();
     virtual void AfterPaint();
     virtual void PaintChildren();
+    // The children a paint walks, by place: all of them here. A long list's
+    // content gives only the rows in sight.
+    virtual void PaintedChildren(int& AFirst, int& ALast);
     // Marks the absolute matrix of the object and its visual subtree stale.
     virtual void RecalcAbsolute();
     virtual TzfPoint AbsoluteToLocal(const TzfPoint& P);
