@@ -944,6 +944,8 @@ public:
     // Its style is looked up before its own first paint, not when its tree
     // looks its own up.
     void ApplyResource() override;
+    // A row added below a hidden branch is hidden at the next layout.
+    void ChangeParent() override;
 
 protected:
     void ApplyStyle() override;
@@ -951,6 +953,9 @@ protected:
 
 private:
     friend class TzfTreeView;
+    // Hides the rows below this one, all levels down; a branch hidden so
+    // before, with no row added to it since, is not walked again.
+    void HideBranch();
     void DoButtonClick(TObject* ASender);
     void DoCheckChange(TObject* ASender);
     void DoCheckClick(TObject* ASender);
@@ -961,6 +966,8 @@ private:
     void ShowExpander(bool AApplyStyle);
 
     bool FIsExpanded = false;
+    // Every row below is hidden, as HideBranch left them.
+    bool FBranchHidden = false;
     TzfCustomButton* FExpanderButton = nullptr;
     TzfCheckBox* FCheckBox = nullptr;
     std::int32_t FGlobalIndex = 0;

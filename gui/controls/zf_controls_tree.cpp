@@ -86,18 +86,6 @@ TzfTreeViewItem* FindByGlobalIndex(const TzfObject* AParent, int AIndex)
     return nullptr;
 }
 
-// A collapsed row's sub-items and the items below them take no room.
-void HideItems(TzfObject& AParent)
-{
-    for (int i = 0; i < AParent.GetChildrenCount(); ++i) {
-        TzfTreeViewItem* item = AsItem(AParent.GetChild(i));
-        if (!item) continue;
-        item->SetVisible(false);
-        item->SetOpacity(0);
-        HideItems(*item);
-    }
-}
-
 // Whether AText begins with APrefix, both lower-cased in the ASCII letters.
 bool BeginsWith(const WideString& AText, const WideString& APrefix)
 {
@@ -136,6 +124,30 @@ TzfTreeView* TzfTreeViewItem::TreeView() const
     for (TzfObject* p = Parent(); p; p = p->Parent())
         if (auto* tree = dynamic_cast<TzfTreeView*>(p)) return tree;
     return nullptr;
+}
+
+// A collapsed row's sub-items and the items below them take no room. A
+// collapsed branch of 100,000 rows is walked at the layout that hides it,
+// not at every layout after: rows only come into sight through a layout
+// of their opened parent, which marks the branch, or by being added, which
+// marks every row above them.
+void TzfTreeViewItem::HideBranch()
+{
+    if (FBranchHidden) return;
+    for (int i = 0; i < GetChildrenCount(); ++i) {
+        TzfTreeViewItem* item = AsItem(GetChild(i));
+        if (!item) continue;
+        item->SetVisible(false);
+        item->SetOpacity(0);
+        item->HideBranch();
+    }
+    FBranchHidden = true;
+}
+
+void TzfTreeViewItem::ChangeParent()
+{
+    TzfTextControl::ChangeParent();
+    for (TzfTreeViewItem* row = AsItem(Parent()); row; row = AsItem(row->Parent())) row->FBranchHidden = false;
 }
 
 TzfTreeViewItem* TzfTreeViewItem::ItemByPoint(float X, float Y)
@@ -526,9 +538,10 @@ void TzfTreeView::LayoutItem(TzfTreeViewItem& AItem, float AWidth, float X, floa
     Y += AItem.Height() + pad.Top() + pad.Bottom();
     if (!hasItems) return;
     if (!AItem.IsExpanded()) {
-        HideItems(AItem);
+        AItem.HideBranch();
         return;
     }
+    AItem.FBranchHidden = false;
     for (int i = 0; i < AItem.GetChildrenCount(); ++i) {
         TzfTreeViewItem* sub = AsItem(AItem.GetChild(i));
         if (!sub) continue;

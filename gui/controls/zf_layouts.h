@@ -127,6 +127,8 @@ public:
     TzfRect GetClipRect() override;
     void Paint() override;
     void PaintChildren() override;
+    // Those the box says are in sight.
+    void PaintedChildren(int& AFirst, int& ALast) override;
     TzfVisualObject* ObjectByPoint(float X, float Y) override;
     // Any child's new size changes the extent.
     bool RealignsOnEveryChildSize() const override { return true; }
@@ -212,6 +214,9 @@ public:
     virtual TzfRect GetContentBounds();
     // Draws into the visible window of Content before its children.
     virtual void ContentPaint(TzfCanvas& ACanvas, const TzfRect& ARect);
+    // Narrows the content's children a paint walks (AFirst to ALast, by
+    // place) to those that may be in sight; all of them here.
+    virtual void ChildrenInSight(int& AFirst, int& ALast) { (void)AFirst; (void)ALast; }
     virtual void RealignContent(const TzfRect& R);
     virtual void BeginUpdate();
     virtual void EndUpdate();

@@ -104,6 +104,12 @@ void TzfScrollContent::Paint()
 
 void TzfScrollContent::PaintChildren() { TzfContent::PaintChildren(); }
 
+void TzfScrollContent::PaintedChildren(int& AFirst, int& ALast)
+{
+    TzfContent::PaintedChildren(AFirst, ALast);
+    if (TzfScrollBox* box = Box()) box->ChildrenInSight(AFirst, ALast);
+}
+
 // Parts of the content scrolled out of view cannot be hit.
 TzfVisualObject* TzfScrollContent::ObjectByPoint(float X, float Y)
 {

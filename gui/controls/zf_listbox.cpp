@@ -596,6 +596,16 @@ std::pair<int, int> TzfListBox::VisibleRange() const
     return {static_cast<int>(first - begin), static_cast<int>(last - begin) - 1};
 }
 
+void TzfListBox::ChildrenInSight(int& AFirst, int& ALast)
+{
+    if (!Content() || !ContentLayout()) return;
+    if (FByIndexStamp != ChildListsStamp()) IndexItems(false);
+    if (!FByIndexExact || static_cast<int>(FByIndex.size()) != Content()->GetChildrenCount()) return;
+    const std::pair<int, int> shown = VisibleRange();
+    AFirst = std::max(AFirst, shown.first);
+    ALast = std::min(ALast, shown.second);
+}
+
 void TzfListBox::ContentPaint(TzfCanvas& ACanvas, const TzfRect&)
 {
     if (!Content() || !ContentLayout()) return;

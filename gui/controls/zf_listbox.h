@@ -265,6 +265,9 @@ public:
     void Notification(TComponent* AComponent, TOperation AOperation) override;
     TzfRect GetContentBounds() override;
     void ContentPaint(TzfCanvas& ACanvas, const TzfRect& ARect) override;
+    // The rows in sight, when the content holds only rows numbered in
+    // their order: a paint of 100,000 rows looks at some twenty.
+    void ChildrenInSight(int& AFirst, int& ALast) override;
     // Its own style; the items take theirs before their own first paint.
     void ApplyResource() override;
 

@@ -14,6 +14,7 @@
 #include "gui/core/zf_scene_paint.h"
 
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <list>
 
@@ -64,8 +65,18 @@ void TzfVisualObject::Realign()
     }
     if (!gAlignmentInUse) return;
 
+    // One look at the children finds the kinds they use; a pass runs only
+    // for those. A list's 100,000 rows align to nothing, and 22 passes over
+    // them cost more than the rest of laying the list out.
+    std::uint32_t used = 0;
+    const bool design = IsDesignTime();
+    for (int i = 0; i < GetChildrenCount(); ++i) {
+        const TzfVisualObject* child = GetChild(i)->GetVisual();
+        if (child && (child->FVisible || design)) used |= 1u << static_cast<std::uint32_t>(child->FAlign);
+    }
     TzfRect free = FMargins->MarginRect(zfRect(0, 0, FWidth, FHeight));
-    for (TzfAlign kind : kPassOrder) AlignPass(kind, free);
+    for (TzfAlign kind : kPassOrder)
+        if (used & (1u << static_cast<std::uint32_t>(kind))) AlignPass(kind, free);
 
     if (FReferenceWidth != FWidth || FReferenceHeight != FHeight) FEffectsChanged = true;
     FReferenceWidth = FWidth;

@@ -245,7 +245,10 @@ TzfMatrix TzfVisualObject::GetAbsoluteMatrix()
     FMatrixChanged = false;
     if (!FInPaintTo) {
         FEffectsChanged = true;
-        if (UpdatesEnabled()) Repaint();
+        if (FComputingUpdateRect)
+            FMatrixRepaintOwed = true;
+        else if (UpdatesEnabled())
+            Repaint();
     }
     return FAbsoluteMatrix;
 }
@@ -513,14 +516,31 @@ TzfRect TzfVisualObject::GetUpdateRect()
     // The flag goes first: what is asked below may ask for this rectangle
     // again and then takes the cached one.
     FUpdateRectChanged = false;
+    ComputeUpdateRect();
+    // A matrix brought up to date on the way owes a repaint of the new
+    // area, which is known only now (asked for on the way, it was the old
+    // one), and which is nothing when an ancestor clips it all away: the
+    // first paint of a long list computes every row's matrix.
+    if (FMatrixRepaintOwed) {
+        FMatrixRepaintOwed = false;
+        Repaint();
+    }
+    return FUpdateRect;
+}
+
+void TzfVisualObject::ComputeUpdateRect()
+{
+    FComputingUpdateRect = true;
     FUpdateRect = GetAbsoluteRect();
-    if (!UpdatesEnabled() || IsLoading()) return FUpdateRect;
+    FComputingUpdateRect = false;
+    FClippedOut = false;
+    if (!UpdatesEnabled() || IsLoading()) return;
 
     for (TzfVisualObject* a = VisualParent(); a; a = a->VisualParent())
         if (a->FClipChildren) {
             const TzfRect clip = a->GetUpdateRect();
             TzfRect r = FUpdateRect;
-            zfIntersectRect(FUpdateRect, r, clip);
+            if (!zfIntersectRect(FUpdateRect, r, clip) || a->FClippedOut) FClippedOut = true;
         }
 
     IzfScene* scene = GetScene();
@@ -552,7 +572,6 @@ TzfRect TzfVisualObject::GetUpdateRect()
             if (TzfVisualObject* child = GetChild(i)->GetVisual(); child && (child->FVisible || design))
                 FUpdateRect = zfUnionRect(FUpdateRect, child->GetUpdateRect());
     }
-    return FUpdateRect;
 }
 
 void TzfVisualObject::Repaint()
@@ -562,7 +581,12 @@ void TzfVisualObject::Repaint()
     if (!design && !FVisible) return;
     if (!scene || (design && FDesignHide) || scene->GetDisableUpdate()) return;
     if (design || CheckParentVisible()) {
-        scene->AddUpdateRect(GetUpdateRect());
+        const TzfRect area = GetUpdateRect();
+        // Wholly outside an ancestor that clips: nothing of this object or
+        // below it can show, and a long list's rows out of sight would
+        // each ask the window system for a rectangle.
+        if (FClippedOut && !design) return;
+        scene->AddUpdateRect(area);
         AncestorEffectsChanged();
     }
 }

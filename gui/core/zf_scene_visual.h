@@ -318,6 +318,9 @@ public:
     virtual void Paint();
     virtual void AfterPaint();
     virtual void PaintChildren();
+    // The children a paint walks, by place: all of them here. A long list's
+    // content gives only the rows in sight.
+    virtual void PaintedChildren(int& AFirst, int& ALast);
     // Marks the absolute matrix of the object and its visual subtree stale.
     virtual void RecalcAbsolute();
     virtual TzfPoint AbsoluteToLocal(const TzfPoint& P);
@@ -498,6 +501,8 @@ private:
     // What follows a new Width or Height: update rectangles and alignment.
     void SizeChanged();
     void MarkUpdateRectSubtree();
+    // The area of GetUpdateRect, with FClippedOut.
+    void ComputeUpdateRect();
     // Starts the animations and switches the effects triggered by AName.
     // False when a handler on the way (an OnFinish of a run that ended at
     // once) freed the object.
@@ -565,6 +570,13 @@ private:
     bool FInPaintTo = false;
     TzfRect FUpdateRect;
     bool FUpdateRectChanged = true;
+    // Set with FUpdateRect: an ancestor that clips its children leaves
+    // none of this object's area.
+    bool FClippedOut = false;
+    // While the update rectangle is computed: a matrix computed on the way
+    // repaints once the new rectangle is known.
+    bool FComputingUpdateRect = false;
+    bool FMatrixRepaintOwed = false;
     TzfVisualObject* FCaret = nullptr;
     TzfAnimation* FCaretAnimation = nullptr;
     // While PaintTo runs: the parent that stands in for the real one.

@@ -270,8 +270,10 @@ void TzfVisualObject::PaintChildren()
     TzfCanvas* canvas = GetCanvas();
     if (!canvas) return;
     const bool design = scene->GetDesignTime();
+    int first = 0, last = GetChildrenCount() - 1;
+    if (!design) PaintedChildren(first, last);
     // Later children are drawn over earlier ones.
-    for (int i = 0; i < GetChildrenCount(); ++i) {
+    for (int i = first; i <= last && i < GetChildrenCount(); ++i) {
         TzfVisualObject* child = GetChild(i)->GetVisual();
         if (!child) continue;
         if (!(child->FVisible || (design && !child->FLocked))) continue;
@@ -290,6 +292,12 @@ void TzfVisualObject::PaintChildren()
             if (!self.Alive() || !alive.Alive()) return;
         }
     }
+}
+
+void TzfVisualObject::PaintedChildren(int& AFirst, int& ALast)
+{
+    AFirst = 0;
+    ALast = GetChildrenCount() - 1;
 }
 
 // ---------------------------------------------------------------- effects of an object

@@ -276,6 +276,52 @@ TEST_F(List, EveryOperationWalksTheItemsAFewTimesWhateverTheirCount)
     EXPECT_EQ(Box->ItemIndex(), -1) << "an emptied list ends at -1";
 }
 
+TEST_F(List, APaintOfALongListScrolledToItsMiddleStylesDrawsAndAsksForOnlyTheRowsInSight)
+{
+    constexpr int kItems = 5000;
+    Box->BeginUpdate();
+    for (int i = 0; i < kItems; ++i) {
+        auto* item = new TzfListBoxItem(&Host);
+        item->SetText(u"Item " + IntToStr(i));
+        item->SetParent(Box);
+    }
+    Box->EndUpdate();
+    Box->SetFocus();
+    Box->SetItemIndex(kItems / 2);
+    const auto paint = [this] {
+        Host.UpdateRects.clear();
+        Host.DirtyRects = {zfRect(0, 0, 600, 400)};
+        Host.Recorder().Log.clear();
+        Root->PaintChildren();
+    };
+    const auto styled = [this] {
+        int count = 0;
+        for (int i = 0; i < kItems; ++i) count += At(i)->StyleObject() ? 1 : 0;
+        return count;
+    };
+    paint();
+    const int rows = int(Box->ContentLayout()->Height() / 19) + 2;
+    EXPECT_LE(styled(), rows) << "only the rows in sight took their style";
+    EXPECT_GT(styled(), 0);
+    // The rows in sight and the parts of their new styles ask for areas; a
+    // row out of sight would add one at least.
+    EXPECT_LT(Host.UpdateRects.size(), size_t(kItems / 5)) << "the rows out of sight asked for no area";
+    std::string texts;
+    for (const std::string& call : Host.Recorder().Calls("FillText")) texts += call;
+    EXPECT_NE(texts.find(" Item 2500 "), std::string::npos) << "the selected row is drawn";
+    EXPECT_EQ(texts.find(" Item 0 "), std::string::npos) << "the first row is out of sight";
+    EXPECT_EQ(texts.find(" Item 4999 "), std::string::npos);
+    // A key after the lazy styling: the next row is selected, styled and drawn.
+    Key(40);
+    EXPECT_EQ(Box->ItemIndex(), kItems / 2 + 1);
+    paint();
+    EXPECT_TRUE(At(kItems / 2 + 1)->IsSelected());
+    EXPECT_NE(At(kItems / 2 + 1)->StyleObject(), nullptr);
+    EXPECT_LE(styled(), rows + 1);
+    // Freed in one pass: one by one, each would lay the list out again.
+    Box->Clear();
+}
+
 TEST_F(List, AStringListBoxMakesOnlyTheItemsOfTheStringsThatChanged)
 {
     auto* strings = Add<TzfStringListBox>(10, 200);
