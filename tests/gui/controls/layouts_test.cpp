@@ -888,8 +888,18 @@ TEST_F(LayoutsTest, AWindowScrollsItsBoxByWheelAndDrag)
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(bar->Visible());
     std::vector<std::string> log;
+    // A pass of the message loop ends on its time budget: on a busy machine
+    // the button's press could be handled and its move still wait behind a
+    // slow frame, so every step settles until no mouse message waits.
+    const auto settle = [] {
+        MSG waiting;
+        for (int pass = 0; pass < 200; ++pass) {
+            ProcessPendingMessages();
+            if (!PeekMessageW(&waiting, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE)) return;
+        }
+    };
     const auto note = [&](const char* AStep) {
-        ProcessPendingMessages();
+        settle();
         log.push_back(std::string(AStep) + " " + std::to_string(int(std::lround(Value(bar)))) + " content y "
                       + std::to_string(int(std::lround(box->Content()->Position()->Y()))));
     };
@@ -913,7 +923,7 @@ TEST_F(LayoutsTest, AWindowScrollsItsBoxByWheelAndDrag)
     PostMessageW(wnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, 55));
     note("drag up 5");
     PostMessageW(wnd, WM_LBUTTONUP, 0, MAKELPARAM(100, 55));
-    ProcessPendingMessages();
+    settle();
     Step(1000);
     note("coasted");
     for (const std::string& line : log) std::printf("%s\n", line.c_str());
