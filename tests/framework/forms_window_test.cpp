@@ -235,7 +235,14 @@ TEST(FormWindows, ASceneFormFromItsResourceShowsItsObjectsAndIsAWindowControl)
     EXPECT_TRUE(GetUpdateRect(wnd, &pending, FALSE));
     EXPECT_EQ(pending.left, 1);
     EXPECT_EQ(pending.bottom, 40);
+    // Other test programs share the display, and a window of theirs coming
+    // up can take the focus between the call and the look: asking again is
+    // what the test can do about it, the form's own answer must not change.
     form->SetFocus();
+    for (int attempt = 0; attempt < 4 && !form->Focused(); ++attempt) {
+        ProcessPendingMessages();
+        form->SetFocus();
+    }
     EXPECT_TRUE(form->Focused());
 
     // Stay-on-top and the layered style, also on a window that exists.
