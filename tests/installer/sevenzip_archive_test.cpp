@@ -101,10 +101,13 @@ TEST(SevenZipArchive, EachItemIsCompleteWhenTheNextIsTold)
     std::vector<std::string> told;
     std::vector<int> indexes;
     archive->OnExtractItem = [&](int AIndex, const WideString& ATarget) {
-        const auto now = Tree(root);
+        // Each earlier item is read by its own name: walking the folder
+        // while the decoder renames the next item's temporary file could
+        // meet an entry that is gone by the time it is read.
         for (const auto& earlier : told) {
-            const auto found = now.find(earlier);
-            EXPECT_TRUE(found != now.end() && found->second == source.at(earlier)) << earlier;
+            std::ifstream in(fs::path(root.c_str()) / fs::u8path(earlier), std::ios::binary);
+            const std::string bytes(std::istreambuf_iterator<char>(in), {});
+            EXPECT_TRUE(in.is_open() && bytes == source.at(earlier)) << earlier;
         }
         told.push_back(WideToUtf8(ATarget.substr(root.size())));
         indexes.push_back(AIndex);
