@@ -235,15 +235,14 @@ TEST(FormWindows, ASceneFormFromItsResourceShowsItsObjectsAndIsAWindowControl)
     EXPECT_TRUE(GetUpdateRect(wnd, &pending, FALSE));
     EXPECT_EQ(pending.left, 1);
     EXPECT_EQ(pending.bottom, 40);
-    // Other test programs share the display, and a window of theirs coming
-    // up can take the focus between the call and the look: asking again is
-    // what the test can do about it, the form's own answer must not change.
+    // The focus taken away first, so that the call must bring it. When a
+    // window of another program sharing the display is the foreground one,
+    // the call also activates the form, which hands the focus on to its
+    // scene as a form does: the focus must then be in the form.
+    ::SetFocus(nullptr);
     form->SetFocus();
-    for (int attempt = 0; attempt < 4 && !form->Focused(); ++attempt) {
-        ProcessPendingMessages();
-        form->SetFocus();
-    }
-    EXPECT_TRUE(form->Focused());
+    const HWND focus = GetFocus();
+    EXPECT_TRUE(focus == wnd || (focus && IsChild(wnd, focus))) << "the focus is in the form";
 
     // Stay-on-top and the layered style, also on a window that exists.
     form->SetFormStyle(TFormStyle::fsStayOnTop);
