@@ -399,22 +399,19 @@ bool ShellOps::FindOrCloseProcess(WideStringView AExeName, bool AClose)
         if (!FKnownProcesses) FKnownProcesses = std::make_shared<TKnownProcesses>(std::make_unique<TSystemProcesses>());
         return FKnownProcesses->Runs(wanted);
     }
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    std::vector<std::pair<std::uint32_t, WideString>> processes;
+    if (!TSystemProcesses().Snapshot(processes)) return false;
     bool result = false;
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-        if (ImageName(FromWin(entry.szExeFile)) != wanted) continue;
-        const HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, entry.th32ProcessID);
+    for (const auto& [id, file] : processes) {
+        if (ImageName(file) != wanted) continue;
+        const HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id);
         if (!process) continue;
-        TCloseTarget target{entry.th32ProcessID};
+        TCloseTarget target{id};
         EnumWindows(CloseWindowsOfProcess, reinterpret_cast<LPARAM>(&target));
         if (WaitForSingleObject(process, 5000) == WAIT_OBJECT_0) result = true;
         else result = TerminateProcess(process, 0) != 0;
         CloseHandle(process);
     }
-    CloseHandle(snapshot);
     return result;
 }
 

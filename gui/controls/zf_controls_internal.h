@@ -122,13 +122,14 @@ void zfApplyWithoutRows(const TApply& AApply)
     --zfRowStylesDeferred();
 }
 
-// Runs AChange (the rows of a list or a tree placed, or freed) with the
-// scene's update rectangles held back: every row placed or freed would ask
-// for its own rectangle, which a window scene turns into a call to the
-// window system each (100,000 calls for as many rows); the control asks
-// once for its own area afterwards, which holds every row in sight.
-template <class TChange>
-void zfChangeRowsQuietly(TzfVisualObject& AControl, const TChange& AChange)
+// Runs AChange with the scene's update rectangles held back, then ARepaint,
+// which asks for what the change left to be drawn: every object moved or
+// freed on the way would ask for its own rectangle, which a window scene
+// turns into a call to the window system each (100,000 calls for as many
+// rows), and a content moved as a whole would have the scene redraw all
+// it covers.
+template <class TChange, class TRepaint>
+void zfChangeQuietly(TzfVisualObject& AControl, const TChange& AChange, const TRepaint& ARepaint)
 {
     IzfScene* scene = AControl.GetScene();
     const bool hold = scene && !scene->GetDisableUpdate();
@@ -146,7 +147,16 @@ void zfChangeRowsQuietly(TzfVisualObject& AControl, const TChange& AChange)
     }
     if (!alive.Alive()) return;
     scene->EndUpdateForRepaint();
-    AControl.Repaint();
+    ARepaint();
+}
+
+// Runs AChange (the rows of a list or a tree placed, or freed) quietly; the
+// control asks once for its own area afterwards, which holds every row in
+// sight.
+template <class TChange>
+void zfChangeRowsQuietly(TzfVisualObject& AControl, const TChange& AChange)
+{
+    zfChangeQuietly(AControl, AChange, [&AControl] { AControl.Repaint(); });
 }
 
 bool zfBindRowCheck(TzfControl& ARow, TzfVisualObject& AStyle, TzfCheckBox*& ABox, bool AChecked,

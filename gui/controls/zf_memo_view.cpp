@@ -441,23 +441,12 @@ void TzfMemo::ScrollRows(bool AVertical, TObject* ASender)
     // the whole window, its background and every control in it, while
     // only the content's visible window shows anything new. That window
     // is asked for instead, with every visible row.
-    IzfScene* scene = GetScene();
-    if (!scene || scene->GetDisableUpdate() || !ContentLayout()) {
+    if (!ContentLayout()) {
         follow();
         Repaint();
         return;
     }
-    TLiveness alive(this);
-    scene->BeginUpdate();
-    try {
-        follow();
-    } catch (...) {
-        if (alive.Alive()) scene->EndUpdateWOInvalidate();
-        throw;
-    }
-    if (!alive.Alive()) return;
-    scene->EndUpdateForRepaint();
-    RepaintRows(FirstVisibleRow(), std::numeric_limits<int>::max());
+    zfChangeQuietly(*this, follow, [this] { RepaintRows(FirstVisibleRow(), std::numeric_limits<int>::max()); });
 }
 
 void TzfMemo::HScrollChange(TObject* ASender) { ScrollRows(false, ASender); }

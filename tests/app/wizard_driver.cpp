@@ -267,10 +267,15 @@ double BareStart(const WideString& ABare, const WideString& APictures)
     return painted;
 }
 
-void PrintSpread(const char* ALabel, const std::vector<double>& AValues)
+// "ALabel: median ... ms over N AOver (min ..., max ...)", with ADecimals
+// places; nothing for no values.
+void PrintSpread(const char* ALabel, const std::vector<double>& AValues, const char* AOver = "starts",
+                 int ADecimals = 1)
 {
-    std::printf("%s: median %.1f ms over %zu starts (min %.1f, max %.1f)\n", ALabel, Median(AValues), AValues.size(),
-                *std::min_element(AValues.begin(), AValues.end()), *std::max_element(AValues.begin(), AValues.end()));
+    if (AValues.empty()) return;
+    std::printf("%s: median %.*f ms over %zu %s (min %.*f, max %.*f)\n", ALabel, ADecimals, Median(AValues),
+                AValues.size(), AOver, ADecimals, *std::min_element(AValues.begin(), AValues.end()), ADecimals,
+                *std::max_element(AValues.begin(), AValues.end()));
 }
 
 // The wizard has painted once its bottom bar shows the forward button. With
@@ -366,16 +371,10 @@ int Bench(const WideString& AExe, int AStarts, int AFrames, const WideString& AB
         std::printf("installer / bare window, pair by pair: median %.2f (min %.2f, max %.2f)\n", Median(ratios),
                     *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
     }
-    const auto printFrames = [&](const char* ALabel, const std::vector<double>& AFrames) {
-        if (AFrames.empty()) return;
-        std::printf("%s: median %.2f ms over %zu frames (min %.2f, max %.2f)\n", ALabel, Median(AFrames),
-                    AFrames.size(), *std::min_element(AFrames.begin(), AFrames.end()),
-                    *std::max_element(AFrames.begin(), AFrames.end()));
-    };
-    printFrames("whole redraw of the wizard window (welcome page)", whole);
-    printFrames("the layout of the one-pixel resize that made it stale (not drawn)", layouts);
-    printFrames("frame of the forward button's hover look", hovers);
-    printFrames("window uncovered, copied from its kept picture", copies);
+    PrintSpread("whole redraw of the wizard window (welcome page)", whole, "frames", 2);
+    PrintSpread("the layout of the one-pixel resize that made it stale (not drawn)", layouts, "frames", 2);
+    PrintSpread("frame of the forward button's hover look", hovers, "frames", 2);
+    PrintSpread("window uncovered, copied from its kept picture", copies, "frames", 2);
     return 0;
 }
 

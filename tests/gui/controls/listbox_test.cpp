@@ -41,8 +41,9 @@ protected:
             }
         TControlsFixture::TearDown();
     }
-    // Items named "Item 0" ... in child order, added in one update.
-    void Fill(int ACount, const std::vector<const char16_t*>& ATexts = {})
+    // Items named "Item 0" ... in child order, added in one update, styled
+    // only as a paint would style them.
+    void AddItems(int ACount, const std::vector<const char16_t*>& ATexts = {})
     {
         Box->BeginUpdate();
         for (int i = 0; i < ACount; ++i) {
@@ -51,6 +52,11 @@ protected:
             item->SetParent(Box);
         }
         Box->EndUpdate();
+    }
+    // The same, every item styled and laid out.
+    void Fill(int ACount, const std::vector<const char16_t*>& ATexts = {})
+    {
+        AddItems(ACount, ATexts);
         Box->ApplyResource();
         StyleRows(*Box);
         Box->Realign();
@@ -237,13 +243,7 @@ TEST_F(List, EveryOperationWalksTheItemsAFewTimesWhateverTheirCount)
 {
     constexpr int kItems = 1000;
     Box->SetMultiSelect(true);
-    Box->BeginUpdate();
-    for (int i = 0; i < kItems; ++i) {
-        auto* item = new TzfListBoxItem(&Host);
-        item->SetText(u"Item " + IntToStr(i));
-        item->SetParent(Box);
-    }
-    Box->EndUpdate();
+    AddItems(kItems);
     Box->SetFocus();
     struct TCase {
         const char* Name;
@@ -279,13 +279,7 @@ TEST_F(List, EveryOperationWalksTheItemsAFewTimesWhateverTheirCount)
 TEST_F(List, APaintOfALongListScrolledToItsMiddleStylesDrawsAndAsksForOnlyTheRowsInSight)
 {
     constexpr int kItems = 5000;
-    Box->BeginUpdate();
-    for (int i = 0; i < kItems; ++i) {
-        auto* item = new TzfListBoxItem(&Host);
-        item->SetText(u"Item " + IntToStr(i));
-        item->SetParent(Box);
-    }
-    Box->EndUpdate();
+    AddItems(kItems);
     Box->SetFocus();
     Box->SetItemIndex(kItems / 2);
     const auto paint = [this] {
