@@ -591,15 +591,18 @@ TTargetPageState TFormMainDbInstall::TargetPageState() const
 }
 
 // Whether texts fit a width in a font, measured as the scene's canvas draws
-// them. Before the window has its canvas nothing can be measured, and every
-// text is left whole.
+// them: laid out near in a box of that width, the glyphs' box (which starts
+// a small margin in) ends inside it. Before the window has its canvas
+// nothing can be measured, and every text is left whole.
 static TTextFits FitsWidth(TzfScene* AScene, TzfFont* AFont, float AWidth)
 {
     TzfCanvas* canvas = AScene->GetCanvas();
     if (!canvas || !(AWidth > 0)) return [](const WideString&) { return true; };
     return [canvas, AFont, AWidth](const WideString& AText) {
         canvas->Font()->Assign(AFont);
-        return canvas->TextWidth(AText) <= AWidth;
+        TzfRect box = zfRect(0, 0, AWidth, 20);
+        canvas->MeasureText(box, box, AText, false, TzfTextAlign::zfTextAlignNear, TzfTextAlign::zfTextAlignCenter);
+        return box.right <= AWidth;
     };
 }
 

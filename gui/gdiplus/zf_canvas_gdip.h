@@ -209,6 +209,9 @@ private:
     bool HasFaceFor(std::int32_t AStyle);
     const TGPFont& CurrentFont();
     TGPStringFormat& FormatFor(std::int32_t AFlags, TzfTextAlign AHAlign, TzfTextAlign AVAlign);
+    // The layout FillText hands GDI+ for a text laid out in R: R itself for
+    // wrapped text, widened past GDI+'s far margin for a single line.
+    TzfRect UnwrappedLayout(const TzfRect& R, bool AWordWrap, TzfTextAlign AHAlign);
     void SetFontRenderingHint(TGPGraphics& AGraphics);
 
     std::unique_ptr<TGPGraphics> FGraphics;

@@ -168,6 +168,25 @@ TGPStringFormat& TzfCanvasGdiPlus::FormatFor(std::int32_t AFlags, TzfTextAlign A
 
 // ---------------------------------------------------------------- [SECTION] Drawing and measuring
 
+// GDI+ lays a line out between margins of a sixth of the em on both sides
+// of the layout, and drops the characters that would reach into the far
+// one; measuring gives the box the glyphs take after the near margin. A
+// line measured to end inside R would so lose its last characters when
+// drawn in R (a fitted path in a radio button's caption lost its closing
+// parenthesis). An unwrapped line's layout is widened on the sides its
+// alignment leaves free by two such margins: the glyphs stay where they
+// were measured, the caller's clip still bounds them, and a line whose
+// measured box ends inside R is drawn whole.
+TzfRect TzfCanvasGdiPlus::UnwrappedLayout(const TzfRect& R, bool AWordWrap, TzfTextAlign AHAlign)
+{
+    if (AWordWrap) return R;
+    const float room = Font()->Size() / 3;
+    TzfRect layout = R;
+    if (AHAlign != TzfTextAlign::zfTextAlignFar) layout.right += room;
+    if (AHAlign != TzfTextAlign::zfTextAlignNear) layout.left -= room;
+    return layout;
+}
+
 void TzfCanvasGdiPlus::FillText(const TzfRect& R, const TzfRect& AClip, const WideString& AText, bool AWordWrap,
                                 float AOpacity, TzfTextAlign AHAlign, TzfTextAlign AVAlign)
 {
@@ -185,7 +204,7 @@ void TzfCanvasGdiPlus::FillText(const TzfRect& R, const TzfRect& AClip, const Wi
     // put back as it was afterwards.
     const TGpGraphicsState state = FGraphics->Save();
     Check(FGraphics->SetClip(ToGPRectF(AClip), TGpCombineMode::CombineModeIntersect));
-    Check(FGraphics->DrawString(AText, font, ToGPRectF(R), format, brush));
+    Check(FGraphics->DrawString(AText, font, ToGPRectF(UnwrappedLayout(R, AWordWrap, AHAlign)), format, brush));
     if (state) Check(FGraphics->Restore(state));
     if (fractional) SetFontRenderingHint(*FGraphics);
 }

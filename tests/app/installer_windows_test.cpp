@@ -120,6 +120,38 @@ void SavePicture(TzfScene* AScene, const char* AName)
     EXPECT_TRUE(picture.SaveToFile(file, u"")) << AName;
 }
 
+// A radio button's caption is drawn whole on the screen: where GDI+
+// measures the caption's last character, as its text part lays it out,
+// the scene's back buffer holds its ink, inside the part's box. A fitted
+// caption once lost its closing character there, measured to fit and
+// then dropped by the drawing.
+void ExpectCaptionDrawnWhole(TzfScene* AScene, TzfRadioButton& AButton)
+{
+    TzfText* part = AButton.TextPart();
+    TzfCanvas* canvas = AScene->GetCanvas();
+    ASSERT_TRUE(part && canvas);
+    const WideString caption = part->Text();
+    ASSERT_FALSE(caption.empty());
+    canvas->Font()->Assign(part->Font());
+    TzfRect box = zfRect(0, 0, part->Width(), part->Height());
+    canvas->MeasureText(box, box, caption, false, TzfTextAlign::zfTextAlignNear, TzfTextAlign::zfTextAlignCenter);
+    const float last = canvas->TextWidth(caption.substr(caption.size() - 1));
+    EXPECT_LE(box.right, part->Width()) << "the caption fits its part";
+    // The last character's advance, in the buffer's pixels, against the
+    // part's background just left of the caption's glyphs.
+    const TzfPoint from = part->LocalToAbsolute(zfPoint(box.right - last, box.top));
+    const TzfPoint to = part->LocalToAbsolute(zfPoint(box.right, box.bottom));
+    const TzfPoint paper = part->LocalToAbsolute(zfPoint(box.left - 1, (box.top + box.bottom) / 2));
+    const std::uint32_t* bits = canvas->BufferBits();
+    const std::uint32_t background = bits[int(paper.y) * canvas->Width() + int(paper.x)];
+    const auto luma = [](std::uint32_t C) { return int((C >> 16) & 0xFF) + int((C >> 8) & 0xFF) + int(C & 0xFF); };
+    int inked = 0;
+    for (int y = int(from.y); y < int(std::ceil(to.y)); ++y)
+        for (int x = int(from.x); x < int(std::ceil(to.x)); ++x)
+            if (luma(background) - luma(bits[y * canvas->Width() + x]) > 150) ++inked;
+    EXPECT_GT(inked, 2) << "ink of the caption's last character between x " << from.x << " and " << to.x;
+}
+
 class InstallerWindows : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(StartInstallerLibraries()); }
@@ -329,6 +361,8 @@ TEST_F(InstallerWindows, WizardRunsForwardAndSkipsTheOverwritePageWhenNothingIsT
     EXPECT_EQ(wizard->GetChosenTarget().Path, Target);
     EXPECT_EQ(wizard->ButtonMkay->GetText(), TextById(GeneralMod, 226));
     SavePicture(scene, "wizard_page1_target.png");
+    EXPECT_EQ(wizard->RadioButtonChoosePathMainOne->GetText().back(), u')');
+    ExpectCaptionDrawnWhole(scene, *wizard->RadioButtonChoosePathMainOne);
 
     // The exit question answered No: the wizard stays where it was.
     Soon([] { PostKey(FormMessage ? static_cast<TFormMessage*>(FormMessage)->zfSceneMainAndOnly : nullptr, VK_RETURN); });

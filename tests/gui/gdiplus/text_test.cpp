@@ -458,3 +458,50 @@ TEST_F(GdipText, DrawnTextStaysInsideItsClip)
     canvas->FillRect(zfRect(0, 0, 100, 200), 0, 0, AllCorners, 1, TzfCornerType::zfCornerRound);
     EXPECT_EQ(InkOf(*canvas).Count, 100 * 200);
 }
+
+// A line is drawn whole in a box that holds its measured glyph box: GDI+
+// keeps a margin on the far side of the layout free as well as on the
+// near one, and dropped the last characters of a line measured to fit (a
+// fitted path lost its closing parenthesis). Each line is drawn in the
+// box that ends where its measured box ends, and leaves the same ink as in
+// a layout with room to spare; the far-aligned line in the box that
+// starts where its glyphs start when measured near, less that margin.
+TEST_F(GdipText, ALineDrawsWholeInTheBoxItMeasures)
+{
+    struct Case {
+        const char16_t* family;
+        float size;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {u"Microsoft Sans Serif", 12, u"The program directory CAD Ornel 2.3 (C:\\...\\Temp\\Cad Ornel\\)"},
+        {u"Tahoma", 11, u"Directory selected manually: (D:\\Databases)"},
+        {u"Verdana", 20, u"Install (x)"},
+    };
+    for (const Case& c : cases) {
+        for (TA align : {kNear, kFar}) {
+            SCOPED_TRACE(std::string("size ") + std::to_string(c.size) + (align == kNear ? " near" : " far"));
+            auto canvas = TextCanvas(700, 60, c.size, c.family);
+            const TzfRect wide = zfRect(20, 5, 680, 55);
+            TzfRect measured = wide;
+            canvas->MeasureText(measured, measured, c.text, false, kNear, kCenter);
+            const float inset = measured.left - wide.left;
+            const float width = zfRectWidth(measured);
+            ASSERT_GT(width, 20);
+            TzfRect box = wide;
+            if (align == kNear)
+                box.right = measured.right;
+            else
+                box.left = box.right - inset - width;
+            canvas->FillText(wide, wide, c.text, false, 1, align, kCenter);
+            const TInk roomy = InkOf(*canvas);
+            canvas->Clear(0);
+            canvas->FillText(box, wide, c.text, false, 1, align, kCenter);
+            const TInk fitted = InkOf(*canvas);
+            ASSERT_TRUE(roomy.Any());
+            EXPECT_EQ(fitted.Left, roomy.Left);
+            EXPECT_EQ(fitted.Right, roomy.Right) << "box " << Box(box) << " measured " << Box(measured);
+            EXPECT_EQ(fitted.Count, roomy.Count);
+        }
+    }
+}
