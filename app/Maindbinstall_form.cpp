@@ -108,12 +108,18 @@ TFormMainDbInstall::TFormMainDbInstall(TComponent* AOwner) : TFormMainDbInstallP
     }
     // The target page's installations and drives are found right after the
     // first paint: a timer's message comes only once no window of the
-    // thread has anything left to paint.
+    // thread has anything left to paint. It runs only while the wizard is
+    // shown (SetVisible), and once: a hidden form has no paint to wait for.
     FTargetsTimer = new TTimer(this);
+    FTargetsTimer->SetEnabled(false);
     FTargetsTimer->SetInterval(1);
-    FTargetsTimer->SetOnTimer(TNotifyEvent([this](TObject*) {
-        if (Visible()) FindTargets();
-    }));
+    FTargetsTimer->SetOnTimer(TNotifyEvent([this](TObject*) { FindTargets(); }));
+}
+
+void TFormMainDbInstall::SetVisible(bool AValue)
+{
+    TFormMainDbInstallPublished::SetVisible(AValue);
+    if (FTargetsTimer) FTargetsTimer->SetEnabled(Visible() && !FTargetsFound);
 }
 
 // The engine stays: the process ends while it still works with it.

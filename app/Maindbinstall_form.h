@@ -72,6 +72,10 @@ public:
     // True when the chosen target holds none of the databases.
     bool PrepareVerifyPathPage();
 
+    // Shown, the wizard looks for the installations once its first paint
+    // is done; hidden, it waits for nothing.
+    void SetVisible(bool AValue) override;
+
     // -- published handlers
     void FormActivate(TObject* ASender) override;
     void FormCloseQuery(TObject* ASender, bool& ACanClose) override;
