@@ -635,14 +635,18 @@ void TzfVisualObject::SetVisible(bool AValue)
     if (FVisible == AValue) return;
     // The host's update switch holds here too: while updates are off no
     // area is reported, whether it appears or goes.
-    if (FVisible && UpdatesEnabled()) GetScene()->AddUpdateRect(GetUpdateRect()); // the old area
+    // Nor is one reported under a hidden ancestor: nothing of it shows
+    // (a hidden page's control binding its style hid and showed parts).
+    TzfVisualObject* above = VisualParent();
+    const bool seen = !above || above->CheckParentVisible();
+    if (FVisible && seen && UpdatesEnabled()) GetScene()->AddUpdateRect(GetUpdateRect()); // the old area
     FVisible = AValue;
     // The ancestors' areas count only visible children.
     RecalcUpdateRect();
     if (!IsLoading())
         if (TzfVisualObject* parent = VisualParent(); parent && FAlign != TzfAlign::vaNone) parent->Realign();
     if (FVisible) {
-        if (UpdatesEnabled()) GetScene()->AddUpdateRect(GetUpdateRect());
+        if (seen && UpdatesEnabled()) GetScene()->AddUpdateRect(GetUpdateRect());
         StartTriggerAnimation(this, "IsVisible");
     } else if (!IsLoading()) {
         // The focus leaves a control hidden with this object: a text box in

@@ -1027,6 +1027,7 @@ namespace {
 struct TPaintSeen {
     HWND Window;
     bool Whole;
+    RECT Area;
 };
 std::vector<TPaintSeen>* gPaintsSeen = nullptr;
 
@@ -1034,8 +1035,10 @@ void NotePaint(HWND AWindow)
 {
     RECT update{}, client{};
     if (!gPaintsSeen || !GetUpdateRect(AWindow, &update, FALSE) || !GetClientRect(AWindow, &client)) return;
-    gPaintsSeen->push_back({AWindow, update.left <= client.left && update.top <= client.top
-                                         && update.right >= client.right && update.bottom >= client.bottom});
+    gPaintsSeen->push_back({AWindow,
+                            update.left <= client.left && update.top <= client.top && update.right >= client.right
+                                && update.bottom >= client.bottom,
+                            update});
 }
 
 LRESULT CALLBACK PaintGetMessageHook(int ACode, WPARAM AWParam, LPARAM ALParam)
@@ -1065,6 +1068,21 @@ TEST_F(InstallerWindows, StartUpPaintsTheWholeWindowOnce)
     const HHOOK sent = SetWindowsHookExW(WH_CALLWNDPROC, PaintSentHook, nullptr, GetCurrentThreadId());
     ASSERT_TRUE(posted && sent);
     auto* wizard = new TFormMainDbInstall(nullptr);
+    // Not yet shown, the wizard waits for nothing: the search that follows
+    // the first paint is not polled for (it fired every millisecond).
+    int timers = 0;
+    const DWORD hiddenUntil = GetTickCount() + 300;
+    while (static_cast<LONG>(hiddenUntil - GetTickCount()) > 0) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_TIMER) ++timers;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(5);
+    }
+    EXPECT_LE(timers, 10) << "timer messages while the wizard is hidden";
+    EXPECT_FALSE(wizard->RadioButtonChoosePathMainOne->Visible()) << "no installation looked for while hidden";
     wizard->Show();
     EXPECT_FALSE(wizard->RadioButtonChoosePathMainOne->Visible()) << "no installation looked for before the first paint";
     // The program's loop, for as long as the page's animations take.
@@ -1078,8 +1096,23 @@ TEST_F(InstallerWindows, StartUpPaintsTheWholeWindowOnce)
     gPaintsSeen = nullptr;
     const HWND scene = SceneWindow(wizard->zfSceneMainAndOnly);
     int whole = 0, parts = 0;
-    for (const TPaintSeen& p : paints)
-        if (p.Window == scene) (p.Whole ? whole : parts) += 1;
+    // What may change after the first frame is the forward button's focus
+    // look fading in, and the nearly clear tab strip above the page (the
+    // tabs' selection look); nothing of the page itself, nor anything on
+    // a hidden page (its tree view once bound its scroll bars' style
+    // within the first frame and asked for their area at once).
+    const TzfRect forward = wizard->ButtonMkay->GetAbsoluteRect();
+    const TzfRect page = wizard->GroupBoxWelcome->GetAbsoluteRect();
+    for (const TPaintSeen& p : paints) {
+        if (p.Window != scene) continue;
+        (p.Whole ? whole : parts) += 1;
+        const TzfRect area = zfRect(p.Area.left, p.Area.top, p.Area.right, p.Area.bottom);
+        const bool onForward = area.left >= forward.left - 4 && area.right <= forward.right + 4 &&
+                               area.top >= forward.top - 4 && area.bottom <= forward.bottom + 4;
+        const bool aboveThePage = area.bottom <= page.top;
+        if (!p.Whole)
+            EXPECT_TRUE(onForward || aboveThePage) << "a partial frame of " << zfRectToString(area);
+    }
     std::printf("scene window paints at start-up: %d whole, %d partial\n", whole, parts);
     EXPECT_EQ(whole, 1);
     // Once the page is up, the installation is found behind it: the target
