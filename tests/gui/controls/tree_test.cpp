@@ -5,6 +5,7 @@
 
 #include "gui/controls/zf_controls.h"
 #include "tests/gui/controls/controls_fixture.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,39 @@ TEST_F(Tree, EveryOperationWalksTheRowsAFewTimesWhateverTheirCount)
         c.Run();
         EXPECT_LE(View->ItemWalks() - before, 12u);
     }
+    EXPECT_EQ(View->GetCount(), 0);
+}
+
+// A row not yet styled is a few heap blocks (its parts are made when first
+// asked for), and Clear frees a tree of them without making anything per
+// row.
+TEST_F(Tree, ARowIsAFewHeapBlocksAndClearMakesNothingPerRow)
+{
+    View->Clear();
+    // Less the texts the fake host logs that are too long to be kept in
+    // place.
+    const auto counted = [this](const std::function<void()>& AWork) {
+        const std::uint64_t start = gAllocations;
+        const size_t logged = Host.Calls.size();
+        gCountAllocations = true;
+        AWork();
+        gCountAllocations = false;
+        std::uint64_t host = 0;
+        for (size_t i = logged; i < Host.Calls.size(); ++i) host += Host.Calls[i].size() > 15 ? 1 : 0;
+        return gAllocations - start - host;
+    };
+    constexpr int kFolders = 10, kRows = 100;
+    const std::uint64_t made = counted([&] {
+        View->BeginUpdate();
+        for (int f = 0; f < kFolders; ++f) {
+            TzfTreeViewItem* folder = Row(View, u"Folder " + IntToStr(f));
+            for (int i = 0; i < kRows; ++i) Row(folder, u"Row " + IntToStr(i));
+        }
+        View->EndUpdate();
+    });
+    const int rows = kFolders * (kRows + 1);
+    EXPECT_LE(made, std::uint64_t(rows) * 8) << "heap blocks per row: " << double(made) / rows;
+    EXPECT_LT(counted([&] { View->Clear(); }), std::uint64_t(rows / 10));
     EXPECT_EQ(View->GetCount(), 0);
 }
 
