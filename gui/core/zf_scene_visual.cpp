@@ -193,29 +193,29 @@ TzfPosition* TzfVisualObject::RotateCenter() const
     return MakePoint(FRotateCenter, const_cast<TzfVisualObject*>(this));
 }
 
-TzfBounds* TzfVisualObject::Margins() const
+// The margins or the padding, made with their handler AChanged.
+static TzfBounds* MakeBounds(TzfLazyPart<TzfBounds>& APart, TzfVisualObject* AObject, void (TzfVisualObject::*AChanged)())
 {
-    auto* self = const_cast<TzfVisualObject*>(this);
-    return FMargins.Make([self] {
+    return APart.Make([&] {
         auto part = std::make_unique<TzfBounds>(zfRect(0, 0, 0, 0));
-        part->OnChanged = TNotifyEvent([self](TObject*) { self->MarginsChanged(); });
+        part->OnChanged = TNotifyEvent([AObject, AChanged](TObject*) { (AObject->*AChanged)(); });
         return part;
     });
+}
+
+TzfBounds* TzfVisualObject::Margins() const
+{
+    return MakeBounds(FMargins, const_cast<TzfVisualObject*>(this), &TzfVisualObject::MarginsChanged);
+}
+
+TzfBounds* TzfVisualObject::Padding() const
+{
+    return MakeBounds(FPadding, const_cast<TzfVisualObject*>(this), &TzfVisualObject::PaddingChanged);
 }
 
 TzfRect TzfVisualObject::MarginsRect() const { return FMargins->GetRect(); }
 
 TzfRect TzfVisualObject::PaddingRect() const { return FPadding->GetRect(); }
-
-TzfBounds* TzfVisualObject::Padding() const
-{
-    auto* self = const_cast<TzfVisualObject*>(this);
-    return FPadding.Make([self] {
-        auto part = std::make_unique<TzfBounds>(zfRect(0, 0, 0, 0));
-        part->OnChanged = TNotifyEvent([self](TObject*) { self->PaddingChanged(); });
-        return part;
-    });
-}
 
 TzfVisualObject::~TzfVisualObject()
 {

@@ -7,7 +7,6 @@
 #include "gui/controls/zf_listbox.h"
 #include "gui/controls/zf_textbox.h"
 #include "tests/gui/controls/controls_fixture.h"
-#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -286,18 +285,7 @@ TEST_F(List, EveryOperationWalksTheItemsAFewTimesWhateverTheirCount)
 TEST_F(List, AnItemIsAFewHeapBlocksAndClearMakesNothingPerItem)
 {
     constexpr int kItems = 1000;
-    // Less the texts the fake host logs that are too long to be kept in
-    // place.
-    const auto counted = [this](const std::function<void()>& AWork) {
-        const std::uint64_t start = gAllocations;
-        const size_t logged = Host.Calls.size();
-        gCountAllocations = true;
-        AWork();
-        gCountAllocations = false;
-        std::uint64_t host = 0;
-        for (size_t i = logged; i < Host.Calls.size(); ++i) host += Host.Calls[i].size() > 15 ? 1 : 0;
-        return gAllocations - start - host;
-    };
+    const auto counted = [this](const std::function<void()>& AWork) { return HeapBlocksOf(AWork); };
     const std::uint64_t made = counted([&] { AddItems(kItems); });
     std::printf("heap blocks per list item: %.2f\n", double(made) / kItems);
     EXPECT_LE(made, std::uint64_t(kItems) * 8) << "heap blocks per item: " << double(made) / kItems;

@@ -5,7 +5,6 @@
 
 #include "gui/controls/zf_controls.h"
 #include "tests/gui/controls/controls_fixture.h"
-#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -153,18 +152,7 @@ TEST_F(Tree, EveryOperationWalksTheRowsAFewTimesWhateverTheirCount)
 TEST_F(Tree, ARowIsAFewHeapBlocksAndClearMakesNothingPerRow)
 {
     View->Clear();
-    // Less the texts the fake host logs that are too long to be kept in
-    // place.
-    const auto counted = [this](const std::function<void()>& AWork) {
-        const std::uint64_t start = gAllocations;
-        const size_t logged = Host.Calls.size();
-        gCountAllocations = true;
-        AWork();
-        gCountAllocations = false;
-        std::uint64_t host = 0;
-        for (size_t i = logged; i < Host.Calls.size(); ++i) host += Host.Calls[i].size() > 15 ? 1 : 0;
-        return gAllocations - start - host;
-    };
+    const auto counted = [this](const std::function<void()>& AWork) { return HeapBlocksOf(AWork); };
     constexpr int kFolders = 10, kRows = 100;
     const std::uint64_t made = counted([&] {
         View->BeginUpdate();
