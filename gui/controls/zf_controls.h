@@ -52,11 +52,13 @@ public:
     // Stores the text and shows it in the "text" part, or in the style
     // object itself when that is a TzfText; without either only repaints.
     virtual void SetText(const WideString& AValue);
-    TzfFont* Font() const { return FFont.get(); }
+    // The font and the text fill are made when first asked for: a list of
+    // 100,000 items asks only for those of the rows it styles.
+    TzfFont* Font() const;
     // Copies AValue into the owned font.
     void SetFont(TzfFont* AValue);
-    TzfFont* GetImeFont() override { return FFont.get(); }
-    TzfBrush* FontFill() const { return FFontFill.get(); }
+    TzfFont* GetImeFont() override { return Font(); }
+    TzfBrush* FontFill() const;
     void SetFontFill(TzfBrush* AValue);
     TzfTextAlign TextAlign() const { return FTextAlign; }
     void SetTextAlign(TzfTextAlign AValue);
@@ -80,10 +82,10 @@ protected:
 private:
     void FontFillChanged();
 
-    std::unique_ptr<TzfFont> FFont;
+    mutable std::unique_ptr<TzfFont> FFont;
     TzfTextAlign FTextAlign = TzfTextAlign::zfTextAlignCenter;
     TzfTextAlign FVertTextAlign = TzfTextAlign::zfTextAlignCenter;
-    std::unique_ptr<TzfBrush> FFontFill;
+    mutable std::unique_ptr<TzfBrush> FFontFill;
     WideString FText;
 };
 

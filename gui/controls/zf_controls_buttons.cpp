@@ -49,18 +49,32 @@ bool zfTrigger(TzfObject& AObject, std::string_view ATrigger, bool AWithEffects)
 
 // ---------------------------------------------------------------- TzfTextControl
 
-TzfTextControl::TzfTextControl(TComponent* AOwner)
-    : TzfControl(AOwner), FFont(std::make_unique<TzfFont>()),
-      FFontFill(std::make_unique<TzfBrush>(TzfBrushStyle::zfBrushSolid, 0xFF000000u))
-{
-    FFont->OnChanged = TNotifyEvent([this](TObject*) { FontChanged(); });
-    FFontFill->OnChanged = TNotifyEvent([this](TObject*) { FontFillChanged(); });
-}
+TzfTextControl::TzfTextControl(TComponent* AOwner) : TzfControl(AOwner) {}
 
 TzfTextControl::~TzfTextControl()
 {
-    FFont->OnChanged.Clear();
-    FFontFill->OnChanged.Clear();
+    if (FFont) FFont->OnChanged.Clear();
+    if (FFontFill) FFontFill->OnChanged.Clear();
+}
+
+TzfFont* TzfTextControl::Font() const
+{
+    if (!FFont) {
+        FFont = std::make_unique<TzfFont>();
+        auto* self = const_cast<TzfTextControl*>(this);
+        FFont->OnChanged = TNotifyEvent([self](TObject*) { self->FontChanged(); });
+    }
+    return FFont.get();
+}
+
+TzfBrush* TzfTextControl::FontFill() const
+{
+    if (!FFontFill) {
+        FFontFill = std::make_unique<TzfBrush>(TzfBrushStyle::zfBrushSolid, 0xFF000000u);
+        auto* self = const_cast<TzfTextControl*>(this);
+        FFontFill->OnChanged = TNotifyEvent([self](TObject*) { self->FontFillChanged(); });
+    }
+    return FFontFill.get();
 }
 
 TzfText* TzfTextControl::TextPart() { return dynamic_cast<TzfText*>(FindResource(u"text")); }
@@ -78,9 +92,9 @@ void TzfTextControl::SetText(const WideString& AValue)
     }
 }
 
-void TzfTextControl::SetFont(TzfFont* AValue) { FFont->Assign(AValue); }
+void TzfTextControl::SetFont(TzfFont* AValue) { Font()->Assign(AValue); }
 
-void TzfTextControl::SetFontFill(TzfBrush* AValue) { FFontFill->Assign(AValue); }
+void TzfTextControl::SetFontFill(TzfBrush* AValue) { FontFill()->Assign(AValue); }
 
 void TzfTextControl::SetTextAlign(TzfTextAlign AValue)
 {
@@ -102,12 +116,12 @@ void TzfTextControl::SetVertTextAlign(TzfTextAlign AValue)
 
 void TzfTextControl::FontChanged()
 {
-    if (TzfText* part = TextPart()) part->SetFont(FFont.get());
+    if (TzfText* part = TextPart()) part->SetFont(Font());
 }
 
 void TzfTextControl::FontFillChanged()
 {
-    if (TzfText* part = TextPart()) part->Fill()->Assign(FFontFill.get());
+    if (TzfText* part = TextPart()) part->Fill()->Assign(FontFill());
 }
 
 Variant TzfTextControl::GetData() { return Variant(FText); }
@@ -126,7 +140,7 @@ void TzfTextControl::ApplyStyle()
 {
     TzfControl::ApplyStyle();
     if (auto* foreground = dynamic_cast<TzfBrushObject*>(FindResource(u"foreground")))
-        FFontFill->Assign(foreground->Brush());
+        FontFill()->Assign(foreground->Brush());
     SetText(FText);
     SetTextAlign(FTextAlign);
     SetVertTextAlign(FVertTextAlign);

@@ -523,8 +523,8 @@ void TzfTreeView::LayoutItem(TzfTreeViewItem& AItem, float AWidth, float X, floa
 {
     auto* parent = AItem.Parent() ? AItem.Parent()->GetVisual() : nullptr;
     const TzfPoint p = parent ? parent->AbsoluteToLocal(Content()->LocalToAbsolute(zfPoint(X, Y))) : zfPoint(X, Y);
-    const TzfBounds& pad = *AItem.Padding();
-    AItem.SetBounds(p.x + pad.Left(), p.y + pad.Top(), AWidth - pad.Left() - pad.Right() - kIndent * AItem.Level(),
+    const TzfRect pad = AItem.PaddingRect();
+    AItem.SetBounds(p.x + pad.left, p.y + pad.top, AWidth - pad.left - pad.right - kIndent * AItem.Level(),
                     FItemHeight != 0 ? FItemHeight : AItem.Height());
     const bool hasItems = AItem.GetCount() > 0;
     // A row that has just gained sub-items shows its expander turned to
@@ -535,7 +535,7 @@ void TzfTreeView::LayoutItem(TzfTreeViewItem& AItem, float AWidth, float X, floa
         else
             button->SetVisible(false);
     }
-    Y += AItem.Height() + pad.Top() + pad.Bottom();
+    Y += AItem.Height() + pad.top + pad.bottom;
     if (!hasItems) return;
     if (!AItem.IsExpanded()) {
         AItem.HideBranch();
@@ -627,7 +627,7 @@ void TzfTreeView::SetSelected(TzfTreeViewItem* AItem)
             const float y = viewport->AbsoluteToLocal(AItem->LocalToAbsolute(zfPoint(0, 0))).y;
             if (y < 0) SetBarValue(bar, BarValue(bar) + y);
             const float below =
-                y + AItem->Padding()->Top() + AItem->Padding()->Bottom() + AItem->Height() - viewport->Height();
+                y + AItem->PaddingRect().top + AItem->PaddingRect().bottom + AItem->Height() - viewport->Height();
             if (below > 0) SetBarValue(bar, BarValue(bar) + below);
         }
         if (!self.Alive() || !item.Alive()) return;

@@ -24,8 +24,8 @@ namespace {
 
 TzfListBoxItem* AsItem(TzfObject* AObject) { return dynamic_cast<TzfListBoxItem*>(AObject); }
 
-float PadH(TzfVisualObject& A) { return A.Padding()->Left() + A.Padding()->Right(); }
-float PadV(TzfVisualObject& A) { return A.Padding()->Top() + A.Padding()->Bottom(); }
+float PadH(TzfVisualObject& A) { return A.PaddingRect().left + A.PaddingRect().right; }
+float PadV(TzfVisualObject& A) { return A.PaddingRect().top + A.PaddingRect().bottom; }
 
 constexpr float kMinItemSize = 0.01f;
 
@@ -493,7 +493,7 @@ void TzfListBox::LayoutVertical(TzfRect& R)
             TzfListBoxItem* item = AsItem(content.GetChild(i));
             if (!item) continue;
             const int c = i - r0;
-            item->SetBounds(c * columnWidth + item->Padding()->Left(), y + item->Padding()->Top(), columnWidth,
+            item->SetBounds(c * columnWidth + item->PaddingRect().left, y + item->PaddingRect().top, columnWidth,
                             item->Height());
             item->FIndex = number++;
         }
@@ -546,7 +546,7 @@ void TzfListBox::LayoutHorizontal(TzfRect& R)
             TzfListBoxItem* item = AsItem(content.GetChild(i));
             if (!item) continue;
             const int c = i - c0;
-            item->SetBounds(x + item->Padding()->Left() - shift, c * rowHeight + item->Padding()->Top(), item->Width(),
+            item->SetBounds(x + item->PaddingRect().left - shift, c * rowHeight + item->PaddingRect().top, item->Width(),
                             rowHeight);
             item->FIndex = number++;
         }

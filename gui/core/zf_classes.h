@@ -115,6 +115,37 @@ private:
     int FCapacity = 0;
 };
 
+// ---------------------------------------------------------------- parts made on first use
+
+// A part of an object (its margins, its scale...) that most objects keep at
+// the default all their life: until the owner makes it (Make, from its
+// published getter, which hands out a part that may be changed), reading
+// goes to one shared default value, so 100,000 list items hold no copy of
+// it. Reads never make the part; a setter or a getter that lets the part be
+// changed does.
+template <class T>
+class TzfLazyPart {
+public:
+    explicit TzfLazyPart(const T& ADefault) : FDefault(&ADefault) {}
+    TzfLazyPart(const TzfLazyPart&) = delete;
+    TzfLazyPart& operator=(const TzfLazyPart&) = delete;
+
+    const T* operator->() const { return FValue ? FValue.get() : FDefault; }
+    const T& operator*() const { return *operator->(); }
+    bool Made() const { return FValue != nullptr; }
+    // The part itself, made by AMake (which returns a new T) the first time.
+    template <class TMake>
+    T* Make(const TMake& AMake)
+    {
+        if (!FValue) FValue = AMake();
+        return FValue.get();
+    }
+
+private:
+    std::unique_ptr<T> FValue;
+    const T* FDefault;
+};
+
 // ---------------------------------------------------------------- wide-string lists
 
 enum class TDuplicates : std::uint8_t { dupIgnore, dupAccept, dupError };

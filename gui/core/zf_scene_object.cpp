@@ -62,7 +62,8 @@ TzfObject::~TzfObject()
     if (FFreeNotify) {
         // The list is taken first: an entry told may unregister itself.
         const auto entries = std::move(FFreeNotify);
-        for (TObject* entry : *entries) {
+        for (TObject* entry : entries->Entries) {
+            if (!entry) continue; // left
             if (auto paint = dynamic_cast<IzfFreeNotify*>(entry)) paint->ResourceFreed(this);
             else if (auto object = dynamic_cast<TzfObject*>(entry)) object->Notification(this, TOperation::opRemove);
         }
@@ -303,17 +304,45 @@ void TzfObject::UpdateResource()
     for (int i = 0; i < GetChildrenCount(); ++i) GetChild(i)->UpdateResource();
 }
 
+// Lists shorter than this are searched; longer ones hash.
+static constexpr std::size_t kHashFrom = 16;
+
 void TzfObject::AddFreeNotify(TObject* AObject)
 {
     if (!AObject) return;
-    if (!FFreeNotify) FFreeNotify = std::make_unique<std::vector<TObject*>>();
-    if (std::find(FFreeNotify->begin(), FFreeNotify->end(), AObject) == FFreeNotify->end())
-        FFreeNotify->push_back(AObject);
+    if (!FFreeNotify) FFreeNotify = std::make_unique<TFreeNotifyList>();
+    TFreeNotifyList& list = *FFreeNotify;
+    if (list.Slots.empty()) {
+        if (std::find(list.Entries.begin(), list.Entries.end(), AObject) != list.Entries.end()) return;
+        list.Entries.push_back(AObject);
+        if (list.Entries.size() < kHashFrom) return;
+        for (std::size_t i = 0; i < list.Entries.size(); ++i)
+            if (list.Entries[i]) list.Slots.emplace(list.Entries[i], i);
+        return;
+    }
+    if (!list.Slots.emplace(AObject, list.Entries.size()).second) return;
+    list.Entries.push_back(AObject);
 }
 
 void TzfObject::RemoveFreeNotify(TObject* AObject)
 {
-    if (FFreeNotify) RemoveAll(*FFreeNotify, AObject);
+    if (!FFreeNotify) return;
+    TFreeNotifyList& list = *FFreeNotify;
+    if (list.Slots.empty()) {
+        RemoveAll(list.Entries, AObject);
+        return;
+    }
+    const auto it = list.Slots.find(AObject);
+    if (it == list.Slots.end()) return;
+    list.Entries[it->second] = nullptr;
+    list.Slots.erase(it);
+    if (++list.Holes * 2 <= list.Entries.size()) return;
+    // Packed in order; the places are hashed again.
+    RemoveAll(list.Entries, static_cast<TObject*>(nullptr));
+    list.Holes = 0;
+    list.Slots.clear();
+    if (list.Entries.size() >= kHashFrom)
+        for (std::size_t i = 0; i < list.Entries.size(); ++i) list.Slots.emplace(list.Entries[i], i);
 }
 
 // ---------------------------------------------------------------- effects

@@ -23,6 +23,7 @@
 
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The value tags of the binary form stream, under the name the GUI
@@ -232,7 +233,16 @@ private:
     bool FEffectListChanged = true;
     bool FHasEffect = false;
     bool FIsVisual = false;
-    std::unique_ptr<std::vector<TObject*>> FFreeNotify;
+    // Who is told when the object goes, in the order they asked. Past a
+    // few entries (a named brush many shapes link to) each entry's place is
+    // hashed, so that asking and leaving cost the same at any length; a
+    // left entry leaves a hole, packed when holes are half the list.
+    struct TFreeNotifyList {
+        std::vector<TObject*> Entries;
+        std::unordered_map<TObject*, std::size_t> Slots; // only past kHashFrom entries
+        std::size_t Holes = 0;
+    };
+    std::unique_ptr<TFreeNotifyList> FFreeNotify;
     WideString FBindingName;
     std::unique_ptr<TzfObjectList> FChildren;
     TzfObject* FParent = nullptr;

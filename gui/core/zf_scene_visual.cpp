@@ -155,23 +155,67 @@ static TzfMatrix TranslationMatrix(float DX, float DY)
 
 // ---------------------------------------------------------------- construction
 
-TzfVisualObject::TzfVisualObject(TComponent* AOwner)
-    : TzfObject(AOwner, TVisualTag()),
-      FMargins(std::make_unique<TzfBounds>(zfRect(0, 0, 0, 0))),
-      FPadding(std::make_unique<TzfBounds>(zfRect(0, 0, 0, 0))),
-      FPosition(std::make_unique<TzfPosition>(zfPoint(0, 0))),
-      FScale(std::make_unique<TzfPosition>(zfPoint(1, 1))),
-      FSkew(std::make_unique<TzfPosition>(zfPoint(0, 0))),
-      FRotateCenter(std::make_unique<TzfPosition>(zfPoint(0.5f, 0.5f)))
+// The values every part starts from, shared by the objects that never
+// change theirs.
+static const TzfBounds& NoBounds()
 {
-    const TNotifyEvent matrixChanged([this](TObject*) { MatrixChanged(); });
-    FPosition->OnChanged = matrixChanged;
-    FScale->OnChanged = matrixChanged;
-    FSkew->OnChanged = matrixChanged;
-    FRotateCenter->OnChanged = matrixChanged;
-    FMargins->OnChanged = TNotifyEvent([this](TObject*) { MarginsChanged(); });
-    FPadding->OnChanged = TNotifyEvent([this](TObject*) { PaddingChanged(); });
+    static const TzfBounds value(zfRect(0, 0, 0, 0));
+    return value;
 }
+static const TzfPosition& DefaultPoint(int AWhich)
+{
+    static const TzfPosition zero(zfPoint(0, 0)), one(zfPoint(1, 1)), half(zfPoint(0.5f, 0.5f));
+    return AWhich == 0 ? zero : AWhich == 1 ? one : half;
+}
+
+TzfVisualObject::TzfVisualObject(TComponent* AOwner)
+    : TzfObject(AOwner, TVisualTag()), FMargins(NoBounds()), FPadding(NoBounds()),
+      FPosition(std::make_unique<TzfPosition>(zfPoint(0, 0))), FScale(DefaultPoint(1)), FSkew(DefaultPoint(0)),
+      FRotateCenter(DefaultPoint(2))
+{
+    FPosition->OnChanged = TNotifyEvent([this](TObject*) { MatrixChanged(); });
+}
+
+// Each part made takes its default and tells the object of its changes.
+static TzfPosition* MakePoint(TzfLazyPart<TzfPosition>& APart, TzfVisualObject* AObject)
+{
+    return APart.Make([&] {
+        auto part = std::make_unique<TzfPosition>(APart->DefaultPoint());
+        part->OnChanged = TNotifyEvent([AObject](TObject*) { AObject->MatrixChanged(); });
+        return part;
+    });
+}
+
+TzfPosition* TzfVisualObject::Scale() const { return MakePoint(FScale, const_cast<TzfVisualObject*>(this)); }
+
+TzfPosition* TzfVisualObject::RotateCenter() const
+{
+    return MakePoint(FRotateCenter, const_cast<TzfVisualObject*>(this));
+}
+
+// The margins or the padding, made with their handler AChanged.
+static TzfBounds* MakeBounds(TzfLazyPart<TzfBounds>& APart, TzfVisualObject* AObject, void (TzfVisualObject::*AChanged)())
+{
+    return APart.Make([&] {
+        auto part = std::make_unique<TzfBounds>(zfRect(0, 0, 0, 0));
+        part->OnChanged = TNotifyEvent([AObject, AChanged](TObject*) { (AObject->*AChanged)(); });
+        return part;
+    });
+}
+
+TzfBounds* TzfVisualObject::Margins() const
+{
+    return MakeBounds(FMargins, const_cast<TzfVisualObject*>(this), &TzfVisualObject::MarginsChanged);
+}
+
+TzfBounds* TzfVisualObject::Padding() const
+{
+    return MakeBounds(FPadding, const_cast<TzfVisualObject*>(this), &TzfVisualObject::PaddingChanged);
+}
+
+TzfRect TzfVisualObject::MarginsRect() const { return FMargins->GetRect(); }
+
+TzfRect TzfVisualObject::PaddingRect() const { return FPadding->GetRect(); }
 
 TzfVisualObject::~TzfVisualObject()
 {
@@ -324,7 +368,7 @@ void TzfVisualObject::StoreWidth(float AValue)
 {
     if (AValue < 0 && IsDesignTime()) {
         FWidth = -AValue;
-        FScale->SetX(-FScale->X());
+        Scale()->SetX(-FScale->X());
     } else {
         FWidth = AValue;
     }
@@ -334,7 +378,7 @@ void TzfVisualObject::StoreHeight(float AValue)
 {
     if (AValue < 0 && IsDesignTime()) {
         FHeight = -AValue;
-        FScale->SetY(-FScale->Y());
+        Scale()->SetY(-FScale->Y());
     } else {
         FHeight = AValue;
     }
@@ -429,7 +473,7 @@ void TzfVisualObject::SetBoundsRect(const TzfRect& R)
         FHeight = -FHeight;
         scale.y = -scale.y;
     }
-    SetPointQuietly(*FScale, scale);
+    SetPointQuietly(*Scale(), scale);
     MatrixChanged();
     Realign();
 }

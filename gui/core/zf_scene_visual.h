@@ -186,15 +186,18 @@ public:
     // Stores the angle normalised into [-180, 360).
     void SetRotateAngle(float AValue);
     // A fraction of Width and Height.
-    TzfPosition* RotateCenter() const { return FRotateCenter.get(); }
+    TzfPosition* RotateCenter() const;
     bool Locked() const { return FLocked; }
     void SetLocked(bool AValue) { FLocked = AValue; }
     float Width() const { return FWidth; }
     float Height() const { return FHeight; }
     // Inner space between the edges and the aligned children.
-    TzfBounds* Margins() const { return FMargins.get(); }
+    TzfBounds* Margins() const;
     // Outer space the parent leaves around the object when aligning it.
-    TzfBounds* Padding() const { return FPadding.get(); }
+    TzfBounds* Padding() const;
+    // The sides as they are, read without making the parts.
+    TzfRect MarginsRect() const;
+    TzfRect PaddingRect() const;
     float Opacity() const { return FOpacity; }
     // Limited to 0..1; NaN is refused and leaves the opacity as it was.
     void SetOpacity(float AValue);
@@ -219,7 +222,7 @@ public:
     // is freed.
     TPopupMenu* PopupMenu() const { return FPopupMenu; }
     void SetPopupMenu(TPopupMenu* AValue);
-    TzfPosition* Scale() const { return FScale.get(); }
+    TzfPosition* Scale() const;
     bool Visible() const { return FVisible; }
     void SetVisible(bool AValue);
     bool DesignHide() const { return FDesignHide; }
@@ -521,16 +524,18 @@ private:
     bool FHitTest = true;
     bool FClipChildren = false;
     bool FAutoCapture = false;
-    std::unique_ptr<TzfBounds> FMargins;
+    // Margins, padding, scale, skew and rotation centre are made when
+    // something may change them (TzfLazyPart); most objects never do.
+    mutable TzfLazyPart<TzfBounds> FMargins;
     TzfAlign FAlign = TzfAlign::vaNone;
-    std::unique_ptr<TzfBounds> FPadding;
+    mutable TzfLazyPart<TzfBounds> FPadding;
     TzfCanvas* FTempCanvas = nullptr;
     float FRotateAngle = 0;
     std::unique_ptr<TzfPosition> FPosition;
-    std::unique_ptr<TzfPosition> FScale;
+    mutable TzfLazyPart<TzfPosition> FScale;
     // Kept and freed with the object; it takes part in no computation.
-    std::unique_ptr<TzfPosition> FSkew;
-    std::unique_ptr<TzfPosition> FRotateCenter;
+    mutable TzfLazyPart<TzfPosition> FSkew;
+    mutable TzfLazyPart<TzfPosition> FRotateCenter;
     bool FCanFocused = false;
     bool FIsMouseOver = false;
     bool FIsFocused = false;

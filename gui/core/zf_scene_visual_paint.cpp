@@ -442,7 +442,7 @@ void TzfVisualObject::PaintTo(TzfCanvas& ACanvas, const TzfRect& ARect, TzfObjec
     auto restore = [&]() {
         if (self.Alive()) {
             SetPointQuietly(*FPosition, oldPosition);
-            SetPointQuietly(*FScale, oldScale);
+            SetPointQuietly(*Scale(), oldScale);
             FRotateAngle = oldAngle;
             FPaintToParentSet = oldParentSet;
             FPaintToParent = oldParent;
@@ -462,7 +462,7 @@ void TzfVisualObject::PaintTo(TzfCanvas& ACanvas, const TzfRect& ARect, TzfObjec
         FPaintToParentSet = true;
         FPaintToParent = AParent;
         SetPointQuietly(*FPosition, zfPoint(ARect.left, ARect.top));
-        SetPointQuietly(*FScale, zfPoint(sx, sy));
+        SetPointQuietly(*Scale(), zfPoint(sx, sy));
         FRotateAngle = 0;
         MatrixChanged();
         ACanvas.SetMatrix(GetAbsoluteMatrix());

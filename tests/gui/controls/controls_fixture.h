@@ -14,6 +14,7 @@
 #include "gui/core/zf_scene.h"
 #include "tests/gui/core/fake_scene.h"
 #include "tests/gui/core/test_registry.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,21 @@ public:
 
 protected:
     TFakeSceneHost Host{600, 400};
+    // The heap blocks AWork makes, less the texts the fake host logs that
+    // are too long to be kept in place. Only a program with the allocation
+    // counter among its sources calls it.
+    template <class TWork>
+    std::uint64_t HeapBlocksOf(const TWork& AWork)
+    {
+        const std::uint64_t start = gAllocations;
+        const size_t logged = Host.Calls.size();
+        gCountAllocations = true;
+        AWork();
+        gCountAllocations = false;
+        std::uint64_t host = 0;
+        for (size_t i = logged; i < Host.Calls.size(); ++i) host += Host.Calls[i].size() > 15 ? 1 : 0;
+        return gAllocations - start - host;
+    }
     TzfVisualObject* Root = nullptr;
     std::uint32_t Mark = kStart;
 

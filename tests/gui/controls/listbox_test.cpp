@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <limits>
 
@@ -274,6 +275,34 @@ TEST_F(List, EveryOperationWalksTheItemsAFewTimesWhateverTheirCount)
     }
     EXPECT_EQ(Box->GetCount(), 0);
     EXPECT_EQ(Box->ItemIndex(), -1) << "an emptied list ends at -1";
+}
+
+// An item not yet styled is a few heap blocks, whatever its parts could
+// hold: its margins, padding, scale, font and text fill are made when
+// first asked for. A list of 100,000 is 100,000 times this, so a part made
+// eagerly again shows here at once. Clear frees them all without making
+// anything per item (a list rebuilt or copied per freed item would).
+TEST_F(List, AnItemIsAFewHeapBlocksAndClearMakesNothingPerItem)
+{
+    constexpr int kItems = 1000;
+    const auto counted = [this](const std::function<void()>& AWork) { return HeapBlocksOf(AWork); };
+    const std::uint64_t made = counted([&] { AddItems(kItems); });
+    std::printf("heap blocks per list item: %.2f\n", double(made) / kItems);
+    EXPECT_LE(made, std::uint64_t(kItems) * 8) << "heap blocks per item: " << double(made) / kItems;
+    const std::uint64_t clearing = counted([&] { Box->Clear(); });
+    EXPECT_LT(clearing, std::uint64_t(kItems / 10));
+    EXPECT_EQ(Box->GetCount(), 0);
+    // Made on demand, the parts are the defaults they were.
+    auto* item = new TzfListBoxItem(&Host);
+    EXPECT_EQ(item->PaddingRect(), zfRect(0, 0, 0, 0));
+    EXPECT_EQ(item->Scale()->GetPoint(), zfPoint(1, 1));
+    EXPECT_EQ(item->RotateCenter()->GetPoint(), zfPoint(0.5f, 0.5f));
+    EXPECT_EQ(item->Font()->Family(), u"Verdana");
+    EXPECT_EQ(item->FontFill()->Color(), 0xFF000000u);
+    item->Padding()->SetRect(zfRect(1, 2, 3, 4));
+    EXPECT_EQ(item->PaddingRect(), zfRect(1, 2, 3, 4));
+    EXPECT_EQ(TzfListBoxItem(&Host).PaddingRect(), zfRect(0, 0, 0, 0)) << "the shared default stays as it was";
+    delete item;
 }
 
 TEST_F(List, APaintOfALongListScrolledToItsMiddleStylesDrawsAndAsksForOnlyTheRowsInSight)

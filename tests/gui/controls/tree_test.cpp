@@ -146,6 +146,28 @@ TEST_F(Tree, EveryOperationWalksTheRowsAFewTimesWhateverTheirCount)
     EXPECT_EQ(View->GetCount(), 0);
 }
 
+// A row not yet styled is a few heap blocks (its parts are made when first
+// asked for), and Clear frees a tree of them without making anything per
+// row.
+TEST_F(Tree, ARowIsAFewHeapBlocksAndClearMakesNothingPerRow)
+{
+    View->Clear();
+    const auto counted = [this](const std::function<void()>& AWork) { return HeapBlocksOf(AWork); };
+    constexpr int kFolders = 10, kRows = 100;
+    const std::uint64_t made = counted([&] {
+        View->BeginUpdate();
+        for (int f = 0; f < kFolders; ++f) {
+            TzfTreeViewItem* folder = Row(View, u"Folder " + IntToStr(f));
+            for (int i = 0; i < kRows; ++i) Row(folder, u"Row " + IntToStr(i));
+        }
+        View->EndUpdate();
+    });
+    const int rows = kFolders * (kRows + 1);
+    EXPECT_LE(made, std::uint64_t(rows) * 8) << "heap blocks per row: " << double(made) / rows;
+    EXPECT_LT(counted([&] { View->Clear(); }), std::uint64_t(rows / 10));
+    EXPECT_EQ(View->GetCount(), 0);
+}
+
 // ---------------------------------------------------------------- numbering and rows
 
 TEST_F(Tree, NumbersTheReachableRowsAndLaysThemOutByLevel)

@@ -293,6 +293,43 @@ TEST(ObjectTree, FreeNotifyListTellsLinksAndObjects)
     EXPECT_NE(link.Resource, nullptr) << "unregistered links are not told";
 }
 
+// A resource many values link to (a named brush of a long list's rows):
+// links come and go in any order, twice or not at all, and when the
+// resource goes exactly those still linked are told, once each, in the
+// order they first asked.
+TEST(ObjectTree, ALongFreeNotifyListTellsTheLinksLeftOnceInTheirOrder)
+{
+    EnsureTestClasses();
+    struct TOrderedLink : TObject, IzfFreeNotify {
+        std::vector<int>* Told = nullptr;
+        int Number = 0;
+        void ResourceFreed(TzfObject*) override { Told->push_back(Number); }
+    };
+    constexpr int kLinks = 1000;
+    std::vector<int> told;
+    std::vector<TOrderedLink> links(kLinks);
+    auto* resource = new TTestShape(nullptr);
+    for (int i = 0; i < kLinks; ++i) {
+        links[size_t(i)].Told = &told;
+        links[size_t(i)].Number = i;
+        resource->AddFreeNotify(&links[size_t(i)]);
+        resource->AddFreeNotify(&links[size_t(i)]);
+    }
+    std::vector<int> expected;
+    for (int i = 0; i < kLinks; ++i) {
+        if (i % 3 == 0) resource->RemoveFreeNotify(&links[size_t(i)]);
+        else expected.push_back(i);
+    }
+    // Left and asked again: told at its new place, after the others.
+    resource->RemoveFreeNotify(&links[1]);
+    resource->AddFreeNotify(&links[1]);
+    expected.erase(std::find(expected.begin(), expected.end(), 1));
+    expected.push_back(1);
+    resource->RemoveFreeNotify(&links[0]); // not linked: nothing changes
+    delete resource;
+    EXPECT_EQ(told, expected);
+}
+
 TEST(UnitLists, ClassesByCategoryScenesAndSorting)
 {
     EnsureTestClasses();
