@@ -87,10 +87,11 @@ TzfTreeViewItem* FindByGlobalIndex(const TzfObject* AParent, int AIndex)
 }
 
 // Whether AText begins with APrefix, both lower-cased in the ASCII letters.
+// Only as much of the text as the prefix is lower-cased: a search through
+// 100,000 rows copies a few characters of each.
 bool BeginsWith(const WideString& AText, const WideString& APrefix)
 {
-    const WideString text = LowerCase(AText);
-    return text.size() >= APrefix.size() && text.compare(0, APrefix.size(), APrefix) == 0;
+    return AText.size() >= APrefix.size() && LowerCase(WideStringView(AText).substr(0, APrefix.size())) == APrefix;
 }
 
 } // namespace
@@ -773,15 +774,16 @@ void zfTypeAhead(TComponent& AControl, WideString& AText, TzfTimer*& ATimer, Wid
     if (ASelected < 0) start = 0;
     TLiveness alive(&AControl);
     bool found = false;
-    const auto search = [&](int AFrom) {
-        for (int i = AFrom; i < ACount && !found && alive.Alive(); ++i)
+    const auto search = [&](int AFrom, int ATo) {
+        for (int i = AFrom; i < ATo && !found && alive.Alive(); ++i)
             if (BeginsWith(ATextAt(i), AText)) {
                 found = true;
                 ASelect(i);
             }
     };
-    if (start < ACount) search(start);
-    if (!found && alive.Alive()) search(0);
+    // To the last row, then from the first up to where the search began.
+    if (start < ACount) search(start, ACount);
+    if (!found && alive.Alive()) search(0, std::min(start, ACount));
     if (!alive.Alive()) return;
     if (AText.size() == 1 && !found) AText.clear();
     if (!ATimer) {

@@ -105,6 +105,11 @@ void TzfListBoxItem::SetIndex(int AValue)
     FIndex = AValue;
     // The list's look-up by index has to be made again.
     ChildListsChanged();
+    if (TzfListBox* list = ListBox()) {
+        list->FIndexMoved = true;
+        list->FSelLo = 0;
+        list->FSelHi = std::numeric_limits<std::int32_t>::max();
+    }
 }
 
 void TzfListBoxItem::SetIsChecked(bool AValue)
@@ -119,6 +124,11 @@ void TzfListBoxItem::SetIsSelected(bool AValue)
 {
     if (AValue == FIsSelected) return;
     FIsSelected = AValue;
+    if (AValue)
+        if (TzfListBox* list = ListBox()) {
+            list->FSelLo = std::min(list->FSelLo, FIndex);
+            list->FSelHi = std::max(list->FSelHi, FIndex);
+        }
     Repaint();
 }
 
@@ -264,10 +274,20 @@ void TzfListBox::IndexItems(bool ARenumber) const
     const int n = content ? content->GetChildrenCount() : 0;
     std::vector<TzfListBoxItem*> items;
     items.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        if (TzfListBoxItem* item = AsItem(content->GetChild(i))) items.push_back(item);
+    FIndexed.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        TzfObject* child = content->GetChild(i);
+        FIndexed[static_cast<size_t>(i)] = child;
+        if (TzfListBoxItem* item = AsItem(child)) items.push_back(item);
+    }
     if (ARenumber) {
-        for (size_t i = 0; i < items.size(); ++i) items[i]->FIndex = static_cast<std::int32_t>(i);
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i]->FIndex != static_cast<std::int32_t>(i)) {
+                items[i]->FIndex = static_cast<std::int32_t>(i);
+                // Selected items may now be anywhere.
+                FSelLo = 0;
+                FSelHi = std::numeric_limits<std::int32_t>::max();
+            }
         FByIndex = std::move(items);
     } else {
         FByIndex.assign(items.size(), nullptr);
@@ -278,19 +298,34 @@ void TzfListBox::IndexItems(bool ARenumber) const
             if (at != static_cast<int>(i)) FByIndexExact = false;
         }
     }
-    FByIndexStamp = ChildListsStamp();
+    FIndexedStamp = ChildListsStamp();
+    FIndexMoved = false;
 }
 
+bool TzfListBox::ChildrenAsIndexed() const
+{
+    if (FIndexMoved) return false;
+    if (FIndexedStamp == ChildListsStamp()) return true;
+    TzfScrollContent* content = Content();
+    const int n = content ? content->GetChildrenCount() : 0;
+    if (n != static_cast<int>(FIndexed.size())) return false;
+    for (int i = 0; i < n; ++i)
+        if (content->GetChild(i) != FIndexed[static_cast<size_t>(i)]) return false;
+    FIndexedStamp = ChildListsStamp();
+    return true;
+}
+
+// Items numbered in child order and still in it need no numbering again.
 int TzfListBox::GetCount()
 {
-    IndexItems(true);
+    if (!FByIndexExact || !ChildrenAsIndexed()) IndexItems(true);
     return static_cast<int>(FByIndex.size());
 }
 
 TzfListBoxItem* TzfListBox::ItemByIndex(int AIndex) const
 {
     if (!Content()) return nullptr;
-    if (FByIndexStamp != ChildListsStamp()) IndexItems(false);
+    if (!ChildrenAsIndexed()) IndexItems(false);
     if (AIndex >= 0 && AIndex < static_cast<int>(FByIndex.size())) return FByIndex[static_cast<size_t>(AIndex)];
     if (FByIndexExact) return nullptr;
     // Numbers from before the last change: one beyond the count may still
@@ -301,9 +336,18 @@ TzfListBoxItem* TzfListBox::ItemByIndex(int AIndex) const
     return nullptr;
 }
 
+// Only the rows in sight can be under the mouse; while the numbers do not
+// follow the child order every item is asked.
 TzfListBoxItem* TzfListBox::ItemByPoint(float X, float Y)
 {
     const TzfPoint p = LocalToAbsolute(zfPoint(X, Y));
+    if (Content() && ContentLayout() && ChildrenAsIndexed() && FByIndexExact &&
+        static_cast<int>(FByIndex.size()) == Content()->GetChildrenCount()) {
+        const std::pair<int, int> shown = VisibleRange();
+        for (int i = shown.first; i <= shown.second; ++i)
+            if (TzfListBoxItem* item = FByIndex[static_cast<size_t>(i)]; item->pointInObject(p.x, p.y)) return item;
+        return nullptr;
+    }
     ++FItemWalks;
     for (int i = 0; Content() && i < Content()->GetChildrenCount(); ++i)
         if (TzfListBoxItem* item = AsItem(Content()->GetChild(i)); item && item->pointInObject(p.x, p.y))
@@ -322,8 +366,13 @@ void TzfListBox::AddObject(TzfObject* AObject)
         TzfScrollBox::AddObject(AObject);
         return;
     }
+    const int before = Content()->GetChildrenCount();
     Content()->AddObject(AObject);
-    if (UpdateCount() == 0) Realign();
+    if (UpdateCount() > 0) return;
+    // Added at the end: only its row is placed.
+    FPlaceFrom = before;
+    Realign();
+    FPlaceFrom = 0;
 }
 
 void TzfListBox::ItemRemoved()
@@ -353,7 +402,8 @@ void TzfListBox::Clear()
     if (!self.Alive()) return;
     FClearing = clearing;
     FByIndex.clear();
-    FByIndexStamp = 0;
+    FIndexMoved = true;
+    FLaidOut.clear();
     ItemRemoved();
     if (!self.Alive()) return;
     // Back at the top: the bars report 0, which the box remembers.
@@ -454,51 +504,92 @@ void TzfListBox::SortItems()
 
 // Rows of Columns children each, in child order; every row as high as its
 // tallest item with its padding, every column as wide as the viewport's
-// share (or ItemWidth).
-void TzfListBox::LayoutVertical(TzfRect& R)
+// share (or ItemWidth). The rows before AFrom's stay as the last layout
+// placed them when the same children lead the list and the sizes the rows
+// depend on are the same: a row added to 100,000 places one row. (A row's
+// own new size lays the whole list out, through the content.)
+void TzfListBox::LayoutVertical(TzfRect& R, int AFrom)
 {
-    ++FItemWalks;
     TzfScrollContent& content = *Content();
     const int n = content.GetChildrenCount();
-    if (FItemWidth != 0) {
-        FColumns = FitCount(zfRectWidth(R), FItemWidth);
-        for (int i = 0; i < n; ++i)
-            if (TzfVisualObject* child = content.GetChild(i)->GetVisual())
-                child->SetBounds(child->Position()->X(), child->Position()->Y(), FItemWidth,
-                                 FItemHeight != 0 ? FItemHeight : child->Height());
-    } else if (FItemHeight != 0) {
-        for (int i = 0; i < n; ++i)
-            if (TzfListBoxItem* item = AsItem(content.GetChild(i)))
+    if (FItemWidth != 0) FColumns = FitCount(zfRectWidth(R), FItemWidth);
+    const int k = FColumns;
+    const float columnWidth = FItemWidth != 0 ? FItemWidth : zfRectWidth(R) / k;
+    int start = 0;
+    if (AFrom > 0 && k == FLaidColumns && columnWidth == FLaidColumnWidth && FItemWidth == FLaidItemWidth &&
+        FItemHeight == FLaidItemHeight && AFrom <= n && AFrom <= static_cast<int>(FLaidOut.size()) &&
+        static_cast<int>(FRowTops.size()) > AFrom / k) {
+        start = AFrom / k * k;
+        for (int i = 0; i < start; ++i)
+            if (content.GetChild(i) != FLaidOut[static_cast<size_t>(i)]) {
+                start = 0;
+                break;
+            }
+    }
+    if (start == 0) {
+        ++FItemWalks;
+        FRowTops.assign(1, 0.0f);
+        FRowFirst.assign(1, 0);
+    }
+    const size_t row0 = static_cast<size_t>(start / k);
+    FRowTops.resize(row0 + 1);
+    FRowFirst.resize(row0 + 1);
+    FLaidOut.resize(static_cast<size_t>(start));
+    FByIndex.resize(static_cast<size_t>(FRowFirst[row0]));
+    // The rows that stay keep what is known of their selection.
+    if (start == 0) {
+        FSelLo = 0;
+        FSelHi = std::numeric_limits<std::int32_t>::max();
+    }
+    bool aligned = false;
+    for (int i = start; i < n; ++i) {
+        TzfObject* child = content.GetChild(i);
+        FLaidOut.push_back(child);
+        TzfVisualObject* visual = child->GetVisual();
+        if (!visual) continue;
+        aligned = aligned || visual->Align() != TzfAlign::vaNone;
+        if (FItemWidth != 0)
+            visual->SetBounds(visual->Position()->X(), visual->Position()->Y(), FItemWidth,
+                              FItemHeight != 0 ? FItemHeight : visual->Height());
+        else if (FItemHeight != 0)
+            if (TzfListBoxItem* item = AsItem(child))
                 item->SetBounds(item->Position()->X(), item->Position()->Y(), item->Width(), FItemHeight);
     }
-    const int k = FColumns;
-    std::vector<float> rows;
-    for (int r0 = 0; r0 < n; r0 += k) {
+    float y = FRowTops[row0];
+    int number = FRowFirst[row0];
+    for (int r0 = start; r0 < n; r0 += k) {
+        const int rowEnd = std::min(n, r0 + k);
         float row = 0;
-        for (int i = r0; i < std::min(n, r0 + k); ++i)
+        for (int i = r0; i < rowEnd; ++i)
             if (TzfListBoxItem* item = AsItem(content.GetChild(i))) row = std::max(row, item->Height() + PadV(*item));
-        for (int i = r0; i < std::min(n, r0 + k); ++i)
-            if (TzfListBoxItem* item = AsItem(content.GetChild(i))) item->SetHeight(row - PadV(*item));
-        rows.push_back(row);
-    }
-    float total = 0;
-    for (float row : rows) total += row;
-    content.SetHeight(total);
-
-    const float columnWidth = FItemWidth != 0 ? FItemWidth : zfRectWidth(R) / k;
-    float y = 0;
-    int number = 0;
-    for (int r0 = 0, row = 0; r0 < n; r0 += k, ++row) {
-        for (int i = r0; i < std::min(n, r0 + k); ++i) {
+        for (int i = r0; i < rowEnd; ++i) {
             TzfListBoxItem* item = AsItem(content.GetChild(i));
             if (!item) continue;
-            const int c = i - r0;
-            item->SetBounds(c * columnWidth + item->PaddingRect().left, y + item->PaddingRect().top, columnWidth,
+            item->SetHeight(row - PadV(*item));
+            item->SetBounds((i - r0) * columnWidth + item->PaddingRect().left, y + item->PaddingRect().top, columnWidth,
                             item->Height());
+            if (start > 0 && item->FIsSelected) {
+                FSelLo = std::min(FSelLo, number);
+                FSelHi = std::max(FSelHi, number);
+            }
             item->FIndex = number++;
+            FByIndex.push_back(item);
         }
-        y += rows[row];
+        y += row;
+        FRowTops.push_back(y);
+        FRowFirst.push_back(number);
     }
+    if (start == 0) content.SetHeight(y);
+    FGrewOnly = start > 0 && !aligned;
+    FLaidColumns = k;
+    FLaidColumnWidth = columnWidth;
+    FLaidItemWidth = FItemWidth;
+    FLaidItemHeight = FItemHeight;
+    // The items are numbered in child order: the look-up by index holds.
+    FIndexed = FLaidOut;
+    FIndexedStamp = ChildListsStamp();
+    FIndexMoved = false;
+    FByIndexExact = true;
     if (y > 0) R.bottom = R.top + y;
     if (FItemWidth != 0) R.right = R.left + FColumns * FItemWidth;
 }
@@ -522,6 +613,9 @@ void TzfListBox::LayoutHorizontal(TzfRect& R)
                 child->SetBounds(child->Position()->X(), child->Position()->Y(), FItemWidth, child->Height());
     }
     const int k = FColumns;
+    // The items are numbered again below: selected ones may be anywhere.
+    FSelLo = 0;
+    FSelHi = std::numeric_limits<std::int32_t>::max();
     std::vector<float> columns;
     int count = 0;
     for (int c0 = 0; c0 < n; c0 += k) {
@@ -560,17 +654,22 @@ TzfRect TzfListBox::GetContentBounds()
 {
     if (UpdateCount() > 0 || !ContentLayout()) return zfRect(0, 0, Width(), Height());
     TzfRect r = ContentLayout()->GetLocalRect();
+    FGrewOnly = false;
     if (!Content()) return r;
+    // What an append asked for is used by this layout only.
+    const int from = FSorted ? 0 : FPlaceFrom;
+    FPlaceFrom = 0;
     SortItems();
-    GetCount();
-    if (!FMultiSelect)
-        if (TzfListBoxItem* item = Selected()) item->SetIsSelected(true);
+    const bool vertical = FListStyle == TzfListStyle::zfListVertical;
+    if (!vertical) GetCount();
     zfChangeRowsQuietly(*this, [&] {
-        if (FListStyle == TzfListStyle::zfListVertical)
-            LayoutVertical(r);
+        if (vertical)
+            LayoutVertical(r, from);
         else
             LayoutHorizontal(r);
     });
+    if (!FMultiSelect)
+        if (TzfListBoxItem* item = Selected()) item->SetIsSelected(true);
     return r;
 }
 
@@ -580,7 +679,7 @@ TzfRect TzfListBox::GetContentBounds()
 // the child order (an update open) give every item.
 std::pair<int, int> TzfListBox::VisibleRange() const
 {
-    if (FByIndexStamp != ChildListsStamp()) IndexItems(false);
+    if (!ChildrenAsIndexed()) IndexItems(false);
     const int n = static_cast<int>(FByIndex.size());
     if (!FByIndexExact || n == 0 || UpdateCount() > 0) return {0, n - 1};
     const TzfRect view = Content()->GetClipRect();
@@ -599,11 +698,31 @@ std::pair<int, int> TzfListBox::VisibleRange() const
 void TzfListBox::ChildrenInSight(int& AFirst, int& ALast)
 {
     if (!Content() || !ContentLayout()) return;
-    if (FByIndexStamp != ChildListsStamp()) IndexItems(false);
+    if (!ChildrenAsIndexed()) IndexItems(false);
     if (!FByIndexExact || static_cast<int>(FByIndex.size()) != Content()->GetChildrenCount()) return;
     const std::pair<int, int> shown = VisibleRange();
     AFirst = std::max(AFirst, shown.first);
     ALast = std::min(ALast, shown.second);
+}
+
+// After rows were only added below the others the content only grows: a
+// content already reaching past the viewport's bottom keeps the area it
+// had, and so do the rows placed before, which were inside it; the new rows
+// took theirs as they came. Anything else sizes the content as a scroll box
+// does, which looks at every row.
+void TzfListBox::RealignContent(const TzfRect& R)
+{
+    TzfScrollContent* content = Content();
+    TzfVisualObject* view = ContentLayout();
+    if (FGrewOnly && content && view && content->Position()->X() == R.left && content->Position()->Y() == R.top &&
+        content->Width() == zfRectWidth(R) && content->Height() <= zfRectHeight(R) &&
+        content->Position()->Y() + content->Height() >= view->Position()->Y() + view->Height()) {
+        FGrewOnly = false;
+        content->SetSizeWithoutChange(zfRectWidth(R), zfRectHeight(R));
+        return;
+    }
+    FGrewOnly = false;
+    TzfScrollBox::RealignContent(R);
 }
 
 void TzfListBox::ContentPaint(TzfCanvas& ACanvas, const TzfRect&)
@@ -693,29 +812,29 @@ void TzfListBox::SetItemIndex(int AValue)
     OnChange(Selected());
 }
 
+// The flags change without each item asking for its area: the list box
+// paints the selection behind the rows and asks once for its own. Only the
+// span that may hold selected items and the new range are looked at.
+void TzfListBox::SelectSpan(int ALo, int AHi)
+{
+    const int count = GetCount();
+    const int from = std::max(0, std::min(FSelLo, ALo)), to = std::min(count - 1, std::max(FSelHi, AHi));
+    for (int i = from; i <= to; ++i)
+        if (TzfListBoxItem* item = FByIndex[static_cast<size_t>(i)]) item->FIsSelected = i >= ALo && i <= AHi;
+    FSelLo = ALo;
+    FSelHi = AHi;
+    Repaint();
+}
+
 void TzfListBox::SelectRange(TzfListBoxItem* A, TzfListBoxItem* B)
 {
     if (!A || !B) return;
-    const int lo = std::min(A->Index(), B->Index());
-    const int hi = std::max(A->Index(), B->Index());
-    const int count = GetCount();
-    for (int i = 0; i < count; ++i)
-        if (TzfListBoxItem* item = ItemByIndex(i)) item->SetIsSelected(i >= lo && i <= hi);
+    SelectSpan(std::min(A->Index(), B->Index()), std::max(A->Index(), B->Index()));
 }
 
-void TzfListBox::ClearSelection()
-{
-    const int count = GetCount();
-    for (int i = 0; i < count; ++i)
-        if (TzfListBoxItem* item = ItemByIndex(i)) item->SetIsSelected(false);
-}
+void TzfListBox::ClearSelection() { SelectSpan(std::numeric_limits<std::int32_t>::max(), -1); }
 
-void TzfListBox::SelectAll()
-{
-    const int count = GetCount();
-    for (int i = 0; i < count; ++i)
-        if (TzfListBoxItem* item = ItemByIndex(i)) item->SetIsSelected(true);
-}
+void TzfListBox::SelectAll() { SelectSpan(0, GetCount() - 1); }
 
 // ---------------------------------------------------------------- input
 
@@ -905,10 +1024,13 @@ void TzfStringListBox::RebuildList()
     const int index = ItemIndex();
 
     TzfScrollContent* content = Content();
+    // The items in child order: the list's numbering when it holds.
     std::vector<TzfListBoxItem*> items;
-    for (int i = 0; content && i < content->GetChildrenCount(); ++i)
-        if (TzfListBoxItem* item = AsItem(content->GetChild(i))) items.push_back(item);
+    const int count = GetCount();
+    items.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) items.push_back(ItemByIndex(i));
     const int oldCount = static_cast<int>(items.size()), newCount = FItems->GetCount();
+    const int childrenBefore = content ? content->GetChildrenCount() : 0;
     int head = 0;
     while (head < oldCount && head < newCount && items[static_cast<size_t>(head)]->GetText() == FItems->Get(head)) ++head;
     int tail = 0;
@@ -944,11 +1066,16 @@ void TzfStringListBox::RebuildList()
     for (int i = oldCount - tail; i < oldCount && !MultiSelect(); ++i)
         if (items[static_cast<size_t>(i)]->IsSelected()) items[static_cast<size_t>(i)]->SetIsSelected(false);
     FRebuilding = false;
+    // Strings only added at the end: the rows before them stay placed.
+    const bool appended = head == oldCount && tail == 0;
+    FPlaceFrom = appended ? childrenBefore : 0;
     TzfScrollBox::EndUpdate();
     StoreItemIndex(index);
     if (VScrollBar()) SetBarValue(VScrollBar(), scroll.y);
     if (HScrollBar()) SetBarValue(HScrollBar(), scroll.x);
+    FPlaceFrom = appended && content ? content->GetChildrenCount() : 0;
     Realign();
+    FPlaceFrom = 0;
     if (scene) scene->EndUpdateWOInvalidate();
 }
 

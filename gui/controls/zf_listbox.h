@@ -18,6 +18,7 @@
 #include "gui/core/zf_scene_popup.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -268,6 +269,9 @@ public:
     // The rows in sight, when the content holds only rows numbered in
     // their order: a paint of 100,000 rows looks at some twenty.
     void ChildrenInSight(int& AFirst, int& ALast) override;
+    // Sizes the content; after rows were only added below the others the
+    // rows already placed are not looked at again.
+    void RealignContent(const TzfRect& R) override;
     // Its own style; the items take theirs before their own first paint.
     void ApplyResource() override;
 
@@ -288,7 +292,10 @@ protected:
 
 private:
     void SortItems();
-    void LayoutVertical(TzfRect& R);
+    // AFrom: the first child whose row may have changed since the last
+    // layout (0: every row); the rows before it stay where they are when
+    // nothing they depend on changed.
+    void LayoutVertical(TzfRect& R, int AFrom);
     void LayoutHorizontal(TzfRect& R);
     void ScrollIntoView(TzfListBoxItem& AItem);
     void TypeAhead(WideChar AChar);
@@ -299,18 +306,47 @@ private:
     void IndexItems(bool ARenumber) const;
     // The first and last number of the items in sight.
     std::pair<int, int> VisibleRange() const;
+    // Whether the content holds the children last indexed, in that order,
+    // no item renumbered since: at once when no child list changed
+    // anywhere, else by one look along the content's list.
+    bool ChildrenAsIndexed() const;
+    // Selects the items numbered ALo to AHi (none when ALo > AHi) and
+    // unselects the others.
+    void SelectSpan(int ALo, int AHi);
 
     // The items in child order, as last numbered or indexed; FByIndexExact
-    // when their Index is their place there.
+    // when their Index is their place there. FIndexed: the content's
+    // children at that time.
     mutable std::vector<TzfListBoxItem*> FByIndex;
-    mutable std::uint64_t FByIndexStamp = 0;
+    mutable std::vector<TzfObject*> FIndexed;
+    mutable std::uint64_t FIndexedStamp = 0;
     mutable bool FByIndexExact = false;
+    mutable bool FIndexMoved = true;
     mutable std::uint64_t FItemWalks = 0;
+
+    // What the last vertical layout placed: the children in order, the top
+    // of each row and the number of its first item (one more entry each
+    // for the end), and the sizes the placing depended on.
+    std::vector<TzfObject*> FLaidOut;
+    std::vector<float> FRowTops;
+    std::vector<std::int32_t> FRowFirst;
+    std::int32_t FLaidColumns = -1;
+    float FLaidColumnWidth = -1, FLaidItemWidth = -1, FLaidItemHeight = -1;
+    // The last layout only added rows below the others, none of which
+    // aligns itself: the content grows without its rows being looked at.
+    bool FGrewOnly = false;
+    // The numbers between which selected items may lie; the others are
+    // known unselected (FSelLo > FSelHi: none selected).
+    mutable std::int32_t FSelLo = 0;
+    mutable std::int32_t FSelHi = std::numeric_limits<std::int32_t>::max();
 
 protected:
     // Set while many items leave at once: each leaves without laying the
     // list out.
     bool FClearing = false;
+    // Set by an append just before its layout: the children before it
+    // are the ones laid out last time.
+    std::int32_t FPlaceFrom = 0;
 
 private:
 

@@ -362,6 +362,9 @@ bool TzfObject::HasEffect()
 
 bool TzfObject::HasDisablePaintEffect()
 {
+    // Only an enabled effect can be one: none among 100,000 list rows is
+    // known without asking each row at every paint.
+    if (!HasEffect()) return false;
     for (int i = 0; i < GetChildrenCount(); ++i) {
         const TzfEffectState s = GetChild(i)->EffectState();
         if (s.IsEffect && s.Enabled && s.DisablePaint) return true;
@@ -371,6 +374,7 @@ bool TzfObject::HasDisablePaintEffect()
 
 bool TzfObject::HasAfterPaintEffect()
 {
+    if (!HasEffect()) return false;
     for (int i = 0; i < GetChildrenCount(); ++i) {
         const TzfEffectState s = GetChild(i)->EffectState();
         if (s.IsEffect && s.Enabled && s.AfterPaint) return true;

@@ -305,6 +305,100 @@ TEST_F(List, AnItemIsAFewHeapBlocksAndClearMakesNothingPerItem)
     delete item;
 }
 
+// Once the list is laid out, an item added places its own row only, and
+// the selection, a search that finds nothing, a press and a key find the
+// items by their numbers: none of them numbers, lays out or searches the
+// items again (each would count a walk here).
+TEST_F(List, AddingSelectingAndSearchingWalkNoItemOnceTheListIsLaidOut)
+{
+    constexpr int kItems = 1000;
+    Box->SetMultiSelect(true);
+    Box->SetItemHeight(19);
+    AddItems(kItems);
+    Box->SetFocus();
+    Box->ClearSelection();
+    auto* strings = Add<TzfStringListBox>(230, 10);
+    strings->SetBounds(230, 10, 204, 150);
+    strings->Items()->BeginUpdate();
+    for (int i = 0; i < kItems; ++i) strings->Items()->Add(u"Item " + IntToStr(i));
+    strings->Items()->EndUpdate();
+    const auto add = [&](const char16_t* AText) {
+        auto* item = new TzfListBoxItem(&Host);
+        item->SetText(AText);
+        Box->AddObject(item);
+    };
+    const TzfPoint third = Box->AbsoluteToLocal(Centre(*At(3)));
+    struct TCase {
+        const char* Name;
+        TzfListBox* List;
+        std::function<void()> Run;
+    };
+    const std::vector<TCase> cases = {
+        {"one item added", Box, [&] { add(u"Zebra"); }},
+        {"and another", Box, [&] { add(u"Zulu"); }},
+        {"a string added", strings, [&] { strings->Items()->Add(u"Zebra"); }},
+        {"a range of three", Box, [&] { Box->SelectRange(At(10), At(12)); }},
+        {"another range", Box, [&] { Box->SelectRange(At(500), At(501)); }},
+        {"all", Box, [&] { Box->SelectAll(); }},
+        {"none", Box, [&] { Box->ClearSelection(); }},
+        {"type-ahead that finds nothing", Box, [&] { Type("q"); }},
+        {"Shift+press on a row", Box, [&] { Box->MouseDown(TMouseButton::mbLeft, {TShiftStateFlag::ssShift}, third.x, third.y); }},
+        {"a key", Box, [&] { Key(40); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::uint64_t before = c.List->ItemWalks();
+        c.Run();
+        EXPECT_EQ(c.List->ItemWalks() - before, 0u);
+    }
+    EXPECT_EQ(Selection(), "0,1,2,3") << "the press selected from the selected item to the row under it";
+    EXPECT_EQ(Box->ItemIndex(), 4);
+    ASSERT_EQ(Box->GetCount(), kItems + 2);
+    EXPECT_EQ(Name(At(kItems + 1)), "Zulu");
+    EXPECT_FLOAT_EQ(At(kItems + 1)->Position()->Y(), (kItems + 1) * 19.0f);
+    EXPECT_FLOAT_EQ(Box->Content()->Height(), (kItems + 2) * 19.0f) << "the extent holds the rows added";
+    ASSERT_EQ(strings->GetCount(), kItems + 1);
+    EXPECT_FLOAT_EQ(strings->ItemByIndex(kItems)->Position()->Y(), kItems * 19.0f);
+}
+
+// Rows added one by one, of several heights and in columns, stand where a
+// layout of the whole list puts them.
+TEST_F(List, ItemsAddedOneByOneStandWhereAWholeLayoutPutsThem)
+{
+    struct TCase {
+        int Columns;
+        float ItemHeight;
+    };
+    for (const TCase& c : std::vector<TCase>{{1, 0}, {3, 0}, {1, 19}, {2, 25}}) {
+        SCOPED_TRACE(std::to_string(c.Columns) + " columns, item height " + std::to_string(c.ItemHeight));
+        Box->Clear();
+        Box->SetColumns(c.Columns);
+        Box->SetItemHeight(c.ItemHeight);
+        std::vector<TzfListBoxItem*> items;
+        for (int i = 0; i < 11; ++i) {
+            auto* item = new TzfListBoxItem(&Host);
+            item->SetText(u"Item " + IntToStr(i));
+            item->SetHeight(19 + 7 * float(i % 3));
+            Box->AddObject(item);
+            items.push_back(item);
+        }
+        std::vector<TzfRect> placed;
+        for (TzfListBoxItem* item : items) placed.push_back(item->GetParentedRect());
+        const float extent = Box->Content()->Height();
+        Box->Realign();
+        for (size_t i = 0; i < items.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(items[i]->Index(), int(i));
+            const TzfRect whole = items[i]->GetParentedRect();
+            EXPECT_FLOAT_EQ(placed[i].left, whole.left);
+            EXPECT_FLOAT_EQ(placed[i].top, whole.top);
+            EXPECT_FLOAT_EQ(placed[i].right, whole.right);
+            EXPECT_FLOAT_EQ(placed[i].bottom, whole.bottom);
+        }
+        EXPECT_FLOAT_EQ(extent, Box->Content()->Height());
+    }
+}
+
 TEST_F(List, APaintOfALongListScrolledToItsMiddleStylesDrawsAndAsksForOnlyTheRowsInSight)
 {
     constexpr int kItems = 5000;
