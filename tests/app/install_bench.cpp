@@ -209,8 +209,9 @@ void RepaintInstallPage(HMODULE APayload, int AFrames)
         const double t0 = Now();
         InvalidateRect(scene, f % 2 ? &barArea : nullptr, FALSE);
         UpdateWindow(scene);
-        unchanged.push_back(Now() - t0);
+        // Counted before the bench's own list grows.
         unchangedAllocations += gAllocations - before;
+        unchanged.push_back(Now() - t0);
     }
     std::printf("install page, full repaint:          median %7.2f ms over %d frames\n", Median(full), AFrames);
     std::printf("install page, frame with bars moving: median %7.2f ms over %d frames, median %.0f pixels drawn "

@@ -327,6 +327,46 @@ protected:
     void SetUp() override { ASSERT_TRUE(gLibrary->Started) << "GDI+ did not start"; }
 };
 
+// The window as the steps left it, each frame drawn only where something
+// changed, against the same
+// window drawn whole afresh, every object painted again, pixel for pixel
+// over the memo. The caret blinks between the two pictures: its bar is
+// left out. The first picture is kept as APicture beside the program.
+void ExpectDrawnAsWhole(TEditWindow& W, const char16_t* APicture)
+{
+    TzfMemo& memo = *W.Memo;
+    TzfCanvas& canvas = *W.Scene->GetCanvas();
+    const auto pixels = [&] {
+        std::vector<TzfColor> bits(size_t(canvas.Width()) * size_t(canvas.Height()));
+        canvas.SaveToBits(bits.data());
+        return bits;
+    };
+    TDemoWindow::Pump(300);
+    const std::vector<TzfColor> stepwise = pixels();
+    TzfBitmap picture(canvas.Width(), canvas.Height());
+    canvas.SaveToBits(picture.Bits());
+    picture.SaveToFile(ExePath() + APicture, u"");
+    // Updates ended without a change: the kept picture is stale and the
+    // next frame draws every object (the window merely uncovered would be
+    // copied from it).
+    W.Scene->BeginUpdate();
+    W.Scene->EndUpdate();
+    W.Settle();
+    const std::vector<TzfColor> whole = pixels();
+    const TzfPoint caret = memo.LocalToAbsolute(memo.GetPositionPoint(memo.CaretPosition()));
+    const TzfPoint topLeft = memo.LocalToAbsolute(zfPoint(0, 0));
+    int differing = 0;
+    for (int y = int(topLeft.y); y < int(topLeft.y + memo.Height()); ++y)
+        for (int x = int(topLeft.x); x < int(topLeft.x + memo.Width()); ++x) {
+            const bool atCaret =
+                std::abs(x - caret.x) <= 4 && y >= caret.y - 2 && y <= caret.y + memo.GetLineHeight() + 2;
+            const size_t i = size_t(y) * size_t(canvas.Width()) + size_t(x);
+            if (!atCaret && stepwise[i] != whole[i]) ++differing;
+        }
+    EXPECT_EQ(differing, 0) << "pixels drawn by the steps differ from the window drawn whole (" << Utf8(APicture)
+                            << ")";
+}
+
 TEST_F(EditWindow, KeySequencesLeaveTextCaretAndSelection)
 {
     TEditWindow w;
@@ -550,37 +590,6 @@ TEST_F(EditWindow, AKeyDrawsOnlyTheRowsItChangesAndLeavesNoStalePixels)
             EXPECT_GE(drawn, step.AtLeast);
         }
     };
-    // The window as the steps left it against the window drawn whole. The
-    // caret blinks between the two pictures: its bar is left out.
-    TzfCanvas& canvas = *w.Scene->GetCanvas();
-    const auto pixels = [&] {
-        std::vector<TzfColor> bits(size_t(canvas.Width()) * size_t(canvas.Height()));
-        canvas.SaveToBits(bits.data());
-        return bits;
-    };
-    const auto drawnAsWhole = [&](const char16_t* APicture) {
-        TDemoWindow::Pump(300);
-        const std::vector<TzfColor> stepwise = pixels();
-        TzfBitmap picture(canvas.Width(), canvas.Height());
-        canvas.SaveToBits(picture.Bits());
-        picture.SaveToFile(ExePath() + APicture, u"");
-        InvalidateRect(w.Window(), nullptr, FALSE);
-        w.Settle();
-        const std::vector<TzfColor> whole = pixels();
-        const TzfPoint caret = memo.LocalToAbsolute(memo.GetPositionPoint(memo.CaretPosition()));
-        const TzfPoint topLeft = memo.LocalToAbsolute(zfPoint(0, 0));
-        int differing = 0;
-        for (int y = int(topLeft.y); y < int(topLeft.y + memo.Height()); ++y)
-            for (int x = int(topLeft.x); x < int(topLeft.x + memo.Width()); ++x) {
-                const bool atCaret =
-                    std::abs(x - caret.x) <= 4 && y >= caret.y - 2 && y <= caret.y + memo.GetLineHeight() + 2;
-                const size_t i = size_t(y) * size_t(canvas.Width()) + size_t(x);
-                if (!atCaret && stepwise[i] != whole[i]) ++differing;
-            }
-        EXPECT_EQ(differing, 0) << "pixels drawn by the steps differ from the window drawn whole ("
-                                << Utf8(APicture) << ")";
-    };
-
     WideString text;
     for (int k = 0; k < 40; ++k) text += (k ? u"\r\nrow " : u"row ") + IntToStr(k) + u" oak cabinet gloss";
     memo.SetAutoSelect(false);
@@ -607,7 +616,7 @@ TEST_F(EditWindow, AKeyDrawsOnlyTheRowsItChangesAndLeavesNoStalePixels)
         {"Page Down scrolling", [&] { w.Chord(VK_NEXT); }, 2 * visible + 2, visible},
         {"a character typed after scrolling", [&] { w.Chars(u"y"); }, 2, 1},
     });
-    drawnAsWhole(u"memo_after_keys.png");
+    ExpectDrawnAsWhole(w, u"memo_after_keys.png");
 
     // With word wrap a key draws the rows of its logical line, and the rows
     // below when the line gains or loses a row.
@@ -626,7 +635,7 @@ TEST_F(EditWindow, AKeyDrawsOnlyTheRowsItChangesAndLeavesNoStalePixels)
          28 * (visible + 2), 1},
         {"Backspace in a wrapped line", [&] { w.Chord(VK_BACK); }, visible + 2, 1},
     });
-    drawnAsWhole(u"memo_after_wrapped_keys.png");
+    ExpectDrawnAsWhole(w, u"memo_after_wrapped_keys.png");
 }
 
 // Typing on at the end of the widest row, wider than the memo: the view
@@ -719,6 +728,11 @@ TEST_F(EditWindow, AtTheEndOfTheWidestRowTheViewScrollsInCoarseSteps)
     w.Scene->GetCanvas()->MeasureText(r, r, longRow.substr(0, size_t(memo.FirstVisibleChar() - 1)), false,
                                       TzfTextAlign::zfTextAlignNear, TzfTextAlign::zfTextAlignCenter);
     EXPECT_NEAR(memo.HScrollBarValue(), r.right - memo.ContentRect().left, 0.5f);
+    // The scroll's frame (the rows, the bar, the band the content left)
+    // leaves the pixels of the window drawn whole; and so does Home back.
+    ExpectDrawnAsWhole(w, u"memo_after_end.png");
+    w.Chord(VK_HOME);
+    ExpectDrawnAsWhole(w, u"memo_after_home.png");
 }
 
 TEST_F(EditWindow, APasswordBoxWithAFontOfNoSizeTakesClicks)
