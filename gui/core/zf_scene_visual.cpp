@@ -680,9 +680,12 @@ void TzfVisualObject::SetVisible(bool AValue)
     // The host's update switch holds here too: while updates are off no
     // area is reported, whether it appears or goes.
     // Nor is one reported under a hidden ancestor: nothing of it shows
-    // (a hidden page's control binding its style hid and showed parts).
+    // (a hidden page's control binding its style hid and showed parts);
+    // the designer draws hidden objects, and there it is reported, as a
+    // repaint is.
     TzfVisualObject* above = VisualParent();
-    const bool seen = !above || above->CheckParentVisible();
+    const bool designing = GetScene() && GetScene()->GetDesignTime();
+    const bool seen = !above || designing || above->CheckParentVisible();
     if (FVisible && seen && UpdatesEnabled()) GetScene()->AddUpdateRect(GetUpdateRect()); // the old area
     FVisible = AValue;
     // The ancestors' areas count only visible children.

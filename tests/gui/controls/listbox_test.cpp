@@ -285,11 +285,10 @@ TEST_F(List, EveryOperationWalksTheItemsAFewTimesWhateverTheirCount)
 TEST_F(List, AnItemIsAFewHeapBlocksAndClearMakesNothingPerItem)
 {
     constexpr int kItems = 1000;
-    const auto counted = [this](const std::function<void()>& AWork) { return HeapBlocksOf(AWork); };
-    const std::uint64_t made = counted([&] { AddItems(kItems); });
+    const std::uint64_t made = HeapBlocksOf([&] { AddItems(kItems); });
     std::printf("heap blocks per list item: %.2f\n", double(made) / kItems);
     EXPECT_LE(made, std::uint64_t(kItems) * 8) << "heap blocks per item: " << double(made) / kItems;
-    const std::uint64_t clearing = counted([&] { Box->Clear(); });
+    const std::uint64_t clearing = HeapBlocksOf([&] { Box->Clear(); });
     EXPECT_LT(clearing, std::uint64_t(kItems / 10));
     EXPECT_EQ(Box->GetCount(), 0);
     // Made on demand, the parts are the defaults they were.

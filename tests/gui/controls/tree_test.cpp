@@ -152,9 +152,8 @@ TEST_F(Tree, EveryOperationWalksTheRowsAFewTimesWhateverTheirCount)
 TEST_F(Tree, ARowIsAFewHeapBlocksAndClearMakesNothingPerRow)
 {
     View->Clear();
-    const auto counted = [this](const std::function<void()>& AWork) { return HeapBlocksOf(AWork); };
     constexpr int kFolders = 10, kRows = 100;
-    const std::uint64_t made = counted([&] {
+    const std::uint64_t made = HeapBlocksOf([&] {
         View->BeginUpdate();
         for (int f = 0; f < kFolders; ++f) {
             TzfTreeViewItem* folder = Row(View, u"Folder " + IntToStr(f));
@@ -164,7 +163,7 @@ TEST_F(Tree, ARowIsAFewHeapBlocksAndClearMakesNothingPerRow)
     });
     const int rows = kFolders * (kRows + 1);
     EXPECT_LE(made, std::uint64_t(rows) * 8) << "heap blocks per row: " << double(made) / rows;
-    EXPECT_LT(counted([&] { View->Clear(); }), std::uint64_t(rows / 10));
+    EXPECT_LT(HeapBlocksOf([&] { View->Clear(); }), std::uint64_t(rows / 10));
     EXPECT_EQ(View->GetCount(), 0);
 }
 

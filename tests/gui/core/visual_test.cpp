@@ -523,12 +523,29 @@ TEST(VisualUpdates, NothingIsReportedWhileUpdatesAreOffOrTheObjectIsHidden)
             if (mode == 1) o->SetVisible(false);        // hidden itself...
             if (mode == 2) root->SetVisible(false);     // ...or under a hidden parent
             f.host.UpdateRects.clear();
-            // Showing or hiding the object itself reports its own area.
-            if (mode > 0 && i == 6) continue;
+            // Showing or hiding the object itself reports its own area
+            // (under a hidden parent it does not: nothing of it shows).
+            if (mode == 1 && i == 6) continue;
             changes[i](*o);
             EXPECT_TRUE(f.host.UpdateRects.empty()) << zfRectToString(f.host.UpdateRects.front());
         }
     }
+    // The designer draws hidden objects: there, showing or hiding one
+    // under a hidden parent reports its area as a repaint does.
+    Fixture f;
+    f.host.DesignTime = true;
+    auto* root = new TzfVisualObject(&f.host);
+    auto* o = new TzfVisualObject(&f.host);
+    f.host.AddObject(root);
+    o->SetParent(root);
+    o->SetBounds(10, 10, 20, 20);
+    root->SetVisible(false);
+    f.host.UpdateRects.clear();
+    o->SetVisible(false);
+    EXPECT_FALSE(f.host.UpdateRects.empty());
+    f.host.UpdateRects.clear();
+    o->SetVisible(true);
+    EXPECT_FALSE(f.host.UpdateRects.empty());
 }
 
 TEST(VisualUpdates, UpdateRectangleGrowsForFocusSelectionAndChildren)
