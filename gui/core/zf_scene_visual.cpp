@@ -480,8 +480,14 @@ void TzfVisualObject::SetBoundsRect(const TzfRect& R)
 
 // ---------------------------------------------------------------- caches
 
+// A matrix is computed only after its parent's (GetAbsoluteMatrix asks the
+// parent first), so below a stale matrix every matrix is stale already and
+// the walk stops there: a tree's row moved down with 25,000 collapsed rows
+// under it, none of them computed since they were hidden, marks only its
+// own children.
 void TzfVisualObject::RecalcAbsolute()
 {
+    if (FMatrixChanged) return;
     FMatrixChanged = true;
     for (int i = 0; i < GetChildrenCount(); ++i)
         if (TzfVisualObject* child = GetChild(i)->GetVisual()) child->RecalcAbsolute();
@@ -508,21 +514,24 @@ void TzfVisualObject::RecalcEnabled()
         if (TzfVisualObject* child = GetChild(i)->GetVisual()) child->RecalcEnabled();
 }
 
-// Every rectangle that contains this one is marked too. A subtree whose own
-// flag happens to be set already still has its descendants marked: a
-// descendant may have recomputed on its own since, and would otherwise
-// keep the area of a parent that has moved away.
+// Every rectangle that contains this one is marked too.
 void TzfVisualObject::RecalcUpdateRect()
 {
-    FUpdateRectChanged = true;
     for (TzfVisualObject* a = VisualParent(); a; a = a->VisualParent()) a->FUpdateRectChanged = true;
-    for (int i = 0; i < GetChildrenCount(); ++i)
-        if (TzfVisualObject* child = GetChild(i)->GetVisual()) child->MarkUpdateRectSubtree();
+    MarkUpdateRectSubtree();
 }
 
+// A rectangle is computed on its own, before or after its parent's, so the
+// object's own flag says nothing of its descendants; FSubtreeAreasStale
+// does: set here on the object and everything below it, and cleared on an
+// object and its ancestors when its rectangle is computed (GetUpdateRect).
+// A subtree marked and not computed since is passed by: a tree's row moved
+// with 25,000 collapsed rows under it is not walked again at every move.
 void TzfVisualObject::MarkUpdateRectSubtree()
 {
     FUpdateRectChanged = true;
+    if (FSubtreeAreasStale) return;
+    FSubtreeAreasStale = true;
     for (int i = 0; i < GetChildrenCount(); ++i)
         if (TzfVisualObject* child = GetChild(i)->GetVisual()) child->MarkUpdateRectSubtree();
 }
@@ -560,6 +569,10 @@ TzfRect TzfVisualObject::GetUpdateRect()
     // The flag goes first: what is asked below may ask for this rectangle
     // again and then takes the cached one.
     FUpdateRectChanged = false;
+    // This rectangle is current now: neither this subtree nor any above it
+    // is wholly stale. Every object marked has its subtree marked, so the
+    // first ancestor found unmarked has none marked above it.
+    for (TzfVisualObject* a = this; a && a->FSubtreeAreasStale; a = a->VisualParent()) a->FSubtreeAreasStale = false;
     ComputeUpdateRect();
     // A matrix brought up to date on the way owes a repaint of the new
     // area, which is known only now (asked for on the way, it was the old

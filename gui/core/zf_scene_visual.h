@@ -575,6 +575,9 @@ private:
     bool FInPaintTo = false;
     TzfRect FUpdateRect;
     bool FUpdateRectChanged = true;
+    // Set when the update rectangles of this object and of its whole visual
+    // subtree are all stale (see MarkUpdateRectSubtree).
+    bool FSubtreeAreasStale = false;
     // Set with FUpdateRect: an ancestor that clips its children leaves
     // none of this object's area.
     bool FClippedOut = false;
