@@ -409,6 +409,9 @@ public:
     // caller waiting on that animation, would wait for ever. A frame owed
     // longer than kzfFramePendingLimitMs no longer holds animations either.
     bool GetFramePending() override;
+    // How many times the window system has been asked to redraw an area of
+    // this host's window, for tests that count what a change costs.
+    std::uint64_t WindowAsks() const { return FWindowAsks; }
     // A new object of the registered class AClassName (zf_scene_host_insert.cpp):
     // under Selected, or as the root of an empty host; see the .cpp.
     void InsertObject(WideStringView AClassName) override;
@@ -582,6 +585,12 @@ private:
     std::vector<TzfObject*> FPaintRoots;
     // The bytes of the update region a WM_PAINT reads (Windows only).
     std::vector<unsigned char> FRegionData;
+    // The areas the window was asked to redraw since its last WM_PAINT (at
+    // most kzfMaxSeparateUpdateRects of them; the whole client when it was
+    // asked whole) and the client size they were asked at (Windows only).
+    std::vector<TzfRect> FAskedRects;
+    std::int32_t FAskedWidth = 0, FAskedHeight = 0;
+    std::uint64_t FWindowAsks = 0;
     // The window was asked to redraw an area that no frame has drawn yet,
     // since the tick count FFramePendingSince.
     bool FFramePending = false;

@@ -390,16 +390,41 @@ bool TzfCustomScene::GetFramePending()
     return GetTickCount() - FFramePendingSince < kzfFramePendingLimitMs;
 }
 
+// An area inside one asked for since the last WM_PAINT is in the window's
+// update region already: the window system is not asked again. A change
+// that repaints one part many times (a scroll bar's parts at each of its
+// values set, as a list's content grows) then makes one call instead of
+// hundreds, each a round trip to the window server under Wine. The areas
+// asked for are forgotten when a WM_PAINT takes the region, and when the
+// client's size changed (the region is clipped to the client).
 void TzfCustomScene::PlatformInvalidate(const TzfRect* R)
 {
     if (!HandleAllocated()) return;
     MarkFramePending();
+    // A layered window gets no WM_PAINT to forget them by.
+    if (FAskedWidth != FWidth || FAskedHeight != FHeight || FTransparency) {
+        FAskedRects.clear();
+        FAskedWidth = FWidth;
+        FAskedHeight = FHeight;
+    }
     if (!R) {
+        FAskedRects.assign(1, zfRect(-1, -1, static_cast<float>(FWidth) + 1, static_cast<float>(FHeight) + 1));
+        ++FWindowAsks;
         InvalidateRect(Wnd(FHandle), nullptr, FALSE);
         return;
     }
+    const auto inside = [](const TzfRect& A, const TzfRect& B) {
+        return B.left <= A.left && B.top <= A.top && B.right >= A.right && B.bottom >= A.bottom;
+    };
+    for (const TzfRect& asked : FAskedRects)
+        if (inside(*R, asked)) return;
+    FAskedRects.erase(std::remove_if(FAskedRects.begin(), FAskedRects.end(),
+                                     [&](const TzfRect& asked) { return inside(asked, *R); }),
+                      FAskedRects.end());
+    if (static_cast<int>(FAskedRects.size()) < kzfMaxSeparateUpdateRects) FAskedRects.push_back(*R);
     const RECT r { static_cast<LONG>(R->left), static_cast<LONG>(R->top), static_cast<LONG>(R->right),
         static_cast<LONG>(R->bottom) };
+    ++FWindowAsks;
     InvalidateRect(Wnd(FHandle), &r, FALSE);
 }
 
@@ -918,6 +943,8 @@ void TzfCustomScene::WMPaint()
         }
     } cleanup { *this, wnd, region, TzfSceneWatch(this) };
     const int kind = GetUpdateRgn(wnd, region, FALSE);
+    // The region is taken (validated) below, whatever it holds.
+    FAskedRects.clear();
     if (kind != SIMPLEREGION && kind != COMPLEXREGION) {
         // Nothing to draw: the platform validates what there is.
         DefWindowProcW(wnd, WM_PAINT, 0, 0);

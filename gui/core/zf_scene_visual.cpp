@@ -480,6 +480,12 @@ void TzfVisualObject::SetBoundsRect(const TzfRect& R)
 
 // ---------------------------------------------------------------- caches
 
+namespace {
+std::uint64_t StaleMarksCount = 0;
+} // namespace
+
+std::uint64_t TzfVisualObject::StaleMarks() { return StaleMarksCount; }
+
 // A matrix is computed only after its parent's (GetAbsoluteMatrix asks the
 // parent first), so below a stale matrix every matrix is stale already and
 // the walk stops there: a tree's row moved down with 25,000 collapsed rows
@@ -489,6 +495,7 @@ void TzfVisualObject::RecalcAbsolute()
 {
     if (FMatrixChanged) return;
     FMatrixChanged = true;
+    ++StaleMarksCount;
     for (int i = 0; i < GetChildrenCount(); ++i)
         if (TzfVisualObject* child = GetChild(i)->GetVisual()) child->RecalcAbsolute();
 }
@@ -532,6 +539,7 @@ void TzfVisualObject::MarkUpdateRectSubtree()
     FUpdateRectChanged = true;
     if (FSubtreeAreasStale) return;
     FSubtreeAreasStale = true;
+    ++StaleMarksCount;
     for (int i = 0; i < GetChildrenCount(); ++i)
         if (TzfVisualObject* child = GetChild(i)->GetVisual()) child->MarkUpdateRectSubtree();
 }

@@ -326,6 +326,10 @@ public:
     virtual void PaintedChildren(int& AFirst, int& ALast);
     // Marks the absolute matrix of the object and its visual subtree stale.
     virtual void RecalcAbsolute();
+    // How many objects the walks that mark matrices and update rectangles
+    // stale (RecalcAbsolute, RecalcUpdateRect) have marked in this process,
+    // for tests that count what a change costs.
+    static std::uint64_t StaleMarks();
     virtual TzfPoint AbsoluteToLocal(const TzfPoint& P);
     virtual TzfPoint LocalToAbsolute(const TzfPoint& P);
     // Vectors ignore translation.
