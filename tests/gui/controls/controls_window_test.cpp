@@ -355,6 +355,84 @@ void RunBars(TForm1& F)
 // A row pressed on its text, away from its check box.
 TzfPoint RowText(TzfVisualObject& ARow) { return ARow.LocalToAbsolute(zfPoint(ARow.Width() * 0.7f, ARow.Height() / 2)); }
 
+// A tree of a node with 1,000 rows above a closed branch of 20,000, the
+// node selected by a press and opened and closed by the numeric-pad keys:
+// the rows below it move by the rows it shows, the scroll bar's range
+// follows, the selection and the focus stay. What it costs is counted, not
+// timed: the rows styled (those in sight take their style, not the 1,000),
+// the objects marked stale (not growing with the hidden branch) and the
+// times the window system is asked to redraw.
+void RunBigTree(TForm1& F)
+{
+    auto* tree = new TzfTreeView(F.Scene);
+    tree->SetBounds(230, 185, 200, 100);
+    tree->SetParent(F.Root);
+    tree->SetShowCheckboxes(true);
+    const auto row = [&](TzfTreeViewItem* AParent, const WideString& AText) {
+        auto* item = new TzfTreeViewItem(F.Scene);
+        item->SetText(AText);
+        if (AParent)
+            item->SetParent(AParent);
+        else
+            tree->AddObject(item);
+        return item;
+    };
+    tree->BeginUpdate();
+    TzfTreeViewItem* node = row(nullptr, u"Node");
+    for (int i = 0; i < 1000; ++i) row(node, u"Row " + IntToStr(i));
+    std::vector<TzfTreeViewItem*> hidden {row(nullptr, u"Below")};
+    for (size_t at = 0; hidden.size() < 20000; ++at)
+        for (int c = 0; c < 3; ++c) hidden.push_back(row(hidden[at], u"Hidden " + IntToStr(int(hidden.size()))));
+    tree->EndUpdate();
+    TzfTreeViewItem* below = hidden.front();
+    Pump(200);
+    const TzfPoint at = RowText(*node);
+    F.Press(at);
+    F.Release(at);
+    ASSERT_EQ(tree->Selected(), node);
+    const HWND focus = FocusWindow();
+    TzfVisualObject* bar = tree->VScrollBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->Enabled()) << "two rows fit";
+    const auto styled = [&] {
+        int count = 0;
+        for (int i = 0; i < node->GetCount(); ++i) count += node->ItemByIndex(i)->CheckBox() ? 1 : 0;
+        return count;
+    };
+    struct TStep {
+        const char* Name;
+        WPARAM Key;
+        bool Open;
+    };
+    for (const TStep& step : {TStep {"opened by numeric-pad plus", VK_ADD, true},
+                              TStep {"closed by numeric-pad minus", VK_SUBTRACT, false},
+                              TStep {"opened again", VK_ADD, true}}) {
+        SCOPED_TRACE(step.Name);
+        const std::uint64_t marks = TzfVisualObject::StaleMarks(), asks = F.Scene->WindowAsks();
+        PressKey(step.Key);
+        const std::uint64_t marked = TzfVisualObject::StaleMarks() - marks, asked = F.Scene->WindowAsks() - asks;
+        ASSERT_EQ(node->IsExpanded(), step.Open);
+        EXPECT_EQ(tree->GlobalCount(), step.Open ? 1002 : 2);
+        EXPECT_FLOAT_EQ(tree->GetItemRect(below).top, step.Open ? 1001 * 19.0f : 19.0f) << "the row below moved";
+        if (step.Open) {
+            const TzfPoint first = tree->AbsoluteToLocal(RowText(*node->ItemByIndex(0)));
+            EXPECT_EQ(tree->ItemByPoint(first.x, first.y), node->ItemByIndex(0)) << "the first row shows under the node";
+        }
+        EXPECT_EQ(bar->Enabled(), step.Open);
+        if (step.Open) EXPECT_NEAR(TzfScrollBox::BarValue(bar, u"Max"), 1002 * 19.0f, 1) << "the range is every row";
+        EXPECT_EQ(tree->Selected(), node) << "the selection stays";
+        EXPECT_TRUE(node->IsSelected());
+        EXPECT_TRUE(tree->IsFocused());
+        EXPECT_EQ(FocusWindow(), focus);
+        EXPECT_LE(styled(), 12) << "only the rows in sight take their style";
+        // 1,000 rows shown or hidden are a few marks each; the 20,000 rows
+        // hidden below would be 40,000 more.
+        EXPECT_LT(marked, 8000u);
+        EXPECT_LE(asked, 40u) << "the window is asked for each area once";
+    }
+    delete tree;
+}
+
 // A list box in three columns and a tree, both with check boxes, reached by
 // a press and driven by keys: Space toggles the focused row's check box,
 // Down from the second-to-last row of the grid lands on the last item at
@@ -458,6 +536,7 @@ void RunLists(TForm1& F)
         EXPECT_EQ(tree->Selected(), rows[0]) << "the selection moves up to it";
     }
     delete tree;
+    RunBigTree(F);
     delete list;
 }
 

@@ -146,6 +146,35 @@ TEST_F(Tree, EveryOperationWalksTheRowsAFewTimesWhateverTheirCount)
     EXPECT_EQ(View->GetCount(), 0);
 }
 
+// A node of 1,000 rows opened and closed above a closed branch of 3,000 or
+// of 30,000 rows: the rows moved down and up mark their matrices and areas
+// stale, and the rows hidden below them add nothing to that work.
+TEST_F(Tree, OpeningANodeMarksTheSameWhateverIsHiddenBelowTheRowsItMoves)
+{
+    const auto marks = [&](int AHidden) {
+        View->Clear();
+        View->BeginUpdate();
+        TzfTreeViewItem* big = Row(View, u"Big");
+        for (int i = 0; i < 1000; ++i) Row(big, u"Row " + IntToStr(i));
+        std::vector<TzfTreeViewItem*> queue {Row(View, u"Below"), Row(View, u"Further")};
+        for (size_t at = 0; static_cast<int>(queue.size()) < AHidden; ++at)
+            for (int c = 0; c < 3; ++c) queue.push_back(Row(queue[at], u"Hidden " + IntToStr(int(queue.size()))));
+        View->EndUpdate();
+        std::uint64_t work = 0;
+        for (bool open : {true, false, true, false}) {
+            const std::uint64_t before = TzfVisualObject::StaleMarks();
+            big->SetIsExpanded(open);
+            work += TzfVisualObject::StaleMarks() - before;
+            EXPECT_EQ(View->GlobalCount(), open ? 1003 : 3);
+            EXPECT_FLOAT_EQ(View->GetItemRect(queue[0]).top, open ? 1001 * 19.0f : 19.0f);
+        }
+        return work;
+    };
+    const std::uint64_t small = marks(3000), large = marks(30000);
+    EXPECT_LE(large, small + 20) << "3,000 hidden: " << small << ", 30,000 hidden: " << large;
+    EXPECT_LT(small, 4u * 1000 * 8) << "a few marks per row shown or hidden";
+}
+
 // A row not yet styled is a few heap blocks (its parts are made when first
 // asked for), and Clear frees a tree of them without making anything per
 // row.
