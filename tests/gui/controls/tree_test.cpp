@@ -148,7 +148,8 @@ TEST_F(Tree, EveryOperationWalksTheRowsAFewTimesWhateverTheirCount)
 
 // A node of 1,000 rows opened and closed above a closed branch of 3,000 or
 // of 30,000 rows: the rows moved down and up mark their matrices and areas
-// stale, and the rows hidden below them add nothing to that work.
+// stale, and the rows hidden below them add nothing to that work, at every
+// opening and closing after the first.
 TEST_F(Tree, OpeningANodeMarksTheSameWhateverIsHiddenBelowTheRowsItMoves)
 {
     const auto marks = [&](int AHidden) {
@@ -160,6 +161,10 @@ TEST_F(Tree, OpeningANodeMarksTheSameWhateverIsHiddenBelowTheRowsItMoves)
         for (size_t at = 0; static_cast<int>(queue.size()) < AHidden; ++at)
             for (int c = 0; c < 3; ++c) queue.push_back(Row(queue[at], u"Hidden " + IntToStr(int(queue.size()))));
         View->EndUpdate();
+        // The rows' places were computed as they were added, before their
+        // branch was closed: the first move below marks them once.
+        big->SetIsExpanded(true);
+        big->SetIsExpanded(false);
         std::uint64_t work = 0;
         for (bool open : {true, false, true, false}) {
             const std::uint64_t before = TzfVisualObject::StaleMarks();
