@@ -24,8 +24,10 @@
 // it registers the framework's classes when nobody has yet and the unit's
 // own with the class registry, so that form streams and style sheets can
 // create them by name, lists the unit's resource, layout and popup classes
-// by category, takes the layered-window entry from the window manager and
-// starts OLE for drag and drop. Nothing runs from static initialisation.
+// by category and takes the layered-window entry from the window manager.
+// OLE, which only drag and drop needs, is started by the first window's
+// drop target after that window's first frame. Nothing runs from static
+// initialisation.
 //
 // The calls count: only the first start-up runs, and only the shut-down
 // that matches it runs in its turn (a second start-up or a shut-down
@@ -36,5 +38,5 @@ void InitializeZfScene();
 // The unit's shut-down, after the forms are gone: lets go of the window
 // manager's library, the animation timer, the default style, the class list
 // by category, the resource and scene lists (not their objects) and the
-// translation lists. OLE stays started for the thread.
+// translation lists. OLE, once started, stays started for the thread.
 void FinalizeZfScene();

@@ -292,8 +292,8 @@ private:
 
 } // namespace
 
-// OLE is started on the GUI thread once: by the unit's start-up, or else
-// before the first drop target.
+// OLE is started on the GUI thread once, before the first drop target
+// (after the first window's first frame).
 static bool gOleStarted = false;
 
 void zfStartOle()

@@ -26,7 +26,10 @@ void InitializeZfScene()
     if (!registry.Find<TzfObject>()) RegisterZfScene(registry);
     ListZfSceneClasses(registry);
     zfLoadWindowManager();
-    zfStartOle();
+    // OLE is not started here: starting it costs Wine some tens of
+    // milliseconds a program's first window would wait for, and only a
+    // window's drop target needs it, which is registered after that
+    // window's first frame (and starts OLE then).
 }
 
 void FinalizeZfScene()

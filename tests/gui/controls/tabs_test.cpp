@@ -221,6 +221,37 @@ TEST_F(Tabs, ItemIndexShowsOnePageAndSelectsItsTab)
     EXPECT_EQ(Control->TabItem(3), nullptr);
 }
 
+// A style bound to a tab control whose tab is chosen already shows the
+// choice at once, as a new window's first frame must; choosing another tab
+// afterwards still animates.
+TEST_F(Tabs, ABoundStyleShowsTheChosenTabAtOnceAndAChangeAnimates)
+{
+    Control = new TzfTabControl(&Host);
+    Control->SetParent(Root);
+    Control->SetBounds(10, 10, 300, 200);
+    for (int i = 0; i < 2; ++i) {
+        auto* item = new TzfTabItem(&Host);
+        item->SetText(u"Tab " + IntToStr(i));
+        item->SetParent(Control);
+        Items.push_back(item);
+    }
+    Control->SetItemIndex(1);
+    Control->ApplyResource();
+    // The style's look: the chosen tab's background rises to the top
+    // (padding 0), the others keep a padding of 3.
+    const auto top = [](TzfTabItem* AItem) {
+        auto* background = dynamic_cast<TzfVisualObject*>(AItem->FindResource(u"background"));
+        return background ? background->Padding()->Top() : -1.0f;
+    };
+    EXPECT_EQ(top(Items[1]), 0.0f) << "the chosen tab's look, not a run toward it";
+    EXPECT_EQ(top(Items[0]), 3.0f);
+    // A later choice starts from the look the tabs have and runs toward
+    // the new one.
+    Control->SetItemIndex(0);
+    EXPECT_EQ(top(Items[0]), 3.0f) << "a later choice animates";
+    EXPECT_EQ(top(Items[1]), 0.0f);
+}
+
 TEST_F(Tabs, HidingATabRenumbersTheOthers)
 {
     Make(3);
