@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 // ---------------------------------------------------------------- helpers
 
@@ -272,9 +273,11 @@ void TzfListBox::IndexItems(bool ARenumber) const
     FByIndexExact = true;
     TzfScrollContent* content = Content();
     const int n = content ? content->GetChildrenCount() : 0;
+    FItemVisits += static_cast<std::uint64_t>(n);
     std::vector<TzfListBoxItem*> items;
     items.reserve(static_cast<size_t>(n));
     FIndexed.resize(static_cast<size_t>(n));
+    FIndexedIsLaidOut = false;
     for (int i = 0; i < n; ++i) {
         TzfObject* child = content->GetChild(i);
         FIndexed[static_cast<size_t>(i)] = child;
@@ -298,20 +301,25 @@ void TzfListBox::IndexItems(bool ARenumber) const
             if (at != static_cast<int>(i)) FByIndexExact = false;
         }
     }
-    FIndexedStamp = ChildListsStamp();
+    FIndexedContent = content;
+    FIndexedStamp = content ? content->OwnChildListStamp() : 0;
     FIndexMoved = false;
 }
 
 bool TzfListBox::ChildrenAsIndexed() const
 {
     if (FIndexMoved) return false;
-    if (FIndexedStamp == ChildListsStamp()) return true;
     TzfScrollContent* content = Content();
+    const std::uint64_t stamp = content ? content->OwnChildListStamp() : 0;
+    if (content == FIndexedContent && stamp == FIndexedStamp) return true;
+    const std::vector<TzfObject*>& indexed = FIndexedIsLaidOut ? FLaidOut : FIndexed;
     const int n = content ? content->GetChildrenCount() : 0;
-    if (n != static_cast<int>(FIndexed.size())) return false;
+    if (n != static_cast<int>(indexed.size())) return false;
+    FItemVisits += static_cast<std::uint64_t>(n);
     for (int i = 0; i < n; ++i)
-        if (content->GetChild(i) != FIndexed[static_cast<size_t>(i)]) return false;
-    FIndexedStamp = ChildListsStamp();
+        if (content->GetChild(i) != indexed[static_cast<size_t>(i)]) return false;
+    FIndexedContent = content;
+    FIndexedStamp = stamp;
     return true;
 }
 
@@ -331,6 +339,7 @@ TzfListBoxItem* TzfListBox::ItemByIndex(int AIndex) const
     // Numbers from before the last change: one beyond the count may still
     // be held by an item.
     ++FItemWalks;
+    FItemVisits += static_cast<std::uint64_t>(Content()->GetChildrenCount());
     for (int i = 0; i < Content()->GetChildrenCount(); ++i)
         if (TzfListBoxItem* item = AsItem(Content()->GetChild(i)); item && item->Index() == AIndex) return item;
     return nullptr;
@@ -367,12 +376,46 @@ void TzfListBox::AddObject(TzfObject* AObject)
         return;
     }
     const int before = Content()->GetChildrenCount();
+    // Items appended one after another to the children laid out: those
+    // still lead the list, which the layout then need not look along.
+    const std::uint64_t stamp = Content()->OwnChildListStamp();
+    const bool appending = stamp != 0 && (stamp == FLaidStamp || stamp == FAppendedStamp);
     Content()->AddObject(AObject);
+    FAppendedStamp = appending ? Content()->OwnChildListStamp() : 0;
     if (UpdateCount() > 0) return;
     // Added at the end: only its row is placed.
-    FPlaceFrom = before;
-    Realign();
-    FPlaceFrom = 0;
+    RealignFrom(before, [this] { Realign(); });
+}
+
+// The realignment of a scroll box draws the whole box again; after rows
+// were added (or moved) from one child on, only those rows and the bars
+// changed, unless the bars came or went and the view with them. A row
+// added to a long list is out of sight and asks for nothing but the bar.
+void TzfListBox::RealignFrom(int AFrom, const std::function<void()>& ARealign)
+{
+    TzfVisualObject* view = ContentLayout();
+    const TzfRect viewBefore = view ? view->GetParentedRect() : TzfRect {};
+    const auto barState = [](TzfVisualObject* ABar) { return ABar ? int(ABar->Visible()) * 2 + int(ABar->Enabled()) : -1; };
+    const int vBefore = barState(VScrollBar()), hBefore = barState(HScrollBar());
+    TLiveness self(this);
+    FPlaceFrom = AFrom;
+    FPlacedFrom = -1;
+    zfChangeQuietly(*this, ARealign, [&] {
+        FPlaceFrom = 0;
+        TzfScrollContent* content = Content();
+        constexpr int kRowsAskedAlone = 64;
+        if (FPlacedFrom < 0 || !content || ContentLayout() != view ||
+            (view && view->GetParentedRect() != viewBefore) || barState(VScrollBar()) != vBefore ||
+            barState(HScrollBar()) != hBefore || content->GetChildrenCount() - FPlacedFrom > kRowsAskedAlone) {
+            Repaint();
+            return;
+        }
+        for (int i = FPlacedFrom; i < content->GetChildrenCount(); ++i)
+            if (TzfVisualObject* row = content->GetChild(i)->GetVisual()) row->Repaint();
+        for (TzfVisualObject* bar : {VScrollBar(), HScrollBar()})
+            if (bar) bar->Repaint();
+    });
+    if (self.Alive()) FPlaceFrom = 0;
 }
 
 void TzfListBox::ItemRemoved()
@@ -520,11 +563,17 @@ void TzfListBox::LayoutVertical(TzfRect& R, int AFrom)
         FItemHeight == FLaidItemHeight && AFrom <= n && AFrom <= static_cast<int>(FLaidOut.size()) &&
         static_cast<int>(FRowTops.size()) > AFrom / k) {
         start = AFrom / k * k;
-        for (int i = 0; i < start; ++i)
-            if (content.GetChild(i) != FLaidOut[static_cast<size_t>(i)]) {
-                start = 0;
-                break;
-            }
+        // Known to lead the list when only appends changed it since; else
+        // looked at one by one.
+        const std::uint64_t stamp = content.OwnChildListStamp();
+        if (stamp == 0 || (stamp != FLaidStamp && stamp != FAppendedStamp)) {
+            FItemVisits += static_cast<std::uint64_t>(start);
+            for (int i = 0; i < start; ++i)
+                if (content.GetChild(i) != FLaidOut[static_cast<size_t>(i)]) {
+                    start = 0;
+                    break;
+                }
+        }
     }
     if (start == 0) {
         ++FItemWalks;
@@ -557,6 +606,7 @@ void TzfListBox::LayoutVertical(TzfRect& R, int AFrom)
     }
     float y = FRowTops[row0];
     int number = FRowFirst[row0];
+    FItemVisits += static_cast<std::uint64_t>(n - start);
     for (int r0 = start; r0 < n; r0 += k) {
         const int rowEnd = std::min(n, r0 + k);
         float row = 0;
@@ -585,9 +635,13 @@ void TzfListBox::LayoutVertical(TzfRect& R, int AFrom)
     FLaidColumnWidth = columnWidth;
     FLaidItemWidth = FItemWidth;
     FLaidItemHeight = FItemHeight;
+    FLaidStamp = content.OwnChildListStamp();
+    FAppendedStamp = 0;
+    FPlacedFrom = start > 0 ? start : -1;
     // The items are numbered in child order: the look-up by index holds.
-    FIndexed = FLaidOut;
-    FIndexedStamp = ChildListsStamp();
+    FIndexedIsLaidOut = true;
+    FIndexedContent = &content;
+    FIndexedStamp = FLaidStamp;
     FIndexMoved = false;
     FByIndexExact = true;
     if (y > 0) R.bottom = R.top + y;
@@ -601,6 +655,11 @@ void TzfListBox::LayoutHorizontal(TzfRect& R)
     ++FItemWalks;
     TzfScrollContent& content = *Content();
     const int n = content.GetChildrenCount();
+    FItemVisits += static_cast<std::uint64_t>(n);
+    // The rows a vertical layout placed are not where it left them.
+    FLaidColumns = -1;
+    FLaidStamp = 0;
+    FPlacedFrom = -1;
     if (FItemHeight != 0) {
         FColumns = FitCount(zfRectHeight(R) - Padding()->Top() - Padding()->Bottom(), FItemHeight);
         for (int i = 0; i < n; ++i)
@@ -662,6 +721,7 @@ TzfRect TzfListBox::GetContentBounds()
     SortItems();
     const bool vertical = FListStyle == TzfListStyle::zfListVertical;
     if (!vertical) GetCount();
+    FPlacedFrom = -1;
     zfChangeRowsQuietly(*this, [&] {
         if (vertical)
             LayoutVertical(r, from);
@@ -1009,13 +1069,115 @@ void TzfStringListBox::SetTextAlign(TzfTextAlign AValue)
     if (!HasState(csLoading)) RebuildList();
 }
 
-// The items follow the strings with as little work as the change needs:
-// the items before and after the changed strings stay as they are, and
-// only those between are made anew (all of them on the first build), so
-// that adding one string to a long list makes one item, not the list.
+TzfListBoxItem* TzfStringListBox::MakeItem(int AIndex)
+{
+    auto* item = new TzfListBoxItem(this);
+    item->SetAutoTranslate(AutoTranslate());
+    item->SetParent(this);
+    item->SetHeight(ItemHeight());
+    item->SetStored(false);
+    item->SetLocked(true);
+    item->SetText(FItems->Get(AIndex));
+    item->SetResource(FItemStyle);
+    return item;
+}
+
+// The change is followed when the items are the strings as they were
+// before it (their count tells): an append makes its items and places
+// their rows only; an insert or a delete also moves the rows after it; new
+// texts go to their items. The selected number stays, as after a rebuild;
+// an item that held the selection and moved from that number lets it go.
+bool TzfStringListBox::FollowChange(const TzfStringsChange& AChange)
+{
+    using K = TzfStringsChange::TKind;
+    if (Sorted() || !Content()) return false;
+    const int count = FItems->GetCount(), items = GetCount();
+    const int at = AChange.Index, n = AChange.Count;
+    switch (AChange.Kind) {
+    case K::None:
+    case K::Objects:
+        return items == count;
+    case K::Replaced:
+        if (items != count || at < 0 || at + n > count) return false;
+        FItemVisits += static_cast<std::uint64_t>(n);
+        for (int i = at; i < at + n; ++i)
+            if (TzfListBoxItem* item = ItemByIndex(i)) item->SetText(FItems->Get(i));
+        return true;
+    case K::Inserted:
+    case K::Deleted:
+        break;
+    default:
+        return false;
+    }
+    const bool inserted = AChange.Kind == K::Inserted;
+    if (at < 0 || n <= 0 || items != (inserted ? count - n : count + n) || at > items || (!inserted && at + n > items))
+        return false;
+    TLiveness self(this);
+    const int index = ItemIndex();
+    TzfListBoxItem* selected = ItemByIndex(index);
+    FRebuilding = true;
+    if (!inserted && at == 0 && n == items) {
+        // Every string gone: the list's own clearing, which frees the items
+        // in one pass and lays out once.
+        Clear();
+        if (!self.Alive()) return true;
+        FRebuilding = false;
+        StoreItemIndex(index);
+        return true;
+    }
+    // The child the change begins at: the rows before it stay placed.
+    TzfScrollContent* content = Content();
+    const int childrenBefore = content->GetChildrenCount();
+    const int from = at == items ? childrenBefore : ItemByIndex(at)->GetIndex();
+    BeginUpdate();
+    if (inserted) {
+        // Made where they stand before their rows are placed: what they ask
+        // for there is never drawn, so it is not asked; the layout asks for
+        // their rows.
+        zfChangeQuietly(
+            *this,
+            [&] {
+                zfApplyWithoutRows([&] {
+                    for (int i = 0; i < n; ++i) {
+                        TzfListBoxItem* item = MakeItem(at + i);
+                        if (at < items) static_cast<TzfObject*>(item)->SetIndex(from + i);
+                    }
+                });
+            },
+            [] {});
+    } else {
+        std::vector<TzfListBoxItem*> gone;
+        gone.reserve(static_cast<size_t>(n));
+        for (int i = at; i < at + n; ++i) gone.push_back(ItemByIndex(i));
+        FItemVisits += static_cast<std::uint64_t>(n);
+        FClearing = true;
+        zfChangeRowsQuietly(*this, [&] {
+            for (auto it = gone.rbegin(); it != gone.rend(); ++it) delete *it;
+        });
+        FClearing = false;
+    }
+    FRebuilding = false;
+    RealignFrom(from, [this] { TzfScrollBox::EndUpdate(); });
+    if (!self.Alive()) return true;
+    StoreItemIndex(index);
+    const bool selectedGone = !inserted && index >= at && index < at + n;
+    if (!MultiSelect() && selected && !selectedGone && selected != Selected()) selected->SetIsSelected(false);
+    return true;
+}
+
+// The items follow the strings: the change the strings report is followed
+// where it happened (an item appended to 100,000 is one item made and one
+// row placed). A change not heard (the list was being updated), several
+// changes at once, or a sorted list, are compared: the items before and
+// after the changed strings stay as they are, and only those between are
+// made anew (all of them on the first build).
 void TzfStringListBox::RebuildList()
 {
     if (FRebuilding || UpdateCount() > 0 || Dying() || HasState(csDestroying) || !FItems) return;
+    const TzfStringsChange& change = FItems->LastChange();
+    const bool heard = change.Serial == FFollowedSerial + 1;
+    FFollowedSerial = change.Serial;
+    if (heard && FollowChange(change)) return;
     FRebuilding = true;
     BeginUpdate();
     IzfScene* scene = GetScene();
@@ -1029,6 +1191,7 @@ void TzfStringListBox::RebuildList()
     const int count = GetCount();
     items.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) items.push_back(ItemByIndex(i));
+    FItemVisits += static_cast<std::uint64_t>(count);
     const int oldCount = static_cast<int>(items.size()), newCount = FItems->GetCount();
     const int childrenBefore = content ? content->GetChildrenCount() : 0;
     int head = 0;
@@ -1037,6 +1200,7 @@ void TzfStringListBox::RebuildList()
     while (tail < oldCount - head && tail < newCount - head &&
            items[static_cast<size_t>(oldCount - 1 - tail)]->GetText() == FItems->Get(newCount - 1 - tail))
         ++tail;
+    FItemVisits += static_cast<std::uint64_t>(head + tail);
     // The changed run, freed from its last item to its first, quietly: the
     // list is laid out once at the end.
     FClearing = true;
@@ -1048,14 +1212,7 @@ void TzfStringListBox::RebuildList()
     // its first paint: only those in sight then.
     zfApplyWithoutRows([&] {
         for (int i = head; i < newCount - tail; ++i) {
-            auto* item = new TzfListBoxItem(this);
-            item->SetAutoTranslate(AutoTranslate());
-            item->SetParent(this);
-            item->SetHeight(ItemHeight());
-            item->SetStored(false);
-            item->SetLocked(true);
-            item->SetText(FItems->Get(i));
-            item->SetResource(FItemStyle);
+            TzfListBoxItem* item = MakeItem(i);
             if (at >= 0) static_cast<TzfObject*>(item)->SetIndex(at++);
         }
     });
@@ -1076,7 +1233,12 @@ void TzfStringListBox::RebuildList()
     FPlaceFrom = appended && content ? content->GetChildrenCount() : 0;
     Realign();
     FPlaceFrom = 0;
-    if (scene) scene->EndUpdateWOInvalidate();
+    if (!scene) return;
+    scene->EndUpdateWOInvalidate();
+    // What changed asked for nothing while the scene held it back: the
+    // list's area is drawn again, as the window would otherwise show the
+    // old rows until something else is painted.
+    Repaint();
 }
 
 void TzfStringListBox::EndUpdate()

@@ -18,6 +18,7 @@
 #include "gui/core/zf_scene_popup.h"
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -227,6 +228,10 @@ public:
     // indexed, laid out, searched): an operation on the list walks them a
     // fixed number of times, whatever their count.
     std::uint64_t ItemWalks() const { return FItemWalks; }
+    // How many items were looked at one by one (numbered, compared with a
+    // list remembered, placed, their strings compared): adding one item to
+    // a laid-out list looks at a few, whatever the count.
+    std::uint64_t ItemVisits() const { return FItemVisits; }
 
     // ---- items
     // Numbers the content's items 0, 1, ... and gives their count.
@@ -307,8 +312,8 @@ private:
     // The first and last number of the items in sight.
     std::pair<int, int> VisibleRange() const;
     // Whether the content holds the children last indexed, in that order,
-    // no item renumbered since: at once when no child list changed
-    // anywhere, else by one look along the content's list.
+    // no item renumbered since: at once when the content's own child list
+    // did not change, else by one look along it.
     bool ChildrenAsIndexed() const;
     // Selects the items numbered ALo to AHi (none when ALo > AHi) and
     // unselects the others.
@@ -316,9 +321,12 @@ private:
 
     // The items in child order, as last numbered or indexed; FByIndexExact
     // when their Index is their place there. FIndexed: the content's
-    // children at that time.
+    // children at that time (FLaidOut when the layout numbered them), and
+    // the content and its own child-list stamp then.
     mutable std::vector<TzfListBoxItem*> FByIndex;
     mutable std::vector<TzfObject*> FIndexed;
+    mutable bool FIndexedIsLaidOut = false;
+    mutable const TzfObject* FIndexedContent = nullptr;
     mutable std::uint64_t FIndexedStamp = 0;
     mutable bool FByIndexExact = false;
     mutable bool FIndexMoved = true;
@@ -335,18 +343,32 @@ private:
     // The last layout only added rows below the others, none of which
     // aligns itself: the content grows without its rows being looked at.
     bool FGrewOnly = false;
+    // The content's own child-list stamp after the last vertical layout, and
+    // after the items appended through AddObject since (0: something else
+    // changed the list): the children laid out still lead it.
+    std::uint64_t FLaidStamp = 0;
+    std::uint64_t FAppendedStamp = 0;
+    // The first child the last layout placed, when it placed only rows
+    // added below the others (else -1): only their area is repainted.
+    std::int32_t FPlacedFrom = -1;
     // The numbers between which selected items may lie; the others are
     // known unselected (FSelLo > FSelHi: none selected).
     mutable std::int32_t FSelLo = 0;
     mutable std::int32_t FSelHi = std::numeric_limits<std::int32_t>::max();
 
 protected:
+    // Counted by ItemVisits.
+    mutable std::uint64_t FItemVisits = 0;
     // Set while many items leave at once: each leaves without laying the
     // list out.
     bool FClearing = false;
     // Set by an append just before its layout: the children before it
     // are the ones laid out last time.
     std::int32_t FPlaceFrom = 0;
+    // Runs ARealign (which realigns the list) with the rows from child
+    // AFrom on placed anew, the others kept, and asks to draw only what
+    // that changed: those rows and the bars.
+    void RealignFrom(int AFrom, const std::function<void()>& ARealign);
 
 private:
 
@@ -397,10 +419,20 @@ public:
     void EndUpdate() override;
 
 private:
+    // Follows the one change of the strings reported since the items were
+    // last made: the items appended, inserted, freed or given their new
+    // texts there. False when that change cannot be followed (the items
+    // then are compared with the strings).
+    bool FollowChange(const TzfStringsChange& AChange);
+    // A new item for the string at AIndex, after the others.
+    TzfListBoxItem* MakeItem(int AIndex);
+
     std::unique_ptr<TzfWideStringList> FItems;
     TzfTextAlign FTextAlign = TzfTextAlign::zfTextAlignCenter;
     WideString FItemStyle;
     bool FRebuilding = false;
+    // The strings' change serial the items last followed.
+    std::uint64_t FFollowedSerial = 0;
 };
 
 class TzfHorzListBox : public TzfListBox {

@@ -283,6 +283,28 @@ private:
     bool FSorted = false;
 };
 
+// What the entries' last reported change did, for a listener that keeps
+// something per entry (a list of rows made from them): it can follow an
+// append, an insert or a delete at one place or texts replaced in one run
+// without comparing every entry. Within an update bracket the changes are
+// joined while they stay one run; any other mix is Other. Serial counts
+// the OnChange calls: a listener that did not hear the one before finds a
+// gap.
+struct TzfStringsChange {
+    enum class TKind : std::uint8_t {
+        None,     // nothing changed
+        Inserted, // Count entries now at Index.. were inserted there
+        Deleted,  // Count entries that were at Index.. are gone
+        Replaced, // the texts at Index.. (Count of them) changed
+        Objects,  // only objects changed, no text, no place
+        Other     // anything else: sorted, exchanged, several places
+    };
+    TKind Kind = TKind::None;
+    int Index = 0;
+    int Count = 0;
+    std::uint64_t Serial = 0;
+};
+
 // The list of wide strings: unsorted and ignoring case when made; a sorted
 // list ignores a text equal to one it holds (Duplicates dupIgnore).
 // OnChanging and OnChange surround every change, once per update bracket.
@@ -324,6 +346,9 @@ public:
     TDuplicates Duplicates() const { return FDuplicates; }
     void SetDuplicates(TDuplicates AValue) { FDuplicates = AValue; }
 
+    // The change OnChange reports, read in its handler.
+    const TzfStringsChange& LastChange() const { return FLastChange; }
+
     TNotifyEvent OnChange;
     TNotifyEvent OnChanging;
 
@@ -339,7 +364,10 @@ private:
     };
     bool ValidIndex(int AIndex) const { return AIndex >= 0 && AIndex < GetCount(); }
     void Grow();
+    // Joins a change of ACount entries at AIndex to the one being reported.
+    void Note(TzfStringsChange::TKind AKind, int AIndex, int ACount);
 
+    TzfStringsChange FLastChange;
     std::vector<TEntry> FEntries;
     int FCapacity = 0;
     TDuplicates FDuplicates = TDuplicates::dupIgnore;

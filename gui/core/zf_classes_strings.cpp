@@ -541,12 +541,59 @@ TzfWideStringList::~TzfWideStringList()
 
 void TzfWideStringList::Changed()
 {
-    if (UpdateCount() == 0) OnChange(this);
+    if (UpdateCount() > 0) return;
+    ++FLastChange.Serial;
+    OnChange(this);
 }
 
 void TzfWideStringList::Changing()
 {
-    if (UpdateCount() == 0) OnChanging(this);
+    if (UpdateCount() > 0) return;
+    // A change reported on its own, or the first of an update bracket.
+    FLastChange = TzfStringsChange {TzfStringsChange::TKind::None, 0, 0, FLastChange.Serial};
+    OnChanging(this);
+}
+
+void TzfWideStringList::Note(TzfStringsChange::TKind AKind, int AIndex, int ACount)
+{
+    using K = TzfStringsChange::TKind;
+    TzfStringsChange& c = FLastChange;
+    // Objects leave every text where it was.
+    if (AKind == K::Objects && c.Kind != K::None) return;
+    if (c.Kind == K::None || c.Kind == K::Objects) {
+        c.Kind = AKind;
+        c.Index = AIndex;
+        c.Count = ACount;
+        return;
+    }
+    if (AKind == c.Kind) {
+        const int end = c.Index + c.Count;
+        switch (AKind) {
+        case K::Inserted: // anywhere in or at either end of the run inserted
+            if (AIndex >= c.Index && AIndex <= end) {
+                c.Count += ACount;
+                return;
+            }
+            break;
+        case K::Deleted: // the entry just after or just before the gap
+            if (AIndex == c.Index || AIndex + ACount == c.Index) {
+                c.Index = std::min(c.Index, AIndex);
+                c.Count += ACount;
+                return;
+            }
+            break;
+        case K::Replaced: // touching or overlapping the run replaced
+            if (AIndex <= end && AIndex + ACount >= c.Index) {
+                c.Index = std::min(c.Index, AIndex);
+                c.Count = std::max(end, AIndex + ACount) - c.Index;
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    c.Kind = K::Other;
 }
 
 void TzfWideStringList::SetUpdateState(bool AUpdating)
@@ -582,6 +629,7 @@ void TzfWideStringList::Put(int AIndex, const WideString& AText)
     if (!ValidIndex(AIndex)) return;
     Changing();
     FEntries[static_cast<size_t>(AIndex)].Text = AText;
+    Note(TzfStringsChange::TKind::Replaced, AIndex, 1);
     Changed();
 }
 
@@ -590,6 +638,7 @@ void TzfWideStringList::PutObject(int AIndex, TObject* AObject)
     if (!ValidIndex(AIndex)) return;
     Changing();
     FEntries[static_cast<size_t>(AIndex)].Object = AObject;
+    Note(TzfStringsChange::TKind::Objects, AIndex, 1);
     Changed();
 }
 
@@ -607,6 +656,7 @@ void TzfWideStringList::Insert(int AIndex, const WideString& AText)
     Changing();
     if (GetCount() == FCapacity) Grow();
     FEntries.insert(FEntries.begin() + AIndex, TEntry{AText, nullptr});
+    Note(TzfStringsChange::TKind::Inserted, AIndex, 1);
     Changed();
 }
 
@@ -615,6 +665,7 @@ void TzfWideStringList::Delete(int AIndex)
     if (!ValidIndex(AIndex)) return;
     Changing();
     FEntries.erase(FEntries.begin() + AIndex);
+    Note(TzfStringsChange::TKind::Deleted, AIndex, 1);
     Changed();
 }
 
@@ -622,6 +673,7 @@ void TzfWideStringList::Clear()
 {
     if (FEntries.empty()) return;
     Changing();
+    Note(TzfStringsChange::TKind::Deleted, 0, GetCount());
     FEntries.clear();
     FEntries.shrink_to_fit();
     FCapacity = 0;
@@ -633,6 +685,7 @@ void TzfWideStringList::Exchange(int AIndex1, int AIndex2)
     if (!ValidIndex(AIndex1) || !ValidIndex(AIndex2)) return;
     Changing();
     std::swap(FEntries[static_cast<size_t>(AIndex1)], FEntries[static_cast<size_t>(AIndex2)]);
+    Note(TzfStringsChange::TKind::Other, 0, 0);
     Changed();
 }
 
@@ -643,6 +696,7 @@ void TzfWideStringList::Sort()
     // Stable: entries that compare equal keep the order they came in.
     std::stable_sort(FEntries.begin(), FEntries.end(),
                      [this](const TEntry& A, const TEntry& B) { return CompareStrings(A.Text, B.Text) < 0; });
+    Note(TzfStringsChange::TKind::Other, 0, 0);
     Changed();
 }
 

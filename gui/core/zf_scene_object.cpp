@@ -105,8 +105,16 @@ void TzfObject::AddObject(TzfObject* AObject)
 {
     if (!AObject) return;
     if (!FChildren) FChildren = std::make_unique<TzfObjectList>();
+    const bool clipKnown = FClipParentStamp != 0 && FClipParentListStamp == FOwnChildListStamp;
     FChildren->Add(AObject);
-    ClipParentsChanged();
+    OwnChildListChanged();
+    // Appended last, the child is the first with ClipParent only when none
+    // before it was: the answer kept stays good without a walk of them.
+    if (clipKnown) {
+        TzfVisualObject* visual = AObject->GetVisual();
+        if (!FClipParentChild && visual && visual->ClipParent()) FClipParentChild = visual;
+        FClipParentListStamp = FOwnChildListStamp;
+    }
     AObject->FParent = this;
     AObject->FScene = FScene;
     AObject->UpdateChildScene();
@@ -137,7 +145,7 @@ void TzfObject::RemoveObject(TzfObject* AObject)
                 FChildren->Delete(i);
                 break;
             }
-    ClipParentsChanged();
+    OwnChildListChanged();
     FEffectListChanged = true;
     // Not while the object is being destroyed: it is no longer visual then.
     if (TzfVisualObject* visual = AObject->GetVisual()) ForgetPlace(*visual);
@@ -154,7 +162,7 @@ void TzfObject::DeleteChildren()
     for (int i = 0, j = FChildren->Count() - 1; i < j; ++i, --j) FChildren->Exchange(i, j);
     while (FChildren && FChildren->Count() > 0) {
         TzfObject* child = FChildren->Pop();
-        ClipParentsChanged();
+        OwnChildListChanged();
         child->FParent = nullptr;
         delete child;
     }
@@ -177,7 +185,7 @@ void TzfObject::SetIndex(int AValue)
     if (current < 0) return;
     list.Delete(current);
     list.Insert(std::max(0, std::min(AValue, list.Count())), this);
-    ClipParentsChanged();
+    FParent->OwnChildListChanged();
 }
 
 void TzfObject::BringToFront()
@@ -185,7 +193,7 @@ void TzfObject::BringToFront()
     if (!FParent || !FParent->FChildren) return;
     FParent->FChildren->Remove(this);
     FParent->FChildren->Add(this);
-    ClipParentsChanged();
+    FParent->OwnChildListChanged();
     if (TzfVisualObject* visual = GetVisual()) visual->Repaint();
 }
 
@@ -194,14 +202,14 @@ void TzfObject::SendToBack()
     if (!FParent || !FParent->FChildren) return;
     FParent->FChildren->Remove(this);
     FParent->FChildren->Insert(0, this);
-    ClipParentsChanged();
+    FParent->OwnChildListChanged();
     if (TzfVisualObject* parent = FParent->GetVisual()) parent->Realign();
 }
 
 void TzfObject::Sort(const TzfObjectList::TCompare& ACompare)
 {
     if (FChildren) FChildren->Sort(ACompare);
-    ClipParentsChanged();
+    OwnChildListChanged();
 }
 
 void TzfObject::SetStored(bool AValue)
@@ -393,8 +401,9 @@ TzfVisualObject* TzfObject::HasClipParent()
 }
 
 namespace {
-// Changes whenever a child list or a ClipParent changes; 0 is never used,
-// so a fresh object's answer counts as stale.
+// ClipParentStamp changes whenever a ClipParent changes (each object's own
+// child list has its stamp); 0 is never used, so a fresh object's answer
+// counts as stale.
 std::uint32_t ClipParentStamp = 1;
 std::uint64_t ChildListStamp = 1;
 } // namespace
@@ -409,11 +418,18 @@ std::uint64_t TzfObject::ChildListsStamp() { return ChildListStamp; }
 
 void TzfObject::ChildListsChanged() { ++ChildListStamp; }
 
+void TzfObject::OwnChildListChanged()
+{
+    ++ChildListStamp;
+    FOwnChildListStamp = ChildListStamp;
+}
+
 TzfVisualObject* TzfObject::CachedClipParent()
 {
-    if (FClipParentStamp != ClipParentStamp) {
+    if (FClipParentStamp != ClipParentStamp || FClipParentListStamp != FOwnChildListStamp) {
         FClipParentChild = GetChildrenCount() == 0 ? nullptr : HasClipParent();
         FClipParentStamp = ClipParentStamp;
+        FClipParentListStamp = FOwnChildListStamp;
     }
     return FClipParentChild;
 }

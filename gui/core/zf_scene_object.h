@@ -160,8 +160,9 @@ public:
     void BringToFront();
     void SendToBack();
     // The first visual child with ClipParent set, as HasClipParent finds
-    // it, remembered until a child list or a ClipParent changes anywhere:
-    // the painting walk asks for it on every object of every frame.
+    // it, remembered until this object's child list or a ClipParent
+    // changes: the painting walk asks for it on every object of every
+    // frame, and a child appended to 100,000 is looked at alone.
     TzfVisualObject* CachedClipParent();
     // Marks every remembered answer of CachedClipParent as stale.
     static void ClipParentsChanged();
@@ -169,6 +170,10 @@ public:
     // (an object added, removed, moved or sorted): what a container
     // remembers of its children is good while this stays the same.
     static std::uint64_t ChildListsStamp();
+    // The value ChildListsStamp took when this object's own child list last
+    // changed (0: never): what is remembered of these children holds while
+    // it stays the same, whatever changed elsewhere.
+    std::uint64_t OwnChildListStamp() const { return FOwnChildListStamp; }
     // Changes ChildListsStamp without a change of a child list: something
     // else a container remembers of its children changed.
     static void ChildListsChanged();
@@ -250,6 +255,10 @@ private:
     TzfObjectWatch* FWatches = nullptr;
     TzfVisualObject* FClipParentChild = nullptr;
     std::uint32_t FClipParentStamp = 0; // 0: never asked
+    std::uint64_t FOwnChildListStamp = 0;
+    std::uint64_t FClipParentListStamp = 0; // FOwnChildListStamp when FClipParentChild was found
+    // This object's child list changed: its own stamp moves on.
+    void OwnChildListChanged();
 };
 
 // Tells whether an object was freed while code that may free it ran (a

@@ -15,10 +15,13 @@
 #include "gui/controls/zf_listbox.h"
 #include "gui/core/zf_scene.h"
 #include "gui/gdiplus/zf_canvas_gdip.h"
+#include "tests/gui/gdiplus/memory_dc.h"
 #include "tests/gui/gdiplus/screen_shot.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -554,6 +557,121 @@ void RunLists(TForm1& F)
     delete list;
 }
 
+// How many pixels of the scene's rectangle R the screen shows far from
+// the colour most of them have (the ink of a row's text on its background,
+// whatever the selection's colour).
+int InkPixels(TForm1& F, const TzfRect& R)
+{
+    POINT at {LONG(R.left), LONG(R.top)};
+    ClientToScreen(F.SceneWindow(), &at);
+    const int w = int(zfRectWidth(R)), h = int(zfRectHeight(R));
+    TMemoryDC memory(w, h);
+    const HDC screen = GetDC(nullptr);
+    const bool copied = memory.Valid() && BitBlt(memory.DC(), 0, 0, w, h, screen, at.x, at.y, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    if (!copied) return -1;
+    GdiFlush();
+    std::map<std::uint32_t, int> colours;
+    for (int i = 0; i < w * h; ++i) ++colours[memory.Pixels()[i] & 0xFFFFFFu];
+    std::uint32_t background = 0;
+    int most = 0;
+    for (const auto& [colour, count] : colours)
+        if (count > most) {
+            most = count;
+            background = colour;
+        }
+    const auto channel = [](std::uint32_t C, int AShift) { return int((C >> AShift) & 0xFF); };
+    int ink = 0;
+    for (int i = 0; i < w * h; ++i) {
+        const std::uint32_t c = memory.Pixels()[i];
+        int distance = 0;
+        for (int shift : {0, 8, 16}) distance += std::abs(channel(c, shift) - channel(background, shift));
+        if (distance > 120) ++ink;
+    }
+    return ink;
+}
+
+// Where a row's text stands in the scene, inside its borders.
+TzfRect RowInk(TzfVisualObject& ARow)
+{
+    const TzfPoint topLeft = ARow.LocalToAbsolute(zfPoint(2, 2));
+    const TzfPoint bottomRight = ARow.LocalToAbsolute(zfPoint(ARow.Width() * 0.8f, ARow.Height() - 2));
+    return zfRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+}
+
+// A row added to a list box or a string list box shows by itself, with no
+// paint asked for by anyone else: in a short list in its place under the
+// others, and at the end of a long one once End scrolls there. The screen
+// is read where the row stands.
+void RunAddedRows(TForm1& F)
+{
+    auto* list = new TzfListBox(F.Scene);
+    list->SetBounds(10, 185, 200, 100);
+    list->SetParent(F.Root);
+    list->SetItemHeight(19);
+    auto* strings = new TzfStringListBox(F.Scene);
+    strings->SetBounds(230, 185, 200, 100);
+    strings->SetParent(F.Root);
+    const auto addItem = [&](const WideString& AText) {
+        auto* item = new TzfListBoxItem(F.Scene);
+        item->SetText(AText);
+        list->AddObject(item);
+    };
+    const std::vector<TzfListBox*> boxes = {list, strings};
+    for (int i = 0; i < 2; ++i) {
+        addItem(u"Item " + IntToStr(i));
+        strings->Items()->Add(u"Item " + IntToStr(i));
+    }
+    Pump(200);
+    for (TzfListBox* box : boxes) {
+        TzfRect third = RowInk(*box->ItemByIndex(1));
+        zfOffsetRect(third, 0, 19);
+        EXPECT_EQ(InkPixels(F, third), 0) << "the place of a third row is empty";
+    }
+    addItem(u"Added row");
+    strings->Items()->Add(u"Added row");
+    Pump(100);
+    for (TzfListBox* box : boxes) {
+        SCOPED_TRACE(box == list ? "list box, short" : "string list box, short");
+        TzfListBoxItem* added = box->ItemByIndex(2);
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(added->GetText(), u"Added row");
+        EXPECT_FLOAT_EQ(added->Position()->Y(), 38);
+        EXPECT_GT(InkPixels(F, RowInk(*added)), 20) << "its text shows at once";
+    }
+
+    list->Clear();
+    list->BeginUpdate();
+    for (int i = 0; i < 3000; ++i) addItem(u"Item " + IntToStr(i));
+    list->EndUpdate();
+    strings->Items()->BeginUpdate();
+    for (int i = 3; i < 3000; ++i) strings->Items()->Add(u"Item " + IntToStr(i));
+    strings->Items()->EndUpdate();
+    Pump(200);
+    addItem(u"Added at the end");
+    strings->Items()->Add(u"Added at the end");
+    Pump(100);
+    for (TzfListBox* box : boxes) {
+        SCOPED_TRACE(box == list ? "list box, long" : "string list box, long");
+        const TzfPoint at = RowText(*box->ItemByIndex(0));
+        F.Press(at);
+        F.Release(at);
+        ASSERT_EQ(box->ItemIndex(), 0);
+        PressKey(VK_END);
+        ASSERT_EQ(box->ItemIndex(), 3000) << "End reaches the row added";
+        TzfListBoxItem* added = box->ItemByIndex(3000);
+        EXPECT_EQ(added->GetText(), u"Added at the end");
+        EXPECT_FLOAT_EQ(added->Position()->Y(), 3000 * 19.0f) << "placed under the others";
+        const TzfRect ink = RowInk(*added);
+        const TzfPoint viewBottom = box->ContentLayout()->LocalToAbsolute(zfPoint(0, box->ContentLayout()->Height()));
+        EXPECT_NEAR(ink.bottom + 2, viewBottom.y, 1.0f) << "at the bottom of the view";
+        EXPECT_GT(InkPixels(F, ink), 20) << "its text shows";
+    }
+    delete strings;
+    delete list;
+    Pump(60);
+}
+
 void SaveStates(TForm1& F)
 {
     // Normal OK, hot Cancel, pressed Toggle, focused Browse, disabled
@@ -589,6 +707,7 @@ TEST(ControlsWindow, KeysPressesAndBarsAsAUserMeetsThem)
         RunPresses(form);
         RunBars(form);
         RunLists(form);
+        RunAddedRows(form);
         SaveStates(form);
     }
     FinalizeZfLibrary();

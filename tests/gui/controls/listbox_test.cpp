@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -360,6 +361,60 @@ TEST_F(List, AddingSelectingAndSearchingWalkNoItemOnceTheListIsLaidOut)
     EXPECT_FLOAT_EQ(strings->ItemByIndex(kItems)->Position()->Y(), kItems * 19.0f);
 }
 
+// Adding one item to a list box, or one string to a string list box,
+// looks at a few items however many the list holds: the rows laid out
+// before stay placed without a look along the children (a paint between,
+// which styles the rows in sight, changes none of the list's children),
+// the string list box learns what changed from the strings instead of
+// comparing them. A pass over the items would count thousands here.
+TEST_F(List, AddingOneItemOrStringLooksAtTheSameFewItemsAtEveryCount)
+{
+    Box->SetItemHeight(19);
+    auto* strings = Add<TzfStringListBox>(230, 10);
+    strings->SetBounds(230, 10, 204, 150);
+    const auto paint = [this] {
+        Host.DirtyRects = {zfRect(0, 0, 600, 400)};
+        Root->PaintChildren();
+    };
+    for (int count : {1000, 10000}) {
+        SCOPED_TRACE(count);
+        Box->Clear();
+        AddItems(count);
+        strings->Items()->Clear();
+        strings->Items()->BeginUpdate();
+        for (int i = 0; i < count; ++i) strings->Items()->Add(u"Item " + IntToStr(i));
+        strings->Items()->EndUpdate();
+        paint();
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            auto* item = new TzfListBoxItem(&Host);
+            item->SetText(u"Zebra");
+            std::uint64_t before = Box->ItemVisits();
+            Box->AddObject(item);
+            EXPECT_LE(Box->ItemVisits() - before, 2u) << "one row placed";
+            paint();
+            before = strings->ItemVisits();
+            strings->Items()->Add(u"Zebra");
+            EXPECT_LE(strings->ItemVisits() - before, 2u) << "one item made and placed, no string compared";
+            paint();
+        }
+        ASSERT_EQ(Box->GetCount(), count + 3);
+        EXPECT_FLOAT_EQ(At(count + 2)->Position()->Y(), (count + 2) * 19.0f);
+        EXPECT_FLOAT_EQ(Box->Content()->Height(), (count + 3) * 19.0f);
+        ASSERT_EQ(strings->GetCount(), count + 3);
+        EXPECT_EQ(strings->ItemByIndex(count + 2)->GetText(), u"Zebra");
+        EXPECT_FLOAT_EQ(strings->ItemByIndex(count + 2)->Position()->Y(), (count + 2) * 19.0f);
+        EXPECT_FLOAT_EQ(strings->Content()->Height(), (count + 3) * 19.0f);
+    }
+    // Emptied through the strings, the items go in one pass too.
+    const std::uint64_t walks = strings->ItemWalks();
+    strings->Items()->Clear();
+    EXPECT_EQ(strings->GetCount(), 0);
+    EXPECT_LE(strings->ItemWalks() - walks, 4u);
+    // The host's items, freed one by one with it, would each lay out the rest.
+    Box->Clear();
+}
+
 // Rows added one by one, of several heights and in columns, stand where a
 // layout of the whole list puts them.
 TEST_F(List, ItemsAddedOneByOneStandWhereAWholeLayoutPutsThem)
@@ -465,6 +520,119 @@ TEST_F(List, AStringListBoxMakesOnlyTheItemsOfTheStringsThatChanged)
     EXPECT_EQ(texts, (std::vector<std::string>{"Item 1", "New", "Item 2", "Item 3", "Item 4", "Item 5"}));
     strings->Items()->Clear();
     EXPECT_EQ(strings->GetCount(), 0);
+}
+
+// Every change of the strings leaves the items showing them, in their
+// order and placed row under row, with one item selected at the index
+// kept: the changes at one place (appended, inserted, deleted, replaced,
+// objects set, a run of them in one update) are followed where they
+// happened; the others (several places in one update, sorting, changes
+// made while the list was updating) compare the items with the strings.
+TEST_F(List, AStringListBoxShowsItsStringsAfterEveryKindOfChange)
+{
+    auto* strings = Add<TzfStringListBox>(10, 200);
+    strings->SetBounds(10, 200, 204, 150);
+    TzfWideStringList& s = *strings->Items();
+    for (int i = 0; i < 8; ++i) s.Add(u"Item " + IntToStr(i));
+    strings->SetItemIndex(3);
+    TObject marker;
+    struct TCase {
+        const char* Name;
+        std::function<void()> Run;
+    };
+    const std::vector<TCase> cases = {
+        {"appended", [&] { s.Add(u"Zebra"); }},
+        {"inserted first", [&] { s.Insert(0, u"First"); }},
+        {"inserted in the middle", [&] { s.Insert(4, u"Middle"); }},
+        {"deleted first", [&] { s.Delete(0); }},
+        {"deleted in the middle", [&] { s.Delete(3); }},
+        {"deleted last", [&] { s.Delete(s.GetCount() - 1); }},
+        {"replaced", [&] { s.Put(2, u"Replaced"); }},
+        {"an object set", [&] { s.PutObject(1, &marker); }},
+        {"added with an object", [&] { s.AddObject(u"With object", &marker); }},
+        {"a run appended in one update", [&] {
+             s.BeginUpdate();
+             s.Add(u"A1");
+             s.Add(u"A2");
+             s.Add(u"A3");
+             s.EndUpdate();
+         }},
+        {"a run inserted in one update", [&] {
+             s.BeginUpdate();
+             s.Insert(2, u"I1");
+             s.Insert(3, u"I2");
+             s.Insert(2, u"I0");
+             s.EndUpdate();
+         }},
+        {"a run deleted backwards in one update", [&] {
+             s.BeginUpdate();
+             s.Delete(5);
+             s.Delete(4);
+             s.EndUpdate();
+         }},
+        {"two places in one update", [&] {
+             s.BeginUpdate();
+             s.Insert(0, u"Head");
+             s.Add(u"Tail");
+             s.EndUpdate();
+         }},
+        {"exchanged", [&] { s.Exchange(0, 2); }},
+        {"moved", [&] { s.Move(1, 5); }},
+        {"changed while the list was updating", [&] {
+             strings->BeginUpdate();
+             s.Add(u"U1");
+             s.Delete(0);
+             strings->EndUpdate();
+         }},
+        {"one change while the list was updating", [&] {
+             strings->BeginUpdate();
+             s.Insert(1, u"U2");
+             strings->EndUpdate();
+         }},
+        {"sorted", [&] { s.SetSorted(true); }},
+        {"added to the sorted strings", [&] {
+             s.Add(u"Aardvark");
+             s.Add(u"Mango");
+         }},
+        {"a duplicate ignored", [&] { s.Add(u"Mango"); }},
+        {"a duplicate accepted", [&] {
+             s.SetDuplicates(TDuplicates::dupAccept);
+             s.Add(u"Mango");
+         }},
+        {"unsorted and assigned", [&] {
+             s.SetSorted(false);
+             TzfWideStringList other;
+             for (const char16_t* text : {u"One", u"Two", u"Three", u"Four", u"Five"}) other.Add(text);
+             strings->SetItems(&other);
+         }},
+        {"an empty update", [&] {
+             s.BeginUpdate();
+             s.EndUpdate();
+         }},
+        {"text set", [&] { s.SetTextStr(u"a\nb\nc\nd\ne\nf"); }},
+        {"cleared", [&] { s.Clear(); }},
+        {"filled again", [&] {
+             s.Add(u"Again");
+             s.Add(u"And again");
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Run();
+        ASSERT_EQ(strings->GetCount(), s.GetCount());
+        int selected = 0;
+        for (int i = 0; i < s.GetCount(); ++i) {
+            TzfListBoxItem* item = strings->ItemByIndex(i);
+            EXPECT_EQ(WideToUtf8(item->GetText()), WideToUtf8(s.Get(i))) << i;
+            EXPECT_FLOAT_EQ(item->Position()->Y(), 19.0f * float(i)) << i;
+            selected += item->IsSelected() ? 1 : 0;
+        }
+        EXPECT_EQ(strings->ItemIndex(), 3) << "the index stays as a rebuild keeps it";
+        EXPECT_EQ(selected, s.GetCount() > 3 ? 1 : 0);
+        if (s.GetCount() > 3) EXPECT_TRUE(strings->ItemByIndex(3)->IsSelected());
+        if (19.0f * float(s.GetCount()) > strings->ContentLayout()->Height())
+            EXPECT_FLOAT_EQ(strings->Content()->Height(), 19.0f * float(s.GetCount())) << "the extent holds the rows";
+    }
 }
 
 // ---------------------------------------------------------------- keyboard

@@ -120,6 +120,10 @@ void RunPlatformList()
             SendMessageW(list, LB_ADDSTRING, 0, LPARAM(L"Zebra"));
             UpdateWindow(list);
         });
+        Measure(("add_one_repaint_at_" + size).c_str(), [&] {
+            SendMessageW(list, LB_ADDSTRING, 0, LPARAM(L"Zebra"));
+            Paint(list);
+        });
         SendMessageW(list, LB_RESETCONTENT, 0, 0);
     }
     Measure("fill_100k", [&] {
@@ -275,7 +279,13 @@ void RunOursList(bool AStrings)
         const std::string size = n == kSmall ? "100" : "100k";
         Measure(("first_paint_" + size).c_str(), [&] { bench.PaintNow(); });
         Measure(("repaint_" + size).c_str(), [&] { bench.PaintNow(); });
+        // What the add asked to be drawn is drawn, as the platform's side
+        // does; then the same with the whole window drawn again.
         Measure(("add_one_at_" + size).c_str(), [&] {
+            AddOneOurs(*list, AStrings);
+            UpdateWindow(bench.Window());
+        });
+        Measure(("add_one_repaint_at_" + size).c_str(), [&] {
             AddOneOurs(*list, AStrings);
             bench.PaintNow();
         });

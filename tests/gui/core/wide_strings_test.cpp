@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -322,50 +325,104 @@ TEST(WideStrings, CaseFolding)
 
 // ---------------------------------------------------------------- change events and growth
 
+// Each change is told once per bracket, and OnChange can read what it was
+// (LastChange): one run inserted, deleted or replaced at one place, objects
+// only, or anything else; Serial counts the calls.
 TEST(WideStringList, ChangeEvents)
 {
     struct Case {
         const char* name;
         std::function<void(TzfWideStringList&)> op;
         const char* events;
+        const char* change; // as the last OnChange read it
     };
     const Case cases[] = {
-        {"add", [](auto& l) { l.Add(u"x"); }, "[]"},
-        {"insert", [](auto& l) { l.Insert(0, u"x"); }, "[]"},
-        {"put", [](auto& l) { l.Put(0, u"x"); }, "[]"},
-        {"put object", [](auto& l) { l.PutObject(0, &l); }, "[]"},
-        {"delete", [](auto& l) { l.Delete(0); }, "[]"},
-        {"exchange", [](auto& l) { l.Exchange(0, 1); }, "[]"},
-        {"sort", [](auto& l) { l.Sort(); }, "[]"},
-        {"clear", [](auto& l) { l.Clear(); }, "[]"},
-        {"add object: one bracket", [](auto& l) { l.AddObject(u"x", &l); }, "[][]"},
-        {"an update bracket tells once", [](auto& l) { l.SetTextStr(u"x\ny\nz"); }, "[]"},
+        {"add", [](auto& l) { l.Add(u"x"); }, "[]", "inserted 2+1"},
+        {"insert", [](auto& l) { l.Insert(0, u"x"); }, "[]", "inserted 0+1"},
+        {"put", [](auto& l) { l.Put(0, u"x"); }, "[]", "replaced 0+1"},
+        {"put object", [](auto& l) { l.PutObject(0, &l); }, "[]", "objects"},
+        {"delete", [](auto& l) { l.Delete(0); }, "[]", "deleted 0+1"},
+        {"exchange", [](auto& l) { l.Exchange(0, 1); }, "[]", "other"},
+        {"sort", [](auto& l) { l.Sort(); }, "[]", "other"},
+        {"clear", [](auto& l) { l.Clear(); }, "[]", "deleted 0+2"},
+        {"add object: one bracket", [](auto& l) { l.AddObject(u"x", &l); }, "[][]", "objects"},
+        {"an update bracket tells once", [](auto& l) { l.SetTextStr(u"x\ny\nz"); }, "[]", "other"},
         {"nested brackets", [](auto& l) {
              l.BeginUpdate();
              l.Add(u"x");
              l.SetCommaText(u"p,q");
              l.EndUpdate();
-         }, "[]"},
+         }, "[]", "other"},
+        {"a run appended with objects in a bracket", [](auto& l) {
+             l.BeginUpdate();
+             l.Add(u"c");
+             l.AddObject(u"d", &l);
+             l.Insert(3, u"e");
+             l.EndUpdate();
+         }, "[]", "inserted 2+3"},
+        {"a run deleted backwards", [](auto& l) {
+             l.BeginUpdate();
+             l.Delete(1);
+             l.Delete(0);
+             l.EndUpdate();
+         }, "[]", "deleted 0+2"},
+        {"texts replaced side by side", [](auto& l) {
+             l.BeginUpdate();
+             l.Put(1, u"y");
+             l.Put(0, u"x");
+             l.EndUpdate();
+         }, "[]", "replaced 0+2"},
+        {"two places", [](auto& l) {
+             l.BeginUpdate();
+             l.Insert(0, u"x");
+             l.Add(u"y");
+             l.EndUpdate();
+         }, "[]", "other"},
+        {"an empty bracket", [](auto& l) {
+             l.BeginUpdate();
+             l.EndUpdate();
+         }, "[]", "none"},
         {"a bad index changes nothing", [](auto& l) {
              l.Delete(5);
              l.Put(-1, u"x");
              l.Insert(9, u"x");
              l.Exchange(0, 7);
-         }, ""},
-        {"an unpaired end", [](auto& l) { l.EndUpdate(); }, ""},
+         }, "", ""},
+        {"an unpaired end", [](auto& l) { l.EndUpdate(); }, "", ""},
+    };
+    const auto describe = [](const TzfStringsChange& C) {
+        using K = TzfStringsChange::TKind;
+        const auto run = [&](const char* AName) {
+            return std::string(AName) + " " + std::to_string(C.Index) + "+" + std::to_string(C.Count);
+        };
+        switch (C.Kind) {
+        case K::None: return std::string("none");
+        case K::Inserted: return run("inserted");
+        case K::Deleted: return run("deleted");
+        case K::Replaced: return run("replaced");
+        case K::Objects: return std::string("objects");
+        default: return std::string("other");
+        }
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TzfWideStringList list;
         Fill(list, {u"b", u"a"});
-        std::string events;
+        std::string events, change;
+        const std::uint64_t serial = list.LastChange().Serial;
         list.OnChanging = TNotifyEvent([&](TObject* ASender) {
             EXPECT_EQ(ASender, &list);
             events += '[';
         });
-        list.OnChange = TNotifyEvent([&](TObject*) { events += ']'; });
+        list.OnChange = TNotifyEvent([&](TObject*) {
+            events += ']';
+            change = describe(list.LastChange());
+        });
         c.op(list);
         EXPECT_EQ(events, c.events);
+        EXPECT_EQ(change, c.change);
+        EXPECT_EQ(list.LastChange().Serial - serial, std::uint64_t(std::count(events.begin(), events.end(), ']')))
+            << "one per call";
     }
 
     std::string events;
