@@ -408,14 +408,6 @@ std::vector<TProgressReading> TProgressWatch::Readings() const
     return FReadings;
 }
 
-bool TProgressWatch::Seen(std::int64_t ATotal, std::int64_t ADone) const
-{
-    const std::string total = std::to_string(ATotal), done = std::to_string(ADone);
-    std::lock_guard<std::mutex> hold(FLock);
-    return std::any_of(FReadings.begin(), FReadings.end(),
-                       [&](const TProgressReading& r) { return r.Total == total && r.Done == done; });
-}
-
 TProgressReading TProgressWatch::Last() const
 {
     std::lock_guard<std::mutex> hold(FLock);

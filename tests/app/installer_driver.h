@@ -175,7 +175,6 @@ public:
     std::vector<TProgressReading> Readings() const;
     // True once a reading with a total was seen.
     bool Begun() const { return FBegun; }
-    bool Seen(std::int64_t ATotal, std::int64_t ADone) const;
     TProgressReading Last() const;
 
 private:

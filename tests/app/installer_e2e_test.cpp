@@ -30,6 +30,15 @@ namespace {
 
 constexpr DWORD kStartTimeout = TWizardRun::kStartTimeout;
 constexpr DWORD kStepTimeout = TWizardRun::kStepTimeout;
+
+// The totals and counts the watch read, one line each, for a failure's message.
+std::string ReadingsSeen(const TProgressWatch& AWatch)
+{
+    std::string text;
+    for (const TProgressReading& r : AWatch.Readings())
+        text += r.Total + " " + r.Done + " " + std::to_string(r.Percent) + "% " + r.Message + "\n";
+    return text;
+}
 // The target page: the radio buttons' circles stand in one column; the
 // last is the choice of a folder by hand, and the browse button sits on the
 // row below it, at the right. The rows move down when further installations
@@ -270,14 +279,23 @@ TEST_F(InstallerE2E, InstallsAndReportsTheTruth)
             EXPECT_EQ(drawings, 6);
             for (const char* f : { "dodatki/demokitchen/demokitchen.fdb", "dodatki/demokitchen/demokitchen.ini" })
                 EXPECT_EQ(files.count(f), 1u) << f;
-            // Both phases reached their totals: the copies their 40 % of
-            // the first, the extraction the whole of the second.
+            // The copies' phase never claims more than its archives, and the
+            // installation's phase ends at its total. The copies' own end
+            // stands between the phases for less than the watch's poll (the
+            // wizard waits on no frame there), so the engine's test reads it.
             std::int64_t archives = 0, sizes = 0;
             for (const char16_t* db : { u"DemoTiles", u"DemoKitchen" }) {
                 archives += static_cast<std::int64_t>(fs::file_size(DemoPayloadFile(db + WideString(u".7z"))));
                 sizes += TargetSize(DemoPayloadFile(db + WideString(u".ini")));
             }
-            EXPECT_TRUE(run.Watch.Seen(TDoDbInstallThings::CopyPhaseTotal(archives), archives));
+            const std::string copyTotal = std::to_string(TDoDbInstallThings::CopyPhaseTotal(archives));
+            bool copying = false;
+            for (const TProgressReading& r : run.Watch.Readings()) {
+                if (r.Total != copyTotal || r.Done.empty()) continue;
+                copying = true;
+                EXPECT_LE(std::stoll(r.Done), archives) << ReadingsSeen(run.Watch);
+            }
+            EXPECT_TRUE(copying) << "the copies' phase was seen";
             EXPECT_EQ(last.Total, std::to_string(TDoDbInstallThings::InstallPhaseTotal(sizes)));
         } else {
             // The damaged kitchen left nothing of itself; the databases

@@ -196,6 +196,12 @@ TEST_F(EngineTest, InstallsTheDemoPayloadEndToEnd)
 
     ASSERT_TRUE(Engine->ExtractDatabaseArchives(&Main, &Sub, &Status));
     EXPECT_EQ(Main.Value(), static_cast<float>(Engine->SumArchiveSizes())) << "the copies end at 40 %";
+    // Another process reads the copies' phase at its total: the wizard goes
+    // on to the installation at once, too soon for a watcher to be sure to
+    // see this between the two phases, so it is read here.
+    EXPECT_THAT(RunObserver(""),
+                ::testing::EndsWith("\ntotal=" + std::to_string(TDoDbInstallThings::CopyPhaseTotal(Engine->SumArchiveSizes()))
+                                    + "\ndone=" + std::to_string(Engine->SumArchiveSizes()) + "\n"));
     EXPECT_TRUE(FileExists(WorkFolder() + u"\\DemoTiles.7z"));
     EXPECT_TRUE(FileExists(WorkFolder() + u"\\DemoKitchen.7z"));
 
