@@ -21,6 +21,7 @@
 #include "gui/core/zf_scene_paint.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -281,12 +282,18 @@ TzfMatrix TzfVisualObject::GetChildrenMatrix() { return IdentityMatrix; }
 TzfMatrix TzfVisualObject::GetAbsoluteMatrix()
 {
     if (!FMatrixChanged) return FAbsoluteMatrix;
+    const TzfMatrix before = FAbsoluteMatrix;
     if (TzfVisualObject* parent = VisualParent())
         FAbsoluteMatrix = zfMatrixMultiply(zfMatrixMultiply(FLocalMatrix, parent->GetChildrenMatrix()),
                                            parent->GetAbsoluteMatrix());
     else
         FAbsoluteMatrix = FLocalMatrix; // a root's local coordinates are the host's
     FMatrixChanged = false;
+    // Marked stale by a realignment that put everything back where it was
+    // (a list box's bars and parts when a row is added out of sight): the
+    // object has not moved, and its area asks for nothing. The first matrix
+    // (all zeros before) always differs.
+    if (std::memcmp(&before, &FAbsoluteMatrix, sizeof before) == 0) return FAbsoluteMatrix;
     if (!FInPaintTo) {
         FEffectsChanged = true;
         if (FComputingUpdateRect)

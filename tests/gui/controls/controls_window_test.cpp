@@ -648,8 +648,28 @@ void RunAddedRows(TForm1& F)
     for (int i = 3; i < 3000; ++i) strings->Items()->Add(u"Item " + IntToStr(i));
     strings->Items()->EndUpdate();
     Pump(200);
-    addItem(u"Added at the end");
-    strings->Items()->Add(u"Added at the end");
+    // A row added below the rows in sight changes nothing in sight but the
+    // bar: the window is asked to draw the bar's strip again, not the rows
+    // (every part of the box realigned to where it was asked for the whole
+    // box once).
+    for (TzfListBox* box : boxes) {
+        SCOPED_TRACE(box == list ? "list box, added out of sight" : "string list box, added out of sight");
+        Pump(100);
+        RECT waiting {};
+        ASSERT_FALSE(GetUpdateRect(F.SceneWindow(), &waiting, FALSE)) << "nothing waits to be drawn";
+        if (box == list)
+            addItem(u"Added at the end");
+        else
+            strings->Items()->Add(u"Added at the end");
+        RECT asked {};
+        ASSERT_TRUE(GetUpdateRect(F.SceneWindow(), &asked, FALSE)) << "the bar is drawn again";
+        const TzfRect bar = box->VScrollBar()->GetAbsoluteRect();
+        const TzfRect rows = box->ContentLayout()->GetAbsoluteRect();
+        EXPECT_GE(asked.left, int(bar.left) - 1) << "the rows are not drawn again";
+        EXPECT_LE(asked.right, int(bar.right) + 2);
+        EXPECT_GE(asked.top, int(rows.top) - 2);
+        EXPECT_LE(asked.bottom, int(rows.bottom) + 2);
+    }
     Pump(100);
     for (TzfListBox* box : boxes) {
         SCOPED_TRACE(box == list ? "list box, long" : "string list box, long");
