@@ -108,8 +108,7 @@ void TzfListBoxItem::SetIndex(int AValue)
     ChildListsChanged();
     if (TzfListBox* list = ListBox()) {
         list->FIndexMoved = true;
-        list->FSelLo = 0;
-        list->FSelHi = std::numeric_limits<std::int32_t>::max();
+        list->SelectionMayBeAnywhere();
     }
 }
 
@@ -287,9 +286,7 @@ void TzfListBox::IndexItems(bool ARenumber) const
         for (size_t i = 0; i < items.size(); ++i)
             if (items[i]->FIndex != static_cast<std::int32_t>(i)) {
                 items[i]->FIndex = static_cast<std::int32_t>(i);
-                // Selected items may now be anywhere.
-                FSelLo = 0;
-                FSelHi = std::numeric_limits<std::int32_t>::max();
+                SelectionMayBeAnywhere();
             }
         FByIndex = std::move(items);
     } else {
@@ -586,10 +583,7 @@ void TzfListBox::LayoutVertical(TzfRect& R, int AFrom)
     FLaidOut.resize(static_cast<size_t>(start));
     FByIndex.resize(static_cast<size_t>(FRowFirst[row0]));
     // The rows that stay keep what is known of their selection.
-    if (start == 0) {
-        FSelLo = 0;
-        FSelHi = std::numeric_limits<std::int32_t>::max();
-    }
+    if (start == 0) SelectionMayBeAnywhere();
     bool aligned = false;
     for (int i = start; i < n; ++i) {
         TzfObject* child = content.GetChild(i);
@@ -672,9 +666,8 @@ void TzfListBox::LayoutHorizontal(TzfRect& R)
                 child->SetBounds(child->Position()->X(), child->Position()->Y(), FItemWidth, child->Height());
     }
     const int k = FColumns;
-    // The items are numbered again below: selected ones may be anywhere.
-    FSelLo = 0;
-    FSelHi = std::numeric_limits<std::int32_t>::max();
+    // The items are numbered again below.
+    SelectionMayBeAnywhere();
     std::vector<float> columns;
     int count = 0;
     for (int c0 = 0; c0 < n; c0 += k) {

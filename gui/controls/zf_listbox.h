@@ -355,6 +355,12 @@ private:
     // known unselected (FSelLo > FSelHi: none selected).
     mutable std::int32_t FSelLo = 0;
     mutable std::int32_t FSelHi = std::numeric_limits<std::int32_t>::max();
+    // Items were numbered again: the selected ones may be anywhere.
+    void SelectionMayBeAnywhere() const
+    {
+        FSelLo = 0;
+        FSelHi = std::numeric_limits<std::int32_t>::max();
+    }
 
 protected:
     // Counted by ItemVisits.

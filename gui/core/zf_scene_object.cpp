@@ -315,6 +315,12 @@ void TzfObject::UpdateResource()
 // Lists shorter than this are searched; longer ones hash.
 static constexpr std::size_t kHashFrom = 16;
 
+void TzfObject::HashPlaces(TFreeNotifyList& AList)
+{
+    for (std::size_t i = 0; i < AList.Entries.size(); ++i)
+        if (AList.Entries[i]) AList.Slots.emplace(AList.Entries[i], i);
+}
+
 void TzfObject::AddFreeNotify(TObject* AObject)
 {
     if (!AObject) return;
@@ -323,9 +329,7 @@ void TzfObject::AddFreeNotify(TObject* AObject)
     if (list.Slots.empty()) {
         if (std::find(list.Entries.begin(), list.Entries.end(), AObject) != list.Entries.end()) return;
         list.Entries.push_back(AObject);
-        if (list.Entries.size() < kHashFrom) return;
-        for (std::size_t i = 0; i < list.Entries.size(); ++i)
-            if (list.Entries[i]) list.Slots.emplace(list.Entries[i], i);
+        if (list.Entries.size() >= kHashFrom) HashPlaces(list);
         return;
     }
     if (!list.Slots.emplace(AObject, list.Entries.size()).second) return;
@@ -349,8 +353,7 @@ void TzfObject::RemoveFreeNotify(TObject* AObject)
     RemoveAll(list.Entries, static_cast<TObject*>(nullptr));
     list.Holes = 0;
     list.Slots.clear();
-    if (list.Entries.size() >= kHashFrom)
-        for (std::size_t i = 0; i < list.Entries.size(); ++i) list.Slots.emplace(list.Entries[i], i);
+    if (list.Entries.size() >= kHashFrom) HashPlaces(list);
 }
 
 // ---------------------------------------------------------------- effects

@@ -248,6 +248,8 @@ private:
         std::size_t Holes = 0;
     };
     std::unique_ptr<TFreeNotifyList> FFreeNotify;
+    // Each entry's place, hashed.
+    static void HashPlaces(TFreeNotifyList& AList);
     WideString FBindingName;
     std::unique_ptr<TzfObjectList> FChildren;
     TzfObject* FParent = nullptr;
