@@ -283,10 +283,15 @@ int& zfRowStylesDeferred()
     return deferred;
 }
 
-// Its sub-rows are rows too: each takes its style when it is painted.
+// Its sub-rows are rows too: each takes its style when it is painted. A
+// row whose style is applied has nothing left to look up at its next
+// paints: its check box was styled as it was bound, its expander is styled
+// when it is shown. Walking its parts would style the hidden expander of
+// every row without sub-items at the frame after the row's first.
 void TzfTreeViewItem::ApplyResource()
 {
-    if (zfRowStylesDeferred() == 0) zfApplyWithoutRows([this] { TzfTextControl::ApplyResource(); });
+    if (zfRowStylesDeferred() != 0 || (!NeedStyleLookup() && StyleObject())) return;
+    zfApplyWithoutRows([this] { TzfTextControl::ApplyResource(); });
 }
 
 void TzfTreeView::ApplyResource()

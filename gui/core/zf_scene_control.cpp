@@ -9,7 +9,13 @@
 #include "gui/core/zf_scene_intf.h"
 #include "gui/core/zf_scene_style.h"
 
+#include "framework/filer.h"
+#include "framework/streams.h"
+
 #include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 // ---------------------------------------------------------------- construction
 
@@ -73,12 +79,77 @@ WideString TzfControl::StyleNameOfClass(const TClassInfo* AClass)
     return AClass->Name().substr(3) + u"style";
 }
 
+namespace {
+
+// A style of the default style written to a form stream, while the style
+// lives.
+struct TWrittenStyle {
+    TzfObject* Source = nullptr;
+    std::unique_ptr<TzfObjectWatch> Alive;
+    std::vector<std::uint8_t> Bytes;
+};
+
+// Never destroyed: a style freed at the program's end, after the static
+// objects went, still finds the watches it clears.
+std::vector<TWrittenStyle>& WrittenStyles()
+{
+    static auto* written = new std::vector<TWrittenStyle>;
+    return *written;
+}
+
+bool InDefaultStyle(const TzfObject& AObject)
+{
+    for (const TzfObject* p = &AObject; p; p = p->Parent())
+        if (p == DefaultStyles) return true;
+    return false;
+}
+
+// A copy of AFound, as its Clone makes it. The default style is read from
+// the library's resource and not changed after, so each of its styles is
+// written once and every control that takes it reads its copy from those
+// bytes: writing was some 40 % of a copy, and the rows of a list or a tree
+// coming into sight take two or three styles each.
+TzfObject* CopyOf(TzfObject& AFound, TComponent* AOwner)
+{
+    if (!DefaultStyles || !InDefaultStyle(AFound)) return AFound.Clone(AOwner);
+    auto& written = WrittenStyles();
+    written.erase(std::remove_if(written.begin(), written.end(),
+                                 [](const TWrittenStyle& A) { return !A.Alive->Alive(); }),
+                  written.end());
+    auto kept = std::find_if(written.begin(), written.end(),
+                             [&](const TWrittenStyle& A) { return A.Source == &AFound; });
+    if (kept == written.end()) {
+        TMemoryStream data;
+        AFound.SaveToBinStream(data);
+        written.push_back({&AFound, std::make_unique<TzfObjectWatch>(&AFound), data.Bytes()});
+        kept = written.end() - 1;
+    }
+    // A copy of the bytes: reading may copy other styles meanwhile.
+    TMemoryStream data;
+    data.WriteBuffer(kept->Bytes.data(), static_cast<std::int64_t>(kept->Bytes.size()));
+    data.SetPosition(0);
+    const TClassInfo* info = AFound.ClassInfo();
+    auto* clone = dynamic_cast<TzfObject*>(info ? info->Create(AOwner) : nullptr);
+    if (!clone) throw EClassNotFound(u"Class " + AFound.ClassName() + u" not found");
+    try {
+        TReader reader(data);
+        reader.OnSetName = &TzfObject::ReaderSetName;
+        reader.ReadRootComponent(*clone);
+    } catch (...) {
+        delete clone;
+        throw;
+    }
+    return clone;
+}
+
+} // namespace
+
 // A clone of AFound owned by AOwner when AFound is a visual object; a match
 // of another kind (a brush object named like a style) cannot be a style.
 static TzfVisualObject* CloneStyle(TzfObject* AFound, TzfControl* AOwner)
 {
     if (!AFound || !AFound->GetVisual()) return nullptr;
-    TzfObject* clone = AFound->Clone(AOwner);
+    TzfObject* clone = CopyOf(*AFound, AOwner);
     if (TzfVisualObject* visual = clone->GetVisual()) return visual;
     delete clone;
     return nullptr;

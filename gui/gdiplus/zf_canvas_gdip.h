@@ -176,11 +176,17 @@ private:
     const TGPBrush& PrepareFillBrush(const TGpRectF& ABox, float AOpacity);
     const TGPPen& PrepareStrokePen(const TGpRectF& ABox, float AOpacity);
     void SurfaceChanged();
-    void ClipChanged() { FClipNone = false; }
+    void ClipChanged()
+    {
+        FClipNone = false;
+        ++FClipSerial;
+    }
     void ApplyFillToRect(const TzfRect& R, float AOpacity);
     // The clip's bounds in world units, widened by two pixels; false when
     // nothing is clipped (or GDI+ cannot say).
     bool ClipBox(TzfRect& ABox) const;
+    // The clip's bounds in world units, as GDI+'s GetClipBounds gives them.
+    bool ClipWorldBounds(TGpRectF& ABounds) const;
     // Of the rectangle R with corners of radii ARX, ARY, the part a fill
     // can show through the clip, as a plain rectangle (empty when none).
     // False when the whole shape must be filled: no clip, or the clip
@@ -260,6 +266,11 @@ private:
     TzfMatrix FSurfaceMatrix{};
     bool FSurfaceMatrixKnown = false;
     bool FClipNone = true;
+    // Every clip the surface takes gets a new number; the device bounds of
+    // the clip numbered FClipBoundsSerial are kept (ClipWorldBounds).
+    std::uint64_t FClipSerial = 0;
+    mutable std::uint64_t FClipBoundsSerial = ~std::uint64_t(0);
+    mutable TzfRect FClipDeviceBounds{};
     // Of each saved-state slot, by slot index: GDI+'s token and what the
     // surface had then, which GDI+'s restore brings back.
     struct TSurfaceState {
@@ -267,6 +278,7 @@ private:
         TzfMatrix Matrix{};
         bool MatrixKnown = false;
         bool ClipNone = true;
+        std::uint64_t ClipSerial = 0;
     };
     std::vector<TSurfaceState> FStateTokens;
 };

@@ -176,6 +176,7 @@ void TzfCanvasGdiPlus::SurfaceChanged()
 {
     FSurfaceMatrixKnown = false;
     FClipNone = true;
+    ++FClipSerial;
 }
 
 void TzfCanvasGdiPlus::Check(TGpStatus AStatus)
@@ -258,6 +259,7 @@ std::uint32_t TzfCanvasGdiPlus::SaveCanvas()
     state.Matrix = FSurfaceMatrix;
     state.MatrixKnown = FSurfaceMatrixKnown;
     state.ClipNone = FClipNone;
+    state.ClipSerial = FClipSerial;
     return static_cast<std::uint32_t>(slot);
 }
 
@@ -272,6 +274,7 @@ void TzfCanvasGdiPlus::RestoreCanvas(std::uint32_t AState)
     FSurfaceMatrix = state.Matrix;
     FSurfaceMatrixKnown = state.MatrixKnown;
     FClipNone = state.ClipNone;
+    FClipSerial = state.ClipSerial;
     RestoreState(static_cast<std::int32_t>(AState));
 }
 
@@ -297,7 +300,7 @@ void TzfCanvasGdiPlus::SetClipRects(const std::vector<TzfRect>& ARects)
     if (!FGraphics) return;
     if ((Buffered() || Bitmap()) && FSurfaceMatrixKnown && CoversSurface(ARects, FSurfaceMatrix, Width(), Height()))
         return ResetClipRect();
-    FClipNone = false;
+    ClipChanged();
     if (!FClipRegion || !FClipRegion->MadeInThisRun()) FClipRegion = std::make_unique<TGPRegion>();
     TGPRegion& region = *FClipRegion;
     Check(region.MakeEmpty());
@@ -308,14 +311,14 @@ void TzfCanvasGdiPlus::SetClipRects(const std::vector<TzfRect>& ARects)
 void TzfCanvasGdiPlus::IntersectClipRect(const TzfRect& R)
 {
     if (!FGraphics) return;
-    FClipNone = false;
+    ClipChanged();
     Check(FGraphics->SetClip(ToGPRectF(R), TGpCombineMode::CombineModeIntersect));
 }
 
 void TzfCanvasGdiPlus::ExcludeClipRect(const TzfRect& R)
 {
     if (!FGraphics) return;
-    FClipNone = false;
+    ClipChanged();
     Check(FGraphics->SetClip(ToGPRectF(R), TGpCombineMode::CombineModeExclude));
 }
 
@@ -324,6 +327,7 @@ void TzfCanvasGdiPlus::ResetClipRect()
     if (!FGraphics || FClipNone) return;
     Check(FGraphics->ResetClip());
     FClipNone = true;
+    ++FClipSerial;
 }
 
 // ---------------------------------------------------------------- [SECTION] Brushes and pens
@@ -848,6 +852,40 @@ const TGPGraphicsPath& CorneredRect(const TzfRect& R, float ARx, float ARy, TzfC
 
 } // namespace
 
+// A solid fill of a colour without alpha leaves every pixel as it was (the
+// surface composes over what is there): it is not sent to GDI+, whose fill
+// costs the same whatever the colour. A check box's check mark, shown by
+// its colour, is one such fill in every row of a list that is not ticked.
+static bool FillsNothing(const TzfBrush& ABrush)
+{
+    return ABrush.Style() == TzfBrushStyle::zfBrushNone ||
+           (ABrush.Style() == TzfBrushStyle::zfBrushSolid && (ABrush.Color() >> 24) == 0);
+}
+
+// GDI+ keeps the clip in device pixels and gives its bounds through the
+// world transform at a cost (Wine makes a region of it for every answer; a
+// check box in a row of a list asked three times). The bounds are asked
+// once a clip and taken through each transform that only scales and moves.
+bool TzfCanvasGdiPlus::ClipWorldBounds(TGpRectF& ABounds) const
+{
+    const TzfMatrix& m = FSurfaceMatrix;
+    if (!FSurfaceMatrixKnown || m.m12 != 0 || m.m21 != 0 || m.m13 != 0 || m.m23 != 0 || m.m11 == 0 || m.m22 == 0)
+        return FGraphics->GetClipBounds(ABounds) == TGpStatus::Ok;
+    if (FClipBoundsSerial != FClipSerial) {
+        TGpRectF b{};
+        if (FGraphics->GetClipBounds(b) != TGpStatus::Ok) return false;
+        const float x1 = b.X * m.m11 + m.m31, x2 = (b.X + b.Width) * m.m11 + m.m31;
+        const float y1 = b.Y * m.m22 + m.m32, y2 = (b.Y + b.Height) * m.m22 + m.m32;
+        FClipDeviceBounds = zfRect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+        FClipBoundsSerial = FClipSerial;
+    }
+    const TzfRect& d = FClipDeviceBounds;
+    const float x1 = (d.left - m.m31) / m.m11, x2 = (d.right - m.m31) / m.m11;
+    const float y1 = (d.top - m.m32) / m.m22, y2 = (d.bottom - m.m32) / m.m22;
+    ABounds = TGpRectF{std::min(x1, x2), std::min(y1, y2), std::fabs(x2 - x1), std::fabs(y2 - y1)};
+    return true;
+}
+
 // Radii below zero are taken as none in both operations: a negative radius
 // would put corner points outside the rectangle.
 // Trimming a shape to the clip: GDI+ (Wine's at least) works through a
@@ -861,7 +899,7 @@ bool TzfCanvasGdiPlus::ClipBox(TzfRect& ABox) const
 {
     if (!FGraphics || FClipNone) return false;
     TGpRectF b{};
-    if (FGraphics->GetClipBounds(b) != TGpStatus::Ok) return false;
+    if (!ClipWorldBounds(b)) return false;
     const TzfMatrix& m = FSurfaceMatrixKnown ? FSurfaceMatrix : Matrix();
     const double det = std::fabs(static_cast<double>(m.m11) * m.m22 - static_cast<double>(m.m12) * m.m21);
     if (!(det > 1e-6) || !std::isfinite(b.X) || !std::isfinite(b.Width)) return false;
@@ -955,7 +993,7 @@ TzfRect TzfCanvasGdiPlus::ClipStrip(const TzfRect& R, float& ARX, float& ARY) co
 void TzfCanvasGdiPlus::FillRect(const TzfRect& R, float AXRadius, float AYRadius, TzfCorners ACorners,
                                 float AOpacity, TzfCornerType ACornerType)
 {
-    if (!FGraphics || Fill()->Style() == TzfBrushStyle::zfBrushNone) return;
+    if (!FGraphics || FillsNothing(*Fill())) return;
     const float rx = std::max(AXRadius, 0.0f), ry = std::max(AYRadius, 0.0f);
     const bool plain = (rx == 0 && ry == 0) || ACorners.Bits() == 0;
     TzfRect part;
@@ -1001,7 +1039,7 @@ void TzfCanvasGdiPlus::DrawRect(const TzfRect& R, float AXRadius, float AYRadius
 
 void TzfCanvasGdiPlus::FillEllipse(const TzfRect& R, float AOpacity)
 {
-    if (!FGraphics || Fill()->Style() == TzfBrushStyle::zfBrushNone) return;
+    if (!FGraphics || FillsNothing(*Fill())) return;
     const TGpRectF box = ToGPRectF(R);
     const TGPGraphicsPath& path = Outlines().Get(
         OutlineKey(TOutlineKind::zfOutlineEllipse, R, 0, 0, TzfCorners(), TzfCornerType::zfCornerRound),
@@ -1115,7 +1153,7 @@ bool TzfCanvasGdiPlus::PtInPath(const TzfPoint& P, const TzfRect& R, TzfPathData
 
 void TzfCanvasGdiPlus::FillPath(TzfPathData& APath, const TzfRect& R, float AOpacity)
 {
-    if (!FGraphics || Fill()->Style() == TzfBrushStyle::zfBrushNone) return;
+    if (!FGraphics || FillsNothing(*Fill())) return;
     const TPathFit fit(APath, R);
     if (!fit.Fits()) return;
     TGPGraphicsPath path(TGpFillMode::FillModeAlternate);

@@ -17,6 +17,7 @@
 #include "gui/gdiplus/zf_canvas_gdip.h"
 #include "tests/gui/gdiplus/memory_dc.h"
 #include "tests/gui/gdiplus/screen_shot.h"
+#include "tests/support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -364,8 +365,9 @@ TzfPoint RowText(TzfVisualObject& ARow) { return ARow.LocalToAbsolute(zfPoint(AR
 // follows, the selection and the focus stay. What it costs is counted, not
 // timed: the rows styled (those in sight take their style, not the 1,000),
 // the objects marked stale (not growing with the hidden branch) and the
-// times the window system is asked to redraw. The opened node is written
-// to tree_opened.png.
+// times the window system is asked to redraw; once open, the styles its
+// later frames take and a repaint's heap blocks. The opened node is
+// written to tree_opened.png.
 void RunBigTree(TForm1& F)
 {
     auto* tree = new TzfTreeView(F.Scene);
@@ -446,6 +448,32 @@ void RunBigTree(TForm1& F)
         GetWindowRect(static_cast<HWND>(F.Form->Handle()), &r);
         const RECT shot {r.left + 220, r.top + 175, r.left + 440, r.top + 295};
         EXPECT_TRUE(SaveScreen(shot, u"tree_opened.png"));
+    }
+    {
+        // Once the rows in sight are styled, the frames after style nothing
+        // more: not the hidden expanders of the rows without sub-items
+        // (each was a copy of its style at the frame after the row's
+        // first), and a whole repaint of the open node makes no heap block.
+        SCOPED_TRACE("frames of the open node after its first");
+        PressKey(VK_ADD);
+        Pump(300);
+        ASSERT_TRUE(node->IsExpanded());
+        int inSight = 0;
+        for (int i = 0; i < node->GetCount(); ++i) {
+            TzfTreeViewItem* sub = node->ItemByIndex(i);
+            if (!sub->CheckBox()) continue;
+            ++inSight;
+            ASSERT_NE(sub->ExpanderButton(), nullptr);
+            EXPECT_EQ(sub->ExpanderButton()->StyleObject(), nullptr) << "row " << i << ": its hidden expander";
+        }
+        EXPECT_GT(inSight, 0);
+        const std::uint64_t before = gAllocations;
+        gCountAllocations = true;
+        InvalidateRect(F.SceneWindow(), nullptr, FALSE);
+        UpdateWindow(F.SceneWindow());
+        gCountAllocations = false;
+        EXPECT_EQ(gAllocations - before, 0u) << "heap blocks of a repaint with " << inSight << " rows in sight";
+        PressKey(VK_SUBTRACT);
     }
     delete tree;
 }

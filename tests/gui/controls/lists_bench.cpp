@@ -18,6 +18,7 @@
 #include <commctrl.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -155,25 +156,27 @@ void RunPlatformList()
     DestroyWindow(host);
 }
 
-// Fills the tree the benchmark uses: one node with 1,000 children, then
-// 99,000 nodes breadth first, three children each, at most 10 levels deep.
+// Fills the tree the benchmark uses: one node with 1,000 children (a
+// hundredth of ACount), then the rest breadth first under four more top
+// nodes, three children each, at most 10 levels deep.
 template <class TAdd>
-void FillTree(const TAdd& AAdd)
+void FillTree(const TAdd& AAdd, int ACount = kCount)
 {
     using TNode = decltype(AAdd(nullptr, 0, 0));
+    const int children = std::min(1000, ACount / 100);
     TNode big = AAdd(TNode {}, 0, 0);
-    for (int i = 0; i < 1000; ++i) AAdd(big, i + 1, 1);
+    for (int i = 0; i < children; ++i) AAdd(big, i + 1, 1);
     struct TQueued {
         TNode Node;
         int Level;
     };
     std::vector<TQueued> queue;
-    int made = 1001;
+    int made = children + 1;
     for (int i = 0; i < 4; ++i) queue.push_back({AAdd(TNode {}, made++, 0), 0});
-    for (size_t at = 0; at < queue.size() && made < kCount; ++at) {
+    for (size_t at = 0; at < queue.size() && made < ACount; ++at) {
         const TQueued parent = queue[at];
         if (parent.Level >= 9) continue;
-        for (int c = 0; c < 3 && made < kCount; ++c) queue.push_back({AAdd(parent.Node, made++, parent.Level + 1), parent.Level + 1});
+        for (int c = 0; c < 3 && made < ACount; ++c) queue.push_back({AAdd(parent.Node, made++, parent.Level + 1), parent.Level + 1});
     }
 }
 
@@ -196,6 +199,15 @@ void RunPlatformTree()
                                     TVS_LINESATROOT | TVS_CHECKBOXES, 0, 0, kWidth, kHeight, host, nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
     Drain();
+    // The same frames at 100 nodes first: the first paint does not depend
+    // on the count.
+    SendMessageW(tree, WM_SETREDRAW, FALSE, 0);
+    FillTree([&](HTREEITEM AParent, int AIndex, int) { return InsertPlatformNode(tree, AParent, AIndex); }, kSmall);
+    SendMessageW(tree, WM_SETREDRAW, TRUE, 0);
+    Measure("first_paint_100", [&] { Paint(tree); });
+    Measure("repaint_100", [&] { Paint(tree); });
+    SendMessageW(tree, TVM_DELETEITEM, 0, LPARAM(TVI_ROOT));
+    UpdateWindow(tree);
     HTREEITEM big = nullptr;
     Measure("fill_100k", [&] {
         SendMessageW(tree, WM_SETREDRAW, FALSE, 0);
@@ -348,6 +360,13 @@ void RunOursTree()
     auto* tree = new TzfTreeView(bench.Scene.get());
     bench.Place(tree, 0, 0, kWidth, kHeight);
     tree->SetShowCheckboxes(true);
+    bench.Settle();
+    tree->BeginUpdate();
+    FillTree([&](TzfTreeViewItem* AParent, int AIndex, int) { return AddOurNode(*tree, AParent, AIndex); }, kSmall);
+    tree->EndUpdate();
+    Measure("first_paint_100", [&] { bench.PaintNow(); });
+    Measure("repaint_100", [&] { bench.PaintNow(); });
+    tree->Clear();
     bench.Settle();
     TzfTreeViewItem* big = nullptr;
     Measure("fill_100k", [&] {
