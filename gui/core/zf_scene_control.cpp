@@ -6,10 +6,10 @@
 
 #include "gui/core/zf_scene_visual.h"
 
+#include "gui/core/zf_scene_internal.h"
 #include "gui/core/zf_scene_intf.h"
 #include "gui/core/zf_scene_style.h"
 
-#include "framework/filer.h"
 #include "framework/streams.h"
 
 #include <algorithm>
@@ -128,18 +128,7 @@ TzfObject* CopyOf(TzfObject& AFound, TComponent* AOwner)
     TMemoryStream data;
     data.WriteBuffer(kept->Bytes.data(), static_cast<std::int64_t>(kept->Bytes.size()));
     data.SetPosition(0);
-    const TClassInfo* info = AFound.ClassInfo();
-    auto* clone = dynamic_cast<TzfObject*>(info ? info->Create(AOwner) : nullptr);
-    if (!clone) throw EClassNotFound(u"Class " + AFound.ClassName() + u" not found");
-    try {
-        TReader reader(data);
-        reader.OnSetName = &TzfObject::ReaderSetName;
-        reader.ReadRootComponent(*clone);
-    } catch (...) {
-        delete clone;
-        throw;
-    }
-    return clone;
+    return zfReadCopy(AFound, data, AOwner);
 }
 
 } // namespace

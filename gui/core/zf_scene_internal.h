@@ -5,7 +5,13 @@
 #include "gui/core/zf_scene_object.h"
 
 class IzfScene;
+class TStream;
 class TzfPopupForm;
+
+// A copy of AOf read from AData, a form stream AOf wrote (from its
+// position): same class, owned by AOwner, all unnamed, as Clone makes it.
+// Reading errors propagate; the half-read copy is freed.
+TzfObject* zfReadCopy(const TzfObject& AOf, TStream& AData, TComponent* AOwner);
 
 // A press in AScene is a click elsewhere for the open popups that came from
 // it: those that do not stay open close once the messages now waiting are

@@ -8,6 +8,7 @@
 
 #include "framework/filer.h"
 #include "framework/form_text.h"
+#include "gui/core/zf_scene_internal.h"
 #include "gui/core/zf_scene_visual.h"
 #include "gui/core/zf_utils.h"
 
@@ -57,16 +58,13 @@ void TzfObject::LoadFromBinStream(TStream& AStream)
     reader.ReadRootComponent(*this);
 }
 
-TzfObject* TzfObject::Clone(TComponent* AOwner)
+TzfObject* zfReadCopy(const TzfObject& AOf, TStream& AData, TComponent* AOwner)
 {
-    TMemoryStream data;
-    SaveToBinStream(data);
-    const TClassInfo* info = ClassInfo();
+    const TClassInfo* info = AOf.ClassInfo();
     auto* clone = dynamic_cast<TzfObject*>(info ? info->Create(AOwner) : nullptr);
-    if (!clone) throw EClassNotFound(u"Class " + ClassName() + u" not found");
+    if (!clone) throw EClassNotFound(u"Class " + AOf.ClassName() + u" not found");
     try {
-        data.SetPosition(0);
-        TReader reader(data);
+        TReader reader(AData);
         reader.OnSetName = &TzfObject::ReaderSetName;
         reader.ReadRootComponent(*clone);
     } catch (...) {
@@ -76,6 +74,14 @@ TzfObject* TzfObject::Clone(TComponent* AOwner)
         throw;
     }
     return clone;
+}
+
+TzfObject* TzfObject::Clone(TComponent* AOwner)
+{
+    TMemoryStream data;
+    SaveToBinStream(data);
+    data.SetPosition(0);
+    return zfReadCopy(*this, data, AOwner);
 }
 
 TzfObject* CreateObjectFromBinStream(TComponent* AOwner, TStream& AStream, WideString* AError)
