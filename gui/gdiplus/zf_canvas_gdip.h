@@ -179,7 +179,7 @@ private:
     void ClipChanged()
     {
         FClipNone = false;
-        ++FClipSerial;
+        FClipSerial = ++FClipsMade;
     }
     void ApplyFillToRect(const TzfRect& R, float AOpacity);
     // The clip's bounds in world units, widened by two pixels; false when
@@ -266,9 +266,12 @@ private:
     TzfMatrix FSurfaceMatrix{};
     bool FSurfaceMatrixKnown = false;
     bool FClipNone = true;
-    // Every clip the surface takes gets a new number; the device bounds of
-    // the clip numbered FClipBoundsSerial are kept (ClipWorldBounds).
+    // Every clip the surface takes gets a number never given before (a
+    // restore brings back the number of the clip it brings back); the
+    // device bounds of the clip numbered FClipBoundsSerial are kept
+    // (ClipWorldBounds).
     std::uint64_t FClipSerial = 0;
+    std::uint64_t FClipsMade = 0;
     mutable std::uint64_t FClipBoundsSerial = ~std::uint64_t(0);
     mutable TzfRect FClipDeviceBounds{};
     // Of each saved-state slot, by slot index: GDI+'s token and what the

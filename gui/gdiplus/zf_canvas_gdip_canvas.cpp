@@ -176,7 +176,7 @@ void TzfCanvasGdiPlus::SurfaceChanged()
 {
     FSurfaceMatrixKnown = false;
     FClipNone = true;
-    ++FClipSerial;
+    FClipSerial = ++FClipsMade;
 }
 
 void TzfCanvasGdiPlus::Check(TGpStatus AStatus)
@@ -327,7 +327,7 @@ void TzfCanvasGdiPlus::ResetClipRect()
     if (!FGraphics || FClipNone) return;
     Check(FGraphics->ResetClip());
     FClipNone = true;
-    ++FClipSerial;
+    FClipSerial = ++FClipsMade;
 }
 
 // ---------------------------------------------------------------- [SECTION] Brushes and pens

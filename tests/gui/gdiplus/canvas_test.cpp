@@ -311,6 +311,26 @@ TEST_F(GdipCanvas, ClipsAndSavedStates)
     EXPECT_EQ(Off(*canvas, 31, 1, 39, 19, kRed), 0);
     EXPECT_EQ(Off(*canvas, 0, 0, 28, 20, 0), 0);
     EXPECT_EQ(canvas->Matrix().m31, 0);
+
+    // A shape the clip cuts is filled where the clip is now: the clip of
+    // a state restored, then another clip, then a moved matrix.
+    canvas = MakeCanvas(60, 20);
+    canvas->SetMatrix(IdentityMatrix);
+    const std::uint32_t plain = canvas->SaveCanvas();
+    canvas->IntersectClipRect(zfRect(0, 0, 20, 20));
+    canvas->FillRect(all, 0, 0, {}, 1, TzfCornerType::zfCornerRound);
+    canvas->RestoreCanvas(plain);
+    canvas->Clear(0);
+    canvas->IntersectClipRect(zfRect(40, 0, 60, 20));
+    canvas->FillRect(all, 0, 0, {}, 1, TzfCornerType::zfCornerRound);
+    EXPECT_EQ(Off(*canvas, 41, 1, 59, 19, kRed), 0) << "filled in the clip taken after the restore";
+    EXPECT_EQ(Off(*canvas, 0, 0, 39, 20, 0), 0);
+    TzfMatrix moved = IdentityMatrix;
+    moved.m31 = 30;
+    canvas->SetMatrix(moved);
+    canvas->Fill()->SetSolidColor(kGreen);
+    canvas->FillRect(all, 0, 0, {}, 1, TzfCornerType::zfCornerRound);
+    EXPECT_EQ(Off(*canvas, 41, 1, 59, 19, kGreen), 0) << "the clip stays where it was under a moved matrix";
 }
 
 // Paths are fitted into their rectangle; a flat path (its bounds take a
