@@ -315,6 +315,46 @@ TEST_F(Tabs, SelectedTabIsDrawnLastOverItsPage)
     EXPECT_TRUE(Items[1]->Visible());
 }
 
+TEST_F(Tabs, TabsTooFaintToSeeAreDrawnOnlyForTheShownPage)
+{
+    Make(3);
+    for (size_t i = 0; i < 3; ++i) {
+        auto* p = new TPaintProbe(&Host);
+        p->SetName(Utf8ToWide("Tab" + std::to_string(i)));
+        p->SetBounds(0, 0, 10, 2);
+        p->SetParent(Items[i]);
+    }
+    auto painted = [this]() {
+        Host.DirtyRects = {zfRect(0, 0, 600, 400)};
+        Host.Recorder().Log.clear();
+        Root->PaintChildren();
+        std::vector<std::string> lines;
+        for (const std::string& line : Host.Recorder().Log)
+            if (line.rfind("Paint ", 0) == 0) lines.push_back(line.substr(6));
+        return lines;
+    };
+    struct Case {
+        float Opacity;
+        int Selected;
+        std::vector<std::string> Painted;
+    };
+    const Case cases[] = {
+        // Hidden headers (the wizard's): only the shown page's tab.
+        {0.01f, 1, {"Tab1 0.010"}},
+        {0.01f, 2, {"Tab2 0.010"}},
+        {0.01f, -1, {}},
+        // Faint but seen: every tab, as before.
+        {0.02f, 0, {"Tab1 0.020", "Tab2 0.020", "Tab0 0.020"}},
+    };
+    for (const Case& c : cases) {
+        for (TzfTabItem* item : Items) item->SetOpacity(c.Opacity);
+        Control->SetItemIndex(c.Selected);
+        EXPECT_EQ(painted(), c.Painted) << c.Opacity << " " << c.Selected;
+        // The tabs left out are back for everything else.
+        for (TzfTabItem* item : Items) EXPECT_TRUE(item->Visible());
+    }
+}
+
 TEST_F(Tabs, FreeingAPageDropsItsLink)
 {
     Make(2);
