@@ -9,8 +9,8 @@
 #include "gui/controls/zf_controls_internal.h"
 #include "gui/core/zf_scene_canvas.h"
 
-#include <memory>
-#include <utility>
+#include <array>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -44,7 +44,9 @@ constexpr float kUnseenTabOpacity = 1.0f / 64;
 // for the length of the children's walk, by their flags alone (a change of
 // opacity or visibility would ask for another frame from inside this one),
 // and shows them again on every way out. Each costs a full drawing of its
-// style, for nothing a user could see.
+// style, for nothing a user could see. The watches live here, not on the
+// heap: a frame of the control allocates nothing; tabs past the first
+// kMaxUnseen are drawn as any other.
 class TUnseenTabs {
 public:
     TUnseenTabs(TzfTabControl& AControl, const TzfTabItem* ASelected)
@@ -53,20 +55,26 @@ public:
             auto* item = dynamic_cast<TzfTabItem*>(AControl.GetChild(i));
             if (!item || item == ASelected || !item->Visible() || item->GetAbsoluteOpacity() >= kUnseenTabOpacity)
                 continue;
-            FHidden.emplace_back(item, std::make_unique<TzfObjectWatch>(item));
+            if (FCount == kMaxUnseen) break;
+            FItems[FCount] = item;
+            FWatches[FCount].emplace(item);
+            ++FCount;
             item->SetVisibleQuietly(false);
         }
     }
     ~TUnseenTabs()
     {
-        for (auto& [item, watch] : FHidden)
-            if (watch->Alive()) item->SetVisibleQuietly(true);
+        for (size_t i = 0; i < FCount; ++i)
+            if (FWatches[i]->Alive()) FItems[i]->SetVisibleQuietly(true);
     }
     TUnseenTabs(const TUnseenTabs&) = delete;
     TUnseenTabs& operator=(const TUnseenTabs&) = delete;
 
 private:
-    std::vector<std::pair<TzfTabItem*, std::unique_ptr<TzfObjectWatch>>> FHidden;
+    static constexpr size_t kMaxUnseen = 8;
+    std::array<TzfTabItem*, kMaxUnseen> FItems{};
+    std::array<std::optional<TzfObjectWatch>, kMaxUnseen> FWatches;
+    size_t FCount = 0;
 };
 
 } // namespace
