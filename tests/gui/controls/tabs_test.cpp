@@ -290,6 +290,15 @@ TEST_F(Tabs, LeftReleaseOverATabChoosesItsPage)
     EXPECT_EQ(Log, (std::vector<std::string>{"change 2", "change 1"}));
 }
 
+// What the paint probes drew, in order: "<name> <opacity>".
+std::vector<std::string> ProbesPainted(const std::vector<std::string>& ALog)
+{
+    std::vector<std::string> painted;
+    for (const std::string& line : ALog)
+        if (line.rfind("Paint ", 0) == 0) painted.push_back(line.substr(6));
+    return painted;
+}
+
 TEST_F(Tabs, SelectedTabIsDrawnLastOverItsPage)
 {
     Make(3);
@@ -307,9 +316,7 @@ TEST_F(Tabs, SelectedTabIsDrawnLastOverItsPage)
     Host.DirtyRects = {zfRect(0, 0, 600, 400)};
     Host.Recorder().Log.clear();
     Root->PaintChildren();
-    std::vector<std::string> painted;
-    for (const std::string& line : Host.Recorder().Log)
-        if (line.rfind("Paint ", 0) == 0) painted.push_back(line.substr(6));
+    const std::vector<std::string> painted = ProbesPainted(Host.Recorder().Log);
     // Only the chosen page; the selected tab at full opacity, last.
     EXPECT_EQ(painted, (std::vector<std::string>{"Tab0 1", "Tab2 1", "Page1 1", "Tab1 1"}));
     EXPECT_TRUE(Items[1]->Visible());
@@ -328,10 +335,7 @@ TEST_F(Tabs, TabsTooFaintToSeeAreDrawnOnlyForTheShownPage)
         Host.DirtyRects = {zfRect(0, 0, 600, 400)};
         Host.Recorder().Log.clear();
         Root->PaintChildren();
-        std::vector<std::string> lines;
-        for (const std::string& line : Host.Recorder().Log)
-            if (line.rfind("Paint ", 0) == 0) lines.push_back(line.substr(6));
-        return lines;
+        return ProbesPainted(Host.Recorder().Log);
     };
     struct Case {
         float Opacity;
