@@ -28,7 +28,7 @@ WideString SystemFolderOfProcess(const ShellOps& AShell)
     wchar_t buf[MAX_PATH];
     const UINT n = GetSystemDirectoryW(buf, MAX_PATH);
     if (n > 0 && n < MAX_PATH) return IncludeTrailingPathDelimiter(FromWin(buf, n));
-    return AShell.SystemFolder;
+    return AShell.SystemFolder();
 }
 
 // Where the family's run-time library goes, with a trailing delimiter. The

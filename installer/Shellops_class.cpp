@@ -21,10 +21,19 @@
 #include <map>
 #include <vector>
 
-ShellOps::ShellOps()
+namespace {
+
+// The temporary folder with a trailing backslash, or "".
+WideString QueryTempPath()
 {
-    InitSystemFolders();
+    wchar_t temp[MAX_PATH + 1] = {};
+    const DWORD n = GetTempPathW(MAX_PATH, temp);
+    return n >= 1 && n <= MAX_PATH ? IncludeTrailingPathDelimiter(FromWin(temp, n)) : WideString();
 }
+
+} // namespace
+
+ShellOps::ShellOps() : TempPath(QueryTempPath()) {}
 
 // ---------------------------------------------------------------- [SECTION] Folders
 
@@ -62,16 +71,19 @@ WideString ShellFolder(int ACsidl, IMalloc* AAlloc, bool& AFound)
 
 void ShellOps::InitSystemFolders()
 {
-    ProgramFilesFolder.clear();
-    WindowsFolder.clear();
-    SystemFolder.clear();
-    FontsFolder.clear();
-    CommonFilesFolder.clear();
-    TempPath.clear();
+    FFolders = TFolders();
+    const bool shell = FindFolders(FFolders);
+    FFolders.Found = true;
+    // Without the shell's allocator nothing is filled, the temporary
+    // folder included.
+    TempPath = shell ? QueryTempPath() : WideString();
+}
 
+bool ShellOps::FindFolders(TFolders& AFolders)
+{
     const TPlatform platform = QueryPlatform();
     IMalloc* alloc = nullptr;
-    if (FAILED(SHGetMalloc(&alloc)) || !alloc) return;
+    if (FAILED(SHGetMalloc(&alloc)) || !alloc) return false;
 
     // Fallback values come from Windows' own keys: read access is enough.
     TRegistry reg(kRegRead);
@@ -80,45 +92,44 @@ void ShellOps::InitSystemFolders()
     (void)reg.OpenKey(currentVersion, false);
     try {
         bool found = false;
-        ProgramFilesFolder = ShellFolder(CSIDL_PROGRAM_FILES, alloc, found);
-        if (!found) ProgramFilesFolder = reg.ReadString(u"ProgramFilesDir");
+        AFolders.ProgramFiles = ShellFolder(CSIDL_PROGRAM_FILES, alloc, found);
+        if (!found) AFolders.ProgramFiles = reg.ReadString(u"ProgramFilesDir");
 
-        WindowsFolder = ShellFolder(CSIDL_WINDOWS, alloc, found);
+        AFolders.Windows = ShellFolder(CSIDL_WINDOWS, alloc, found);
         if (!found) {
             if (platform == TPlatform::Win9x) {
-                WindowsFolder = reg.ReadString(u"SystemRoot");
+                AFolders.Windows = reg.ReadString(u"SystemRoot");
             } else if (platform == TPlatform::NT) {
                 reg.CloseKey();
                 if (reg.OpenKey(u"\\SOFTWARE\\MICROSOFT\\WINDOWS NT\\CURRENTVERSION", false))
-                    WindowsFolder = reg.ReadString(u"SystemRoot");
+                    AFolders.Windows = reg.ReadString(u"SystemRoot");
                 reg.CloseKey();
                 (void)reg.OpenKey(currentVersion, false);
             } else {
-                WindowsFolder = u"C:\\WINDOWS";
+                AFolders.Windows = u"C:\\WINDOWS";
             }
         }
 
-        SystemFolder = ShellFolder(CSIDL_SYSTEM, alloc, found);
+        AFolders.System = ShellFolder(CSIDL_SYSTEM, alloc, found);
         if (!found) {
-            if (platform == TPlatform::Win9x) SystemFolder = IncludeTrailingPathDelimiter(WindowsFolder) + u"SYSTEM";
-            else if (platform == TPlatform::NT) SystemFolder = IncludeTrailingPathDelimiter(WindowsFolder) + u"SYSTEM32";
+            if (platform == TPlatform::Win9x)
+                AFolders.System = IncludeTrailingPathDelimiter(AFolders.Windows) + u"SYSTEM";
+            else if (platform == TPlatform::NT)
+                AFolders.System = IncludeTrailingPathDelimiter(AFolders.Windows) + u"SYSTEM32";
         }
 
-        CommonFilesFolder = ShellFolder(CSIDL_PROGRAM_FILES_COMMON, alloc, found);
-        if (!found) CommonFilesFolder = reg.ReadString(u"CommonFilesDir");
+        AFolders.CommonFiles = ShellFolder(CSIDL_PROGRAM_FILES_COMMON, alloc, found);
+        if (!found) AFolders.CommonFiles = reg.ReadString(u"CommonFilesDir");
 
-        FontsFolder = ShellFolder(CSIDL_FONTS, alloc, found);
-        if (!found) FontsFolder = IncludeTrailingPathDelimiter(WindowsFolder) + u"Fonts";
+        AFolders.Fonts = ShellFolder(CSIDL_FONTS, alloc, found);
+        if (!found) AFolders.Fonts = IncludeTrailingPathDelimiter(AFolders.Windows) + u"Fonts";
     } catch (const std::exception&) {
         // A registry value of another type ends the fallbacks; what was
         // found so far stays.
     }
     alloc->Release();
     reg.CloseKey();
-
-    wchar_t temp[MAX_PATH + 1] = {};
-    const DWORD n = GetTempPathW(MAX_PATH, temp);
-    if (n >= 1 && n <= MAX_PATH) TempPath = IncludeTrailingPathDelimiter(FromWin(temp, n));
+    return true;
 }
 
 // ---------------------------------------------------------------- [SECTION] Version resources

@@ -47,18 +47,23 @@ public:
 
 class ShellOps {
 public:
+    // Finds the temporary folder; the shell's folders are found when one
+    // of them is first asked for: asking the shell loads its libraries,
+    // which the installer's first page needs none of.
     ShellOps();
 
-    // Fills the folders below; called by the constructor.
+    // Fills the folders below and TempPath now.
     void InitSystemFolders();
 
     // The folders as the shell gives them (without a trailing backslash as
     // a rule), or "" when neither the shell nor the fallbacks found them.
-    WideString ProgramFilesFolder;
-    WideString WindowsFolder;
-    WideString SystemFolder;
-    WideString FontsFolder;
-    WideString CommonFilesFolder;
+    const WideString& ProgramFilesFolder() const { return Folders().ProgramFiles; }
+    const WideString& WindowsFolder() const { return Folders().Windows; }
+    const WideString& SystemFolder() const { return Folders().System; }
+    const WideString& FontsFolder() const { return Folders().Fonts; }
+    const WideString& CommonFilesFolder() const { return Folders().CommonFiles; }
+    // Whether the shell's folders have been found yet.
+    bool FoldersFound() const { return FFolders.Found; }
     // The temporary folder with a trailing backslash, or "" when the
     // platform gives none that fits 260 characters.
     WideString TempPath;
@@ -107,6 +112,23 @@ public:
     std::function<void()> ProcessMessages;
 
 private:
+    struct TFolders {
+        WideString ProgramFiles, Windows, System, Fonts, CommonFiles;
+        bool Found = false;
+    };
+    // The shell's folders, found on first need; false when the shell's
+    // allocator could not be had (every folder stays "").
+    static bool FindFolders(TFolders& AFolders);
+    const TFolders& Folders() const
+    {
+        if (!FFolders.Found) {
+            FindFolders(FFolders);
+            FFolders.Found = true;
+        }
+        return FFolders;
+    }
+    mutable TFolders FFolders;
+
     // The processes the query form has learned the names of: those asked,
     // kept open, and those that cannot be asked (Shellops_class.cpp).
     struct TKnownProcesses;

@@ -71,20 +71,35 @@ WideString HelperAs(const TTempFolder& ADir, WideStringView AName)
 
 } // namespace
 
-TEST(ShellOpsFolders, AreTheSystemsOwn)
+TEST(ShellOpsFolders, AreTheSystemsOwnFoundOnFirstAsk)
 {
     ShellOps shell;
-    wchar_t buf[MAX_PATH];
-    GetWindowsDirectoryW(buf, MAX_PATH);
-    EXPECT_TRUE(SameText(shell.WindowsFolder, FromWin(buf)));
-    GetSystemDirectoryW(buf, MAX_PATH);
-    EXPECT_TRUE(SameText(shell.SystemFolder, FromWin(buf)));
-    EXPECT_TRUE(DirectoryExists(shell.ProgramFilesFolder));
-    EXPECT_TRUE(DirectoryExists(shell.FontsFolder));
-    EXPECT_FALSE(shell.CommonFilesFolder.empty());
+    // The temporary folder is there at once; the shell is asked for its
+    // folders only when one is wanted.
     ASSERT_FALSE(shell.TempPath.empty());
     EXPECT_EQ(shell.TempPath.back(), u'\\');
     EXPECT_TRUE(DirectoryExists(shell.TempPath));
+    EXPECT_FALSE(shell.FoldersFound());
+    wchar_t buf[MAX_PATH];
+    GetWindowsDirectoryW(buf, MAX_PATH);
+    EXPECT_TRUE(SameText(shell.WindowsFolder(), FromWin(buf)));
+    EXPECT_TRUE(shell.FoldersFound());
+    GetSystemDirectoryW(buf, MAX_PATH);
+    EXPECT_TRUE(SameText(shell.SystemFolder(), FromWin(buf)));
+    EXPECT_TRUE(DirectoryExists(shell.ProgramFilesFolder()));
+    EXPECT_TRUE(DirectoryExists(shell.FontsFolder()));
+    EXPECT_FALSE(shell.CommonFilesFolder().empty());
+
+    // Filled at once they are the same.
+    ShellOps eager;
+    eager.InitSystemFolders();
+    EXPECT_TRUE(eager.FoldersFound());
+    EXPECT_EQ(eager.ProgramFilesFolder(), shell.ProgramFilesFolder());
+    EXPECT_EQ(eager.WindowsFolder(), shell.WindowsFolder());
+    EXPECT_EQ(eager.SystemFolder(), shell.SystemFolder());
+    EXPECT_EQ(eager.FontsFolder(), shell.FontsFolder());
+    EXPECT_EQ(eager.CommonFilesFolder(), shell.CommonFilesFolder());
+    EXPECT_EQ(eager.TempPath, shell.TempPath);
 }
 
 TEST(ShellOpsVersions, ReadTheFileVersionOfFixtureLibraries)

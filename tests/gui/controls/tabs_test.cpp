@@ -290,6 +290,15 @@ TEST_F(Tabs, LeftReleaseOverATabChoosesItsPage)
     EXPECT_EQ(Log, (std::vector<std::string>{"change 2", "change 1"}));
 }
 
+// What the paint probes drew, in order: "<name> <opacity>".
+std::vector<std::string> ProbesPainted(const std::vector<std::string>& ALog)
+{
+    std::vector<std::string> painted;
+    for (const std::string& line : ALog)
+        if (line.rfind("Paint ", 0) == 0) painted.push_back(line.substr(6));
+    return painted;
+}
+
 TEST_F(Tabs, SelectedTabIsDrawnLastOverItsPage)
 {
     Make(3);
@@ -307,12 +316,47 @@ TEST_F(Tabs, SelectedTabIsDrawnLastOverItsPage)
     Host.DirtyRects = {zfRect(0, 0, 600, 400)};
     Host.Recorder().Log.clear();
     Root->PaintChildren();
-    std::vector<std::string> painted;
-    for (const std::string& line : Host.Recorder().Log)
-        if (line.rfind("Paint ", 0) == 0) painted.push_back(line.substr(6));
+    const std::vector<std::string> painted = ProbesPainted(Host.Recorder().Log);
     // Only the chosen page; the selected tab at full opacity, last.
     EXPECT_EQ(painted, (std::vector<std::string>{"Tab0 1", "Tab2 1", "Page1 1", "Tab1 1"}));
     EXPECT_TRUE(Items[1]->Visible());
+}
+
+TEST_F(Tabs, TabsTooFaintToSeeAreDrawnOnlyForTheShownPage)
+{
+    Make(3);
+    for (size_t i = 0; i < 3; ++i) {
+        auto* p = new TPaintProbe(&Host);
+        p->SetName(Utf8ToWide("Tab" + std::to_string(i)));
+        p->SetBounds(0, 0, 10, 2);
+        p->SetParent(Items[i]);
+    }
+    auto painted = [this]() {
+        Host.DirtyRects = {zfRect(0, 0, 600, 400)};
+        Host.Recorder().Log.clear();
+        Root->PaintChildren();
+        return ProbesPainted(Host.Recorder().Log);
+    };
+    struct Case {
+        float Opacity;
+        int Selected;
+        std::vector<std::string> Painted;
+    };
+    const Case cases[] = {
+        // Hidden headers (the wizard's): only the shown page's tab.
+        {0.01f, 1, {"Tab1 0.010"}},
+        {0.01f, 2, {"Tab2 0.010"}},
+        {0.01f, -1, {}},
+        // Faint but seen: every tab, as before.
+        {0.02f, 0, {"Tab1 0.020", "Tab2 0.020", "Tab0 0.020"}},
+    };
+    for (const Case& c : cases) {
+        for (TzfTabItem* item : Items) item->SetOpacity(c.Opacity);
+        Control->SetItemIndex(c.Selected);
+        EXPECT_EQ(painted(), c.Painted) << c.Opacity << " " << c.Selected;
+        // The tabs left out are back for everything else.
+        for (TzfTabItem* item : Items) EXPECT_TRUE(item->Visible());
+    }
 }
 
 TEST_F(Tabs, FreeingAPageDropsItsLink)
