@@ -19,6 +19,7 @@
 #include <psapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -289,6 +290,18 @@ void RunOursList(bool AStrings)
             AddOneOurs(*list, AStrings);
             bench.PaintNow();
         });
+        if (const char* loops = std::getenv("LISTS_BENCH_LOOP")) {
+            const int k = std::atoi(loops);
+            Measure(("loop_add_" + size).c_str(), [&] {
+                for (int i = 0; i < k; ++i) {
+                    AddOneOurs(*list, AStrings);
+                    UpdateWindow(bench.Window());
+                }
+            });
+            Measure(("loop_repaint_" + size).c_str(), [&] {
+                for (int i = 0; i < k; ++i) bench.PaintNow();
+            });
+        }
         if (AStrings)
             static_cast<TzfStringListBox*>(list)->Items()->Clear();
         else
