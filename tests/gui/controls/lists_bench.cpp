@@ -10,7 +10,10 @@
 // It prints one line per operation, "<operation> <milliseconds>", and last
 // "peak_mb <peak working set in MiB>". Every operation that paints is
 // ended by painting the window synchronously (UpdateWindow), so what the
-// user waits for is inside the figure.
+// user waits for is inside the figure. With LISTS_BENCH_LOOP=<n> in the
+// environment our side also adds n rows one at a time and repaints n
+// times at each size (loop_add_*, loop_repaint_*): a run long enough to
+// profile what one frame costs.
 
 #include "gui/controls/zf_listbox.h"
 #include "tests/gui/controls/demo_window.h"
