@@ -130,6 +130,8 @@ public:
     // Those the box says are in sight.
     void PaintedChildren(int& AFirst, int& ALast) override;
     TzfVisualObject* ObjectByPoint(float X, float Y) override;
+    // Passes the rows by while a list or a tree looks its style up.
+    void ApplyResource() override;
     // Any child's new size changes the extent.
     bool RealignsOnEveryChildSize() const override { return true; }
 

@@ -8,6 +8,7 @@
 // and its Value setter clamps and fires OnChange.
 
 #include "gui/controls/zf_layouts.h"
+#include "gui/controls/zf_controls_internal.h"
 
 #include "gui/core/zf_ani.h"
 #include "gui/core/zf_scene_anim.h"
@@ -108,6 +109,18 @@ void TzfScrollContent::PaintedChildren(int& AFirst, int& ALast)
 {
     TzfContent::PaintedChildren(AFirst, ALast);
     if (TzfScrollBox* box = Box()) box->ChildrenInSight(AFirst, ALast);
+}
+
+// A list box or a tree view looks its style up on every paint (a
+// control's BeforePaint) with its rows passed by: each row takes its own
+// style before its own first paint. Walking 100,000 rows only for each to
+// answer that it is passed by made every frame of a long list cost as much
+// as the rows it holds, not those in sight; a control placed in the
+// content among the rows takes its style at its own first paint too.
+void TzfScrollContent::ApplyResource()
+{
+    if (zfRowStylesDeferred() > 0) return;
+    TzfContent::ApplyResource();
 }
 
 // Parts of the content scrolled out of view cannot be hit.

@@ -436,6 +436,20 @@ void TzfListBox::Clear()
     FClearing = true;
     if (TzfScrollContent* content = Content())
         zfChangeRowsQuietly(*this, [&] {
+            // Freed in the order they were made when the content holds
+            // nothing else: the heap then grows one free block from the
+            // first row's memory up, where freeing from the last row down
+            // has the allocator give memory back to the system at nearly
+            // every row (most of what a Clear of 100,000 cost under Wine).
+            // Taken from the content this way, a row leaves no parent to
+            // tell and numbers nothing on its way out.
+            bool onlyItems = true;
+            for (int i = 0; i < content->GetChildrenCount() && onlyItems; ++i)
+                onlyItems = AsItem(content->GetChild(i)) != nullptr;
+            if (onlyItems) {
+                content->DeleteChildren();
+                return;
+            }
             for (int i = content->GetChildrenCount() - 1; i >= 0 && self.Alive(); --i)
                 if (TzfListBoxItem* item = AsItem(content->GetChild(i))) delete item;
         });

@@ -821,8 +821,16 @@ void TzfVisualObject::DesignInsert() {}
 
 // ---------------------------------------------------------------- painting
 
+namespace {
+std::uint64_t StyleVisitsCount = 0;
+} // namespace
+
+std::uint64_t TzfVisualObject::StyleVisits() { return StyleVisitsCount; }
+
 void TzfVisualObject::ApplyResource()
 {
+    // Every child reached counts, also one that passes itself by.
+    StyleVisitsCount += static_cast<std::uint64_t>(GetChildrenCount());
     for (int i = 0; i < GetChildrenCount(); ++i)
         if (TzfVisualObject* child = GetChild(i)->GetVisual()) child->ApplyResource();
 }

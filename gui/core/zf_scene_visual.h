@@ -330,6 +330,10 @@ public:
     // stale (RecalcAbsolute, RecalcUpdateRect) have marked in this process,
     // for tests that count what a change costs.
     static std::uint64_t StaleMarks();
+    // How many children the style walk (ApplyResource, run by every
+    // control's BeforePaint) has reached in this process, for tests that
+    // count what a frame costs.
+    static std::uint64_t StyleVisits();
     virtual TzfPoint AbsoluteToLocal(const TzfPoint& P);
     virtual TzfPoint LocalToAbsolute(const TzfPoint& P);
     // Vectors ignore translation.

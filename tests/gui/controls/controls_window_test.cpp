@@ -720,6 +720,50 @@ void RunAddedRows(TForm1& F)
     Pump(60);
 }
 
+// What one frame after a row added costs does not grow with the rows: the
+// add and the frame it asks for, drawn through the window, reach as many
+// children (the style walk every control runs before it paints, and the
+// objects marked stale) with 100 rows as with 20,000.
+void RunFrameCost(TForm1& F)
+{
+    struct TCost {
+        std::uint64_t Reached, Marked;
+    };
+    const auto frameAfterAdd = [&](int ARows, bool AStrings) {
+        TzfListBox* box = AStrings ? new TzfStringListBox(F.Scene) : new TzfListBox(F.Scene);
+        box->SetBounds(10, 185, 200, 100);
+        box->SetParent(F.Root);
+        box->SetItemHeight(19);
+        const auto add = [&](const WideString& AText) {
+            if (AStrings) {
+                static_cast<TzfStringListBox*>(box)->Items()->Add(AText);
+                return;
+            }
+            auto* item = new TzfListBoxItem(F.Scene);
+            item->SetText(AText);
+            box->AddObject(item);
+        };
+        box->BeginUpdate();
+        for (int i = 0; i < ARows; ++i) add(u"Item " + IntToStr(i));
+        box->EndUpdate();
+        Pump(150);
+        const std::uint64_t reached = TzfVisualObject::StyleVisits(), marked = TzfVisualObject::StaleMarks();
+        add(u"Added");
+        UpdateWindow(F.SceneWindow());
+        const TCost cost {TzfVisualObject::StyleVisits() - reached, TzfVisualObject::StaleMarks() - marked};
+        delete box;
+        Pump(60);
+        return cost;
+    };
+    for (const bool strings : {false, true}) {
+        SCOPED_TRACE(strings ? "string list box" : "list box");
+        const TCost few = frameAfterAdd(100, strings), many = frameAfterAdd(20000, strings);
+        EXPECT_GT(few.Reached, 0u) << "the frame painted the box";
+        EXPECT_EQ(many.Reached, few.Reached) << "the style walk passes the rows by";
+        EXPECT_EQ(many.Marked, few.Marked);
+    }
+}
+
 void SaveStates(TForm1& F)
 {
     // Normal OK, hot Cancel, pressed Toggle, focused Browse, disabled
@@ -756,6 +800,7 @@ TEST(ControlsWindow, KeysPressesAndBarsAsAUserMeetsThem)
         RunBars(form);
         RunLists(form);
         RunAddedRows(form);
+        RunFrameCost(form);
         SaveStates(form);
     }
     FinalizeZfLibrary();

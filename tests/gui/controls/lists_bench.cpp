@@ -10,7 +10,10 @@
 // It prints one line per operation, "<operation> <milliseconds>", and last
 // "peak_mb <peak working set in MiB>". Every operation that paints is
 // ended by painting the window synchronously (UpdateWindow), so what the
-// user waits for is inside the figure.
+// user waits for is inside the figure. With LISTS_BENCH_LOOP=<n> in the
+// environment our side also adds n rows one at a time and repaints n
+// times at each size (loop_add_*, loop_repaint_*): a run long enough to
+// profile what one frame costs.
 
 #include "gui/controls/zf_listbox.h"
 #include "tests/gui/controls/demo_window.h"
@@ -20,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -301,6 +305,18 @@ void RunOursList(bool AStrings)
             AddOneOurs(*list, AStrings);
             bench.PaintNow();
         });
+        if (const char* loops = std::getenv("LISTS_BENCH_LOOP")) {
+            const int k = std::atoi(loops);
+            Measure(("loop_add_" + size).c_str(), [&] {
+                for (int i = 0; i < k; ++i) {
+                    AddOneOurs(*list, AStrings);
+                    UpdateWindow(bench.Window());
+                }
+            });
+            Measure(("loop_repaint_" + size).c_str(), [&] {
+                for (int i = 0; i < k; ++i) bench.PaintNow();
+            });
+        }
         if (AStrings)
             static_cast<TzfStringListBox*>(list)->Items()->Clear();
         else
