@@ -1225,7 +1225,11 @@ public:
     // A tab item added lays the control out.
     void AddObject(TzfObject* AObject) override;
     void MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y) override;
+    // Draws the selected tab last, over the others.
     void PaintChildren() override;
+    // The walk passes by the selected tab, drawn last, and the tabs of the
+    // pages not shown that are too faint to be seen.
+    bool WalkPaintsChild(TzfVisualObject& AChild) override;
     // Numbers the visible tabs, places the style object below the row and
     // every visible tab along it, shows the selected tab's page and hides
     // the other tabs' pages.

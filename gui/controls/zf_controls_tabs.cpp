@@ -9,8 +9,6 @@
 #include "gui/controls/zf_controls_internal.h"
 #include "gui/core/zf_scene_canvas.h"
 
-#include <array>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -39,43 +37,6 @@ bool MayLayOut(const TzfVisualObject& AObject)
 // levels of 255: a tab row made all but clear to hide the headers (a
 // wizard's pages) is not seen.
 constexpr float kUnseenTabOpacity = 1.0f / 64;
-
-// Hides the tabs of the pages not shown whose opacity leaves them unseen
-// for the length of the children's walk, by their flags alone (a change of
-// opacity or visibility would ask for another frame from inside this one),
-// and shows them again on every way out. Each costs a full drawing of its
-// style, for nothing a user could see. The watches live here, not on the
-// heap: a frame of the control allocates nothing; tabs past the first
-// kMaxUnseen are drawn as any other.
-class TUnseenTabs {
-public:
-    TUnseenTabs(TzfTabControl& AControl, const TzfTabItem* ASelected)
-    {
-        for (int i = 0; i < AControl.GetChildrenCount(); ++i) {
-            auto* item = dynamic_cast<TzfTabItem*>(AControl.GetChild(i));
-            if (!item || item == ASelected || !item->Visible() || item->GetAbsoluteOpacity() >= kUnseenTabOpacity)
-                continue;
-            if (FCount == kMaxUnseen) break;
-            FItems[FCount] = item;
-            FWatches[FCount].emplace(item);
-            ++FCount;
-            item->SetVisibleQuietly(false);
-        }
-    }
-    ~TUnseenTabs()
-    {
-        for (size_t i = 0; i < FCount; ++i)
-            if (FWatches[i]->Alive()) FItems[i]->SetVisibleQuietly(true);
-    }
-    TUnseenTabs(const TUnseenTabs&) = delete;
-    TUnseenTabs& operator=(const TUnseenTabs&) = delete;
-
-private:
-    static constexpr size_t kMaxUnseen = 8;
-    std::array<TzfTabItem*, kMaxUnseen> FItems{};
-    std::array<std::optional<TzfObjectWatch>, kMaxUnseen> FWatches;
-    size_t FCount = 0;
-};
 
 } // namespace
 
@@ -299,29 +260,23 @@ void TzfTabControl::Realign()
     }
 }
 
+// A tab of a page not shown made all but clear (a wizard hides its tab
+// row so) costs a full drawing of its style for nothing a user could see.
+bool TzfTabControl::WalkPaintsChild(TzfVisualObject& AChild)
+{
+    auto* item = dynamic_cast<TzfTabItem*>(&AChild);
+    if (!item) return true;
+    if (item->Index() == FItemIndex) return false;
+    return item->GetAbsoluteOpacity() >= kUnseenTabOpacity;
+}
+
 void TzfTabControl::PaintChildren()
 {
     TzfTabItem* selected = TabItem(FItemIndex);
-    if (!selected || !selected->Visible()) {
-        TUnseenTabs unseen(*this, nullptr);
-        TzfControl::PaintChildren();
-        return;
-    }
-    // The selected tab sits the children's walk out and is drawn once, last.
-    // It is hidden for the walk by its flag alone: a change of its opacity
-    // would ask for another frame from inside this one, for ever.
     TzfObjectWatch self(this), alive(selected);
-    selected->SetVisibleQuietly(false);
-    try {
-        TUnseenTabs unseen(*this, selected);
-        TzfControl::PaintChildren();
-    } catch (...) {
-        if (alive.Alive()) selected->SetVisibleQuietly(true);
-        throw;
-    }
-    if (!alive.Alive()) return;
-    selected->SetVisibleQuietly(true);
-    if (!self.Alive()) return;
+    TzfControl::PaintChildren();
+    // What the walk's handlers ran may have freed either of us.
+    if (!selected || !alive.Alive() || !self.Alive() || !selected->Visible()) return;
     TzfCanvas* canvas = GetCanvas();
     if (!canvas) return;
     canvas->SetMatrix(selected->GetAbsoluteMatrix());

@@ -324,6 +324,10 @@ public:
     // The children a paint walks, by place: all of them here. A long list's
     // content gives only the rows in sight.
     virtual void PaintedChildren(int& AFirst, int& ALast);
+    // Whether the walk draws this visible child in its turn: all of them
+    // here. A control that draws one of its children itself, or leaves
+    // one out, passes it by.
+    virtual bool WalkPaintsChild(TzfVisualObject& AChild);
     // Marks the absolute matrix of the object and its visual subtree stale.
     virtual void RecalcAbsolute();
     // How many objects the walks that mark matrices and update rectangles

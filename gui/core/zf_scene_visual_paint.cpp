@@ -278,6 +278,7 @@ void TzfVisualObject::PaintChildren()
         if (!child) continue;
         if (!(child->FVisible || (design && !child->FLocked))) continue;
         if (design && child->FDesignHide) continue;
+        if (!WalkPaintsChild(*child)) continue;
         if (child->GetScene() != scene) child->SetNewScene(scene);
         if (FClipChildren && !zfIntersectRect(child->GetUpdateRect(), GetUpdateRect())) continue;
         if (MustBeDrawn(*scene, *child, design) && !PaintChild(*this, *child, *canvas, *scene)) return;
@@ -293,6 +294,8 @@ void TzfVisualObject::PaintChildren()
         }
     }
 }
+
+bool TzfVisualObject::WalkPaintsChild(TzfVisualObject&) { return true; }
 
 void TzfVisualObject::PaintedChildren(int& AFirst, int& ALast)
 {
