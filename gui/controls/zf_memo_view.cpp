@@ -435,6 +435,11 @@ void TzfMemo::ScrollRows(bool AVertical, TObject* ASender)
             TzfScrollBox::VScrollChange(ASender);
         else
             TzfScrollBox::HScrollChange(ASender);
+        // The content's matrix is brought up to date while the scene holds
+        // its rectangles back: computed later (for the caret, placed next)
+        // it would ask for the content's whole new area, the window's
+        // width across all its rows.
+        if (TzfScrollContent* content = Content()) content->GetAbsoluteMatrix();
     };
     // The scroll box moves its content (which holds the caret) to follow
     // the bar, which would have the scene redraw all the content covers:
@@ -672,3 +677,4 @@ void TzfMemo::MouseWheel(TShiftState AShift, int AWheelDelta, bool& AHandled)
     TzfVisualObject* bar = VScrollBar();
     if (bar && bar->Visible()) SetBarValue(bar, BarValue(bar) - static_cast<float>(AWheelDelta) / 30);
 }
+

@@ -10,7 +10,9 @@
 #include "gui/controls/zf_objects_internal.h"
 #include "gui/core/zf_scene_object.h"
 
+#include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 // ---------------------------------------------------------------- the shape base
 
@@ -176,6 +178,22 @@ void TzfRectangle::Paint()
     const float opacity = GetAbsoluteOpacity();
     canvas->FillRect(r, FxRadius, FyRadius, FCorners, opacity, FCornerType);
     canvas->DrawRect(r, FxRadius, FyRadius, FCorners, opacity, FCornerType);
+}
+
+bool TzfRectangle::PaintsOpaque(const TzfRect& ALocal)
+{
+    // A kind of rectangle may draw otherwise (its sides, a blur).
+    if (typeid(*this) != typeid(TzfRectangle)) return false;
+    const TzfBrush& fill = *Fill();
+    if (fill.Style() != TzfBrushStyle::zfBrushSolid || (fill.Color() >> 24) != 0xFF) return false;
+    const TzfRect r = GetShapeRect();
+    if (!(ALocal.left >= r.left && ALocal.top >= r.top && ALocal.right <= r.right && ALocal.bottom <= r.bottom))
+        return false;
+    if (FCorners.Bits() == 0) return true;
+    // Every kind of corner lies inside its radii's box.
+    const float rx = std::max(FxRadius, 0.0f), ry = std::max(FyRadius, 0.0f);
+    return (ALocal.left >= r.left + rx && ALocal.right <= r.right - rx)
+        || (ALocal.top >= r.top + ry && ALocal.bottom <= r.bottom - ry);
 }
 
 // ---------------------------------------------------------------- sides rectangle

@@ -102,6 +102,9 @@ public:
 
     // Filled, then stroked, in the shape rectangle.
     void Paint() override;
+    // A plain rectangle (no kind of its own) with an opaque solid fill
+    // covers ALocal when ALocal lies in its fill and off its corners.
+    bool PaintsOpaque(const TzfRect& ALocal) override;
 
 private:
     float FyRadius = 0;

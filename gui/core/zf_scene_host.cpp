@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 std::int32_t zfSceneCount = 0;
 
@@ -388,6 +389,10 @@ void TzfCustomScene::Draw()
             FCanvas->ResetClipRect();
             FCanvas->SetMatrix(IdentityMatrix);
             FCanvas->SetClipRects(FDrawRects);
+            // What an opaque object hides of the frame's rectangles is not
+            // drawn under it (the background, the objects before it).
+            std::optional<TzfHiddenAreas> hidden;
+            if (!FDesignTime) hidden.emplace(*this, *FCanvas, FChildren, FDrawRects);
             DrawBackground();
             FCanvas->SetStrokeThickness(1);
             FCanvas->SetStrokeCap(TzfStrokeCap::zfCapFlat);
@@ -434,8 +439,19 @@ void TzfCustomScene::DrawBackground()
         for (const TzfRect& r : FDrawRects) FCanvas->ClearRect(r, color);
         return;
     }
+    // The fill (a gradient, say) is left out where an opaque object drawn
+    // above it hides all of a rectangle: the memo's white background over
+    // its rows hides the window's gradient.
+    TzfHiddenAreas* hidden = TzfHiddenAreas::Current(*this, *FCanvas);
+    std::vector<TzfRect> shown;
+    for (size_t i = 0; i < FDrawRects.size(); ++i)
+        if (!hidden || !hidden->Hidden(i)) shown.push_back(FDrawRects[i]);
+    if (shown.empty()) return;
+    const bool cut = shown.size() < FDrawRects.size();
+    if (cut) FCanvas->SetClipRects(shown);
     FCanvas->Fill()->Assign(FFill.get());
     FCanvas->FillRect(whole, 0, 0, AllCorners, 1, TzfCornerType::zfCornerRound);
+    if (cut) FCanvas->SetClipRects(FDrawRects);
 }
 
 void TzfCustomScene::PaintRoot(TzfVisualObject& ARoot)

@@ -328,6 +328,11 @@ public:
     // here. A control that draws one of its children itself, or leaves
     // one out, passes it by.
     virtual bool WalkPaintsChild(TzfVisualObject& AChild);
+    // Whether the object's own picture (Paint, without its children) covers
+    // every pixel of ALocal with opaque paint, whatever lies below: what
+    // lets the host leave out the background such an object hides. None
+    // here; a kind that answers yes must be sure of it.
+    virtual bool PaintsOpaque(const TzfRect& ALocal);
     // Marks the absolute matrix of the object and its visual subtree stale.
     virtual void RecalcAbsolute();
     // How many objects the walks that mark matrices and update rectangles
@@ -839,6 +844,49 @@ private:
 // elsewhere).
 bool zfShowsDesignFrame(TzfVisualObject& AObject);
 void zfDrawDesignFrame(TzfVisualObject& AObject, TzfCanvas& ACanvas);
+
+// An object the paint walk from ARoot draws, somewhere in its turn, whose
+// own picture covers every pixel of R (absolute units, whole pixels) opaque
+// (see PaintsOpaque): seen whole, not see-through, no effect on it or above
+// it, no rotation or mirror, the clips above it around R. What is drawn
+// under it there need not be drawn. nullptr when none; never at design
+// time.
+TzfVisualObject* zfOpaqueCover(TzfVisualObject& ARoot, const TzfRect& R);
+
+// While a host draws a frame of rectangles into its canvas: for each
+// rectangle, the object (of ARoots) that hides it, if any. The paint walk
+// then leaves out, there, the own pictures of the objects drawn before that
+// one (a window's gradient under a memo's white), cutting those rectangles
+// out of the clip of an object that shows elsewhere too. One frame at a
+// time per thread; a frame drawn inside another's handlers stands alone.
+class TzfHiddenAreas {
+public:
+    TzfHiddenAreas(IzfScene& AScene, TzfCanvas& ACanvas, const std::vector<TzfObject*>& ARoots,
+                   const std::vector<TzfRect>& ARects);
+    ~TzfHiddenAreas();
+    TzfHiddenAreas(const TzfHiddenAreas&) = delete;
+    TzfHiddenAreas& operator=(const TzfHiddenAreas&) = delete;
+    // Whether the frame's rectangle AIndex is hidden by an object.
+    bool Hidden(size_t AIndex) const { return AIndex < FAreas.size() && FAreas[AIndex].Cover; }
+    // The frame's rectangles of the walk under way on AScene and ACanvas,
+    // nullptr when none.
+    static TzfHiddenAreas* Current(IzfScene& AScene, TzfCanvas& ACanvas);
+    // Before AObject's own picture is drawn: its rectangles hidden by an
+    // object drawn after it go into AHidden, and the result says whether
+    // any of its rectangles shows (false: nothing of its picture shows).
+    bool Shows(TzfVisualObject& AObject, std::vector<TzfRect>& AHidden);
+
+private:
+    struct TArea {
+        TzfRect Rect;
+        TzfVisualObject* Cover;
+        bool Reached;
+    };
+    IzfScene& FScene;
+    TzfCanvas& FCanvas;
+    std::vector<TArea> FAreas;
+    TzfHiddenAreas* FOuter;
+};
 
 // ---------------------------------------------------------------- registration
 

@@ -1,11 +1,11 @@
 // zf_scene_visual_paint.cpp - painting a tree of visual objects and their
 // bitmap effects: the walk over the children with its per-child decisions
 // (visibility, clipping, the host's dirty rectangles), the effect pass with
-// its cached pictures, painting a subtree into another canvas, and the
-// effect base class.
+// its cached pictures, painting a subtree into another canvas, the effect
+// base class, and the search for an opaque object that hides a rectangle.
 //
-// Sections: helpers - painting children - effects of an object - painting
-// elsewhere - the effect base
+// Sections: helpers - painting children - what an opaque object hides -
+// effects of an object - painting elsewhere - the effect base
 
 #include "gui/core/zf_scene_visual.h"
 
@@ -93,7 +93,20 @@ bool PaintChild(TzfVisualObject& AParent, TzfVisualObject& AChild, TzfCanvas& AC
 
     ACanvas.SetMatrix(AChild.GetAbsoluteMatrix());
     if (!AChild.HasDisablePaintEffect()) {
-        {
+        // Of the child's own picture, what an opaque object drawn after it
+        // hides is left out: nothing, or the rectangles hidden cut out of
+        // the clip.
+        std::vector<TzfRect> hidden;
+        TzfHiddenAreas* areas = TzfHiddenAreas::Current(AScene, ACanvas);
+        const bool shows = !areas || areas->Shows(AChild, hidden);
+        std::optional<TzfCanvasStateSaver> hiddenOut;
+        if (shows && !hidden.empty()) {
+            hiddenOut.emplace(ACanvas);
+            ACanvas.SetMatrix(IdentityMatrix);
+            for (const TzfRect& r : hidden) ACanvas.ExcludeClipRect(r);
+            ACanvas.SetMatrix(AChild.GetAbsoluteMatrix());
+        }
+        if (shows) {
             // The cut-out holds for the child's own picture only.
             std::optional<TzfCanvasStateSaver> cutOut;
             if (TzfVisualObject* clipParent = AChild.CachedClipParent()) {
@@ -111,6 +124,7 @@ bool PaintChild(TzfVisualObject& AParent, TzfVisualObject& AChild, TzfCanvas& AC
                 AChild.Paint();
             }
         }
+        hiddenOut.reset();
         AChild.PaintChildren();
         if (!parent.Alive() || !child.Alive()) return false;
         if (AChild.OnPaint) {
@@ -303,6 +317,121 @@ void TzfVisualObject::PaintedChildren(int& AFirst, int& ALast)
     ALast = GetChildrenCount() - 1;
 }
 
+// ---------------------------------------------------------------- what an opaque object hides
+
+namespace {
+
+// A transform that only scales (by positive factors) and moves: a
+// rectangle stays one, the right way round.
+bool KeepsRectangles(const TzfMatrix& M)
+{
+    return M.m12 == 0 && M.m21 == 0 && M.m13 == 0 && M.m23 == 0 && M.m11 > 0 && M.m22 > 0 && std::isfinite(M.m11)
+        && std::isfinite(M.m22) && std::isfinite(M.m31) && std::isfinite(M.m32);
+}
+
+TzfRect AbsoluteToLocalRect(const TzfRect& R, const TzfMatrix& M)
+{
+    return zfRect((R.left - M.m31) / M.m11, (R.top - M.m32) / M.m22, (R.right - M.m31) / M.m11,
+                  (R.bottom - M.m32) / M.m22);
+}
+
+bool Inside(const TzfRect& AInner, const TzfRect& AOuter)
+{
+    return AInner.left >= AOuter.left && AInner.top >= AOuter.top && AInner.right <= AOuter.right
+        && AInner.bottom <= AOuter.bottom;
+}
+
+// The first object, AObject or one the walk draws below it, that paints
+// every pixel of R (absolute) opaque and is drawn whole there: visible, not
+// see-through (nor any ancestor), no effect that makes or changes its
+// picture, drawn without rotation or mirror, its ancestors' clips around R.
+TzfVisualObject* CoverOf(TzfVisualObject& AObject, const TzfRect& R, int ADepth)
+{
+    if (ADepth > 64 || !AObject.Visible() || AObject.HasEffect() || AObject.InPaintTo()) return nullptr;
+    if (AObject.GetAbsoluteOpacity() < 1) return nullptr;
+    const TzfMatrix m = AObject.GetAbsoluteMatrix();
+    if (!KeepsRectangles(m)) return nullptr;
+    if (!zfIntersectRect(AObject.GetUpdateRect(), R)) return nullptr;
+    // Its own picture: with a pixel of anti-aliasing around R.
+    if (!AObject.CachedClipParent()) {
+        const TzfRect local = AbsoluteToLocalRect(zfRect(R.left - 1, R.top - 1, R.right + 1, R.bottom + 1), m);
+        const bool clipped = AObject.ClipChildren();
+        if ((!clipped || Inside(local, AObject.GetClipRect())) && AObject.PaintsOpaque(local)) return &AObject;
+    }
+    // Its children, drawn clipped to it when it clips: only inside that.
+    if (AObject.ClipChildren() && !Inside(AbsoluteToLocalRect(R, m), AObject.GetClipRect())) return nullptr;
+    int first = 0, last = AObject.GetChildrenCount() - 1;
+    AObject.PaintedChildren(first, last);
+    for (int i = std::max(first, 0); i <= last && i < AObject.GetChildrenCount(); ++i) {
+        TzfVisualObject* child = AObject.GetChild(i)->GetVisual();
+        if (!child || !child->Visible() || !AObject.WalkPaintsChild(*child)) continue;
+        if (AObject.ClipChildren() && !child->CanClipped()) continue;
+        if (TzfVisualObject* cover = CoverOf(*child, R, ADepth + 1)) return cover;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool TzfVisualObject::PaintsOpaque(const TzfRect&) { return false; }
+
+TzfVisualObject* zfOpaqueCover(TzfVisualObject& ARoot, const TzfRect& R)
+{
+    IzfScene* scene = ARoot.GetScene();
+    if (!scene || scene->GetDesignTime() || zfDesigner) return nullptr;
+    return CoverOf(ARoot, R, 0);
+}
+
+namespace {
+thread_local TzfHiddenAreas* CurrentHiddenAreas = nullptr;
+} // namespace
+
+TzfHiddenAreas::TzfHiddenAreas(IzfScene& AScene, TzfCanvas& ACanvas, const std::vector<TzfObject*>& ARoots,
+                               const std::vector<TzfRect>& ARects)
+    : FScene(AScene), FCanvas(ACanvas), FOuter(CurrentHiddenAreas)
+{
+    CurrentHiddenAreas = this;
+    bool any = false;
+    FAreas.reserve(ARects.size());
+    for (const TzfRect& r : ARects) {
+        TzfVisualObject* cover = nullptr;
+        for (TzfObject* object : ARoots) {
+            TzfVisualObject* root = object->GetVisual();
+            if (root && root->Visible() && (cover = zfOpaqueCover(*root, r))) break;
+        }
+        any = any || cover;
+        FAreas.push_back(TArea{r, cover, false});
+    }
+    if (!any) FAreas.clear();
+}
+
+TzfHiddenAreas::~TzfHiddenAreas() { CurrentHiddenAreas = FOuter; }
+
+TzfHiddenAreas* TzfHiddenAreas::Current(IzfScene& AScene, TzfCanvas& ACanvas)
+{
+    TzfHiddenAreas* areas = CurrentHiddenAreas;
+    return areas && !areas->FAreas.empty() && &areas->FScene == &AScene && &areas->FCanvas == &ACanvas ? areas
+                                                                                                         : nullptr;
+}
+
+bool TzfHiddenAreas::Shows(TzfVisualObject& AObject, std::vector<TzfRect>& AHidden)
+{
+    AHidden.clear();
+    // The cover itself is drawn, and everything after it.
+    for (TArea& area : FAreas)
+        if (area.Cover == &AObject) area.Reached = true;
+    if (AObject.InPaintTo()) return true;
+    const TzfRect own = AObject.GetUpdateRect();
+    bool shows = false;
+    for (const TArea& area : FAreas) {
+        if (!zfIntersectRect(own, area.Rect)) continue;
+        if (area.Cover && !area.Reached)
+            AHidden.push_back(area.Rect);
+        else
+            shows = true;
+    }
+    return shows || AHidden.empty();
+}
 // ---------------------------------------------------------------- effects of an object
 
 TzfRect TzfVisualObject::GetEffectsRect()

@@ -180,11 +180,37 @@ private:
     {
         FClipNone = false;
         FClipSerial = ++FClipsMade;
+        FClipPiecesKnown = false;
     }
+    // The clip as the device rectangles it is the union of, each cut to
+    // the rectangles intersected since; false when that is not known (no
+    // clip, a clip through a rotation, a cut-out or a path). None when
+    // nothing shows.
+    bool ClipPieces(std::vector<TzfRect>& APieces) const;
+    // Calls ADraw once for each piece of a clip of several rectangles that
+    // do not overlap, the surface clipped to the piece and ClipBox giving
+    // it: a shape is then trimmed to each piece on its own, where the box
+    // around the frame's scattered rectangles is often the whole window.
+    // False, ADraw not called, when the clip is no such set of pieces.
+    template <class F>
+    bool DrawByPieces(F ADraw);
+    // Fills the clip with the fill's colour as memory when that is what
+    // GDI+ would leave there: an opaque solid fill, a clip of one
+    // rectangle of whole pixels (or the piece being drawn) that lies
+    // wholly inside R away from its corners of radii ARX, ARY, a buffer of
+    // our own and a transform that only scales and moves. False when it
+    // is not such a fill.
+    bool FillOpaqueAsMemory(const TzfRect& R, float ARX, float ARY, float AOpacity);
+    void FillRectInClip(const TzfRect& R, float AXRadius, float AYRadius, TzfCorners ACorners, float AOpacity,
+                        TzfCornerType ACornerType);
+    void DrawRectInClip(const TzfRect& R, float AXRadius, float AYRadius, TzfCorners ACorners, float AOpacity,
+                        TzfCornerType ACornerType);
     void ApplyFillToRect(const TzfRect& R, float AOpacity);
     // The clip's bounds in world units, widened by two pixels; false when
     // nothing is clipped (or GDI+ cannot say).
     bool ClipBox(TzfRect& ABox) const;
+    // The two pixels ClipBox widens the clip by, in world units.
+    float ClipMargin() const;
     // The clip's bounds in world units, as GDI+'s GetClipBounds gives them.
     bool ClipWorldBounds(TGpRectF& ABounds) const;
     // Of the rectangle R with corners of radii ARX, ARY, the part a fill
@@ -274,6 +300,18 @@ private:
     std::uint64_t FClipsMade = 0;
     mutable std::uint64_t FClipBoundsSerial = ~std::uint64_t(0);
     mutable TzfRect FClipDeviceBounds{};
+    // The clip as rectangles (see ClipPieces): the device rectangles of
+    // the last SetClipRects and the device rectangle every later
+    // IntersectClipRect cut them to; valid while FClipPiecesKnown.
+    bool FClipPiecesKnown = false;
+    std::vector<TzfRect> FClipPieces;
+    TzfRect FClipCut{};
+    // While DrawByPieces draws one piece: the piece in device pixels and
+    // in world units.
+    bool FPieceDrawn = false;
+    TzfRect FPieceDevice{};
+    TzfRect FPieceWorld{};
+    std::vector<TzfRect> FPieceScratch;
     // Of each saved-state slot, by slot index: GDI+'s token and what the
     // surface had then, which GDI+'s restore brings back.
     struct TSurfaceState {
@@ -282,6 +320,9 @@ private:
         bool MatrixKnown = false;
         bool ClipNone = true;
         std::uint64_t ClipSerial = 0;
+        bool PiecesKnown = false;
+        std::vector<TzfRect> Pieces;
+        TzfRect Cut{};
     };
     std::vector<TSurfaceState> FStateTokens;
 };

@@ -177,6 +177,7 @@ void TzfCanvasGdiPlus::SurfaceChanged()
     FSurfaceMatrixKnown = false;
     FClipNone = true;
     FClipSerial = ++FClipsMade;
+    FClipPiecesKnown = false;
 }
 
 void TzfCanvasGdiPlus::Check(TGpStatus AStatus)
@@ -260,6 +261,9 @@ std::uint32_t TzfCanvasGdiPlus::SaveCanvas()
     state.MatrixKnown = FSurfaceMatrixKnown;
     state.ClipNone = FClipNone;
     state.ClipSerial = FClipSerial;
+    state.PiecesKnown = FClipPiecesKnown;
+    if (FClipPiecesKnown) state.Pieces = FClipPieces;
+    state.Cut = FClipCut;
     return static_cast<std::uint32_t>(slot);
 }
 
@@ -275,12 +279,62 @@ void TzfCanvasGdiPlus::RestoreCanvas(std::uint32_t AState)
     FSurfaceMatrixKnown = state.MatrixKnown;
     FClipNone = state.ClipNone;
     FClipSerial = state.ClipSerial;
+    FClipPiecesKnown = state.PiecesKnown;
+    if (FClipPiecesKnown) FClipPieces = state.Pieces;
+    FClipCut = state.Cut;
     RestoreState(static_cast<std::int32_t>(AState));
 }
 
 // ---------------------------------------------------------------- [SECTION] Clipping
 //
 // Clip rectangles pass through the world transform like any drawing.
+
+namespace {
+
+// A transform that only scales and moves: a rectangle stays one.
+bool KeepsRectangles(const TzfMatrix& M)
+{
+    return M.m12 == 0 && M.m21 == 0 && M.m13 == 0 && M.m23 == 0 && M.m11 != 0 && M.m22 != 0
+        && std::isfinite(M.m11) && std::isfinite(M.m22) && std::isfinite(M.m31) && std::isfinite(M.m32);
+}
+
+TzfRect ToDevice(const TzfRect& R, const TzfMatrix& M)
+{
+    const float x1 = R.left * M.m11 + M.m31, x2 = R.right * M.m11 + M.m31;
+    const float y1 = R.top * M.m22 + M.m32, y2 = R.bottom * M.m22 + M.m32;
+    return zfRect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+}
+
+TzfRect ToWorld(const TzfRect& R, const TzfMatrix& M)
+{
+    const float x1 = (R.left - M.m31) / M.m11, x2 = (R.right - M.m31) / M.m11;
+    const float y1 = (R.top - M.m32) / M.m22, y2 = (R.bottom - M.m32) / M.m22;
+    return zfRect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+}
+
+TzfRect Overlap(const TzfRect& A, const TzfRect& B)
+{
+    return zfRect(std::max(A.left, B.left), std::max(A.top, B.top), std::min(A.right, B.right),
+                  std::min(A.bottom, B.bottom));
+}
+
+bool IsEmpty(const TzfRect& R) { return !(R.left < R.right && R.top < R.bottom); }
+
+// No cut yet: beyond any surface.
+constexpr TzfRect kNoCut{-1e9f, -1e9f, 1e9f, 1e9f};
+
+} // namespace
+
+bool TzfCanvasGdiPlus::ClipPieces(std::vector<TzfRect>& APieces) const
+{
+    APieces.clear();
+    if (FClipNone || !FClipPiecesKnown) return false;
+    for (const TzfRect& piece : FClipPieces) {
+        const TzfRect r = Overlap(piece, FClipCut);
+        if (!IsEmpty(r)) APieces.push_back(r);
+    }
+    return true;
+}
 
 // Whether the rectangles, drawn untransformed, leave nothing of the surface
 // out: then a clip to them is no clip. Only a surface of our own size (the
@@ -306,20 +360,62 @@ void TzfCanvasGdiPlus::SetClipRects(const std::vector<TzfRect>& ARects)
     Check(region.MakeEmpty());
     for (const TzfRect& r : ARects) Check(region.Union(ToGPRectF(r)));
     Check(FGraphics->SetClip(region, TGpCombineMode::CombineModeReplace));
+    if (FSurfaceMatrixKnown && KeepsRectangles(FSurfaceMatrix)) {
+        FClipPieces.clear();
+        for (const TzfRect& r : ARects) FClipPieces.push_back(ToDevice(r, FSurfaceMatrix));
+        FClipCut = kNoCut;
+        FClipPiecesKnown = true;
+    }
 }
 
 void TzfCanvasGdiPlus::IntersectClipRect(const TzfRect& R)
 {
     if (!FGraphics) return;
+    // The pieces stay known through a cut in a transform that keeps
+    // rectangles; no clip is the whole surface, where it is ours.
+    const bool keep = FSurfaceMatrixKnown && KeepsRectangles(FSurfaceMatrix)
+        && (FClipNone ? (Buffered() || Bitmap()) : FClipPiecesKnown);
+    if (keep && FClipNone) {
+        FClipPieces.assign(1, zfRect(0, 0, static_cast<float>(Width()), static_cast<float>(Height())));
+        FClipCut = kNoCut;
+    }
+    const TzfRect cut = keep ? Overlap(FClipCut, ToDevice(R, FSurfaceMatrix)) : kNoCut;
     ClipChanged();
     Check(FGraphics->SetClip(ToGPRectF(R), TGpCombineMode::CombineModeIntersect));
+    if (keep) {
+        FClipCut = cut;
+        FClipPiecesKnown = true;
+    }
 }
 
 void TzfCanvasGdiPlus::ExcludeClipRect(const TzfRect& R)
 {
     if (!FGraphics) return;
+    // A cut-out that takes whole pieces away, or none of any, leaves the
+    // clip a set of rectangles: the paint walk cuts out what an opaque
+    // object hides.
+    bool keep = FClipPiecesKnown && !FClipNone && FSurfaceMatrixKnown && KeepsRectangles(FSurfaceMatrix);
+    std::vector<TzfRect> left;
+    if (keep) {
+        const TzfRect out = ToDevice(R, FSurfaceMatrix);
+        for (const TzfRect& piece : FClipPieces) {
+            const TzfRect shown = Overlap(piece, FClipCut);
+            if (IsEmpty(shown)) continue;
+            if (IsEmpty(Overlap(shown, out))) {
+                left.push_back(piece);
+            } else if (!(out.left <= shown.left && out.top <= shown.top && out.right >= shown.right
+                         && out.bottom >= shown.bottom)) {
+                keep = false;
+                break;
+            }
+        }
+    }
     ClipChanged();
     Check(FGraphics->SetClip(ToGPRectF(R), TGpCombineMode::CombineModeExclude));
+    if (keep) {
+        FClipPieces.swap(left);
+        FClipPiecesKnown = true;
+    }
 }
 
 void TzfCanvasGdiPlus::ResetClipRect()
@@ -328,6 +424,7 @@ void TzfCanvasGdiPlus::ResetClipRect()
     Check(FGraphics->ResetClip());
     FClipNone = true;
     FClipSerial = ++FClipsMade;
+    FClipPiecesKnown = false;
 }
 
 // ---------------------------------------------------------------- [SECTION] Brushes and pens
@@ -895,15 +992,26 @@ bool TzfCanvasGdiPlus::ClipWorldBounds(TGpRectF& ABounds) const
 // filled instead, with the brush still fitted to the whole shape, so every
 // pixel inside the clip comes out as before; the two pixels of margin keep
 // the cut edges, and their anti-aliasing, outside the clip.
+float TzfCanvasGdiPlus::ClipMargin() const
+{
+    const TzfMatrix& m = FSurfaceMatrixKnown ? FSurfaceMatrix : Matrix();
+    const double det = std::fabs(static_cast<double>(m.m11) * m.m22 - static_cast<double>(m.m12) * m.m21);
+    return det > 1e-6 ? static_cast<float>(2 / std::sqrt(det)) : 0;
+}
+
 bool TzfCanvasGdiPlus::ClipBox(TzfRect& ABox) const
 {
     if (!FGraphics || FClipNone) return false;
     TGpRectF b{};
-    if (!ClipWorldBounds(b)) return false;
+    if (FPieceDrawn)
+        b = TGpRectF{FPieceWorld.left, FPieceWorld.top, FPieceWorld.right - FPieceWorld.left,
+                     FPieceWorld.bottom - FPieceWorld.top};
+    else if (!ClipWorldBounds(b))
+        return false;
     const TzfMatrix& m = FSurfaceMatrixKnown ? FSurfaceMatrix : Matrix();
     const double det = std::fabs(static_cast<double>(m.m11) * m.m22 - static_cast<double>(m.m12) * m.m21);
     if (!(det > 1e-6) || !std::isfinite(b.X) || !std::isfinite(b.Width)) return false;
-    const float margin = static_cast<float>(2 / std::sqrt(det));
+    const float margin = ClipMargin();
     ABox = zfRect(b.X - margin, b.Y - margin, b.X + b.Width + margin, b.Y + b.Height + margin);
     return std::isfinite(margin);
 }
@@ -936,9 +1044,24 @@ bool TzfCanvasGdiPlus::DrawOutlineInClip(const TGPPen& APen, const TzfRect& R, f
     if (clip.right <= R.left - half || clip.left >= R.right + half || clip.bottom <= R.top - half
         || clip.top >= R.bottom + half)
         return true;
+    const float rx = std::max(ARX, 0.0f), ry = std::max(ARY, 0.0f);
+    {
+        // Inside the outline's hole, clear of its corners (each inside its
+        // radii's box), by a pixel of anti-aliasing: nothing of it shows.
+        // The clip box's margin is taken off again for this.
+        const float pixel = ClipMargin() / 2;
+        const TzfRect inner = zfRect(clip.left + 2 * pixel, clip.top + 2 * pixel, clip.right - 2 * pixel,
+                                     clip.bottom - 2 * pixel);
+        const float in = std::fabs(StrokeThickness()) / 2 + pixel;
+        const TzfRect hole = zfRect(R.left + in, R.top + in, R.right - in, R.bottom - in);
+        if (pixel > 0 && std::isfinite(in) && inner.left >= hole.left && inner.top >= hole.top
+            && inner.right <= hole.right && inner.bottom <= hole.bottom
+            && ((inner.left >= hole.left + rx && inner.right <= hole.right - rx)
+                || (inner.top >= hole.top + ry && inner.bottom <= hole.bottom - ry)))
+            return true;
+    }
     // Away from the corners the outline is straight sides; a corner within
     // reach is drawn with the whole outline.
-    const float rx = std::max(ARX, 0.0f), ry = std::max(ARY, 0.0f);
     const float dx = rx + 2 * half, dy = ry + 2 * half;
     const bool nearLeft = clip.left < R.left + dx, nearRight = clip.right > R.right - dx;
     const bool nearTop = clip.top < R.top + dy, nearBottom = clip.bottom > R.bottom - dy;
@@ -990,12 +1113,84 @@ TzfRect TzfCanvasGdiPlus::ClipStrip(const TzfRect& R, float& ARX, float& ARY) co
     return strip;
 }
 
+template <class F>
+bool TzfCanvasGdiPlus::DrawByPieces(F ADraw)
+{
+    if (FPieceDrawn || !FSurfaceMatrixKnown || !KeepsRectangles(FSurfaceMatrix)) return false;
+    std::vector<TzfRect>& pieces = FPieceScratch;
+    if (!ClipPieces(pieces)) return false;
+    if (pieces.empty()) return true;
+    if (pieces.size() < 2) return false;
+    // Overlapping pieces would have a translucent shape drawn twice there.
+    for (size_t i = 0; i < pieces.size(); ++i)
+        for (size_t j = i + 1; j < pieces.size(); ++j)
+            if (!IsEmpty(Overlap(pieces[i], pieces[j]))) return false;
+    // A copy: drawing a piece may ask for the pieces again.
+    const std::vector<TzfRect> drawn = pieces;
+    for (const TzfRect& piece : drawn) {
+        const TzfRect world = ToWorld(piece, FSurfaceMatrix);
+        const TGpGraphicsState state = FGraphics->Save();
+        Check(FGraphics->SetClip(ToGPRectF(world), TGpCombineMode::CombineModeIntersect));
+        FPieceDrawn = true;
+        FPieceDevice = piece;
+        FPieceWorld = world;
+        ADraw();
+        FPieceDrawn = false;
+        if (state) Check(FGraphics->Restore(state));
+    }
+    return true;
+}
+
+bool TzfCanvasGdiPlus::FillOpaqueAsMemory(const TzfRect& R, float ARX, float ARY, float AOpacity)
+{
+    TzfColor* bits = BufferBits();
+    if (!bits || !Buffered() || Fill()->Style() != TzfBrushStyle::zfBrushSolid || (Fill()->Color() >> 24) != 0xFF
+        || !(AOpacity >= 1) || !FSurfaceMatrixKnown || !KeepsRectangles(FSurfaceMatrix))
+        return false;
+    TzfRect piece = FPieceDevice;
+    if (!FPieceDrawn) {
+        if (!ClipPieces(FPieceScratch) || FPieceScratch.size() != 1) return false;
+        piece = FPieceScratch.front();
+    }
+    piece = Overlap(piece, zfRect(0, 0, static_cast<float>(Width()), static_cast<float>(Height())));
+    if (IsEmpty(piece)) return false;
+    // The clip's pixels are whole ones: GDI+ draws a pixel [x, x + 1)
+    // (the half-pixel offset) wholly inside or wholly outside it.
+    if (std::floor(piece.left) != piece.left || std::floor(piece.top) != piece.top
+        || std::floor(piece.right) != piece.right || std::floor(piece.bottom) != piece.bottom)
+        return false;
+    // Every pixel of the clip wholly inside the shape: GDI+ leaves the
+    // fill's colour there, as the memory does.
+    const TzfRect d = ToDevice(R, FSurfaceMatrix);
+    if (!(piece.left >= std::ceil(d.left) && piece.right <= std::floor(d.right) && piece.top >= std::ceil(d.top)
+          && piece.bottom <= std::floor(d.bottom)))
+        return false;
+    const float rx = std::max(ARX, 0.0f) * std::fabs(FSurfaceMatrix.m11);
+    const float ry = std::max(ARY, 0.0f) * std::fabs(FSurfaceMatrix.m22);
+    if ((rx > 0 || ry > 0) && !(piece.left >= d.left + rx && piece.right <= d.right - rx)
+        && !(piece.top >= d.top + ry && piece.bottom <= d.bottom - ry))
+        return false;
+    ClearRect(piece, Fill()->Color());
+    return true;
+}
+
 void TzfCanvasGdiPlus::FillRect(const TzfRect& R, float AXRadius, float AYRadius, TzfCorners ACorners,
                                 float AOpacity, TzfCornerType ACornerType)
 {
     if (!FGraphics || FillsNothing(*Fill())) return;
+    if (Fill()->Style() != TzfBrushStyle::zfBrushVisual
+        && DrawByPieces([&] { FillRectInClip(R, AXRadius, AYRadius, ACorners, AOpacity, ACornerType); }))
+        return;
+    FillRectInClip(R, AXRadius, AYRadius, ACorners, AOpacity, ACornerType);
+}
+
+void TzfCanvasGdiPlus::FillRectInClip(const TzfRect& R, float AXRadius, float AYRadius, TzfCorners ACorners,
+                                      float AOpacity, TzfCornerType ACornerType)
+{
     const float rx = std::max(AXRadius, 0.0f), ry = std::max(AYRadius, 0.0f);
     const bool plain = (rx == 0 && ry == 0) || ACorners.Bits() == 0;
+    if (R.left <= R.right && R.top <= R.bottom && FillOpaqueAsMemory(R, plain ? 0 : rx, plain ? 0 : ry, AOpacity))
+        return;
     TzfRect part;
     if (Fill()->Style() != TzfBrushStyle::zfBrushVisual
         && VisibleFillPart(R, plain ? 0 : rx, plain ? 0 : ry, part)) {
@@ -1016,6 +1211,13 @@ void TzfCanvasGdiPlus::DrawRect(const TzfRect& R, float AXRadius, float AYRadius
                                 float AOpacity, TzfCornerType ACornerType)
 {
     if (!FGraphics || Stroke()->Style() == TzfBrushStyle::zfBrushNone) return;
+    if (DrawByPieces([&] { DrawRectInClip(R, AXRadius, AYRadius, ACorners, AOpacity, ACornerType); })) return;
+    DrawRectInClip(R, AXRadius, AYRadius, ACorners, AOpacity, ACornerType);
+}
+
+void TzfCanvasGdiPlus::DrawRectInClip(const TzfRect& R, float AXRadius, float AYRadius, TzfCorners ACorners,
+                                      float AOpacity, TzfCornerType ACornerType)
+{
     // The pen is made all the same: the kept pens then stay as a frame
     // that drew the outline leaves them.
     const TGPPen& pen = PrepareStrokePen(ToGPRectF(R), AOpacity);

@@ -735,6 +735,58 @@ TEST_F(EditWindow, AtTheEndOfTheWidestRowTheViewScrollsInCoarseSteps)
     ExpectDrawnAsWhole(w, u"memo_after_home.png");
 }
 
+// Where a frame's rectangle lies wholly under the memo's opaque white, the
+// window's gradient there is left out and the white filled as memory; a
+// memo seen through, or turned, hides nothing and everything is drawn. In
+// each case End's frame on a long row (the rows, the bar, the content's
+// strip) and Home's leave the pixels of the window drawn whole.
+TEST_F(EditWindow, TheBackgroundIsLeftOutOnlyUnderAnOpaqueCover)
+{
+    TEditWindow w;
+    TzfMemo& memo = *w.Memo;
+    TzfBrush gradient(TzfBrushStyle::zfBrushGradient, 0xFF000000u);
+    gradient.Gradient()->Points()->Clear();
+    for (const auto& [offset, colour] : {std::pair{0.0f, 0xFF3060A0u}, std::pair{1.0f, 0xFFE0C080u}}) {
+        auto* point = static_cast<TzfGradientPoint*>(gradient.Gradient()->Points()->Add());
+        point->SetOffset(offset);
+        point->SetColorValue(colour);
+    }
+    w.Scene->SetFill(&gradient);
+    WideString longRow;
+    for (int i = 0; i < 2000; ++i) longRow += u"longwords ";
+    memo.SetAutoSelect(false);
+    memo.SetText(u"before\r\n" + longRow + u"\r\nafter");
+    w.ClickAt(memo, zfPoint(6, 10));
+    struct TCase {
+        const char* Name;
+        float Opacity;
+        float Angle;
+        bool Hides;
+    } cases[] = {
+        {"opaque", 1, 0, true},
+        {"seen through", 0.6f, 0, false},
+        {"turned", 1, 3, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        memo.SetOpacity(c.Opacity);
+        memo.SetRotateAngle(c.Angle);
+        memo.SetCaretPosition(ComposeCaretPos(1, 0));
+        w.Settle();
+        // The rows' window, a frame's rectangle after a scroll.
+        const TzfRect rows = memo.ContentRect();
+        const TzfPoint from = memo.LocalToAbsolute(zfPoint(rows.left, rows.top));
+        const TzfRect inside = zfRect(std::ceil(from.x), std::ceil(from.y), std::floor(from.x + zfRectWidth(rows)) - 1,
+                                      std::floor(from.y + zfRectHeight(rows)) - 1);
+        EXPECT_EQ(zfOpaqueCover(*w.Scene->GetRoot()->GetVisual(), inside) != nullptr, c.Hides);
+        w.Chord(VK_END);
+        ASSERT_GT(memo.HScrollBarValue(), 0) << "End did not scroll";
+        ExpectDrawnAsWhole(w, (WideString(u"memo_cover_end_") + Utf8ToWide(c.Name) + u".png").c_str());
+        w.Chord(VK_HOME);
+        ExpectDrawnAsWhole(w, (WideString(u"memo_cover_home_") + Utf8ToWide(c.Name) + u".png").c_str());
+    }
+}
+
 TEST_F(EditWindow, APasswordBoxWithAFontOfNoSizeTakesClicks)
 {
     TEditWindow w;
