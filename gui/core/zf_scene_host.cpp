@@ -443,7 +443,8 @@ void TzfCustomScene::DrawBackground()
     // above it hides all of a rectangle: the memo's white background over
     // its rows hides the window's gradient.
     TzfHiddenAreas* hidden = TzfHiddenAreas::Current(*this, *FCanvas);
-    std::vector<TzfRect> shown;
+    thread_local std::vector<TzfRect> shown;
+    shown.clear();
     for (size_t i = 0; i < FDrawRects.size(); ++i)
         if (!hidden || !hidden->Hidden(i)) shown.push_back(FDrawRects[i]);
     if (shown.empty()) return;

@@ -882,10 +882,14 @@ private:
         TzfVisualObject* Cover;
         bool Reached;
     };
+    // The areas of the outermost frame are kept from one frame to the next
+    // (a frame allocates nothing); a frame within another has its own.
+    static std::vector<TArea>& Kept();
     IzfScene& FScene;
     TzfCanvas& FCanvas;
-    std::vector<TArea> FAreas;
     TzfHiddenAreas* FOuter;
+    std::vector<TArea> FOwn;
+    std::vector<TArea>& FAreas;
 };
 
 // ---------------------------------------------------------------- registration

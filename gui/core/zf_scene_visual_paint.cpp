@@ -96,7 +96,9 @@ bool PaintChild(TzfVisualObject& AParent, TzfVisualObject& AChild, TzfCanvas& AC
         // Of the child's own picture, what an opaque object drawn after it
         // hides is left out: nothing, or the rectangles hidden cut out of
         // the clip.
-        std::vector<TzfRect> hidden;
+        // One list for every child: it is used up before the child paints.
+        thread_local std::vector<TzfRect> hidden;
+        hidden.clear();
         TzfHiddenAreas* areas = TzfHiddenAreas::Current(AScene, ACanvas);
         const bool shows = !areas || areas->Shows(AChild, hidden);
         std::optional<TzfCanvasStateSaver> hiddenOut;
@@ -388,11 +390,11 @@ thread_local TzfHiddenAreas* CurrentHiddenAreas = nullptr;
 
 TzfHiddenAreas::TzfHiddenAreas(IzfScene& AScene, TzfCanvas& ACanvas, const std::vector<TzfObject*>& ARoots,
                                const std::vector<TzfRect>& ARects)
-    : FScene(AScene), FCanvas(ACanvas), FOuter(CurrentHiddenAreas)
+    : FScene(AScene), FCanvas(ACanvas), FOuter(CurrentHiddenAreas), FAreas(FOuter ? FOwn : Kept())
 {
     CurrentHiddenAreas = this;
     bool any = false;
-    FAreas.reserve(ARects.size());
+    FAreas.clear();
     for (const TzfRect& r : ARects) {
         TzfVisualObject* cover = nullptr;
         for (TzfObject* object : ARoots) {
@@ -405,7 +407,17 @@ TzfHiddenAreas::TzfHiddenAreas(IzfScene& AScene, TzfCanvas& ACanvas, const std::
     if (!any) FAreas.clear();
 }
 
-TzfHiddenAreas::~TzfHiddenAreas() { CurrentHiddenAreas = FOuter; }
+TzfHiddenAreas::~TzfHiddenAreas()
+{
+    FAreas.clear();
+    CurrentHiddenAreas = FOuter;
+}
+
+std::vector<TzfHiddenAreas::TArea>& TzfHiddenAreas::Kept()
+{
+    thread_local std::vector<TArea> kept;
+    return kept;
+}
 
 TzfHiddenAreas* TzfHiddenAreas::Current(IzfScene& AScene, TzfCanvas& ACanvas)
 {

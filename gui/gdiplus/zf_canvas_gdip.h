@@ -312,6 +312,7 @@ private:
     TzfRect FPieceDevice{};
     TzfRect FPieceWorld{};
     std::vector<TzfRect> FPieceScratch;
+    std::vector<TzfRect> FPiecesDrawn;
     // Of each saved-state slot, by slot index: GDI+'s token and what the
     // surface had then, which GDI+'s restore brings back.
     struct TSurfaceState {

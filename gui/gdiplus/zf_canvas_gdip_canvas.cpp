@@ -395,25 +395,20 @@ void TzfCanvasGdiPlus::ExcludeClipRect(const TzfRect& R)
     // clip a set of rectangles: the paint walk cuts out what an opaque
     // object hides.
     bool keep = FClipPiecesKnown && !FClipNone && FSurfaceMatrixKnown && KeepsRectangles(FSurfaceMatrix);
-    std::vector<TzfRect> left;
-    if (keep) {
-        const TzfRect out = ToDevice(R, FSurfaceMatrix);
-        for (const TzfRect& piece : FClipPieces) {
-            const TzfRect shown = Overlap(piece, FClipCut);
-            if (IsEmpty(shown)) continue;
-            if (IsEmpty(Overlap(shown, out))) {
-                left.push_back(piece);
-            } else if (!(out.left <= shown.left && out.top <= shown.top && out.right >= shown.right
-                         && out.bottom >= shown.bottom)) {
-                keep = false;
-                break;
-            }
-        }
-    }
+    const TzfRect out = keep ? ToDevice(R, FSurfaceMatrix) : kNoCut;
+    // Whether the cut-out takes all of what shows of the piece.
+    const auto taken = [&](const TzfRect& APiece) {
+        const TzfRect shown = Overlap(APiece, FClipCut);
+        return IsEmpty(shown)
+            || (out.left <= shown.left && out.top <= shown.top && out.right >= shown.right
+                && out.bottom >= shown.bottom);
+    };
+    for (size_t i = 0; keep && i < FClipPieces.size(); ++i)
+        keep = taken(FClipPieces[i]) || IsEmpty(Overlap(Overlap(FClipPieces[i], FClipCut), out));
     ClipChanged();
     Check(FGraphics->SetClip(ToGPRectF(R), TGpCombineMode::CombineModeExclude));
     if (keep) {
-        FClipPieces.swap(left);
+        FClipPieces.erase(std::remove_if(FClipPieces.begin(), FClipPieces.end(), taken), FClipPieces.end());
         FClipPiecesKnown = true;
     }
 }
@@ -1125,9 +1120,9 @@ bool TzfCanvasGdiPlus::DrawByPieces(F ADraw)
     for (size_t i = 0; i < pieces.size(); ++i)
         for (size_t j = i + 1; j < pieces.size(); ++j)
             if (!IsEmpty(Overlap(pieces[i], pieces[j]))) return false;
-    // A copy: drawing a piece may ask for the pieces again.
-    const std::vector<TzfRect> drawn = pieces;
-    for (const TzfRect& piece : drawn) {
+    // Kept apart: drawing a piece may ask for the pieces again.
+    FPiecesDrawn.assign(pieces.begin(), pieces.end());
+    for (const TzfRect& piece : FPiecesDrawn) {
         const TzfRect world = ToWorld(piece, FSurfaceMatrix);
         const TGpGraphicsState state = FGraphics->Save();
         Check(FGraphics->SetClip(ToGPRectF(world), TGpCombineMode::CombineModeIntersect));
