@@ -764,7 +764,7 @@ TEST_F(EditWindow, TheBackgroundIsLeftOutOnlyUnderAnOpaqueCover)
         bool Hides;
     } cases[] = {
         {"opaque", 1, 0, true},
-        {"seen through", 0.6f, 0, false},
+        {"see-through", 0.6f, 0, false},
         {"turned", 1, 3, false},
     };
     for (const TCase& c : cases) {
