@@ -12,11 +12,14 @@
 // ended by painting the window synchronously (UpdateWindow), so what the
 // user waits for is inside the figure. With LISTS_BENCH_LOOP=<n> in the
 // environment our side also adds n rows one at a time and repaints n
-// times at each size (loop_add_*, loop_repaint_*): a run long enough to
+// times at each size (loop_add_*, loop_repaint_*), and the tree's node is
+// opened and closed n times (loop_expand_collapse): a run long enough to
 // profile what one frame costs.
 
 #include "gui/controls/zf_listbox.h"
+#include "gui/gdiplus/zf_canvas_gdip_internal.h"
 #include "tests/gui/controls/demo_window.h"
+#include "tests/support/allocation_counter.h"
 
 #include <commctrl.h>
 #include <psapi.h>
@@ -26,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,7 +61,88 @@ double Time(const std::function<void()>& AWork)
     return Now() - start;
 }
 
-void Measure(const char* AName, const std::function<void()>& AWork) { Report(AName, Time(AWork)); }
+// With LISTS_BENCH_MARK in the environment every step is bracketed on
+// stderr ("@@ begin <step>", "@@ end <step>"), so that a trace the
+// platform writes there (WINEDEBUG=trace+gdiplus) can be cut by step, and
+// the end says what the step cost besides its time: the C++ heap blocks
+// made and the GDI+ functions called, by function.
+bool Marking()
+{
+    static const bool marking = std::getenv("LISTS_BENCH_MARK") != nullptr;
+    return marking;
+}
+
+std::map<std::string, std::uint64_t>& GdipCallsByName()
+{
+    static std::map<std::string, std::uint64_t> calls;
+    return calls;
+}
+
+// Each GDI+ entry point goes through a counter of its own while marking.
+template <int N, typename TFunction>
+struct TCountedEntry;
+template <int N, typename TResult, typename... TArgs>
+struct TCountedEntry<N, TResult(WINAPI*)(TArgs...)> {
+    static inline TResult(WINAPI* Original)(TArgs...) = nullptr;
+    static inline std::uint64_t* Count = nullptr;
+    static TResult WINAPI Call(TArgs... AArgs)
+    {
+        ++*Count;
+        return Original(AArgs...);
+    }
+};
+
+template <int N, typename TFunction>
+void CountEntry(TFunction TGdipEntryPoints::*AEntry, const char* AName)
+{
+    TFunction& entry = GdipEntryPoints().*AEntry;
+    if (!entry) return;
+    using TCounted = TCountedEntry<N, TFunction>;
+    TCounted::Original = entry;
+    TCounted::Count = &GdipCallsByName()[AName];
+    entry = &TCounted::Call;
+}
+
+void CountGdipCalls()
+{
+    static bool counting = false;
+    if (counting || !Marking()) return;
+    counting = true;
+    gCountAllocations = true;
+#define LISTS_BENCH_COUNT(name, result, params) CountEntry<__COUNTER__>(&TGdipEntryPoints::name, #name);
+    ZF_GDIP_FUNCTIONS(LISTS_BENCH_COUNT)
+#undef LISTS_BENCH_COUNT
+}
+
+void Mark(const char* AWhat, const char* AName)
+{
+    if (!Marking()) return;
+    static std::uint64_t heapBlocks = 0, calls = 0;
+    static std::map<std::string, std::uint64_t> byName;
+    CountGdipCalls();
+    if (std::strcmp(AWhat, "begin") == 0) {
+        heapBlocks = gAllocations;
+        calls = GdipCounters().Calls;
+        byName = GdipCallsByName();
+        std::fprintf(stderr, "@@ begin %s\n", AName);
+    } else {
+        std::fprintf(stderr, "@@ end %s heap_blocks %llu gdip_calls %llu:", AName,
+                     static_cast<unsigned long long>(gAllocations - heapBlocks),
+                     static_cast<unsigned long long>(GdipCounters().Calls - calls));
+        for (const auto& [name, count] : GdipCallsByName())
+            if (count != byName[name]) std::fprintf(stderr, " %s %llu", name.c_str(), static_cast<unsigned long long>(count - byName[name]));
+        std::fprintf(stderr, "\n");
+    }
+    std::fflush(stderr);
+}
+
+void Measure(const char* AName, const std::function<void()>& AWork)
+{
+    Mark("begin", AName);
+    const double ms = Time(AWork);
+    Mark("end", AName);
+    Report(AName, ms);
+}
 
 std::wstring Text(int AIndex)
 {
@@ -404,6 +489,20 @@ void RunOursTree()
         big->SetIsExpanded(false);
         bench.PaintNow();
     });
+    if (const char* loops = std::getenv("LISTS_BENCH_LOOP")) {
+        const int k = std::atoi(loops);
+        // The change and the frame after it apart.
+        double change[2] {}, frame[2] {};
+        for (int i = 0; i < k; ++i)
+            for (const bool open : {true, false}) {
+                change[open] += Time([&] { big->SetIsExpanded(open); });
+                frame[open] += Time([&] { bench.PaintNow(); });
+            }
+        Report("loop_expand_change", change[1]);
+        Report("loop_expand_frame", frame[1]);
+        Report("loop_collapse_change", change[0]);
+        Report("loop_collapse_frame", frame[0]);
+    }
     Measure("clear_100k", [&] {
         tree->Clear();
         bench.PaintNow();
