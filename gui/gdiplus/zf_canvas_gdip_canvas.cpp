@@ -1165,6 +1165,10 @@ bool TzfCanvasGdiPlus::FillOpaqueAsMemory(const TzfRect& R, float ARX, float ARY
     if ((rx > 0 || ry > 0) && !(piece.left >= d.left + rx && piece.right <= d.right - rx)
         && !(piece.top >= d.top + ry && piece.bottom <= d.bottom - ry))
         return false;
+    // GDI+ draws on the buffer's device context through GDI, which may
+    // hold calls back in its batch: they reach the pixels before the
+    // memory is written over them.
+    GdiFlush();
     ClearRect(piece, Fill()->Color());
     return true;
 }
