@@ -15,7 +15,8 @@
 # it runs (a busy machine).
 # DBINST_BENCH_INSTALLER names another installer to measure, as a Windows
 # path under the tree's drive T: (an earlier build kept beside the
-# program, say, for a before-and-after comparison).
+# program, say, for a before-and-after comparison); DBINST_BENCH_BARE names
+# another bare window program the same way.
 # Not part of the tests. Usage: scripts/bench-wizard.sh [--load] [starts] [frames]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -45,5 +46,5 @@ wine_session_start "$tree"
 if [[ $load == 1 ]]; then keep_cores_busy; fi
 echo "before: $(uptime)"
 "$tree/wine-run.sh" "$tree/tests/app/wizard_driver.exe" bench "${DBINST_BENCH_INSTALLER:-T:\\app\\DbInstall.exe}" "${1:-10}" "${2:-300}" \
-    'T:\tests\app\bare_page.exe' 'T:\app\forms' | tr -d '\r'
+    "${DBINST_BENCH_BARE:-T:\\tests\\app\\bare_page.exe}" 'T:\app\forms' | tr -d '\r'
 echo "after: $(uptime)"
