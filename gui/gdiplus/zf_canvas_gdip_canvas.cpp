@@ -961,20 +961,15 @@ static bool FillsNothing(const TzfBrush& ABrush)
 bool TzfCanvasGdiPlus::ClipWorldBounds(TGpRectF& ABounds) const
 {
     const TzfMatrix& m = FSurfaceMatrix;
-    if (!FSurfaceMatrixKnown || m.m12 != 0 || m.m21 != 0 || m.m13 != 0 || m.m23 != 0 || m.m11 == 0 || m.m22 == 0)
-        return FGraphics->GetClipBounds(ABounds) == TGpStatus::Ok;
+    if (!FSurfaceMatrixKnown || !KeepsRectangles(m)) return FGraphics->GetClipBounds(ABounds) == TGpStatus::Ok;
     if (FClipBoundsSerial != FClipSerial) {
         TGpRectF b{};
         if (FGraphics->GetClipBounds(b) != TGpStatus::Ok) return false;
-        const float x1 = b.X * m.m11 + m.m31, x2 = (b.X + b.Width) * m.m11 + m.m31;
-        const float y1 = b.Y * m.m22 + m.m32, y2 = (b.Y + b.Height) * m.m22 + m.m32;
-        FClipDeviceBounds = zfRect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+        FClipDeviceBounds = ToDevice(zfRect(b.X, b.Y, b.X + b.Width, b.Y + b.Height), m);
         FClipBoundsSerial = FClipSerial;
     }
-    const TzfRect& d = FClipDeviceBounds;
-    const float x1 = (d.left - m.m31) / m.m11, x2 = (d.right - m.m31) / m.m11;
-    const float y1 = (d.top - m.m32) / m.m22, y2 = (d.bottom - m.m32) / m.m22;
-    ABounds = TGpRectF{std::min(x1, x2), std::min(y1, y2), std::fabs(x2 - x1), std::fabs(y2 - y1)};
+    const TzfRect w = ToWorld(FClipDeviceBounds, m);
+    ABounds = TGpRectF{w.left, w.top, w.right - w.left, w.bottom - w.top};
     return true;
 }
 
