@@ -311,6 +311,23 @@ constexpr UINT WM_REGISTERDROPTARGET = WM_ADDUPDATERECT + 1;
 // The windows made and not painted yet.
 static std::vector<HWND> gDropTargetsDue;
 
+static bool DropTargetDue(HWND AWnd)
+{
+    return std::find(gDropTargetsDue.begin(), gDropTargetsDue.end(), AWnd) != gDropTargetsDue.end();
+}
+
+// Wine copies what was drawn on a window to the screen when the thread
+// next waits for messages, not when the drawing ends: a message already
+// queued behind the paint (the drop target's registration, tens of
+// milliseconds, or the next frame) kept a new window's first frame off the
+// screen until it was done. A wait that returns at once hands the frame
+// over; on Windows it does nothing. Its answer does not matter: nothing is
+// taken from the queue.
+static void ShowPaintedNow()
+{
+    MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
+}
+
 static bool TakeDropTargetDue(HWND AWnd)
 {
     const auto at = std::find(gDropTargetsDue.begin(), gDropTargetsDue.end(), AWnd);
@@ -549,9 +566,14 @@ std::intptr_t TzfCustomScene::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam
 {
     const HWND wnd = Wnd(FHandle);
     switch (AMsg) {
-    case WM_PAINT:
+    case WM_PAINT: {
+        const bool firstFrame = DropTargetDue(wnd);
         WMPaint();
+        // The window's first frame is put on the screen at once (the host
+        // may be gone: only the window is looked at).
+        if (firstFrame && !DropTargetDue(wnd)) ShowPaintedNow();
         return 0;
+    }
     case WM_ERASEBKGND: {
         // Never erased: the back buffer already holds the picture, so the
         // window does not flicker. With nothing pending it is shown as is.

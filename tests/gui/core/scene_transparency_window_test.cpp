@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 HWND Wnd(TzfWindowHandle A) { return static_cast<HWND>(A); }
@@ -122,6 +124,66 @@ TPaintProbe* MakeTransparent(TzfScene& AHost, HWND AParent, int X, int Y, int W,
     TPaintProbe* back = MakeProbe("Back", 0, 0, 10, 10);
     AHost.AddObject(back);
     return back;
+}
+
+// The screen's pixel at (460, 105), read by another process as a user's
+// eyes would: this test program started again for this test alone, which
+// answers the colour as its exit code. Started any other way it does nothing.
+constexpr wchar_t kReaderVariable[] = L"DBINST_READ_SCREEN_PIXEL";
+
+TEST(SceneFirstFrame, ScreenReader)
+{
+    if (!GetEnvironmentVariableW(kReaderVariable, nullptr, 0)) GTEST_SKIP() << "started only by the first-frame test";
+    const HDC screen = GetDC(nullptr);
+    const COLORREF seen = GetPixel(screen, 460, 105);
+    ReleaseDC(nullptr, screen);
+    ExitProcess(seen);
+}
+
+// Wine copies a window's new pixels to the screen when its thread next
+// waits for messages, not when the drawing ends. A new window's first
+// frame must not wait for what is queued behind it (tens of milliseconds
+// of drop target registration, the next frame): here the thread does not
+// look at its queue again until another process has read the screen.
+TEST(SceneFirstFrame, IsOnTheScreenBeforeTheThreadIsIdle)
+{
+    TSceneHostClasses classes;
+    // A black form, on the screen already, filled by the scene as the
+    // installer's window is.
+    const HWND form = MakeSolid(nullptr, RGB(0, 0, 0), 400, 60, 120, 90);
+    Settle(nullptr);
+    auto host = std::make_unique<TTestScene>(nullptr);
+    // Solid with no alpha: the background is a plain clear to that colour.
+    host->Fill()->SetStyle(TzfBrushStyle::zfBrushSolid);
+    host->Fill()->SetSolidColor(0x00C08020u);
+    host->SetParentWindow(form);
+    host->SetBounds(0, 0, 120, 90);
+    host->SetVisible(true);
+    const HWND wnd = Wnd(host->Handle());
+    // Idle a moment ago, as a program's thread is between showing its
+    // window and painting it.
+    MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
+    UpdateWindow(wnd);
+    ASSERT_FALSE(GetUpdateRect(wnd, nullptr, FALSE)) << "the first frame was drawn";
+
+    wchar_t self[MAX_PATH] = {};
+    ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+    std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=SceneFirstFrame.ScreenReader";
+    SetEnvironmentVariableW(kReaderVariable, L"1");
+    STARTUPINFOW startup { sizeof startup };
+    PROCESS_INFORMATION reader {};
+    const BOOL started =
+        CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &reader);
+    SetEnvironmentVariableW(kReaderVariable, nullptr);
+    ASSERT_TRUE(started);
+    WaitForSingleObject(reader.hProcess, 30000);
+    DWORD seen = 0;
+    GetExitCodeProcess(reader.hProcess, &seen);
+    CloseHandle(reader.hThread);
+    CloseHandle(reader.hProcess);
+    EXPECT_EQ(Hex(seen), Hex(RGB(0xC0, 0x80, 0x20)));
+    host.reset();
+    DestroyWindow(form);
 }
 
 TEST(SceneTransparency, ALayeredSceneSendsItsAlphaToTheScreen)
