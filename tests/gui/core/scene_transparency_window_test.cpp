@@ -6,8 +6,10 @@
 // background and the sibling windows below it into its buffer, only inside
 // the rectangles being drawn; a scene filling a borderless form resizes
 // it by its size grip and follows, moves it, and makes it layered; an
-// object dragged from one scene is dropped on an object of another; and an
-// exception thrown by a timer's handler is shown and the timer goes on.
+// object dragged from one scene is dropped on an object of another; an
+// exception thrown by a timer's handler is shown and the timer goes on;
+// and a new window's first frame reaches the screen while its thread is
+// still busy.
 
 #include "tests/gui/core/scene_host_fixture.h"
 
