@@ -513,10 +513,12 @@ double TReader::ReadFloat()
 
 WideString TReader::ReadStr()
 {
+    // A short string (at most 255 bytes: names of classes, components and
+    // properties) is read into the stack: a form read has thousands.
     const std::uint8_t n = ReadByte();
-    std::string bytes(n, '\0');
-    FStream.ReadBuffer(bytes.data(), n);
-    return Utf8ToWide(bytes);
+    char bytes[256];
+    FStream.ReadBuffer(bytes, n);
+    return Utf8ToWide(std::string_view(bytes, n));
 }
 
 WideString TReader::ReadString()

@@ -520,32 +520,46 @@ TzfBrush::TzfBrush(TzfBrushStyle AStyle, TzfColor AColor)
     : FColor(AColor),
       FStyle(AStyle),
       FDefaultColor(AColor),
-      FDefaultStyle(AStyle),
-      FBitmap(std::make_unique<TzfBrushBitmap>()),
-      FGradient(std::make_unique<TzfGradient>()),
-      FResource(std::make_unique<TzfBrushResource>()),
-      FVisual(std::make_unique<TzfVisual>())
+      FDefaultStyle(AStyle)
 {
-    FGradient->OnChanged = TNotifyEvent([this](TObject* ASender) { GradientChanged(ASender); });
-    FVisual->OnChanged = TNotifyEvent([this](TObject* ASender) { VisualChanged(ASender); });
-    FResource->OnChanged = TNotifyEvent([this](TObject* ASender) { ResourceChanged(ASender); });
-    FBitmap->OnChanged = TNotifyEvent([this](TObject* ASender) { BitmapChanged(ASender); });
 }
 
 TzfBrush::~TzfBrush() = default;
+
+// A brush's part, made with its default values the first time it is asked
+// for, tells the brush of its changes through AChanged.
+template <class T>
+static T* BrushPart(std::unique_ptr<T>& APart, const TzfBrush* ABrush, void (TzfBrush::*AChanged)(TObject*))
+{
+    if (!APart) {
+        auto part = std::make_unique<T>();
+        auto brush = const_cast<TzfBrush*>(ABrush);
+        part->OnChanged = TNotifyEvent([brush, AChanged](TObject* ASender) { (brush->*AChanged)(ASender); });
+        APart = std::move(part);
+    }
+    return APart.get();
+}
+
+TzfBrushBitmap* TzfBrush::Bitmap() const { return BrushPart(FBitmap, this, &TzfBrush::BitmapChanged); }
+
+TzfGradient* TzfBrush::Gradient() const { return BrushPart(FGradient, this, &TzfBrush::GradientChanged); }
+
+TzfBrushResource* TzfBrush::Resource() const { return BrushPart(FResource, this, &TzfBrush::ResourceChanged); }
+
+TzfVisual* TzfBrush::Visual() const { return BrushPart(FVisual, this, &TzfBrush::VisualChanged); }
 
 WideString TzfBrush::GetColor() const { return zfColorToStr(FColor); }
 
 void TzfBrush::SetColor(const WideString& AValue)
 {
     SetSolidColor(zfStrToColor(AValue));
-    if (FStyle == TzfBrushStyle::zfBrushGradient) FGradient->SetColor(AValue);
+    if (FStyle == TzfBrushStyle::zfBrushGradient) Gradient()->SetColor(AValue);
 }
 
 TzfColor TzfBrush::GetSolidColor()
 {
     if (FStyle != TzfBrushStyle::zfBrushResource || FResolving) return FColor;
-    TzfBrush* brush = FResource->GetBrush();
+    TzfBrush* brush = Resource()->GetBrush();
     if (!brush) return FColor;
     FResolving = true;
     TzfColor result;
@@ -566,7 +580,7 @@ void TzfBrush::SetSolidColor(TzfColor AValue)
     Changed();
 }
 
-void TzfBrush::SetBitmap(TzfBrushBitmap* AValue) { FBitmap->Assign(AValue); }
+void TzfBrush::SetBitmap(TzfBrushBitmap* AValue) { Bitmap()->Assign(AValue); }
 
 void TzfBrush::SetStyle(TzfBrushStyle AValue)
 {
@@ -575,11 +589,11 @@ void TzfBrush::SetStyle(TzfBrushStyle AValue)
     Changed();
 }
 
-void TzfBrush::SetGradient(TzfGradient* AValue) { FGradient->Assign(AValue); }
+void TzfBrush::SetGradient(TzfGradient* AValue) { Gradient()->Assign(AValue); }
 
-void TzfBrush::SetResource(TzfBrushResource* AValue) { FResource->Assign(AValue); }
+void TzfBrush::SetResource(TzfBrushResource* AValue) { Resource()->Assign(AValue); }
 
-void TzfBrush::SetVisual(TzfVisual* AValue) { FVisual->Assign(AValue); }
+void TzfBrush::SetVisual(TzfVisual* AValue) { Visual()->Assign(AValue); }
 
 void TzfBrush::GradientChanged(TObject*) { Changed(); }
 
@@ -610,10 +624,10 @@ void TzfBrush::Assign(TPersistent* ASource)
         FStyle = source->FStyle;
         if (source != this) {
             switch (FStyle) {
-            case TzfBrushStyle::zfBrushGradient: FGradient->Assign(source->FGradient.get()); break;
-            case TzfBrushStyle::zfBrushBitmap: FBitmap->Assign(source->FBitmap.get()); break;
-            case TzfBrushStyle::zfBrushResource: FResource->Assign(source->FResource.get()); break;
-            case TzfBrushStyle::zfBrushVisual: FVisual->Assign(source->FVisual.get()); break;
+            case TzfBrushStyle::zfBrushGradient: Gradient()->Assign(source->Gradient()); break;
+            case TzfBrushStyle::zfBrushBitmap: Bitmap()->Assign(source->Bitmap()); break;
+            case TzfBrushStyle::zfBrushResource: Resource()->Assign(source->Resource()); break;
+            case TzfBrushStyle::zfBrushVisual: Visual()->Assign(source->Visual()); break;
             case TzfBrushStyle::zfBrushNone:
             case TzfBrushStyle::zfBrushSolid: break;
             }
@@ -640,8 +654,8 @@ bool TzfBrush::SharesPaintCache(const TzfBrush& AOther) const
 {
     if (!FPaintCache || FPaintCache != AOther.FPaintCache) return false;
     if (FStyle != TzfBrushStyle::zfBrushGradient) return true;
-    const TzfGradientPoints& mine = *FGradient->Points();
-    const TzfGradientPoints& theirs = *AOther.FGradient->Points();
+    const TzfGradientPoints& mine = *Gradient()->Points();
+    const TzfGradientPoints& theirs = *AOther.Gradient()->Points();
     if (mine.Count() != theirs.Count()) return false;
     for (int i = 0; i < mine.Count(); ++i) {
         const TzfGradientPoint& a = *mine.GetPoint(i);

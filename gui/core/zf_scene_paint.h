@@ -373,15 +373,15 @@ public:
     TzfColor GetSolidColor();
     void SetSolidColor(TzfColor AValue);
     TzfColor Color() const { return FColor; }
-    TzfBrushBitmap* Bitmap() const { return FBitmap.get(); }
+    TzfBrushBitmap* Bitmap() const;
     void SetBitmap(TzfBrushBitmap* AValue);
     TzfBrushStyle Style() const { return FStyle; }
     void SetStyle(TzfBrushStyle AValue);
-    TzfGradient* Gradient() const { return FGradient.get(); }
+    TzfGradient* Gradient() const;
     void SetGradient(TzfGradient* AValue);
-    TzfBrushResource* Resource() const { return FResource.get(); }
+    TzfBrushResource* Resource() const;
     void SetResource(TzfBrushResource* AValue);
-    TzfVisual* Visual() const { return FVisual.get(); }
+    TzfVisual* Visual() const;
     void SetVisual(TzfVisual* AValue);
     TzfBrushStyle DefaultStyle() const { return FDefaultStyle; }
     TzfColor DefaultColor() const { return FDefaultColor; }
@@ -429,10 +429,13 @@ private:
     TzfBrushStyle FStyle;
     TzfColor FDefaultColor;
     TzfBrushStyle FDefaultStyle;
-    std::unique_ptr<TzfBrushBitmap> FBitmap;
-    std::unique_ptr<TzfGradient> FGradient;
-    std::unique_ptr<TzfBrushResource> FResource;
-    std::unique_ptr<TzfVisual> FVisual;
+    // The parts are made on first use: most brushes are solid or empty and
+    // never touch them, and a style copy makes many brushes. A part made
+    // late holds its defaults, as one made up front would.
+    mutable std::unique_ptr<TzfBrushBitmap> FBitmap;
+    mutable std::unique_ptr<TzfGradient> FGradient;
+    mutable std::unique_ptr<TzfBrushResource> FResource;
+    mutable std::unique_ptr<TzfVisual> FVisual;
     bool FResolving = false; // GetSolidColor is following a resource chain through this brush
     std::shared_ptr<TzfPaintCache> FPaintCache;
 };

@@ -338,6 +338,19 @@ TEST_F(Paint, BrushCopyTakesTheStyleAndItsPart)
     EXPECT_EQ(log.Count, 1);
     EXPECT_EQ(target.Bitmap()->Bitmap()->Width(), 2);
     EXPECT_EQ(target.Bitmap()->Bitmap()->GetPixels(1, 2), 0xFF0000FFu);
+
+    // A gradient brush that never looked at its gradient copies the default
+    // one (black to white, top to bottom) over a changed one, and the two
+    // stay apart afterwards.
+    TzfBrush untouched(TzfBrushStyle::zfBrushGradient, 0);
+    target.Assign(&untouched);
+    const TzfGradient& copied = *target.Gradient();
+    ASSERT_EQ(copied.Points()->Count(), 2);
+    EXPECT_EQ(copied.Points()->GetPoint(0)->ColorValue(), 0xFF000000u);
+    EXPECT_EQ(copied.Points()->GetPoint(1)->ColorValue(), 0xFFFFFFFFu);
+    EXPECT_EQ(copied.StopPosition()->GetPoint(), zfPoint(0, 1));
+    target.Gradient()->Points()->GetPoint(1)->SetColorValue(0xFF0000FFu);
+    EXPECT_EQ(untouched.Gradient()->Points()->GetPoint(1)->ColorValue(), 0xFFFFFFFFu);
 }
 
 TEST_F(Paint, FontAnnouncesEachRealChangeOnce)
