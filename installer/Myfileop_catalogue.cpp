@@ -14,6 +14,7 @@
 #include "framework/win.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -74,6 +75,35 @@ private:
     TStringList FLines;
 };
 
+// Deletes AFolder when it holds plain files only, as an earlier run leaves
+// it (its INI and archive copies): a few calls, where the shell's deletion
+// first loads the shell, tens of milliseconds of the start-up under Wine.
+// False, with nothing deleted, when it holds a folder or a link; false
+// also when a file or the folder will not go, for the shell to try.
+bool DeletePlainFolder(const WideString& AFolder)
+{
+    std::vector<WideString> files;
+    WIN32_FIND_DATAW found;
+    const HANDLE find = FindFirstFileW(WinStr(AFolder + u"\\*"), &found);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    bool plain = true;
+    do {
+        const WideString name = FromWin(found.cFileName);
+        if (name == u"." || name == u"..") continue;
+        if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) plain = false;
+        else files.push_back(AFolder + u"\\" + name);
+    } while (plain && FindNextFileW(find, &found));
+    FindClose(find);
+    if (!plain) return false;
+    for (const WideString& file : files) {
+        const DWORD attributes = GetFileAttributesW(WinStr(file));
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+            SetFileAttributesW(WinStr(file), attributes & ~FILE_ATTRIBUTE_READONLY);
+        if (!DeleteFileW(WinStr(file))) return false;
+    }
+    return RemoveDirectoryW(WinStr(AFolder)) != 0;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- [SECTION] Walk and INI copies
@@ -107,7 +137,8 @@ bool MyFileOp::ExtractEmbeddedIniFiles(TDatabaseEmbeddedVec& ADatabases)
     // reports as failed does not stop the catalogue.
     if (PathExists(bare)) {
         SetFileAttributesW(WinStr(bare), GetFileAttributesW(WinStr(bare)) & ~FILE_ATTRIBUTE_READONLY);
-        DeletePath(bare, false);
+        if (DeletePlainFolder(bare)) RecordOperation(bare, u"", 3);
+        else DeletePath(bare, false);
     }
     if (!ForceDirectories(folder)) return false;
     for (size_t i = 0; i < ADatabases.size(); ++i) {

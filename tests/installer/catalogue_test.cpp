@@ -63,6 +63,20 @@ TEST_F(Catalogue, WalksThePairsAndGroupsTheValidOnesByKind)
     EXPECT_FALSE(FileExists(work + u"DbIni12.ini"));
     EXPECT_EQ(map.at(EDatabaseType::dtTiles)[0].IniFilePath, work + u"DbIni02.ini");
     EXPECT_EQ(Files->EnumEmbeddedDatabases().size(), 11u);
+
+    // Whatever else an earlier run or a user left there goes too: a
+    // read-only file, a folder inside.
+    const struct { const char16_t* name; bool readOnly; } leftovers[] = {
+        {u"kept.7z", true}, {u"inner\\deep.txt", false}};
+    for (const auto& left : leftovers) {
+        SCOPED_TRACE(WideToUtf8(left.name));
+        Put(u"temp\\cad_db_extraction_temp\\" + WideString(left.name), "old");
+        if (left.readOnly) SetFileAttributesW(WinStr(work + left.name), FILE_ATTRIBUTE_READONLY);
+        EXPECT_EQ(Listing(Files->BuildDatabaseTypeMap()).size(), 6u);
+        EXPECT_FALSE(FileExists(work + left.name));
+        EXPECT_TRUE(FileExists(work + u"DbIni11.ini"));
+    }
+    EXPECT_FALSE(Files->PathExists(work + u"inner"));
 }
 
 TEST_F(Catalogue, DropsWhatIsInvalid)
