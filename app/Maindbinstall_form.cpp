@@ -101,11 +101,18 @@ TFormMainDbInstall::TFormMainDbInstall(TComponent* AOwner) : TFormMainDbInstallP
     // than by the first frame's paint: a style bound within a frame lays its
     // control out again, which asked for a second whole frame right after
     // the first.
-    // Then every object's place, which binding the styles moved.
-    if (TzfObject* root = zfSceneMainAndOnly->GetRoot()) {
+    // Then every object's place, which binding the styles moved. The
+    // window does not exist yet and its first paint draws the whole scene,
+    // so no object asks for its area to be drawn again on the way: that
+    // cost a look at every object's area, effects included.
+    TzfScene* scene = zfSceneMainAndOnly;
+    const bool hold = !scene->GetDisableUpdate();
+    if (hold) scene->BeginUpdate();
+    if (TzfObject* root = scene->GetRoot()) {
         if (TzfVisualObject* visual = root->GetVisual()) visual->ApplyResource();
         SettlePlaces(root);
     }
+    if (hold) scene->EndUpdateWOInvalidate();
     // The target page's installations and drives are found right after the
     // first paint: a timer's message comes only once no window of the
     // thread has anything left to paint. It runs only while the wizard is

@@ -28,6 +28,10 @@ public:
     // The key names of a section, in file order.
     void ReadSection(WideStringView ASection, TStringList& AKeys) const;
     void ReadSections(TStringList& ASections) const;
+    // Every line of a section as the platform's reader keeps it, in file
+    // order: "key=value", or the key alone for a line without "=". One
+    // read of the file, where ReadString and ValueExists read it each time.
+    void ReadSectionValues(WideStringView ASection, TStringList& ALines) const;
 
 private:
     WideString FFileName;

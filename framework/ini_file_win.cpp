@@ -78,6 +78,15 @@ void TIniFile::ReadSections(TStringList& ASections) const
     SplitList(buf, ASections);
 }
 
+void TIniFile::ReadSectionValues(WideStringView ASection, TStringList& ALines) const
+{
+    const WideString section(ASection);
+    const auto buf = ReadGrowing([&](wchar_t* p, DWORD n) {
+        return GetPrivateProfileSectionW(WinStr(section), p, n, WinStr(FFileName));
+    }, 2);
+    SplitList(buf, ALines);
+}
+
 bool TIniFile::SectionExists(WideStringView ASection) const
 {
     TStringList sections;

@@ -10,9 +10,11 @@
 
 #include "framework/ini_file.h"
 #include "framework/paths.h"
+#include "framework/string_list.h"
 #include "framework/win.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -28,6 +30,78 @@ WideString Numbered(const char* APattern, int ANumber)
 bool ReadFlag(const TIniFile& AIni, WideStringView ASection, WideStringView AKey, bool ACurrent)
 {
     return AIni.ReadInteger(ASection, AKey, ACurrent ? 1 : 0) != 0;
+}
+
+// One section of an INI file, read once. Each ReadString or ValueExists
+// opens and parses the file again, a round trip to Wine's server every
+// time, and the catalogue of the start-up asks a dozen of them per
+// database. Both answer here as the platform's reader does: the first line
+// of the key decides the value (quotes around it dropped, the default for
+// a line without "="), and only lines with "=" make the key exist.
+class TIniSectionSnapshot {
+public:
+    TIniSectionSnapshot(const TIniFile& AIni, WideStringView ASection) { AIni.ReadSectionValues(ASection, FLines); }
+
+    bool ValueExists(WideStringView AKey) const
+    {
+        for (const WideString& line : FLines) {
+            const size_t eq = line.find(u'=');
+            if (eq != WideString::npos && SameText(WideStringView(line).substr(0, eq), AKey)) return true;
+        }
+        return false;
+    }
+
+    WideString ReadString(WideStringView AKey, WideStringView ADefault) const
+    {
+        for (const WideString& line : FLines) {
+            const size_t eq = line.find(u'=');
+            if (!SameText(WideStringView(line).substr(0, eq), AKey)) continue;
+            if (eq == WideString::npos) break;
+            WideStringView value = WideStringView(line).substr(eq + 1);
+            if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+                value = value.substr(1, value.size() - 2);
+            return WideString(value);
+        }
+        return WideString(ADefault);
+    }
+
+    // Non-zero is true; a value that is not an integer keeps ACurrent.
+    bool ReadFlag(WideStringView AKey, bool ACurrent) const
+    {
+        return StrToIntDef(ReadString(AKey, u""), ACurrent ? 1 : 0) != 0;
+    }
+
+private:
+    TStringList FLines;
+};
+
+// Deletes AFolder when it holds plain files only, as an earlier run leaves
+// it (its INI and archive copies): a few calls, where the shell's deletion
+// first loads the shell, tens of milliseconds of the start-up under Wine.
+// False, with nothing deleted, when it holds a folder or a link; false
+// also when a file or the folder will not go, for the shell to try.
+bool DeletePlainFolder(const WideString& AFolder)
+{
+    std::vector<WideString> files;
+    WIN32_FIND_DATAW found;
+    const HANDLE find = FindFirstFileW(WinStr(AFolder + u"\\*"), &found);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    bool plain = true;
+    do {
+        const WideString name = FromWin(found.cFileName);
+        if (name == u"." || name == u"..") continue;
+        if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) plain = false;
+        else files.push_back(AFolder + u"\\" + name);
+    } while (plain && FindNextFileW(find, &found));
+    FindClose(find);
+    if (!plain) return false;
+    for (const WideString& file : files) {
+        const DWORD attributes = GetFileAttributesW(WinStr(file));
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+            SetFileAttributesW(WinStr(file), attributes & ~FILE_ATTRIBUTE_READONLY);
+        if (!DeleteFileW(WinStr(file))) return false;
+    }
+    return RemoveDirectoryW(WinStr(AFolder)) != 0;
 }
 
 } // namespace
@@ -63,7 +137,8 @@ bool MyFileOp::ExtractEmbeddedIniFiles(TDatabaseEmbeddedVec& ADatabases)
     // reports as failed does not stop the catalogue.
     if (PathExists(bare)) {
         SetFileAttributesW(WinStr(bare), GetFileAttributesW(WinStr(bare)) & ~FILE_ATTRIBUTE_READONLY);
-        DeletePath(bare, false);
+        if (DeletePlainFolder(bare)) RecordOperation(bare, u"", 3);
+        else DeletePath(bare, false);
     }
     if (!ForceDirectories(folder)) return false;
     for (size_t i = 0; i < ADatabases.size(); ++i) {
@@ -82,23 +157,22 @@ bool MyFileOp::ReadEmbeddedDatabaseIni(TDatabaseEmbedded& ADatabase) const
     if (ADatabase.IniResourceName.empty() || ADatabase.ArchiveResourceName.empty() || ADatabase.IniFilePath.empty()
         || !FileExists(ADatabase.IniFilePath))
         return false;
-    const TIniFile ini(ADatabase.IniFilePath);
-    ADatabase.Baza = ini.ReadString(u"info", u"BAZA", ADatabase.Baza);
-    ADatabase.Data = ini.ReadString(u"info", u"DATA", ADatabase.Data);
+    const TIniFile file(ADatabase.IniFilePath);
+    const TIniSectionSnapshot info(file, u"info"), install(file, u"INSTALL");
+    ADatabase.Baza = info.ReadString(u"BAZA", ADatabase.Baza);
+    ADatabase.Data = info.ReadString(u"DATA", ADatabase.Data);
     ADatabase.MDate = TGeneralMod::ParseDatabaseDate(
-        ini.ValueExists(u"info", u"MDATE") ? ini.ReadString(u"info", u"MDATE", u"") : ADatabase.Data);
+        info.ValueExists(u"MDATE") ? info.ReadString(u"MDATE", u"") : ADatabase.Data);
     ADatabase.UDate = TGeneralMod::ParseDatabaseDate(
-        ini.ValueExists(u"info", u"UDATE") ? ini.ReadString(u"info", u"UDATE", u"") : ADatabase.Data);
-    ADatabase.Type = ini.ValueExists(u"INSTALL", u"TYPE")
-        ? TGeneralMod::DatabaseTypeFromKeyword(ini.ReadString(u"INSTALL", u"TYPE", u""))
+        info.ValueExists(u"UDATE") ? info.ReadString(u"UDATE", u"") : ADatabase.Data);
+    ADatabase.Type = install.ValueExists(u"TYPE")
+        ? TGeneralMod::DatabaseTypeFromKeyword(install.ReadString(u"TYPE", u""))
         : EDatabaseType::dtNone;
-    ADatabase.TargetName = ini.ReadString(u"INSTALL", u"TARGETNAME", u"");
+    ADatabase.TargetName = install.ReadString(u"TARGETNAME", u"");
     ADatabase.TargetSize = 0;
-    if (ini.ValueExists(u"INSTALL", u"TARGETSIZE")
-        && !TryStrToInt64(ini.ReadString(u"INSTALL", u"TARGETSIZE", u""), ADatabase.TargetSize))
+    if (install.ValueExists(u"TARGETSIZE") && !TryStrToInt64(install.ReadString(u"TARGETSIZE", u""), ADatabase.TargetSize))
         ADatabase.TargetSize = 0;
-    ADatabase.FormatFdb = ini.ValueExists(u"INSTALL", u"FORMATFDB")
-        && ReadFlag(ini, u"INSTALL", u"FORMATFDB", ADatabase.FormatFdb);
+    ADatabase.FormatFdb = install.ValueExists(u"FORMATFDB") && install.ReadFlag(u"FORMATFDB", ADatabase.FormatFdb);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // build time, the rules it applies, and the databases already installed in
 // a product's folder.
 
+#include "framework/ini_file.h"
 #include "framework/paths.h"
 #include "framework/win.h"
 #include "tests/installer/file_services_fixture.h"
@@ -62,6 +63,20 @@ TEST_F(Catalogue, WalksThePairsAndGroupsTheValidOnesByKind)
     EXPECT_FALSE(FileExists(work + u"DbIni12.ini"));
     EXPECT_EQ(map.at(EDatabaseType::dtTiles)[0].IniFilePath, work + u"DbIni02.ini");
     EXPECT_EQ(Files->EnumEmbeddedDatabases().size(), 11u);
+
+    // Whatever else an earlier run or a user left there goes too: a
+    // read-only file, a folder inside.
+    const struct { const char16_t* name; bool readOnly; } leftovers[] = {
+        {u"kept.7z", true}, {u"inner\\deep.txt", false}};
+    for (const auto& left : leftovers) {
+        SCOPED_TRACE(WideToUtf8(left.name));
+        Put(u"temp\\cad_db_extraction_temp\\" + WideString(left.name), "old");
+        if (left.readOnly) SetFileAttributesW(WinStr(work + left.name), FILE_ATTRIBUTE_READONLY);
+        EXPECT_EQ(Listing(Files->BuildDatabaseTypeMap()).size(), 6u);
+        EXPECT_FALSE(FileExists(work + left.name));
+        EXPECT_TRUE(FileExists(work + u"DbIni11.ini"));
+    }
+    EXPECT_FALSE(Files->PathExists(work + u"inner"));
 }
 
 TEST_F(Catalogue, DropsWhatIsInvalid)
@@ -91,6 +106,65 @@ TEST_F(Catalogue, DropsWhatIsInvalid)
     EXPECT_FALSE(Files->ReadEmbeddedDatabaseIni(walls));
     walls.IniFilePath = Folder.File(u"missing.ini");
     EXPECT_FALSE(Files->ReadEmbeddedDatabaseIni(walls));
+}
+
+// A description reads as the platform's INI reader gives each value on its
+// own, for the lines an INI may hold: quotes, keys in another case, a key
+// twice, a key without "=", blanks, sections twice or missing.
+TEST_F(Catalogue, ReadsADescriptionAsThePlatformReaderDoes)
+{
+    const char* const texts[] = {
+        "[info]\nBAZA=Plytki\nDATA=2015-01-02\n[INSTALL]\nTYPE=TILES\nTARGETNAME=Pl\nTARGETSIZE=12\nFORMATFDB=1\n",
+        "[INFO]\n  baza =  \"Szafki A\"  \nmdate='2014-3-10'\nudate=\"2014-3-11'\n[install]\ntype = CABINETS\n"
+        "targetname=\"\"\nTargetSize= 77 \nformatfdb=abc\n",
+        "[info]\nBAZA\nBAZA=Second\nDATA=\nMDATE=2010-1-1\nMDATE=2011-1-1\n; UDATE=2012-1-1\n[INSTALL]\nTYPE\n"
+        "TARGETSIZE=x\nFORMATFDB=0\n[info]\nUDATE=2013-1-1\n",
+        "[INSTALL]\nTYPE=HHD\nTARGETNAME=\"\nFORMATFDB=\n",
+        "no sections at all\nBAZA=x\n",
+    };
+    int number = 0;
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        // A file of its own each: the platform keeps INI files it read.
+        const WideString name = u"db" + IntToStr(++number) + u".ini";
+        Put(name, text);
+        TDatabaseEmbedded db;
+        db.IniResourceName = u"DB01INI";
+        db.ArchiveResourceName = u"DB01FULL";
+        db.IniFilePath = Folder.File(name);
+        db.Baza = u"kept";
+        db.FormatFdb = true;
+        ASSERT_TRUE(Files->ReadEmbeddedDatabaseIni(db));
+        // What the reader answers key by key.
+        const TIniFile ini(db.IniFilePath);
+        const auto dateOf = [&](const char16_t* AKey) {
+            return DateText(TGeneralMod::ParseDatabaseDate(
+                ini.ValueExists(u"info", AKey) ? ini.ReadString(u"info", AKey, u"") : ini.ReadString(u"info", u"DATA", u"")));
+        };
+        EXPECT_EQ(db.Baza, ini.ReadString(u"info", u"BAZA", u"kept"));
+        EXPECT_EQ(db.Data, ini.ReadString(u"info", u"DATA", u""));
+        EXPECT_EQ(DateText(db.MDate), dateOf(u"MDATE"));
+        EXPECT_EQ(DateText(db.UDate), dateOf(u"UDATE"));
+        EXPECT_EQ(db.Type, ini.ValueExists(u"INSTALL", u"TYPE")
+                               ? TGeneralMod::DatabaseTypeFromKeyword(ini.ReadString(u"INSTALL", u"TYPE", u""))
+                               : EDatabaseType::dtNone);
+        EXPECT_EQ(db.TargetName, ini.ReadString(u"INSTALL", u"TARGETNAME", u""));
+        std::int64_t size = 0;
+        if (!ini.ValueExists(u"INSTALL", u"TARGETSIZE") || !TryStrToInt64(ini.ReadString(u"INSTALL", u"TARGETSIZE", u""), size))
+            size = 0;
+        EXPECT_EQ(db.TargetSize, size);
+        EXPECT_EQ(db.FormatFdb, ini.ValueExists(u"INSTALL", u"FORMATFDB") && ini.ReadInteger(u"INSTALL", u"FORMATFDB", 1) != 0);
+    }
+    // The first text as its values, so that the comparison is not empty.
+    TDatabaseEmbedded db;
+    db.IniResourceName = u"DB01INI";
+    db.ArchiveResourceName = u"DB01FULL";
+    db.IniFilePath = Folder.File(u"db1.ini");
+    ASSERT_TRUE(Files->ReadEmbeddedDatabaseIni(db));
+    EXPECT_EQ(WideToUtf8(db.Baza + u" " + db.TargetName), "Plytki Pl");
+    EXPECT_EQ(db.TargetSize, 12);
+    EXPECT_TRUE(db.FormatFdb);
+    EXPECT_EQ(db.Type, EDatabaseType::dtTiles);
 }
 
 TEST_F(Catalogue, StopsAtTheFirstIncompletePair)
