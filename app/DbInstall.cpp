@@ -10,6 +10,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
     // A second copy touches nothing of the first's: not even the progress
     // blocks, which the first one's observers read.
     const bool alone = ClaimSingleRun();
+    StartWarmUp();
     // The progress blocks exist from the first moment, so an observer that
     // starts with the installer finds them.
     if (alone) CreateProgressBlocks();

@@ -9,6 +9,9 @@
 #include "framework/win.h"
 #include "gui/gdiplus/zf_canvas_gdip.h"
 
+#include <objbase.h>
+#include <wincodec.h>
+
 void RegisterInstallerClasses(TClassRegistry& ARegistry)
 {
     RegisterGeneralModClass<TGeneralMod>(ARegistry);
@@ -23,6 +26,71 @@ bool StartInstallerLibraries()
     if (!started) InitializeZfLibrary(RegisterInstallerClasses);
     started = true;
     return InitializeZfCanvasGdip() == TGdipStartResult::zfGdipStarted;
+}
+
+// ---------------------------------------------------------------- warming up
+
+namespace {
+
+// A 1 x 1 transparent PNG: enough to make the codecs' library find, load
+// and run its PNG decoder once.
+const BYTE kTinyPng[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44,
+    0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00,
+    0x00, 0x00, 0x0B, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x60, 0x00, 0x02, 0x00, 0x00, 0x05, 0x00, 0x01, 0x7A,
+    0x5E, 0xAB, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+
+// Decodes kTinyPng through the system's imaging codecs, the library GDI+
+// hands its pictures to. Every failure just ends the warming: the first
+// paint then pays for the codecs itself, as it would without this.
+void WarmPictureCodecs()
+{
+    wchar_t path[MAX_PATH];
+    const UINT n = GetSystemDirectoryW(path, MAX_PATH);
+    const wchar_t name[] = L"\\windowscodecs.dll";
+    if (n == 0 || n + sizeof name / sizeof name[0] > MAX_PATH) return;
+    lstrcpyW(path + n, name);
+    // Never freed: GDI+ loads the same library for the first picture, and
+    // a library freed here would only be loaded again.
+    const HMODULE codecs = LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!codecs) return;
+    using TCreateFactory = HRESULT(WINAPI*)(UINT, IWICImagingFactory**);
+    const auto create = reinterpret_cast<TCreateFactory>(
+        reinterpret_cast<void*>(GetProcAddress(codecs, "WICCreateImagingFactory_Proxy")));
+    IWICImagingFactory* factory = nullptr;
+    if (!create || FAILED(create(WINCODEC_SDK_VERSION, &factory)) || !factory) return;
+    IWICStream* stream = nullptr;
+    IWICBitmapDecoder* decoder = nullptr;
+    IWICBitmapFrameDecode* frame = nullptr;
+    if (SUCCEEDED(factory->CreateStream(&stream))
+        && SUCCEEDED(stream->InitializeFromMemory(const_cast<BYTE*>(kTinyPng), sizeof kTinyPng))
+        && SUCCEEDED(factory->CreateDecoderFromStream(stream, nullptr, WICDecodeMetadataCacheOnDemand, &decoder))
+        && SUCCEEDED(decoder->GetFrame(0, &frame))) {
+        BYTE pixel[4];
+        frame->CopyPixels(nullptr, 4, sizeof pixel, pixel);
+    }
+    if (frame) frame->Release();
+    if (decoder) decoder->Release();
+    if (stream) stream->Release();
+    factory->Release();
+}
+
+DWORD WINAPI WarmUp(void*)
+{
+    // The display driver starts with the process's first device context.
+    HDC screen = GetDC(nullptr);
+    if (screen) ReleaseDC(nullptr, screen);
+    WarmPictureCodecs();
+    return 0;
+}
+
+} // namespace
+
+void StartWarmUp()
+{
+    // Detached: the process's end does not wait for it, and a thread that
+    // cannot be made only leaves the work to the main thread.
+    const HANDLE thread = CreateThread(nullptr, 0, WarmUp, nullptr, 0, nullptr);
+    if (thread) CloseHandle(thread);
 }
 
 // Not the progress blocks' names: one name space holds mutexes and file

@@ -11,6 +11,14 @@ void RegisterInstallerClasses(TClassRegistry& ARegistry);
 // drawing back-end. False when GDI+ could not start.
 bool StartInstallerLibraries();
 
+// Starts, on a thread of its own, system work that the first painted page
+// waits for but that needs nothing of the program: the display driver's
+// start and the picture codecs' load. The main thread reads the forms and
+// makes the window meanwhile; whatever the thread has not done by then the
+// main thread does as it always would. It shares no object with the main
+// thread and never holds up the process's end.
+void StartWarmUp();
+
 // One installation at a time: every copy of the program shares the one work
 // folder under the temporary folder and the progress blocks, so a second
 // copy would empty the first's work folder and overwrite its progress. The
