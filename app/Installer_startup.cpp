@@ -74,12 +74,19 @@ void WarmPictureCodecs()
     factory->Release();
 }
 
+// Set by the main thread once its forms are read.
+HANDLE gFormsRead = nullptr;
+
 DWORD WINAPI WarmUp(void*)
 {
-    // The display driver starts with the process's first device context.
+    // The display driver starts with the process's first device context,
+    // which the main thread's form read would otherwise open.
     HDC screen = GetDC(nullptr);
     if (screen) ReleaseDC(nullptr, screen);
-    WarmPictureCodecs();
+    // DLL loads take the loader lock, which the form read needs too: loaded
+    // beside it the codecs only held it up. While the window is made and
+    // shown they are ready before the first paint asks for them.
+    if (WaitForSingleObject(gFormsRead, INFINITE) == WAIT_OBJECT_0) WarmPictureCodecs();
     return 0;
 }
 
@@ -87,10 +94,18 @@ DWORD WINAPI WarmUp(void*)
 
 void StartWarmUp()
 {
-    // Detached: the process's end does not wait for it, and a thread that
-    // cannot be made only leaves the work to the main thread.
+    gFormsRead = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!gFormsRead) return;
+    // Detached: the process's end does not wait for it (it may wait for
+    // ever when start-up fails), and a thread that cannot be made only
+    // leaves the work to the main thread.
     const HANDLE thread = CreateThread(nullptr, 0, WarmUp, nullptr, 0, nullptr);
     if (thread) CloseHandle(thread);
+}
+
+static void FormsRead()
+{
+    if (gFormsRead) SetEvent(gFormsRead);
 }
 
 // Not the progress blocks' names: one name space holds mutexes and file
@@ -128,6 +143,7 @@ int RunInstaller()
         TFormMessage* message = nullptr;
         Application->CreateForm(message);
         FormMessage = message;
+        FormsRead();
         Application->Run();
     } catch (...) {
         // Shown as the framework shows any exception; then the process ends
