@@ -14,7 +14,8 @@ bool StartInstallerLibraries();
 // Starts, on a thread of its own, system work that the first painted page
 // waits for but that needs nothing of the program: the display driver's
 // start at once, the picture codecs' load once RunInstaller has read the
-// forms. The main thread reads the forms and makes the window meanwhile; whatever the thread has not done by then the
+// forms. The main thread reads the forms and makes the window meanwhile;
+// whatever the thread has not done by then the
 // main thread does as it always would. It shares no object with the main
 // thread and never holds up the process's end.
 void StartWarmUp();
