@@ -39,16 +39,24 @@ bool RegisterWindowClass(const wchar_t* AName, UINT AStyle, WNDPROC AProc)
     return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
+// Each class is registered when a window first needs it: a program that
+// makes only forms does not wait for the others at start-up.
 const wchar_t* ControlClass(std::uint32_t AClassStyle)
 {
+    if (AClassStyle & CS_SAVEBITS) {
+        static const bool saveBits =
+            RegisterWindowClass(kControlClassSaveBits, CS_DBLCLKS | CS_SAVEBITS, ControlWindowProc);
+        (void)saveBits;
+        return kControlClassSaveBits;
+    }
+    if (AClassStyle & CS_DBLCLKS) {
+        static const bool dbl = RegisterWindowClass(kControlClassDbl, CS_DBLCLKS, ControlWindowProc);
+        (void)dbl;
+        return kControlClassDbl;
+    }
     static const bool plain = RegisterWindowClass(kControlClass, 0, ControlWindowProc);
-    static const bool dbl = RegisterWindowClass(kControlClassDbl, CS_DBLCLKS, ControlWindowProc);
-    static const bool saveBits = RegisterWindowClass(kControlClassSaveBits, CS_DBLCLKS | CS_SAVEBITS, ControlWindowProc);
     (void)plain;
-    (void)dbl;
-    (void)saveBits;
-    if (AClassStyle & CS_SAVEBITS) return kControlClassSaveBits;
-    return (AClassStyle & CS_DBLCLKS) ? kControlClassDbl : kControlClass;
+    return kControlClass;
 }
 
 TShiftState KeyboardShift()

@@ -178,8 +178,18 @@ void TCustomForm::PlaceOnFirstShow()
         break;
     }
     if (!centre) return;
-    SetBounds(area.left + (area.right - area.left - FWidth) / 2, area.top + (area.bottom - area.top - FHeight) / 2,
-        FWidth, FHeight);
+    if (FHandle) {
+        SetBounds(area.left + (area.right - area.left - FWidth) / 2,
+            area.top + (area.bottom - area.top - FHeight) / 2, FWidth, FHeight);
+        return;
+    }
+    // Before the window exists its place is only remembered: the window is
+    // then made where it belongs, instead of being made at the designed
+    // place and moved at once (each a trip to the window system).
+    TCreateParams params;
+    CreateParams(params);
+    FLeft = area.left + (area.right - area.left - params.Width) / 2;
+    FTop = area.top + (area.bottom - area.top - params.Height) / 2;
 }
 
 void TCustomForm::SetVisible(bool AValue)
@@ -190,8 +200,8 @@ void TCustomForm::SetVisible(bool AValue)
     }
     if (AValue == FVisible) return;
     if (AValue) {
-        HandleNeeded();
         PlaceOnFirstShow();
+        HandleNeeded();
         FVisible = true;
         ShowWindow(Wnd(FHandle), SW_SHOW);
         OnShow(this);
@@ -204,8 +214,11 @@ void TCustomForm::SetVisible(bool AValue)
 
 void TCustomForm::Show()
 {
+    // A window made by this call is already in front: a new top-level
+    // window is made at the top of the order, and showing it activates it.
+    const bool made = !FHandle;
     SetVisible(true);
-    if (FHandle) SetWindowPos(Wnd(FHandle), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    if (FHandle && !made) SetWindowPos(Wnd(FHandle), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void TCustomForm::Minimize()

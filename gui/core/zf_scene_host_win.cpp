@@ -345,6 +345,9 @@ void TzfCustomScene::CreateWnd()
     DWORD style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     style |= parent ? WS_CHILD : WS_POPUP;
     if (FTabStop) style |= WS_TABSTOP;
+    // A child is made shown, which takes no activation: one call to the
+    // window system less than showing it afterwards.
+    if (FVisible && parent) style |= WS_VISIBLE;
     // Messages sent while the window is made, before its handle is stored
     // here, go to the default handler.
     HWND wnd = CreateWindowExW(0, kSceneWindowClass, L"", style, FLeft, FTop, FWidth, FHeight, parent, nullptr,
@@ -353,14 +356,15 @@ void TzfCustomScene::CreateWnd()
     FHandle = wnd;
     // The system puts a new child window below its siblings; a control
     // placed last lies over the others, and a see-through scene shows
-    // those below it.
-    if (parent) SetWindowPos(wnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // those below it. The only child of its parent is on top already.
+    if (parent && GetWindow(wnd, GW_HWNDPREV))
+        SetWindowPos(wnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     // Files and text dragged in from other programs reach the objects,
     // once the window has drawn its first frame.
     gDropTargetsDue.push_back(wnd);
     // Shown without taking the activation, as PlatformShow does: a scene
     // window is no place for the keyboard focus of its own accord.
-    if (FVisible) ShowWindow(wnd, SW_SHOWNOACTIVATE);
+    if (FVisible && !parent) ShowWindow(wnd, SW_SHOWNOACTIVATE);
 }
 
 void TzfCustomScene::DestroyWnd()

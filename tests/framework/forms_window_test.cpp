@@ -352,6 +352,46 @@ TEST(FormWindows, AModalLoopReturnsItsResultWhileAWindowlessTimerFires)
     std::unique_ptr<TForm> owner(new TForm(Application));
     owner->SetBorderStyle(TFormBorderStyle::bsNone);
     owner->Show();
+
+    // A form shown for the first time comes up centred with its frame
+    // counted, over the forms shown before it; showing a form again brings
+    // it back over the others.
+    RECT area;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    const auto above = [](HWND AUpper, HWND ALower) {
+        for (HWND w = GetWindow(AUpper, GW_HWNDNEXT); w; w = GetWindow(w, GW_HWNDNEXT))
+            if (w == ALower) return true;
+        return false;
+    };
+    const struct {
+        TFormBorderStyle Border;
+        const char* Name;
+    } borders[] = { { TFormBorderStyle::bsNone, "bsNone" }, { TFormBorderStyle::bsDialog, "bsDialog" } };
+    for (const auto& border : borders) {
+        // Left to the application: hiding a framed window costs seconds
+        // under Wine without a window manager.
+        TForm* centred = new TForm(Application);
+        centred->SetBorderStyle(border.Border);
+        centred->SetPosition(TPosition::poScreenCenter);
+        centred->SetClientWidth(150);
+        centred->SetClientHeight(70);
+        centred->Show();
+        const HWND centredWnd = Wnd(centred->Handle());
+        const POINT middle = Centre(centredWnd);
+        EXPECT_LE(std::abs(middle.x - (area.left + area.right) / 2), 1) << border.Name;
+        EXPECT_LE(std::abs(middle.y - (area.top + area.bottom) / 2), 1) << border.Name;
+        RECT client, outer;
+        GetClientRect(centredWnd, &client);
+        GetWindowRect(centredWnd, &outer);
+        EXPECT_EQ(client.right, 150) << border.Name;
+        EXPECT_EQ(client.bottom, 70) << border.Name;
+        EXPECT_EQ(centred->Left(), outer.left) << border.Name;
+        EXPECT_EQ(centred->Top(), outer.top) << border.Name;
+        EXPECT_EQ(centred->Width(), outer.right - outer.left) << border.Name;
+        EXPECT_TRUE(above(centredWnd, Wnd(owner->Handle()))) << border.Name;
+        owner->Show();
+        EXPECT_TRUE(above(Wnd(owner->Handle()), centredWnd)) << border.Name;
+    }
     std::unique_ptr<TForm> dialog(new TForm(Application));
     dialog->SetBorderStyle(TFormBorderStyle::bsNone);
     dialog->SetPosition(TPosition::poScreenCenter);
@@ -382,8 +422,6 @@ TEST(FormWindows, AModalLoopReturnsItsResultWhileAWindowlessTimerFires)
     EXPECT_FALSE(dialog->Visible());
     EXPECT_FALSE(IsWindowVisible(Wnd(dialog->Handle())));
     EXPECT_FALSE(dialog->Modal());
-    RECT area;
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
     const POINT centre = Centre(Wnd(dialog->Handle()));
     EXPECT_LE(std::abs(centre.x - (area.left + area.right) / 2), 1) << "centred on the screen";
     EXPECT_LE(std::abs(centre.y - (area.top + area.bottom) / 2), 1);

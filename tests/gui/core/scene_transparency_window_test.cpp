@@ -245,6 +245,7 @@ TEST(SceneTransparency, ASeeThroughChildSceneShowsItsParentAndTheWindowsBelowIt)
         host.SetVisible(true);
         // The sibling was made first: it lies below the scene.
         Settle(Wnd(host.Handle()));
+        EXPECT_EQ(GetWindow(panel, GW_CHILD), Wnd(host.Handle())) << "the scene lies over its sibling";
         TzfColor* bits = host.GetCanvas()->BufferBits();
         // Only inside the rectangles drawn: the rest of the buffer keeps
         // what it had.
