@@ -655,7 +655,9 @@ public:
     // classes call it when one of their properties changes.
     void UpdateParentEffects();
     // True when ProcessEffect reads nothing of the picture but its alpha,
-    // so the same outline gives the same result.
+    // so the same outline gives the same result. Such an effect works on
+    // the bitmap's pixels alone: the canvas it is handed is the canvas the
+    // object was painted on, not one over ABitmap.
     virtual bool ReadsAlphaOnly() const { return false; }
     // Counts the changes of the effect's own properties.
     std::uint32_t Revision() const { return FRevision; }

@@ -262,7 +262,11 @@ std::uint64_t AlphaKey(const TzfEffect& AEffect, const TzfBitmap& ASource, float
                 APicture.Bitmap->SetSize(width, height);
             std::copy_n(APicture.Source->Bits(), static_cast<size_t>(width) * static_cast<size_t>(height),
                         APicture.Bitmap->Bits());
-            AEffect.ProcessEffect(*APicture.Bitmap->GetCanvas(), *APicture.Bitmap, scale.x);
+            // An alpha-only effect works on the pixels alone and draws
+            // nothing through the canvas, so the source's canvas is handed
+            // over: one over the processed picture would cost a GDI+
+            // bitmap and surface that nothing ever draws with.
+            AEffect.ProcessEffect(picture, *APicture.Bitmap, scale.x);
             APicture.Key = key;
         }
     } else {

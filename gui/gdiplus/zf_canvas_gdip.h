@@ -238,6 +238,8 @@ private:
     // layout format of the flags and alignments: made on first use, then
     // kept (see FFamilies).
     TGPFontFamily& FamilyNamed(const WideString& AName);
+    // The family of the canvas Font, looked up at the first text.
+    TGPFontFamily& TextFamily();
     bool HasFaceFor(std::int32_t AStyle);
     const TGPFont& CurrentFont();
     TGPStringFormat& FormatFor(std::int32_t AFlags, TzfTextAlign AHAlign, TzfTextAlign AVAlign);
@@ -278,7 +280,8 @@ private:
     std::vector<TKeptFamily> FFamilies;
     std::vector<TKeptFont> FFonts;
     std::vector<TKeptFormat> FFormats;
-    // The family of the canvas Font, one of FFamilies.
+    // The family of the canvas Font, one of FFamilies; none until a text
+    // first needs it (see TextFamily).
     TGPFontFamily* FFontFamily = nullptr;
     // The one region a measured text's box is read from.
     std::unique_ptr<TGPRegion> FMeasuredRegion;

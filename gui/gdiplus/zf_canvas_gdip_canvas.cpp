@@ -146,9 +146,6 @@ void TzfCanvasGdiPlus::CreateTools()
     FStrokeBrush = std::make_unique<TGPSolidBrush>(0xFF000000u);
     FPen = std::make_unique<TGPPen>(0xFF000000u, 1.0f, TGpUnit::UnitWorld);
     FFillBrush = std::make_unique<TGPSolidBrush>(0xFFFFFFFFu);
-    // Until the font first changes the family is Arial, or the generic
-    // sans-serif family where Arial is missing.
-    FFontFamily = &FamilyNamed(u"Arial");
 }
 
 // Keeps the surface only when GDI+ made one, so "no surface" is one test.

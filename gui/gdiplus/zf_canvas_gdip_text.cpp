@@ -90,6 +90,20 @@ TGPFontFamily& TzfCanvasGdiPlus::FamilyNamed(const WideString& AName)
     return *FFamilies.back().Family;
 }
 
+// Until the font first changes the family is Arial, or the generic
+// sans-serif family where Arial is missing. It is looked up when a text
+// first needs it, not when the canvas is made: the canvases of effect
+// pictures and caches draw no text, and a family look-up costs GDI+ a
+// search of the installed fonts.
+TGPFontFamily& TzfCanvasGdiPlus::TextFamily()
+{
+    if (!FFontFamily) {
+        TGPFontFamily& family = FamilyNamed(u"Arial");
+        FFontFamily = &family;
+    }
+    return *FFontFamily;
+}
+
 void TzfCanvasGdiPlus::FontChanged(TObject*)
 {
     FFontFamily = &FamilyNamed(Font()->Family());
@@ -116,7 +130,7 @@ void TzfCanvasGdiPlus::LoadFontFromStream(TStream& AStream)
 // face that is itself underlined and finds none.
 bool TzfCanvasGdiPlus::HasFaceFor(std::int32_t AStyle)
 {
-    return FFontFamily->IsStyleAvailable(AStyle & (kFontStyleBold | kFontStyleItalic));
+    return TextFamily().IsStyleAvailable(AStyle & (kFontStyleBold | kFontStyleItalic));
 }
 
 // The font at an em of Font.Size pixels (0.75 of it in points at 96 dots
@@ -126,8 +140,9 @@ const TGPFont& TzfCanvasGdiPlus::CurrentFont()
 {
     const float size = Font()->Size();
     const TzfFontStyle wanted = Font()->Style();
+    TGPFontFamily& family = TextFamily();
     for (const TKeptFont& kept : FFonts)
-        if (kept.Family == FFontFamily && kept.Size == size && kept.Style == wanted) return *kept.Font;
+        if (kept.Family == &family && kept.Size == size && kept.Style == wanted) return *kept.Font;
     if (FFonts.size() >= kKeptTextTools) FFonts.clear();
     std::int32_t style = ToGPFontStyle(wanted);
     if (!HasFaceFor(style)) {
@@ -137,9 +152,9 @@ const TGPFont& TzfCanvasGdiPlus::CurrentFont()
                 break;
             }
     }
-    auto font = std::make_unique<TGPFont>(*FFontFamily, size * 0.75f, style, TGpUnit::UnitPoint);
+    auto font = std::make_unique<TGPFont>(family, size * 0.75f, style, TGpUnit::UnitPoint);
     Check(font->LastStatus());
-    FFonts.push_back({ FFontFamily, size, wanted, std::move(font) });
+    FFonts.push_back({ &family, size, wanted, std::move(font) });
     return *FFonts.back().Font;
 }
 
@@ -280,7 +295,7 @@ bool TzfCanvasGdiPlus::TextToPath(TzfPathData& APath, const TzfRect& R, const Wi
     const TGPStringFormat& format =
         FormatFor(AWordWrap ? 0 : kStringFormatFlagsNoWrap | kStringFormatFlagsMeasureTrailingSpaces, AHAlign, AVAlign);
     TGPGraphicsPath path(TGpFillMode::FillModeAlternate);
-    Check(path.AddString(AText, *FFontFamily, style, Font()->Size(), ToGPRectF(R), format));
+    Check(path.AddString(AText, TextFamily(), style, Font()->Size(), ToGPRectF(R), format));
     TPathData data;
     Check(path.GetPathData(data));
 

@@ -451,14 +451,18 @@ TEST(Effects, ThroughTheEffectPass)
 }
 
 namespace {
-// A shadow that counts how often it is processed.
+// A shadow that counts how often it is processed, and how often it was
+// handed a canvas over the picture it processes: a shadow works on the
+// pixels alone, and such a canvas would be made for it and never used.
 class TCountingShadow : public TzfShadowEffect {
 public:
     using TzfShadowEffect::TzfShadowEffect;
     int Processed = 0;
+    int CanvasOverPicture = 0;
     void ProcessEffect(TzfCanvas& ACanvas, TzfBitmap& ABitmap, float AData) override
     {
         ++Processed;
+        if (ACanvas.Bitmap() == &ABitmap) ++CanvasOverPicture;
         TzfShadowEffect::ProcessEffect(ACanvas, ABitmap, AData);
     }
 };
@@ -497,6 +501,7 @@ TEST(Effects, ShadowIsMadeAgainOnlyWhenTheOutlineOrTheShadowChanges)
         scene.PaintTree();
         EXPECT_EQ(shadow->Processed, ++expected);
     }
+    EXPECT_EQ(shadow->CanvasOverPicture, 0);
 }
 
 // ---------------------------------------------------------------- blurred rectangles

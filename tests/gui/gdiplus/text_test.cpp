@@ -98,6 +98,43 @@ TEST_F(GdipText, FamiliesAreFoundOrFallBack)
     }
 }
 
+// A canvas whose font was never changed finds its family when a text first
+// needs it, whichever operation comes first: drawing, measuring or
+// outlining. Each row starts on a canvas of its own that has
+// done nothing else yet.
+TEST_F(GdipText, AFreshCanvasFindsItsFamilyAtItsFirstText)
+{
+    const TzfRect box = zfRect(5, 5, 195, 45);
+    struct FirstText {
+        const char* name;
+        void (*run)(TzfCanvasGdiPlus&, const TzfRect&);
+    };
+    const FirstText kFirst[] = {
+        {"drawing", [](TzfCanvasGdiPlus& C, const TzfRect& R) {
+             C.FillText(R, R, u"Hello", false, 1, kNear, kNear);
+             EXPECT_GT(InkOf(C).Count, 20);
+         }},
+        {"measuring", [](TzfCanvasGdiPlus& C, const TzfRect& R) {
+             TzfRect measured = R;
+             C.MeasureText(measured, R, u"Hello", false, kNear, kNear);
+             EXPECT_GT(measured.right - measured.left, 10) << Box(measured);
+         }},
+        {"outlining", [](TzfCanvasGdiPlus& C, const TzfRect& R) {
+             TzfPathData path;
+             EXPECT_TRUE(C.TextToPath(path, R, u"Hello", false, kNear, kNear));
+             EXPECT_GT(path.Count(), 5);
+         }},
+    };
+    for (const FirstText& first : kFirst) {
+        SCOPED_TRACE(first.name);
+        TzfCanvasGdiPlus canvas(200, 50);
+        canvas.Clear(0);
+        canvas.Fill()->SetSolidColor(0xFF000000u);
+        first.run(canvas, box);
+        EXPECT_EQ(canvas.FirstStatus(), TGpStatus::Ok);
+    }
+}
+
 // Every drawn pixel lies inside the box MeasureText gives for the same
 // layout, and the box is not much larger than the ink: for each alignment,
 // with and without wrapping, across fonts and styles.
