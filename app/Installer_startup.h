@@ -15,9 +15,9 @@ bool StartInstallerLibraries();
 // waits for but that needs nothing of the program: the display driver's
 // start at once, the picture codecs' load once RunInstaller has read the
 // forms. The main thread reads the forms and makes the window meanwhile;
-// whatever the thread has not done by then the
-// main thread does as it always would. It shares no object with the main
-// thread and never holds up the process's end.
+// whatever the thread has not done by then the main thread does as it
+// always would. It shares no object with the main thread and never holds
+// up the process's end.
 void StartWarmUp();
 
 // One installation at a time: every copy of the program shares the one work
