@@ -9,9 +9,6 @@
 #include "framework/win.h"
 #include "gui/gdiplus/zf_canvas_gdip.h"
 
-#include <objbase.h>
-#include <wincodec.h>
-
 void RegisterInstallerClasses(TClassRegistry& ARegistry)
 {
     RegisterGeneralModClass<TGeneralMod>(ARegistry);
@@ -32,48 +29,6 @@ bool StartInstallerLibraries()
 
 namespace {
 
-// A 1 x 1 transparent PNG: enough to make the codecs' library find, load
-// and run its PNG decoder once.
-const BYTE kTinyPng[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44,
-    0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00,
-    0x00, 0x00, 0x0B, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x60, 0x00, 0x02, 0x00, 0x00, 0x05, 0x00, 0x01, 0x7A,
-    0x5E, 0xAB, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
-
-// Decodes kTinyPng through the system's imaging codecs, the library GDI+
-// hands its pictures to. Every failure just ends the warming: the first
-// paint then pays for the codecs itself, as it would without this.
-void WarmPictureCodecs()
-{
-    wchar_t path[MAX_PATH];
-    const UINT n = GetSystemDirectoryW(path, MAX_PATH);
-    const wchar_t name[] = L"\\windowscodecs.dll";
-    if (n == 0 || n + sizeof name / sizeof name[0] > MAX_PATH) return;
-    lstrcpyW(path + n, name);
-    // Never freed: GDI+ loads the same library for the first picture, and
-    // a library freed here would only be loaded again.
-    const HMODULE codecs = LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    if (!codecs) return;
-    using TCreateFactory = HRESULT(WINAPI*)(UINT, IWICImagingFactory**);
-    const auto create = reinterpret_cast<TCreateFactory>(
-        reinterpret_cast<void*>(GetProcAddress(codecs, "WICCreateImagingFactory_Proxy")));
-    IWICImagingFactory* factory = nullptr;
-    if (!create || FAILED(create(WINCODEC_SDK_VERSION, &factory)) || !factory) return;
-    IWICStream* stream = nullptr;
-    IWICBitmapDecoder* decoder = nullptr;
-    IWICBitmapFrameDecode* frame = nullptr;
-    if (SUCCEEDED(factory->CreateStream(&stream))
-        && SUCCEEDED(stream->InitializeFromMemory(const_cast<BYTE*>(kTinyPng), sizeof kTinyPng))
-        && SUCCEEDED(factory->CreateDecoderFromStream(stream, nullptr, WICDecodeMetadataCacheOnDemand, &decoder))
-        && SUCCEEDED(decoder->GetFrame(0, &frame))) {
-        BYTE pixel[4];
-        frame->CopyPixels(nullptr, 4, sizeof pixel, pixel);
-    }
-    if (frame) frame->Release();
-    if (decoder) decoder->Release();
-    if (stream) stream->Release();
-    factory->Release();
-}
-
 // Set by the main thread once its forms are read.
 HANDLE gFormsRead = nullptr;
 
@@ -86,7 +41,7 @@ DWORD WINAPI WarmUp(void*)
     // DLL loads take the loader lock, which the form read needs too: loaded
     // beside it the codecs only held it up. While the window is made and
     // shown they are ready before the first paint asks for them.
-    if (WaitForSingleObject(gFormsRead, INFINITE) == WAIT_OBJECT_0) WarmPictureCodecs();
+    if (WaitForSingleObject(gFormsRead, INFINITE) == WAIT_OBJECT_0) WarmGdipPictureCodecs();
     return 0;
 }
 

@@ -49,6 +49,11 @@ enum class TGdipStartResult : std::uint8_t {
 // False when it cannot be loaded: every entry point then stays none. A
 // library already loaded is kept.
 bool LoadGDIPLibrary();
+// Loads the system's imaging codecs, the library GDI+ hands its pictures
+// to, and decodes a tiny PNG through them, so that the first picture GDI+
+// decodes does not pay for their start. Touches no GDI+ state: any thread
+// may call it, before or after GDI+ starts. Every failure just ends it.
+void WarmGdipPictureCodecs();
 // Unloads the library and clears every entry point; nothing when not loaded.
 void FreeGDIPLibrary();
 

@@ -5,6 +5,9 @@
 #include "framework/paths.h"
 #include "framework/win.h"
 
+#include <objbase.h>
+#include <wincodec.h>
+
 namespace {
 
 // Unit state. GDI+ is started once per process, on the GUI thread.
@@ -33,6 +36,24 @@ void ResolveEntryPoints(HMODULE AModule, TGdipEntryPoints& AEntries)
 #undef ZF_GDIP_RESOLVE
 }
 
+// A library of the system folder by name. Without the system folder there
+// is no safe place to load from: an empty path loads nothing, rather than
+// letting the search order pick a copy.
+WideString SystemLibraryPath(const WideString& AName)
+{
+    wchar_t buf[MAX_PATH];
+    const UINT n = GetSystemDirectoryW(buf, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return WideString();
+    return IncludeTrailingPathDelimiter(FromWin(buf, n)) + AName;
+}
+
+// A 1 x 1 transparent PNG: enough to make the codecs' library find, load
+// and run its PNG decoder once.
+const BYTE kTinyPng[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44,
+    0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00,
+    0x00, 0x00, 0x0B, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x60, 0x00, 0x02, 0x00, 0x00, 0x05, 0x00, 0x01, 0x7A,
+    0x5E, 0xAB, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+
 } // namespace
 
 // ---------------------------------------------------------------- [SECTION] Seams
@@ -45,15 +66,7 @@ TGdipCounters& GdipCounters()
     return counters;
 }
 
-WideString GdipSystemLibraryPath()
-{
-    wchar_t buf[MAX_PATH];
-    const UINT n = GetSystemDirectoryW(buf, MAX_PATH);
-    // Without the system folder there is no safe place to load from: an empty
-    // path loads nothing, rather than letting the search order pick a copy.
-    if (n == 0 || n >= MAX_PATH) return WideString();
-    return IncludeTrailingPathDelimiter(FromWin(buf, n)) + u"gdiplus.dll";
-}
+WideString GdipSystemLibraryPath() { return SystemLibraryPath(u"gdiplus.dll"); }
 
 TGdipLibraryPathFunction GdipLibraryPathFunction = GdipSystemLibraryPath;
 
@@ -77,6 +90,35 @@ bool LoadGDIPLibrary()
     if (!state.Module) return false;
     ResolveEntryPoints(state.Module, state.Entries);
     return true;
+}
+
+void WarmGdipPictureCodecs()
+{
+    const WideString path = SystemLibraryPath(u"windowscodecs.dll");
+    if (path.empty()) return;
+    // Never freed: GDI+ loads the same library for the first picture, and
+    // a library freed here would only be loaded again.
+    const HMODULE codecs = LoadLibraryExW(WinStr(path), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!codecs) return;
+    using TCreateFactory = HRESULT(WINAPI*)(UINT, IWICImagingFactory**);
+    const auto create = reinterpret_cast<TCreateFactory>(
+        reinterpret_cast<void*>(GetProcAddress(codecs, "WICCreateImagingFactory_Proxy")));
+    IWICImagingFactory* factory = nullptr;
+    if (!create || FAILED(create(WINCODEC_SDK_VERSION, &factory)) || !factory) return;
+    IWICStream* stream = nullptr;
+    IWICBitmapDecoder* decoder = nullptr;
+    IWICBitmapFrameDecode* frame = nullptr;
+    if (SUCCEEDED(factory->CreateStream(&stream))
+        && SUCCEEDED(stream->InitializeFromMemory(const_cast<BYTE*>(kTinyPng), sizeof kTinyPng))
+        && SUCCEEDED(factory->CreateDecoderFromStream(stream, nullptr, WICDecodeMetadataCacheOnDemand, &decoder))
+        && SUCCEEDED(decoder->GetFrame(0, &frame))) {
+        BYTE pixel[4];
+        frame->CopyPixels(nullptr, 4, sizeof pixel, pixel);
+    }
+    if (frame) frame->Release();
+    if (decoder) decoder->Release();
+    if (stream) stream->Release();
+    factory->Release();
 }
 
 void FreeGDIPLibrary()
