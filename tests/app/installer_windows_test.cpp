@@ -122,9 +122,8 @@ void SavePicture(TzfScene* AScene, const char* AName)
 
 // A radio button's caption is drawn whole on the screen: where GDI+
 // measures the caption's last character, as its text part lays it out,
-// the scene's back buffer holds its ink, inside the part's box. A fitted
-// caption once lost its closing character there, measured to fit and
-// then dropped by the drawing.
+// the scene's back buffer holds its ink, inside the part's box: a caption
+// measured to fit must not lose its closing character to the drawing.
 void ExpectCaptionDrawnWhole(TzfScene* AScene, TzfRadioButton& AButton)
 {
     TzfText* part = AButton.TextPart();

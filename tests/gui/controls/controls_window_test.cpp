@@ -439,7 +439,7 @@ void RunBigTree(TForm1& F)
         // marks them once.
         if (step.CountMarks) EXPECT_LT(marked, 8000u);
         // A few frames of the expander's turn, each asking for its areas
-        // once; one ask a repaint was some 700 here.
+        // once; one ask a repaint comes to some 700 here.
         EXPECT_LE(asked, 150u) << "the window is asked for each area once a frame";
         if (step.Key != VK_ADD || step.CountMarks) continue;
         // The opened node as the user sees it.

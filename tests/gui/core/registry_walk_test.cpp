@@ -175,7 +175,8 @@ TEST(RegistryWalk, EveryPublishedFloatSurvivesBinaryTextAndClone)
     int floats = 0;
     for (const auto& info : ClassRegistry().Classes()) {
         if (!info->IsComponent()) continue;
-        // 0 is what the writer used to drop; -2.5 is no class's fresh value.
+        // 0 is a writer's likeliest default to drop; -2.5 is no class's
+        // fresh value.
         for (const double value : {0.0, -2.5}) {
             SCOPED_TRACE(WideToUtf8(info->Name()) + " with every float set to " + std::to_string(value));
             std::unique_ptr<TComponent> object(info->Create(nullptr));

@@ -382,7 +382,7 @@ TEST_F(TBrushDesignTest, ObjectsBrushesAreListedInDeclarationOrder)
 }
 
 // The shared form is as tall as its list needs: each new list takes the
-// place of the one before (it used to grow again at every use).
+// place of the one before, so the form does not grow at every use.
 TEST_F(TBrushDesignTest, SelectInDesignSharesOneFormAsTallAsItsList)
 {
     ASSERT_EQ(zfDesign, nullptr);
@@ -657,8 +657,8 @@ TEST_F(TBrushDesignTest, BrushDialogWritesBackOnlyOnOk)
 // With Component set, the rows are the component's brushes, but the modal
 // dialog edits copies of them: Cancel leaves the component as it was, OK
 // writes them back. The list highlights the row of the brush shown, none
-// while the dialog's own brush is shown. (Choosing a row used to edit the
-// live brush, and the list highlighted "Fill" over the dialog's brush.)
+// while the dialog's own brush is shown: choosing a row must not edit the
+// live brush, nor may "Fill" stay highlighted over the dialog's brush.
 TEST_F(TBrushDesignTest, DialogWithAComponentEditsCopiesOfItsBrushesUntilOk)
 {
     TzfRectangle* rect = AddRectangle();

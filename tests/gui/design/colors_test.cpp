@@ -281,7 +281,7 @@ TEST_F(ColorsTest, QuadTellsItsBoxAndOnlyRepaintsForWhatItShows)
 
     delete box;
     EXPECT_EQ(quad->ColorBox(), nullptr);
-    quad->SetLum(0.2f); // no box to tell any more
+    quad->SetLum(0.2f); // the freed box is not told
     EXPECT_EQ(changes, 6);
 }
 
@@ -490,8 +490,8 @@ TEST_F(ColorsTest, GradientPressOnTheBarAddsAStopBeforeTheNextLaterOne)
         {"at the right end", {{0, 0xFF000000u}, {1, 0xFFFFFFFFu}}, 200, 5, {}, 0},
         {"on the top edge", {{0, 0xFF000000u}, {1, 0xFFFFFFFFu}}, HandleX(0.5f), 0, {}, 0},
         {"in the handle strip", {{0, 0xFF000000u}, {1, 0xFFFFFFFFu}}, HandleX(0.5f), 10, {}, 0},
-        // A gradient of one stop takes a second one anywhere (it used to
-        // take none, and could never become a gradient again).
+        // A gradient of one stop takes a second one anywhere: refused, it
+        // could never become a gradient again.
         {"one stop, pressed left of it", {{0.5f, 0xFF000000u}}, HandleX(0.2f), 5, {"0.2:#FF000000", "0.5:#FF000000"}, 0},
         {"one stop, pressed right of it", {{0.5f, 0xFF000000u}}, HandleX(0.8f), 5, {"0.5:#FF000000", "0.8:#FF000000"}, 1},
     };
@@ -560,8 +560,8 @@ TEST_F(ColorsTest, GradientDragPastANeighbourSwapsAndTheCurrentIndexFollows)
 // What the drag shows is what the release does: a stop hidden while it is
 // dragged well above or below the bar goes on release, one still drawn
 // stays; and two stops always stay, so the bar keeps a place to add one.
-// (Before, an end stop dragged far below was drawn but deleted, a middle
-// stop dragged above was hidden but kept, and the last two could go.)
+// The cases hold an end stop dragged far below, a middle stop dragged
+// above, and the last two stops dragged away.
 TEST_F(ColorsTest, GradientReleaseDoesWhatTheDragShowedAndKeepsTwoStops)
 {
     struct Case {

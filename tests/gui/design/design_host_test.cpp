@@ -190,8 +190,8 @@ TEST(DesignHandles, SquaresAroundTheObjectWithEdgesInside)
 }
 
 // The opposite sides stay; a handle dragged past them stops at the
-// minimum size instead of turning the object inside out (which used to give
-// a negative size, saved as a mirroring scale).
+// minimum size instead of turning the object inside out: a negative size
+// would be saved as a mirroring scale.
 TEST(DesignHandles, EachResizeHandleKeepsTheOppositeSidesAndTheMinimumSize)
 {
     const TzfRect b = zfRect(0, 0, 40, 30);
@@ -303,7 +303,8 @@ TEST_F(DesignHost, AHandleDraggedPastTheOppositeEdgeStopsAtTheMinimumSize)
 
 // The Delete key deletes as the popup's "Delete object" does: never the
 // root, and the designer hears of the deletion, the new selection and the
-// change. (It used to free the root and tell no one.)
+// change. A freed root would leave the form empty, and a deletion nobody
+// hears of would not be saved.
 TEST_F(DesignHost, TheDeleteKeyNeverFreesTheRootAndTellsTheDesigner)
 {
     MakeRoot();

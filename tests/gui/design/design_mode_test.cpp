@@ -451,9 +451,9 @@ TEST_F(DesignMode, DeletingSelectsTheParentOrTheRootAndNeverFreesTheRoot)
 
 // Every command that changes the form tells the designer, or the change
 // would not be saved; a deletion and a new object are announced, and a
-// deletion tells the new selection. (Paste, Delete, the order and the
-// others used to change the form silently; Delete left the designer with the
-// freed object as its selection.)
+// deletion tells the new selection, so the designer never keeps a freed
+// object as its selection. The table holds Paste, Delete, the order and
+// the other commands.
 TEST_F(DesignMode, EveryCommandThatChangesTheFormTellsTheDesigner)
 {
     MakeTree();

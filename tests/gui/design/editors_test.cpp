@@ -144,8 +144,8 @@ TEST_F(BitmapEditorTest, CropHandsBackThePartUnderTheFrame)
         {"at 2:1", 2, {20, 10, 100, 60}, 10, 5, 50, 30},
         {"at 1:2, fractions cut", 0.5f, {5.2f, 2.6f, 20.4f, 10.8f}, 10, 5, 40, 21},
         {"past the right and bottom edges", 2, {150, 100, 60, 70}, 75, 50, 25, 30},
-        // A frame pushed off the picture crops at its edge; it used to hand
-        // back the whole picture.
+        // A frame pushed off the picture crops at its edge, never the
+        // whole picture.
         {"pushed off the picture", 1, {150, 100, 60, 70}, 99, 79, 1, 1},
         {"pushed off to the top left", 1, {-90, -70, 100, 80}, 0, 0, 10, 10},
     };
@@ -286,8 +286,8 @@ TEST_F(BitmapEditorTest, LoadSaveAndPasteGoThroughTheDialogsAndTheClipboard)
     EXPECT_EQ(messages[0].substr(0, expected.size()), expected);
 
     // A file that is no picture says so and changes nothing: neither the
-    // picture nor the name Save proposes. (It used to keep the old picture
-    // under the new file's name, and offer to overwrite that file.)
+    // picture nor the name Save proposes. Keeping the old picture under the
+    // new file's name would offer to overwrite that file.
     const WideString notAPicture = Utf8ToWide((folder / "notes.zraw").string());
     {
         std::ofstream(WideToUtf8(notAPicture)) << "no picture here";

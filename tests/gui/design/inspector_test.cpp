@@ -390,8 +390,8 @@ TEST_F(Inspector, EventsAreBoundThroughTheDesignerHook)
     EXPECT_EQ(Utf8(View->TextEditor()->GetText()), "Handle");
 
     // A name the hook makes nothing of (a typing error) is refused with a
-    // message: the handler stays bound and the row shows it. (It used to
-    // unbind the event while the row still showed the old name.)
+    // message: the handler stays bound and the row shows it, so the row
+    // never shows a name the event is no longer bound to.
     View->TextEditor()->SetText(u"Handel");
     EXPECT_EQ(Key(13), 13);
     ASSERT_EQ(Errors.size(), 1u);
@@ -406,8 +406,9 @@ TEST_F(Inspector, EventsAreBoundThroughTheDesignerHook)
 }
 
 // Leaving a row writes nothing unless its text was changed: a handler bound
-// in code, or to another component's method, stays as it is. (Before, one
-// Down cleared the first and rebound the second to the form's method.)
+// in code, or to another component's method, stays as it is: one Down
+// passes over both without clearing the first or rebinding the second to
+// the form's method.
 TEST_F(Inspector, LeavingARowUnchangedWritesNothing)
 {
     THandlerOwner other(nullptr);
@@ -435,7 +436,7 @@ TEST_F(Inspector, LeavingARowUnchangedWritesNothing)
 
 // A typed value is written before the list is made for another object; a
 // text that does not convert is refused with its message, and the other
-// object is shown all the same. (The typed value used to be dropped.)
+// object is shown all the same. What the user typed is never dropped.
 TEST_F(Inspector, APendingEditIsCommittedBeforeTheSelectionChanges)
 {
     TProbe other(&Form);
@@ -518,8 +519,8 @@ TEST_F(Inspector, FloatsShowTheirShortestText)
 
 // A brush of a nested component opens the shared brush designer on that
 // component: freeing it clears the designer, whose next edit writes
-// nowhere. (The designer used to follow the selected component only, and
-// the next edit wrote into the freed brush.)
+// nowhere. Following the selected component only, the designer would
+// write its next edit into the freed brush.
 TEST_F(Inspector, TheBrushDesignerFollowsTheComponentThatOwnsTheBrush)
 {
     // The designer's scene draws on the recording canvas.
@@ -543,7 +544,8 @@ TEST_F(Inspector, TheBrushDesignerFollowsTheComponentThatOwnsTheBrush)
 
 // Sub-objects without a setter (a position, margins, a resource's brush)
 // are listed as rows of their own: their values are edited there, and a
-// resource's brush gets its "Edit..." button. (They were skipped whole.)
+// resource's brush gets its "Edit..." button. Skipped, their values could
+// not be edited at all.
 TEST_F(Inspector, SubObjectsWithoutASetterOpenAsRows)
 {
     auto* rect = new TzfRectangle(&Form);

@@ -176,8 +176,8 @@ TEST_F(SelectionTest, CornersStopAtTheParentsEdges)
 
 // A resize never leaves less than MinSize; the position is not corrected,
 // so a frame shrunk from its top left grows back to the right and down, but
-// with ParentBounds never out of its parent (it used to grow past the
-// bottom edge: 90 + 15 in a parent 100 high).
+// with ParentBounds never out of its parent, not even past the bottom
+// edge (90 + 15 in a parent 100 high).
 TEST_F(SelectionTest, MinimumSize)
 {
     struct Case { const char* name; TzfPoint press; float dx, dy; TFrameBox expected; };
