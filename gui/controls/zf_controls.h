@@ -1028,10 +1028,6 @@ public:
     TzfTreeViewItem* GetItem(int AIndex) const { return ItemByIndex(AIndex); }
     // The reachable row of that number; nullptr when none has it.
     TzfTreeViewItem* ItemByGlobalIndex(int AIndex) const;
-    // How many times the rows were walked from first to last (numbered,
-    // indexed, laid out, searched): an operation on the tree walks them a
-    // fixed number of times, whatever their count.
-    std::uint64_t ItemWalks() const { return FItemWalks; }
     // X, Y in the tree view's coordinates.
     TzfTreeViewItem* ItemByPoint(float X, float Y);
     // The row's rectangle in the content's coordinates; empty for nullptr.
@@ -1110,7 +1106,6 @@ private:
     mutable std::vector<TzfTreeViewItem*> FByGlobal;
     mutable std::uint64_t FByGlobalStamp = 0;
     mutable bool FByGlobalExact = false;
-    mutable std::uint64_t FItemWalks = 0;
     mutable std::uint64_t FByGlobalReach = 0;
     // Changes whenever a row of the tree opens or closes.
     std::uint64_t FReachStamp = 1;

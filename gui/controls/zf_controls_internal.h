@@ -11,6 +11,12 @@
 #include <functional>
 #include <string_view>
 
+// How many rows the tree views of this process have looked at one by one,
+// in their child lists or in the lists they remember (numbering, layout,
+// look-ups, selection, searches): a test seam. An operation looks at a few
+// times the rows it must see; a walk of every row per row counts the
+// square.
+std::uint64_t zfTreeRowsLookedAt();
 // The first form among the owners of the object's scene, from the scene's
 // owner up; nullptr without a scene or a form.
 TCustomForm* zfOwnerForm(TzfObject& AObject);

@@ -24,12 +24,29 @@ constexpr float kIndent = 19;
 
 TzfTreeViewItem* AsItem(TzfObject* AObject) { return dynamic_cast<TzfTreeViewItem*>(AObject); }
 
+// Every row the tree looks at comes out of a child list or out of one of
+// its remembered lists through these two, which count it: a walk of every
+// row, wherever it is added, shows in zfTreeRowsLookedAt.
+std::uint64_t RowsLookedAt = 0;
+
+TzfObject* ChildAt(const TzfObject& AParent, int AIndex)
+{
+    ++RowsLookedAt;
+    return AParent.GetChild(AIndex);
+}
+
+TzfTreeViewItem* RowAt(const std::vector<TzfTreeViewItem*>& ARows, size_t AIndex)
+{
+    ++RowsLookedAt;
+    return ARows[AIndex];
+}
+
 // The n-th child of AParent that is an item.
 TzfTreeViewItem* NthItem(const TzfObject* AParent, int AIndex)
 {
     if (!AParent || AIndex < 0) return nullptr;
     for (int i = 0; i < AParent->GetChildrenCount(); ++i)
-        if (TzfTreeViewItem* item = AsItem(AParent->GetChild(i)))
+        if (TzfTreeViewItem* item = AsItem(ChildAt(*AParent, i)))
             if (AIndex-- == 0) return item;
     return nullptr;
 }
@@ -38,7 +55,7 @@ int CountItems(const TzfObject* AParent)
 {
     int count = 0;
     for (int i = 0; AParent && i < AParent->GetChildrenCount(); ++i)
-        if (AsItem(AParent->GetChild(i))) ++count;
+        if (AsItem(ChildAt(*AParent, i))) ++count;
     return count;
 }
 
@@ -48,7 +65,7 @@ int CountItems(const TzfObject* AParent)
 TzfTreeViewItem* ItemAt(const TzfObject* AParent, const TzfPoint& P, const TzfRect* AVisibleArea)
 {
     for (int i = 0; AParent && i < AParent->GetChildrenCount(); ++i) {
-        TzfTreeViewItem* item = AsItem(AParent->GetChild(i));
+        TzfTreeViewItem* item = AsItem(ChildAt(*AParent, i));
         if (!item || !item->Visible()) continue;
         // The rows below an item lie outside its own rectangle, so a row
         // scrolled away above the viewport may still have sub-items in it.
@@ -67,7 +84,7 @@ template <class TVisit>
 void NumberItems(const TzfObject& AParent, const TVisit& AVisit)
 {
     for (int i = 0; i < AParent.GetChildrenCount(); ++i) {
-        TzfTreeViewItem* item = AsItem(AParent.GetChild(i));
+        TzfTreeViewItem* item = AsItem(ChildAt(AParent, i));
         if (!item) continue;
         AVisit(*item);
         if (item->IsExpanded() && item->GetChildrenCount() > 0) NumberItems(*item, AVisit);
@@ -77,7 +94,7 @@ void NumberItems(const TzfObject& AParent, const TVisit& AVisit)
 TzfTreeViewItem* FindByGlobalIndex(const TzfObject* AParent, int AIndex)
 {
     for (int i = 0; AParent && i < AParent->GetChildrenCount(); ++i) {
-        TzfTreeViewItem* item = AsItem(AParent->GetChild(i));
+        TzfTreeViewItem* item = AsItem(ChildAt(*AParent, i));
         if (!item) continue;
         if (item->GlobalIndex() == AIndex) return item;
         if (item->IsExpanded() && item->GetCount() > 0)
@@ -95,6 +112,8 @@ bool BeginsWith(const WideString& AText, const WideString& APrefix)
 }
 
 } // namespace
+
+std::uint64_t zfTreeRowsLookedAt() { return RowsLookedAt; }
 
 // ---------------------------------------------------------------- TzfTreeViewItem
 
@@ -136,7 +155,7 @@ void TzfTreeViewItem::HideBranch()
 {
     if (FBranchHidden) return;
     for (int i = 0; i < GetChildrenCount(); ++i) {
-        TzfTreeViewItem* item = AsItem(GetChild(i));
+        TzfTreeViewItem* item = AsItem(ChildAt(*this, i));
         if (!item) continue;
         item->SetVisible(false);
         item->SetOpacity(0);
@@ -230,7 +249,7 @@ void TzfTreeViewItem::UpdateCheck(bool AShow)
 {
     if (FCheckBox) FCheckBox->SetVisible(AShow);
     for (int i = 0; i < GetChildrenCount(); ++i)
-        if (TzfTreeViewItem* item = AsItem(GetChild(i))) item->UpdateCheck(AShow);
+        if (TzfTreeViewItem* item = AsItem(ChildAt(*this, i))) item->UpdateCheck(AShow);
 }
 
 void TzfTreeViewItem::DoButtonClick(TObject*) { SetIsExpanded(!FIsExpanded); }
@@ -360,10 +379,9 @@ void TzfTreeView::Track(TzfTreeViewItem* AItem)
 const std::vector<TzfTreeViewItem*>& TzfTreeView::TopItems() const
 {
     if (FTopItemsStamp != ChildListsStamp()) {
-        ++FItemWalks;
         FTopItems.clear();
         for (int i = 0; Content() && i < Content()->GetChildrenCount(); ++i)
-            if (TzfTreeViewItem* item = AsItem(Content()->GetChild(i))) FTopItems.push_back(item);
+            if (TzfTreeViewItem* item = AsItem(ChildAt(*Content(), i))) FTopItems.push_back(item);
         FTopItemsStamp = ChildListsStamp();
     }
     return FTopItems;
@@ -374,14 +392,13 @@ int TzfTreeView::GetCount() const { return static_cast<int>(TopItems().size()); 
 TzfTreeViewItem* TzfTreeView::ItemByIndex(int AIndex) const
 {
     const auto& items = TopItems();
-    return AIndex >= 0 && AIndex < static_cast<int>(items.size()) ? items[static_cast<size_t>(AIndex)] : nullptr;
+    return AIndex >= 0 && AIndex < static_cast<int>(items.size()) ? RowAt(items, static_cast<size_t>(AIndex)) : nullptr;
 }
 
 // The reachable rows in walking order, each in the place of the number it
 // holds; the first row holding a number wins, as the walk would find it.
 void TzfTreeView::IndexReachable() const
 {
-    ++FItemWalks;
     std::vector<TzfTreeViewItem*> walk;
     walk.reserve(static_cast<size_t>(std::max(0, FGlobalCount)));
     if (Content())
@@ -401,11 +418,10 @@ TzfTreeViewItem* TzfTreeView::ItemByGlobalIndex(int AIndex) const
 {
     if (!Content()) return nullptr;
     if (FByGlobalStamp != ChildListsStamp() || FByGlobalReach != FReachStamp) IndexReachable();
-    if (AIndex >= 0 && AIndex < static_cast<int>(FByGlobal.size())) return FByGlobal[static_cast<size_t>(AIndex)];
+    if (AIndex >= 0 && AIndex < static_cast<int>(FByGlobal.size())) return RowAt(FByGlobal, static_cast<size_t>(AIndex));
     // A number the last numbering did not give may still be held by a row
     // added since.
     if (FByGlobalExact) return nullptr;
-    ++FItemWalks;
     return FindByGlobalIndex(Content(), AIndex);
 }
 
@@ -424,7 +440,6 @@ TzfRect TzfTreeView::GetItemRect(TzfTreeViewItem* AItem)
 
 void TzfTreeView::UpdateGlobalIndexes()
 {
-    ++FItemWalks;
     FByGlobal.clear();
     if (Content())
         NumberItems(*Content(), [this](TzfTreeViewItem& AItem) {
@@ -462,7 +477,7 @@ void TzfTreeView::Clear()
     if (TzfScrollContent* content = Content())
         zfChangeRowsQuietly(*this, [&] {
             for (int i = content->GetChildrenCount() - 1; i >= 0; --i)
-                if (TzfTreeViewItem* item = AsItem(content->GetChild(i))) delete item;
+                if (TzfTreeViewItem* item = AsItem(ChildAt(*content, i))) delete item;
         });
     // Back at the top: the bars report 0, which the box remembers.
     for (TzfVisualObject* bar : {VScrollBar(), HScrollBar()})
@@ -475,14 +490,14 @@ void TzfTreeView::CollapseAll()
 {
     BeginUpdate();
     // Read again at every step: a handler told of one row may change them.
-    for (size_t i = 0; i < TopItems().size(); ++i) TopItems()[i]->SetIsExpanded(false);
+    for (size_t i = 0; i < TopItems().size(); ++i) RowAt(TopItems(), i)->SetIsExpanded(false);
     EndUpdate();
 }
 
 void TzfTreeView::ExpandAll()
 {
     BeginUpdate();
-    for (size_t i = 0; i < TopItems().size(); ++i) TopItems()[i]->SetIsExpanded(true);
+    for (size_t i = 0; i < TopItems().size(); ++i) RowAt(TopItems(), i)->SetIsExpanded(true);
     EndUpdate();
 }
 
@@ -504,7 +519,7 @@ void TzfTreeView::SetShowCheckboxes(bool AValue)
 {
     if (FShowCheckboxes == AValue) return;
     FShowCheckboxes = AValue;
-    for (TzfTreeViewItem* item : TopItems()) item->UpdateCheck(AValue);
+    for (size_t i = 0; i < TopItems().size(); ++i) RowAt(TopItems(), i)->UpdateCheck(AValue);
 }
 
 // ---------------------------------------------------------------- layout and painting
@@ -549,7 +564,7 @@ void TzfTreeView::LayoutItem(TzfTreeViewItem& AItem, float AWidth, float X, floa
     }
     AItem.FBranchHidden = false;
     for (int i = 0; i < AItem.GetChildrenCount(); ++i) {
-        TzfTreeViewItem* sub = AsItem(AItem.GetChild(i));
+        TzfTreeViewItem* sub = AsItem(ChildAt(AItem, i));
         if (!sub) continue;
         sub->SetVisible(true);
         sub->SetOpacity(1);
@@ -572,10 +587,9 @@ TzfRect TzfTreeView::GetContentBounds()
             // The numbers follow the rows' new order at once.
             UpdateGlobalIndexes();
         }
-        ++FItemWalks;
         zfChangeRowsQuietly(*this, [&] {
             for (int i = 0; i < Content()->GetChildrenCount(); ++i)
-                if (TzfTreeViewItem* item = AsItem(Content()->GetChild(i))) LayoutItem(*item, zfRectWidth(r), 0, y);
+                if (TzfTreeViewItem* item = AsItem(ChildAt(*Content(), i))) LayoutItem(*item, zfRectWidth(r), 0, y);
         });
     }
     r.bottom = r.top + y;

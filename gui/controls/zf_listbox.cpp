@@ -25,6 +25,24 @@ namespace {
 
 TzfListBoxItem* AsItem(TzfObject* AObject) { return dynamic_cast<TzfListBoxItem*>(AObject); }
 
+// Every item the list boxes look at comes out of a child list or out of
+// their index by number through these two, which count it: a walk of every
+// item, wherever it is added, shows in zfListItemsLookedAt. A copy a
+// function keeps of the items it took is not counted again.
+std::uint64_t ItemsLookedAt = 0;
+
+TzfObject* ChildAt(const TzfObject& AParent, int AIndex)
+{
+    ++ItemsLookedAt;
+    return AParent.GetChild(AIndex);
+}
+
+TzfListBoxItem* ItemAt(const std::vector<TzfListBoxItem*>& AItems, int AIndex)
+{
+    ++ItemsLookedAt;
+    return AItems[static_cast<size_t>(AIndex)];
+}
+
 float PadH(TzfVisualObject& A) { return A.PaddingRect().left + A.PaddingRect().right; }
 float PadV(TzfVisualObject& A) { return A.PaddingRect().top + A.PaddingRect().bottom; }
 
@@ -40,6 +58,8 @@ int FitCount(float AExtent, float ASize)
 }
 
 } // namespace
+
+std::uint64_t zfListItemsLookedAt() { return ItemsLookedAt; }
 
 Variant zfStringAt(const TzfWideStringList& AItems, int AIndex)
 {
@@ -136,7 +156,7 @@ void TzfListBoxItem::UpdateCheck(bool AShow)
 {
     if (FCheckBox) FCheckBox->SetVisible(AShow);
     for (int i = 0; i < GetChildrenCount(); ++i)
-        if (TzfListBoxItem* item = AsItem(GetChild(i))) item->UpdateCheck(AShow);
+        if (TzfListBoxItem* item = AsItem(ChildAt(*this, i))) item->UpdateCheck(AShow);
 }
 
 void TzfListBoxItem::DoClick(TObject*) {}
@@ -267,18 +287,16 @@ void TzfListBox::TrackAnchor(TzfListBoxItem* AItem)
 // winning, as a walk in child order would find them.
 void TzfListBox::IndexItems(bool ARenumber) const
 {
-    ++FItemWalks;
     FByIndex.clear();
     FByIndexExact = true;
     TzfScrollContent* content = Content();
     const int n = content ? content->GetChildrenCount() : 0;
-    FItemVisits += static_cast<std::uint64_t>(n);
     std::vector<TzfListBoxItem*> items;
     items.reserve(static_cast<size_t>(n));
     FIndexed.resize(static_cast<size_t>(n));
     FIndexedIsLaidOut = false;
     for (int i = 0; i < n; ++i) {
-        TzfObject* child = content->GetChild(i);
+        TzfObject* child = ChildAt(*content, i);
         FIndexed[static_cast<size_t>(i)] = child;
         if (TzfListBoxItem* item = AsItem(child)) items.push_back(item);
     }
@@ -312,9 +330,8 @@ bool TzfListBox::ChildrenAsIndexed() const
     const std::vector<TzfObject*>& indexed = FIndexedIsLaidOut ? FLaidOut : FIndexed;
     const int n = content ? content->GetChildrenCount() : 0;
     if (n != static_cast<int>(indexed.size())) return false;
-    FItemVisits += static_cast<std::uint64_t>(n);
     for (int i = 0; i < n; ++i)
-        if (content->GetChild(i) != indexed[static_cast<size_t>(i)]) return false;
+        if (ChildAt(*content, i) != indexed[static_cast<size_t>(i)]) return false;
     FIndexedContent = content;
     FIndexedStamp = stamp;
     return true;
@@ -331,14 +348,12 @@ TzfListBoxItem* TzfListBox::ItemByIndex(int AIndex) const
 {
     if (!Content()) return nullptr;
     if (!ChildrenAsIndexed()) IndexItems(false);
-    if (AIndex >= 0 && AIndex < static_cast<int>(FByIndex.size())) return FByIndex[static_cast<size_t>(AIndex)];
+    if (AIndex >= 0 && AIndex < static_cast<int>(FByIndex.size())) return ItemAt(FByIndex, AIndex);
     if (FByIndexExact) return nullptr;
     // Numbers from before the last change: one beyond the count may still
     // be held by an item.
-    ++FItemWalks;
-    FItemVisits += static_cast<std::uint64_t>(Content()->GetChildrenCount());
     for (int i = 0; i < Content()->GetChildrenCount(); ++i)
-        if (TzfListBoxItem* item = AsItem(Content()->GetChild(i)); item && item->Index() == AIndex) return item;
+        if (TzfListBoxItem* item = AsItem(ChildAt(*Content(), i)); item && item->Index() == AIndex) return item;
     return nullptr;
 }
 
@@ -351,12 +366,11 @@ TzfListBoxItem* TzfListBox::ItemByPoint(float X, float Y)
         static_cast<int>(FByIndex.size()) == Content()->GetChildrenCount()) {
         const std::pair<int, int> shown = VisibleRange();
         for (int i = shown.first; i <= shown.second; ++i)
-            if (TzfListBoxItem* item = FByIndex[static_cast<size_t>(i)]; item->pointInObject(p.x, p.y)) return item;
+            if (TzfListBoxItem* item = ItemAt(FByIndex, i); item->pointInObject(p.x, p.y)) return item;
         return nullptr;
     }
-    ++FItemWalks;
     for (int i = 0; Content() && i < Content()->GetChildrenCount(); ++i)
-        if (TzfListBoxItem* item = AsItem(Content()->GetChild(i)); item && item->pointInObject(p.x, p.y))
+        if (TzfListBoxItem* item = AsItem(ChildAt(*Content(), i)); item && item->pointInObject(p.x, p.y))
             return item;
     return nullptr;
 }
@@ -408,7 +422,7 @@ void TzfListBox::RealignFrom(int AFrom, const std::function<void()>& ARealign)
             return;
         }
         for (int i = FPlacedFrom; i < content->GetChildrenCount(); ++i)
-            if (TzfVisualObject* row = content->GetChild(i)->GetVisual()) row->Repaint();
+            if (TzfVisualObject* row = ChildAt(*content, i)->GetVisual()) row->Repaint();
         for (TzfVisualObject* bar : {VScrollBar(), HScrollBar()})
             if (bar) bar->Repaint();
     });
@@ -445,13 +459,13 @@ void TzfListBox::Clear()
             // tell and numbers nothing on its way out.
             bool onlyItems = true;
             for (int i = 0; i < content->GetChildrenCount() && onlyItems; ++i)
-                onlyItems = AsItem(content->GetChild(i)) != nullptr;
+                onlyItems = AsItem(ChildAt(*content, i)) != nullptr;
             if (onlyItems) {
                 content->DeleteChildren();
                 return;
             }
             for (int i = content->GetChildrenCount() - 1; i >= 0 && self.Alive(); --i)
-                if (TzfListBoxItem* item = AsItem(content->GetChild(i))) delete item;
+                if (TzfListBoxItem* item = AsItem(ChildAt(*content, i))) delete item;
         });
     if (!self.Alive()) return;
     FClearing = clearing;
@@ -535,7 +549,7 @@ void TzfListBox::SetShowCheckboxes(bool AValue)
     if (AValue == FShowCheckboxes) return;
     FShowCheckboxes = AValue;
     for (int i = 0; Content() && i < Content()->GetChildrenCount(); ++i)
-        if (TzfListBoxItem* item = AsItem(Content()->GetChild(i))) item->UpdateCheck(AValue);
+        if (TzfListBoxItem* item = AsItem(ChildAt(*Content(), i))) item->UpdateCheck(AValue);
 }
 
 // ---------------------------------------------------------------- layout and painting
@@ -578,16 +592,14 @@ void TzfListBox::LayoutVertical(TzfRect& R, int AFrom)
         // looked at one by one.
         const std::uint64_t stamp = content.OwnChildListStamp();
         if (stamp == 0 || (stamp != FLaidStamp && stamp != FAppendedStamp)) {
-            FItemVisits += static_cast<std::uint64_t>(start);
             for (int i = 0; i < start; ++i)
-                if (content.GetChild(i) != FLaidOut[static_cast<size_t>(i)]) {
+                if (ChildAt(content, i) != FLaidOut[static_cast<size_t>(i)]) {
                     start = 0;
                     break;
                 }
         }
     }
     if (start == 0) {
-        ++FItemWalks;
         FRowTops.assign(1, 0.0f);
         FRowFirst.assign(1, 0);
     }
@@ -600,7 +612,7 @@ void TzfListBox::LayoutVertical(TzfRect& R, int AFrom)
     if (start == 0) SelectionMayBeAnywhere();
     bool aligned = false;
     for (int i = start; i < n; ++i) {
-        TzfObject* child = content.GetChild(i);
+        TzfObject* child = ChildAt(content, i);
         FLaidOut.push_back(child);
         TzfVisualObject* visual = child->GetVisual();
         if (!visual) continue;
@@ -614,14 +626,13 @@ void TzfListBox::LayoutVertical(TzfRect& R, int AFrom)
     }
     float y = FRowTops[row0];
     int number = FRowFirst[row0];
-    FItemVisits += static_cast<std::uint64_t>(n - start);
     for (int r0 = start; r0 < n; r0 += k) {
         const int rowEnd = std::min(n, r0 + k);
         float row = 0;
         for (int i = r0; i < rowEnd; ++i)
-            if (TzfListBoxItem* item = AsItem(content.GetChild(i))) row = std::max(row, item->Height() + PadV(*item));
+            if (TzfListBoxItem* item = AsItem(ChildAt(content, i))) row = std::max(row, item->Height() + PadV(*item));
         for (int i = r0; i < rowEnd; ++i) {
-            TzfListBoxItem* item = AsItem(content.GetChild(i));
+            TzfListBoxItem* item = AsItem(ChildAt(content, i));
             if (!item) continue;
             item->SetHeight(row - PadV(*item));
             item->SetBounds((i - r0) * columnWidth + item->PaddingRect().left, y + item->PaddingRect().top, columnWidth,
@@ -660,10 +671,8 @@ void TzfListBox::LayoutVertical(TzfRect& R, int AFrom)
 // and the items are numbered column by column.
 void TzfListBox::LayoutHorizontal(TzfRect& R)
 {
-    ++FItemWalks;
     TzfScrollContent& content = *Content();
     const int n = content.GetChildrenCount();
-    FItemVisits += static_cast<std::uint64_t>(n);
     // The rows a vertical layout placed are not where it left them.
     FLaidColumns = -1;
     FLaidStamp = 0;
@@ -671,12 +680,12 @@ void TzfListBox::LayoutHorizontal(TzfRect& R)
     if (FItemHeight != 0) {
         FColumns = FitCount(zfRectHeight(R) - Padding()->Top() - Padding()->Bottom(), FItemHeight);
         for (int i = 0; i < n; ++i)
-            if (TzfVisualObject* child = content.GetChild(i)->GetVisual())
+            if (TzfVisualObject* child = ChildAt(content, i)->GetVisual())
                 child->SetBounds(child->Position()->X(), child->Position()->Y(),
                                  FItemWidth != 0 ? FItemWidth : child->Width(), FItemHeight);
     } else if (FItemWidth != 0) {
         for (int i = 0; i < n; ++i)
-            if (TzfVisualObject* child = content.GetChild(i)->GetVisual())
+            if (TzfVisualObject* child = ChildAt(content, i)->GetVisual())
                 child->SetBounds(child->Position()->X(), child->Position()->Y(), FItemWidth, child->Height());
     }
     const int k = FColumns;
@@ -687,12 +696,12 @@ void TzfListBox::LayoutHorizontal(TzfRect& R)
     for (int c0 = 0; c0 < n; c0 += k) {
         float column = 0;
         for (int i = c0; i < std::min(n, c0 + k); ++i)
-            if (TzfListBoxItem* item = AsItem(content.GetChild(i))) {
+            if (TzfListBoxItem* item = AsItem(ChildAt(content, i))) {
                 column = std::max(column, item->Width() + PadH(*item));
                 ++count;
             }
         for (int i = c0; i < std::min(n, c0 + k); ++i)
-            if (TzfListBoxItem* item = AsItem(content.GetChild(i))) item->SetWidth(column - PadH(*item));
+            if (TzfListBoxItem* item = AsItem(ChildAt(content, i))) item->SetWidth(column - PadH(*item));
         columns.push_back(column);
     }
     if (count > 0 && FItemIndex > count - 1) FItemIndex = count - 1;
@@ -703,7 +712,7 @@ void TzfListBox::LayoutHorizontal(TzfRect& R)
     int number = 0;
     for (int c0 = 0, column = 0; c0 < n; c0 += k, ++column) {
         for (int i = c0; i < std::min(n, c0 + k); ++i) {
-            TzfListBoxItem* item = AsItem(content.GetChild(i));
+            TzfListBoxItem* item = AsItem(ChildAt(content, i));
             if (!item) continue;
             const int c = i - c0;
             item->SetBounds(x + item->PaddingRect().left - shift, c * rowHeight + item->PaddingRect().top, item->Width(),
@@ -756,10 +765,21 @@ std::pair<int, int> TzfListBox::VisibleRange() const
         return lowEdge(A) + (vertical ? A->Height() : A->Width());
     };
     const float from = vertical ? view.top : view.left, to = vertical ? view.bottom : view.right;
-    const auto begin = FByIndex.begin(), end = FByIndex.end();
-    const auto first = std::partition_point(begin, end, [&](const TzfListBoxItem* A) { return highEdge(A) < from; });
-    const auto last = std::partition_point(first, end, [&](const TzfListBoxItem* A) { return lowEdge(A) <= to; });
-    return {static_cast<int>(first - begin), static_cast<int>(last - begin) - 1};
+    // The first number from ALo on whose item fails APass.
+    const auto partition = [&](int ALo, const auto& APass) {
+        int lo = ALo, hi = n;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (APass(ItemAt(FByIndex, mid)))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    };
+    const int first = partition(0, [&](const TzfListBoxItem* A) { return highEdge(A) < from; });
+    const int last = partition(first, [&](const TzfListBoxItem* A) { return lowEdge(A) <= to; });
+    return {first, last - 1};
 }
 
 void TzfListBox::ChildrenInSight(int& AFirst, int& ALast)
@@ -806,7 +826,7 @@ void TzfListBox::ContentPaint(TzfCanvas& ACanvas, const TzfRect&)
     if (FAlternatingRowBackground) {
         ACanvas.Fill()->Assign(FAlternatingRowBrush.get());
         for (int i = shown.first; i <= shown.second; ++i)
-            if (TzfListBoxItem* item = FByIndex[static_cast<size_t>(i)]; item && item->Index() % 2 != 0) fill(*item);
+            if (TzfListBoxItem* item = ItemAt(FByIndex, i); item && item->Index() % 2 != 0) fill(*item);
     }
     if (FHideSelectionUnfocused && !IsFocused()) return;
     ACanvas.Fill()->Assign(FSelectionBrush.get());
@@ -815,7 +835,7 @@ void TzfListBox::ContentPaint(TzfCanvas& ACanvas, const TzfRect&)
         return;
     }
     for (int i = shown.first; i <= shown.second; ++i)
-        if (TzfListBoxItem* item = FByIndex[static_cast<size_t>(i)]; item && item->IsSelected()) fill(*item);
+        if (TzfListBoxItem* item = ItemAt(FByIndex, i); item && item->IsSelected()) fill(*item);
 }
 
 void TzfListBox::ApplyResource()
@@ -887,7 +907,7 @@ void TzfListBox::SelectSpan(int ALo, int AHi)
     const int count = GetCount();
     const int from = std::max(0, std::min(FSelLo, ALo)), to = std::min(count - 1, std::max(FSelHi, AHi));
     for (int i = from; i <= to; ++i)
-        if (TzfListBoxItem* item = FByIndex[static_cast<size_t>(i)]) item->FIsSelected = i >= ALo && i <= AHi;
+        if (TzfListBoxItem* item = ItemAt(FByIndex, i)) item->FIsSelected = i >= ALo && i <= AHi;
     FSelLo = ALo;
     FSelHi = AHi;
     Repaint();
@@ -1106,7 +1126,6 @@ bool TzfStringListBox::FollowChange(const TzfStringsChange& AChange)
         return items == count;
     case K::Replaced:
         if (items != count || at < 0 || at + n > count) return false;
-        FItemVisits += static_cast<std::uint64_t>(n);
         for (int i = at; i < at + n; ++i)
             if (TzfListBoxItem* item = ItemByIndex(i)) item->SetText(FItems->Get(i));
         return true;
@@ -1156,7 +1175,6 @@ bool TzfStringListBox::FollowChange(const TzfStringsChange& AChange)
         std::vector<TzfListBoxItem*> gone;
         gone.reserve(static_cast<size_t>(n));
         for (int i = at; i < at + n; ++i) gone.push_back(ItemByIndex(i));
-        FItemVisits += static_cast<std::uint64_t>(n);
         FClearing = true;
         zfChangeRowsQuietly(*this, [&] {
             for (auto it = gone.rbegin(); it != gone.rend(); ++it) delete *it;
@@ -1198,7 +1216,6 @@ void TzfStringListBox::RebuildList()
     const int count = GetCount();
     items.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) items.push_back(ItemByIndex(i));
-    FItemVisits += static_cast<std::uint64_t>(count);
     const int oldCount = static_cast<int>(items.size()), newCount = FItems->GetCount();
     const int childrenBefore = content ? content->GetChildrenCount() : 0;
     int head = 0;
@@ -1207,7 +1224,6 @@ void TzfStringListBox::RebuildList()
     while (tail < oldCount - head && tail < newCount - head &&
            items[static_cast<size_t>(oldCount - 1 - tail)]->GetText() == FItems->Get(newCount - 1 - tail))
         ++tail;
-    FItemVisits += static_cast<std::uint64_t>(head + tail);
     // The changed run, freed from its last item to its first, quietly: the
     // list is laid out once at the end.
     FClearing = true;

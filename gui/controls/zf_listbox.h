@@ -224,14 +224,6 @@ public:
     TzfListBoxItem* SelectionAnchor() const { return FSelectionAnchor; }
     // Set only on the list box's way out: its items then leave quietly.
     bool Dying() const { return FDying; }
-    // How many times the items were walked from first to last (numbered,
-    // indexed, laid out, searched): an operation on the list walks them a
-    // fixed number of times, whatever their count.
-    std::uint64_t ItemWalks() const { return FItemWalks; }
-    // How many items were looked at one by one (numbered, compared with a
-    // list remembered, placed, their strings compared): adding one item to
-    // a laid-out list looks at a few, whatever the count.
-    std::uint64_t ItemVisits() const { return FItemVisits; }
 
     // ---- items
     // Numbers the content's items 0, 1, ... and gives their count.
@@ -322,7 +314,8 @@ private:
     // The items in child order, as last numbered or indexed; FByIndexExact
     // when their Index is their place there. FIndexed: the content's
     // children at that time (FLaidOut when the layout numbered them), and
-    // the content and its own child-list stamp then.
+    // the content and its own child-list stamp then. Items are read out of
+    // it through the counting accessor of zf_listbox.cpp.
     mutable std::vector<TzfListBoxItem*> FByIndex;
     mutable std::vector<TzfObject*> FIndexed;
     mutable bool FIndexedIsLaidOut = false;
@@ -330,7 +323,6 @@ private:
     mutable std::uint64_t FIndexedStamp = 0;
     mutable bool FByIndexExact = false;
     mutable bool FIndexMoved = true;
-    mutable std::uint64_t FItemWalks = 0;
 
     // What the last vertical layout placed: the children in order, the top
     // of each row and the number of its first item (one more entry each
@@ -363,8 +355,6 @@ private:
     }
 
 protected:
-    // Counted by ItemVisits.
-    mutable std::uint64_t FItemVisits = 0;
     // Set while many items leave at once: each leaves without laying the
     // list out.
     bool FClearing = false;

@@ -8,6 +8,7 @@
 #include "framework/ident_maps.h"
 #include "framework/menus.h"
 #include "gui/controls/zf_controls_internal.h"
+#include "gui/controls/zf_memo_internal.h"
 #include "gui/core/zf_utils.h"
 
 #include <algorithm>
@@ -441,9 +442,15 @@ void TzfMemo::ScanRows(int AFrom, int AStopAfter, TLinesBegs& ARows, std::vector
     finishLine(length + 1);
 }
 
+namespace {
+std::uint64_t Rebuilds = 0;
+} // namespace
+
+std::uint64_t zfMemoRebuilds() { return Rebuilds; }
+
 void TzfMemo::UpdateLines()
 {
-    ++FRebuildCount;
+    ++Rebuilds;
     FPrefixWidths.clear();
     FWidestLine = 0;
     FWidestKnown = false;

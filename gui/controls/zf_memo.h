@@ -201,15 +201,6 @@ public:
     TCaretPosition SelFrom() const { return FSelFrom; }
     TCaretPosition SelTo() const { return FSelTo; }
     bool HasSelection() const { return FHasSelection; }
-    // How many texts the memo has laid out on its canvas to measure them,
-    // how many times it has built its whole row table and how many rows it
-    // has drawn, since it was made: what the edits cost, for tests and
-    // benchmarks.
-    int MeasureCount() const { return FMeasureCount; }
-    int RebuildCount() const { return FRebuildCount; }
-    int PaintedRowCount() const { return FPaintedRowCount; }
-    // How many characters those texts held together.
-    long long MeasuredCharCount() const { return FMeasuredCharCount; }
 
     // ---- rows (text and rows, zf_memo.cpp)
     int GetLineCount() const;
@@ -472,10 +463,6 @@ private:
         float Width;
     };
     std::vector<TPrefixWidth> FPrefixWidths;
-    int FMeasureCount = 0;
-    int FRebuildCount = 0;
-    int FPaintedRowCount = 0;
-    long long FMeasuredCharCount = 0;
     // NaN until measured on the measuring canvas.
     float FInkBelow = 0;
     // The selection as the memo last asked for it to be drawn.

@@ -6,6 +6,7 @@
 #include "gui/controls/zf_memo.h"
 
 #include "gui/controls/zf_controls_internal.h"
+#include "gui/controls/zf_memo_internal.h"
 #include "gui/controls/zf_objects_internal.h"
 #include "gui/core/zf_scene_canvas.h"
 
@@ -26,7 +27,13 @@ WideString Head(const WideString& AText, int ACount)
     return AText.substr(0, static_cast<size_t>(std::clamp(ACount, 0, Length(AText))));
 }
 
+std::uint64_t Measures = 0, MeasuredChars = 0, RowsPainted = 0;
+
 } // namespace
+
+std::uint64_t zfMemoMeasures() { return Measures; }
+std::uint64_t zfMemoMeasuredChars() { return MeasuredChars; }
+std::uint64_t zfMemoRowsPainted() { return RowsPainted; }
 
 void TzfMemo::ApplyStyle()
 {
@@ -66,8 +73,8 @@ float TzfMemo::TextWidth(const WideString& AText)
     // out centred in this wide rectangle, the text would begin thousands of
     // units to the right.
     if (!AText.empty()) {
-        ++FMeasureCount;
-        FMeasuredCharCount += static_cast<long long>(AText.size());
+        ++Measures;
+        MeasuredChars += static_cast<std::uint64_t>(AText.size());
     }
     canvas->MeasureText(r, r, AText, false, TzfTextAlign::zfTextAlignNear, TzfTextAlign::zfTextAlignCenter);
     // From the layout's left edge to the measured right one: a back-end may
@@ -239,7 +246,7 @@ void TzfMemo::DoContentPaint(TObject*, TzfCanvas* ACanvas, const TzfRect& ARect)
         const TzfPoint p = GetPositionPoint(ComposeCaretPos(i, 0));
         const TzfRect r = zfRect(p.x - content.left, p.y - content.top, 65535, p.y - content.top + height * 1.25f);
         const WideString row = GetLine(i);
-        ++FPaintedRowCount;
+        ++RowsPainted;
         if (row.size() > kLongRow)
             FillLongRow(canvas, i, row, r);
         else
@@ -356,7 +363,7 @@ float TzfMemo::InkBelow()
     // cover of the next row.
     zfUseCanvasFont(*canvas, *FFont);
     TzfRect r = zfRect(0, 0, 10000, 10000);
-    ++FMeasureCount;
+    ++Measures;
     canvas->MeasureText(r, r, u"\u00C1gjy", false, TzfTextAlign::zfTextAlignNear, TzfTextAlign::zfTextAlignNear);
     FInkBelow = std::max(0.0f, std::ceil(r.bottom - GetLineHeight()));
     return FInkBelow;

@@ -4,9 +4,20 @@
 
 #include "gui/core/zf_scene_object.h"
 
+#include <cstdint>
+
 class IzfScene;
 class TStream;
 class TzfPopupForm;
+
+// How many objects the walks that mark matrices and update rectangles
+// stale (RecalcAbsolute, RecalcUpdateRect) have marked in this process: a
+// test seam for counting what a change costs.
+std::uint64_t zfStaleMarks();
+// How many children the style walk (ApplyResource, run by every control's
+// BeforePaint) has reached in this process: a test seam for counting what
+// a frame costs.
+std::uint64_t zfStyleVisits();
 
 // A copy of AOf read from AData, a form stream AOf wrote (from its
 // position): same class, owned by AOwner, all unnamed, as Clone makes it.

@@ -17,6 +17,7 @@
 #include "gui/core/zf_scene_bitmap.h"
 #include "gui/core/zf_scene_canvas.h"
 #include "gui/core/zf_scene_host.h"
+#include "gui/core/zf_scene_internal.h"
 #include "gui/core/zf_scene_intf.h"
 #include "gui/core/zf_scene_paint.h"
 
@@ -491,7 +492,7 @@ namespace {
 std::uint64_t StaleMarksCount = 0;
 } // namespace
 
-std::uint64_t TzfVisualObject::StaleMarks() { return StaleMarksCount; }
+std::uint64_t zfStaleMarks() { return StaleMarksCount; }
 
 // A matrix is computed only after its parent's (GetAbsoluteMatrix asks the
 // parent first), so below a stale matrix every matrix is stale already and
@@ -825,7 +826,7 @@ namespace {
 std::uint64_t StyleVisitsCount = 0;
 } // namespace
 
-std::uint64_t TzfVisualObject::StyleVisits() { return StyleVisitsCount; }
+std::uint64_t zfStyleVisits() { return StyleVisitsCount; }
 
 void TzfVisualObject::ApplyResource()
 {

@@ -335,14 +335,6 @@ public:
     virtual bool PaintsOpaque(const TzfRect& ALocal);
     // Marks the absolute matrix of the object and its visual subtree stale.
     virtual void RecalcAbsolute();
-    // How many objects the walks that mark matrices and update rectangles
-    // stale (RecalcAbsolute, RecalcUpdateRect) have marked in this process,
-    // for tests that count what a change costs.
-    static std::uint64_t StaleMarks();
-    // How many children the style walk (ApplyResource, run by every
-    // control's BeforePaint) has reached in this process, for tests that
-    // count what a frame costs.
-    static std::uint64_t StyleVisits();
     virtual TzfPoint AbsoluteToLocal(const TzfPoint& P);
     virtual TzfPoint LocalToAbsolute(const TzfPoint& P);
     // Vectors ignore translation.

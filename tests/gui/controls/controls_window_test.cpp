@@ -14,6 +14,7 @@
 #include "gui/controls/zf_library.h"
 #include "gui/controls/zf_listbox.h"
 #include "gui/core/zf_scene.h"
+#include "gui/core/zf_scene_internal.h"
 #include "gui/gdiplus/zf_canvas_gdip.h"
 #include "tests/gui/gdiplus/memory_dc.h"
 #include "tests/gui/gdiplus/screen_shot.h"
@@ -416,9 +417,9 @@ void RunBigTree(TForm1& F)
                               TStep {"opened again", VK_ADD, true, true},
                               TStep {"closed again", VK_SUBTRACT, false, true}}) {
         SCOPED_TRACE(step.Name);
-        const std::uint64_t marks = TzfVisualObject::StaleMarks(), asks = F.Scene->WindowAsks();
+        const std::uint64_t marks = zfStaleMarks(), asks = F.Scene->WindowAsks();
         PressKey(step.Key);
-        const std::uint64_t marked = TzfVisualObject::StaleMarks() - marks, asked = F.Scene->WindowAsks() - asks;
+        const std::uint64_t marked = zfStaleMarks() - marks, asked = F.Scene->WindowAsks() - asks;
         ASSERT_EQ(node->IsExpanded(), step.Open);
         EXPECT_EQ(tree->GlobalCount(), step.Open ? 1002 : 2);
         EXPECT_FLOAT_EQ(tree->GetItemRect(below).top, step.Open ? 1001 * 19.0f : 19.0f) << "the row below moved";
@@ -747,10 +748,10 @@ void RunFrameCost(TForm1& F)
         for (int i = 0; i < ARows; ++i) add(u"Item " + IntToStr(i));
         box->EndUpdate();
         Pump(150);
-        const std::uint64_t reached = TzfVisualObject::StyleVisits(), marked = TzfVisualObject::StaleMarks();
+        const std::uint64_t reached = zfStyleVisits(), marked = zfStaleMarks();
         add(u"Added");
         UpdateWindow(F.SceneWindow());
-        const TCost cost {TzfVisualObject::StyleVisits() - reached, TzfVisualObject::StaleMarks() - marked};
+        const TCost cost {zfStyleVisits() - reached, zfStaleMarks() - marked};
         delete box;
         Pump(60);
         return cost;

@@ -15,6 +15,7 @@
 #include "framework/graphics.h"
 #include "framework/menus.h"
 #include "gui/controls/zf_memo.h"
+#include "gui/controls/zf_memo_internal.h"
 #include "gui/controls/zf_textbox.h"
 #include "tests/gui/controls/demo_window.h"
 
@@ -499,10 +500,10 @@ TEST_F(EditWindow, AMemoOfManyRowsMeasuresOnlyWhatAKeyTouches)
     }
     TzfMemo& memo = *w.Memo;
     w.Click(*w.Other);
-    int measures = memo.MeasureCount();
+    std::uint64_t measures = zfMemoMeasures();
     memo.SetText(text);
     w.Settle();
-    EXPECT_LT(memo.MeasureCount() - measures, 300) << "loading measured most of the 3,000 rows";
+    EXPECT_LT(zfMemoMeasures() - measures, 300u) << "loading measured most of the 3,000 rows";
     EXPECT_EQ(memo.WidestLine(), 2000);
     memo.SetAutoSelect(false);
     w.ClickAt(memo, zfPoint(6, 10));
@@ -535,9 +536,9 @@ TEST_F(EditWindow, AMemoOfManyRowsMeasuresOnlyWhatAKeyTouches)
         SCOPED_TRACE(step.Name);
         memo.SetCaretPosition(step.At);
         w.Settle();
-        measures = memo.MeasureCount();
+        measures = zfMemoMeasures();
         step.Keys();
-        EXPECT_LT(memo.MeasureCount() - measures, 60);
+        EXPECT_LT(zfMemoMeasures() - measures, 60u);
         EXPECT_EQ(memo.WidestLine(), step.Widest);
         caretDrawnAtItsPlace();
     }
@@ -548,10 +549,10 @@ TEST_F(EditWindow, AMemoOfManyRowsMeasuresOnlyWhatAKeyTouches)
     memo.SetText(u"before\r\n" + longRow + u"\r\nafter");
     memo.SetCaretPosition(ComposeCaretPos(1, 0));
     w.Settle();
-    measures = memo.MeasureCount();
+    measures = zfMemoMeasures();
     w.Chord(VK_END);
     EXPECT_EQ(memo.CaretPosition().Pos, 20000);
-    EXPECT_LT(memo.MeasureCount() - measures, 60) << "End stepped through the row";
+    EXPECT_LT(zfMemoMeasures() - measures, 60u) << "End stepped through the row";
     caretDrawnAtItsPlace();
     // The first characters drawn are those at the left edge: a click there
     // lands on the boundary GDI+ draws nearest it.
@@ -583,9 +584,9 @@ TEST_F(EditWindow, AKeyDrawsOnlyTheRowsItChangesAndLeavesNoStalePixels)
     const auto runSteps = [&](const std::vector<TStepRows>& ASteps) {
         for (const TStepRows& step : ASteps) {
             SCOPED_TRACE(step.Name);
-            const int before = memo.PaintedRowCount();
+            const std::uint64_t before = zfMemoRowsPainted();
             step.Keys();
-            const int drawn = memo.PaintedRowCount() - before;
+            const int drawn = static_cast<int>(zfMemoRowsPainted() - before);
             EXPECT_LE(drawn, step.AtMost);
             EXPECT_GE(drawn, step.AtLeast);
         }
@@ -696,14 +697,14 @@ TEST_F(EditWindow, AtTheEndOfTheWidestRowTheViewScrollsInCoarseSteps)
         int scrolls = 0;
         for (int i = 0; i < step.Times; ++i) {
             const float scrolled = memo.HScrollBarValue();
-            const int rows = memo.PaintedRowCount();
+            const std::uint64_t rows = zfMemoRowsPainted();
             step.Key();
             if (memo.HScrollBarValue() != scrolled) {
                 ++scrolls;
                 continue;
             }
             // The row; the caret's blink may draw it once more.
-            EXPECT_LE(memo.PaintedRowCount() - rows, 2) << "key " << i;
+            EXPECT_LE(zfMemoRowsPainted() - rows, 2u) << "key " << i;
             caretInView();
         }
         EXPECT_LE(scrolls, step.MostScrolls);
@@ -715,10 +716,10 @@ TEST_F(EditWindow, AtTheEndOfTheWidestRowTheViewScrollsInCoarseSteps)
     memo.SetText(u"before\r\n" + longRow + u"\r\nafter");
     memo.SetCaretPosition(ComposeCaretPos(1, 0));
     w.Settle();
-    const long long laidOut = memo.MeasuredCharCount();
+    const std::uint64_t laidOut = zfMemoMeasuredChars();
     w.Chord(VK_END);
     EXPECT_EQ(memo.CaretPosition().Pos, 20000);
-    EXPECT_LT(memo.MeasuredCharCount() - laidOut, 5000) << "End laid out the long row";
+    EXPECT_LT(zfMemoMeasuredChars() - laidOut, 5000u) << "End laid out the long row";
     caretInView();
     // The view starts where the characters before the first visible one
     // end, as measuring them all says.

@@ -5,6 +5,7 @@
 // clearing, and the string list box.
 
 #include "gui/controls/zf_listbox.h"
+#include "gui/controls/zf_listbox_internal.h"
 #include "gui/controls/zf_textbox.h"
 #include "tests/gui/controls/controls_fixture.h"
 
@@ -238,9 +239,9 @@ TEST_F(List, TheHorizontalStyleFillsColumnsTopToBottomAndNumbersThemSo)
 
 // ---------------------------------------------------------------- work at size
 
-// Each operation walks the items a fixed number of times whatever their
-// count: a walk per item (a renumbering per freed item, a search per
-// selected one) would count in the thousands here.
+// Each operation looks at the items a few times whatever their count: a
+// walk per item (a renumbering per freed item, a search per selected one)
+// would look at a million here.
 TEST_F(List, EveryOperationWalksTheItemsAFewTimesWhateverTheirCount)
 {
     constexpr int kItems = 1000;
@@ -270,9 +271,9 @@ TEST_F(List, EveryOperationWalksTheItemsAFewTimesWhateverTheirCount)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const std::uint64_t before = Box->ItemWalks();
+        const std::uint64_t before = zfListItemsLookedAt();
         c.Run();
-        EXPECT_LE(Box->ItemWalks() - before, 12u);
+        EXPECT_LE(zfListItemsLookedAt() - before, 3u * kItems);
     }
     EXPECT_EQ(Box->GetCount(), 0);
     EXPECT_EQ(Box->ItemIndex(), -1) << "an emptied list ends at -1";
@@ -307,8 +308,9 @@ TEST_F(List, AnItemIsAFewHeapBlocksAndClearMakesNothingPerItem)
 
 // Once the list is laid out, an item added places its own row only, and
 // the selection, a search that finds nothing, a press and a key find the
-// items by their numbers: none of them numbers, lays out or searches the
-// items again (each would count a walk here).
+// items by their numbers: each looks at the items it changes or searches
+// and at a few more (the rows in sight, a halving search for them), never
+// numbering, laying out or searching the whole list again.
 TEST_F(List, AddingSelectingAndSearchingWalkNoItemOnceTheListIsLaidOut)
 {
     constexpr int kItems = 1000;
@@ -328,28 +330,32 @@ TEST_F(List, AddingSelectingAndSearchingWalkNoItemOnceTheListIsLaidOut)
         Box->AddObject(item);
     };
     const TzfPoint third = Box->AbsoluteToLocal(Centre(*At(3)));
+    // The rows in sight, the halving searches that find them and the rows
+    // an operation touches besides those it must see.
+    constexpr std::uint64_t kFew = 40;
+    const std::uint64_t all = kItems + 2;
     struct TCase {
         const char* Name;
-        TzfListBox* List;
+        std::uint64_t MustSee; // the items the operation changes or searches
         std::function<void()> Run;
     };
     const std::vector<TCase> cases = {
-        {"one item added", Box, [&] { add(u"Zebra"); }},
-        {"and another", Box, [&] { add(u"Zulu"); }},
-        {"a string added", strings, [&] { strings->Items()->Add(u"Zebra"); }},
-        {"a range of three", Box, [&] { Box->SelectRange(At(10), At(12)); }},
-        {"another range", Box, [&] { Box->SelectRange(At(500), At(501)); }},
-        {"all", Box, [&] { Box->SelectAll(); }},
-        {"none", Box, [&] { Box->ClearSelection(); }},
-        {"type-ahead that finds nothing", Box, [&] { Type("q"); }},
-        {"Shift+press on a row", Box, [&] { Box->MouseDown(TMouseButton::mbLeft, {TShiftStateFlag::ssShift}, third.x, third.y); }},
-        {"a key", Box, [&] { Key(40); }},
+        {"one item added", 1, [&] { add(u"Zebra"); }},
+        {"and another", 1, [&] { add(u"Zulu"); }},
+        {"a string added", 1, [&] { strings->Items()->Add(u"Zebra"); }},
+        {"a range of three", 3, [&] { Box->SelectRange(At(10), At(12)); }},
+        {"another range, from the first selected on", 501 - 10 + 1, [&] { Box->SelectRange(At(500), At(501)); }},
+        {"all", all, [&] { Box->SelectAll(); }},
+        {"none", all, [&] { Box->ClearSelection(); }},
+        {"type-ahead that finds nothing", all, [&] { Type("q"); }},
+        {"Shift+press on a row", 4, [&] { Box->MouseDown(TMouseButton::mbLeft, {TShiftStateFlag::ssShift}, third.x, third.y); }},
+        {"a key", 1, [&] { Key(40); }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const std::uint64_t before = c.List->ItemWalks();
+        const std::uint64_t before = zfListItemsLookedAt();
         c.Run();
-        EXPECT_EQ(c.List->ItemWalks() - before, 0u);
+        EXPECT_LE(zfListItemsLookedAt() - before, c.MustSee + kFew);
     }
     EXPECT_EQ(Selection(), "0,1,2,3") << "the press selected from the selected item to the row under it";
     EXPECT_EQ(Box->ItemIndex(), 4);
@@ -369,6 +375,9 @@ TEST_F(List, AddingSelectingAndSearchingWalkNoItemOnceTheListIsLaidOut)
 // comparing them. A pass over the items would count thousands here.
 TEST_F(List, AddingOneItemOrStringLooksAtTheSameFewItemsAtEveryCount)
 {
+    // The new row, looked at as it is laid out and drawn, the selected
+    // item, and nothing that grows with the list.
+    constexpr std::uint64_t kLooksAtARowPlaced = 8;
     Box->SetItemHeight(19);
     auto* strings = Add<TzfStringListBox>(230, 10);
     strings->SetBounds(230, 10, 204, 150);
@@ -389,13 +398,13 @@ TEST_F(List, AddingOneItemOrStringLooksAtTheSameFewItemsAtEveryCount)
             SCOPED_TRACE(round);
             auto* item = new TzfListBoxItem(&Host);
             item->SetText(u"Zebra");
-            std::uint64_t before = Box->ItemVisits();
+            std::uint64_t before = zfListItemsLookedAt();
             Box->AddObject(item);
-            EXPECT_LE(Box->ItemVisits() - before, 2u) << "one row placed";
+            EXPECT_LE(zfListItemsLookedAt() - before, kLooksAtARowPlaced) << "one row placed";
             paint();
-            before = strings->ItemVisits();
+            before = zfListItemsLookedAt();
             strings->Items()->Add(u"Zebra");
-            EXPECT_LE(strings->ItemVisits() - before, 2u) << "one item made and placed, no string compared";
+            EXPECT_LE(zfListItemsLookedAt() - before, kLooksAtARowPlaced) << "one item made and placed, no string compared";
             paint();
         }
         ASSERT_EQ(Box->GetCount(), count + 3);
@@ -406,11 +415,12 @@ TEST_F(List, AddingOneItemOrStringLooksAtTheSameFewItemsAtEveryCount)
         EXPECT_FLOAT_EQ(strings->ItemByIndex(count + 2)->Position()->Y(), (count + 2) * 19.0f);
         EXPECT_FLOAT_EQ(strings->Content()->Height(), (count + 3) * 19.0f);
     }
-    // Emptied through the strings, the items go in one pass too.
-    const std::uint64_t walks = strings->ItemWalks();
+    // Emptied through the strings, the items go in a pass or two too.
+    const std::uint64_t items = static_cast<std::uint64_t>(strings->GetCount());
+    const std::uint64_t looked = zfListItemsLookedAt();
     strings->Items()->Clear();
     EXPECT_EQ(strings->GetCount(), 0);
-    EXPECT_LE(strings->ItemWalks() - walks, 4u);
+    EXPECT_LE(zfListItemsLookedAt() - looked, 2 * items);
     // The host's items, freed one by one with it, would each lay out the rest.
     Box->Clear();
 }

@@ -31,6 +31,7 @@
 
 #include "framework/win.h"
 #include "gui/controls/zf_memo.h"
+#include "gui/controls/zf_memo_internal.h"
 #include "tests/gui/controls/demo_window.h"
 
 #include <psapi.h>
@@ -263,8 +264,7 @@ void Timed(const char* AName, TSubject& ASubject, const std::function<void()>& A
 // is painted; the rows the memo drew and the texts it measured beside.
 void Detail(const char* AName, TOurs& AOurs, const std::function<void()>& APost)
 {
-    const int rows = AOurs.Memo->PaintedRowCount(), measures = AOurs.Memo->MeasureCount();
-    const long long characters = AOurs.Memo->MeasuredCharCount();
+    const std::uint64_t rows = zfMemoRowsPainted(), measures = zfMemoMeasures(), characters = zfMemoMeasuredChars();
     const float hscrolled = AOurs.Memo->HScrollBarValue(), vscrolled = AOurs.Memo->VScrollBarValue();
     const double start = Now();
     APost();
@@ -279,16 +279,17 @@ void Detail(const char* AName, TOurs& AOurs, const std::function<void()>& APost)
         break;
     }
     const double handled = Now();
-    const long long handledCharacters = AOurs.Memo->MeasuredCharCount() - characters;
+    const std::uint64_t handledCharacters = zfMemoMeasuredChars() - characters;
     RECT dirty{};
     GetUpdateRect(AOurs.Window.Window(), &dirty, FALSE);
     AOurs.Settle();
     const double painted = Now();
-    std::printf("%-13s handle %7.2f ms  paint %7.2f ms  rows drawn %3d  texts measured %3d (%lld characters, %lld "
+    std::printf("%-13s handle %7.2f ms  paint %7.2f ms  rows drawn %3llu  texts measured %3llu (%llu characters, %llu "
                 "handling)  dirty %ld,%ld-%ld,%ld  scrolled %.0f,%.0f to %.0f,%.0f\n",
-                AName, handled - start, painted - handled, AOurs.Memo->PaintedRowCount() - rows,
-                AOurs.Memo->MeasureCount() - measures, AOurs.Memo->MeasuredCharCount() - characters,
-                handledCharacters, dirty.left, dirty.top, dirty.right, dirty.bottom, hscrolled, vscrolled,
+                AName, handled - start, painted - handled, static_cast<unsigned long long>(zfMemoRowsPainted() - rows),
+                static_cast<unsigned long long>(zfMemoMeasures() - measures),
+                static_cast<unsigned long long>(zfMemoMeasuredChars() - characters),
+                static_cast<unsigned long long>(handledCharacters), dirty.left, dirty.top, dirty.right, dirty.bottom, hscrolled, vscrolled,
                 AOurs.Memo->HScrollBarValue(), AOurs.Memo->VScrollBarValue());
     std::fflush(stdout);
 }

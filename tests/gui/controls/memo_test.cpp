@@ -8,6 +8,7 @@
 #include "framework/clipboard.h"
 #include "framework/menus.h"
 #include "gui/controls/zf_memo.h"
+#include "gui/controls/zf_memo_internal.h"
 #include "tests/gui/controls/controls_fixture.h"
 
 #include <gtest/gtest.h>
@@ -347,22 +348,22 @@ TEST_F(Memo, AnEditMeasuresOnlyWhatItTouches)
     const WideString text = ManyRows();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        const int measuredBefore = [&] {
+        const std::uint64_t measuredBefore = [&] {
             TzfMemo* fresh = Make(u"", 300, 150);
-            const int before = fresh->MeasureCount();
+            const std::uint64_t before = zfMemoMeasures();
             fresh->SetText(text);
             fresh->GetContentBounds();
-            return fresh->MeasureCount() - before;
+            return zfMemoMeasures() - before;
         }();
-        EXPECT_LT(measuredBefore, 120) << "loading 2,000 rows measured nearly every one";
+        EXPECT_LT(measuredBefore, 120u) << "loading 2,000 rows measured nearly every one";
         TzfMemo* memo = Make(text, 300, 150);
         memo->GetContentBounds();
         Prepare(*memo, c.At);
-        const int measures = memo->MeasureCount(), rebuilds = memo->RebuildCount();
+        const std::uint64_t measures = zfMemoMeasures(), rebuilds = zfMemoRebuilds();
         for (const auto& [key, ch, shift] : c.Keys) Key(key, ch, shift);
         const TMemoView after = ViewOf(*memo);
-        EXPECT_LE(memo->MeasureCount() - measures, 40) << "measured nearly every row";
-        EXPECT_EQ(memo->RebuildCount(), rebuilds);
+        EXPECT_LE(zfMemoMeasures() - measures, 40u) << "measured nearly every row";
+        EXPECT_EQ(zfMemoRebuilds(), rebuilds);
         EXPECT_EQ(after.Widest, c.Widest);
         EXPECT_EQ(after.Widest, memo->GetWidestLine()) << "the widest by measuring every row";
 
@@ -405,11 +406,11 @@ TEST_F(Memo, WithWordWrapAnEditReWrapsOnlyItsLine)
         const int first = memo->TextPosToPos(line500).Line;
         ASSERT_EQ(memo->TextPosToPos(line500).Pos, 0);
         Prepare(*memo, ComposeCaretPos(first + c.At.Line, c.At.Pos));
-        const int measures = memo->MeasureCount(), rebuilds = memo->RebuildCount();
+        const std::uint64_t measures = zfMemoMeasures(), rebuilds = zfMemoRebuilds();
         for (const auto& [key, ch, shift] : c.Keys) Key(key, ch, shift);
         const TMemoView after = ViewOf(*memo);
-        EXPECT_LE(memo->MeasureCount() - measures, 40) << "re-wrapped more than the edited lines";
-        EXPECT_EQ(memo->RebuildCount(), rebuilds) << "re-wrapped the whole text";
+        EXPECT_LE(zfMemoMeasures() - measures, 40u) << "re-wrapped more than the edited lines";
+        EXPECT_EQ(zfMemoRebuilds(), rebuilds) << "re-wrapped the whole text";
 
         TzfMemo* fresh = Narrow(14);
         fresh->SetWordWrap(true);

@@ -4,6 +4,8 @@
 // clock.
 
 #include "gui/controls/zf_controls.h"
+#include "gui/controls/zf_controls_internal.h"
+#include "gui/core/zf_scene_internal.h"
 #include "tests/gui/controls/controls_fixture.h"
 
 #include <gtest/gtest.h>
@@ -100,8 +102,8 @@ protected:
 // ---------------------------------------------------------------- work at size
 
 // A tree of 10 folders of 50 rows each (and 500 more rows below the first
-// of them): each operation walks the rows a fixed number of times,
-// whatever their count.
+// of them): each operation looks at the rows a few times whatever their
+// count; a walk per row would look at a million here.
 TEST_F(Tree, EveryOperationWalksTheRowsAFewTimesWhateverTheirCount)
 {
     View->Clear();
@@ -139,9 +141,9 @@ TEST_F(Tree, EveryOperationWalksTheRowsAFewTimesWhateverTheirCount)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const std::uint64_t before = View->ItemWalks();
+        const std::uint64_t before = zfTreeRowsLookedAt();
         c.Run();
-        EXPECT_LE(View->ItemWalks() - before, 12u);
+        EXPECT_LE(zfTreeRowsLookedAt() - before, 4u * static_cast<std::uint64_t>(count));
     }
     EXPECT_EQ(View->GetCount(), 0);
 }
@@ -167,9 +169,9 @@ TEST_F(Tree, OpeningANodeMarksTheSameWhateverIsHiddenBelowTheRowsItMoves)
         big->SetIsExpanded(false);
         std::uint64_t work = 0;
         for (bool open : {true, false, true, false}) {
-            const std::uint64_t before = TzfVisualObject::StaleMarks();
+            const std::uint64_t before = zfStaleMarks();
             big->SetIsExpanded(open);
-            work += TzfVisualObject::StaleMarks() - before;
+            work += zfStaleMarks() - before;
             EXPECT_EQ(View->GlobalCount(), open ? 1003 : 3);
             EXPECT_FLOAT_EQ(View->GetItemRect(queue[0]).top, open ? 1001 * 19.0f : 19.0f);
         }
