@@ -15,6 +15,7 @@
 
 #include "framework/forms.h"
 #include "framework/win.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -128,20 +129,6 @@ TPaintProbe* MakeTransparent(TzfScene& AHost, HWND AParent, int X, int Y, int W,
     return back;
 }
 
-// The screen's pixel at (460, 105), read by another process as a user's
-// eyes would: this test program started again for this test alone, which
-// answers the colour as its exit code. Started any other way it does nothing.
-constexpr wchar_t kReaderVariable[] = L"DBINST_READ_SCREEN_PIXEL";
-
-TEST(SceneFirstFrame, ScreenReader)
-{
-    if (!GetEnvironmentVariableW(kReaderVariable, nullptr, 0)) GTEST_SKIP() << "started only by the first-frame test";
-    const HDC screen = GetDC(nullptr);
-    const COLORREF seen = GetPixel(screen, 460, 105);
-    ReleaseDC(nullptr, screen);
-    ExitProcess(seen);
-}
-
 // Wine copies a window's new pixels to the screen when its thread next
 // waits for messages, not when the drawing ends. A new window's first
 // frame must not wait for what is queued behind it (tens of milliseconds
@@ -168,17 +155,15 @@ TEST(SceneFirstFrame, IsOnTheScreenBeforeTheThreadIsIdle)
     UpdateWindow(wnd);
     ASSERT_FALSE(GetUpdateRect(wnd, nullptr, FALSE)) << "the first frame was drawn";
 
-    wchar_t self[MAX_PATH] = {};
-    ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
-    std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=SceneFirstFrame.ScreenReader";
-    SetEnvironmentVariableW(kReaderVariable, L"1");
+    // The screen's pixel at (460, 105), read by another process as a user's
+    // eyes would: the reader beside this program answers it as its exit
+    // code.
+    std::wstring command = L"\"" + std::wstring(WinStr(TestProgramFolder())) + L"screen_pixel_reader.exe\" 460 105";
     STARTUPINFOW startup { sizeof startup };
     PROCESS_INFORMATION reader {};
-    const BOOL started =
-        CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &reader);
-    SetEnvironmentVariableW(kReaderVariable, nullptr);
-    ASSERT_TRUE(started);
-    WaitForSingleObject(reader.hProcess, 30000);
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &reader))
+        << "screen_pixel_reader.exe beside the test program";
+    ASSERT_EQ(WaitForSingleObject(reader.hProcess, 30000), WAIT_OBJECT_0) << "the reader did not end";
     DWORD seen = 0;
     GetExitCodeProcess(reader.hProcess, &seen);
     CloseHandle(reader.hThread);
