@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -453,64 +454,77 @@ private:
 };
 
 // A slow machine, a virtual one or a remote session without graphics
-// acceleration draws every frame late; the installation must still end, in
-// about the time it takes when the screen keeps up. Every frame of the
-// wizard is made to take 60 ms more, longer than the animation timer's
-// tick.
+// acceleration draws every frame late; the installation must still end,
+// and its window must keep to a small share of its time: the passes that
+// let the window draw come at the pace of what a frame costs, never at
+// every chance the work gives them. Every frame of the wizard is made to
+// take 60 ms more, longer than the animation timer's tick, and the
+// installation is made a larger one: at each of its own chances it works
+// ten times 20 ms more, giving the window a chance after each.
 TEST_F(InstallerWindows, TheInstallationEndsWhenEveryFrameIsSlow)
 {
+    constexpr DWORD kFrameMs = 60, kWorkMs = 20;
+    constexpr int kMoreChances = 10;
     MakeMessageBox();
-    const auto install = [&](bool ASlow) -> DWORD {
-        // A target without the databases each time, so the overwrite page
-        // is skipped both times.
-        for (const char16_t* kind : {u"Plytki", u"dodatki"}) fs::remove_all(fs::path(Target + kind));
-        TFormMainDbInstall* wizard = MakeWizard();
-        // The root's handler runs last in every frame, whatever it draws.
-        TzfVisualObject* root = wizard->zfSceneMainAndOnly->GetRoot()->GetVisual();
-        int frames = 0;
-        if (ASlow)
-            root->OnPaint = TOnPaintEvent([&frames](TObject*, TzfCanvas*, const TzfRect&) {
-                ++frames;
-                Sleep(60);
-            });
-        // The passes of a small installation are paced by what a frame
-        // costs, and may not come at all; the user's key (Shift, which does
-        // nothing) at the installation's start lets the first one in, so
-        // the slow install page is drawn and the pace after it is the one
-        // under test.
-        bool keyed = false;
-        const HWND sceneWindow = SceneWindow(wizard->zfSceneMainAndOnly);
-        OnPump = [&] {
-            if (!ASlow || keyed || wizard->CurrentStep != 3) return;
-            keyed = true;
-            PostMessageW(sceneWindow, WM_KEYDOWN, VK_SHIFT, 1);
-            PostMessageW(sceneWindow, WM_KEYUP, VK_SHIFT, 1 | (1u << 30) | (1u << 31));
-        };
-        TWatchdog watchdog(180000, ASlow ? "the installation with slow frames" : "the installation");
-        const DWORD start = GetTickCount();
-        wizard->ButtonMkayClick(nullptr);
-        wizard->ButtonMkayClick(nullptr);
-        const DWORD took = GetTickCount() - start;
-        OnPump = nullptr;
-        EXPECT_EQ(wizard->CurrentStep, 4);
-        EXPECT_FALSE(wizard->Engine().Failed());
-        EXPECT_TRUE(DirectoryExists(Target + u"Plytki\\DemoTiles"));
-        EXPECT_TRUE(DirectoryExists(Target + u"dodatki\\DemoKitchen"));
-        if (ASlow) {
-            EXPECT_GT(frames, 0) << "the install page was drawn";
-            std::printf("slow frames drawn: %d\n", frames);
-        }
-        EXPECT_EQ(EndedWith([&] { wizard->ButtonMkayClick(nullptr); }), 0);
-        root->OnPaint = TOnPaintEvent();
-        wizard->Hide();
-        return took;
+    TFormMainDbInstall* wizard = MakeWizard();
+    TzfScene* scene = wizard->zfSceneMainAndOnly;
+    // The root's handler runs last in every frame, whatever it draws.
+    TzfVisualObject* root = scene->GetRoot()->GetVisual();
+    int frames = 0;
+    root->OnPaint = TOnPaintEvent([&frames](TObject*, TzfCanvas*, const TzfRect&) {
+        ++frames;
+        Sleep(kFrameMs);
+    });
+    // To the target page as the user goes: Enter on the forward button.
+    PostKey(scene, VK_RETURN);
+    Settle(SceneWindow(scene));
+    ASSERT_EQ(wizard->CurrentStep, 1);
+    EXPECT_GE(FullFrameCostMs(), double(kFrameMs)) << "the window knows what its frames cost";
+
+    // Installing, by Enter again. The passes are paced by what a frame
+    // costs from the installation's start, and a short installation may
+    // let none through; the user's key (Shift, which does nothing) at its
+    // start lets the first one in, so the install page is drawn and the
+    // pace after it is the one under test. The frames and the time counted
+    // are those between the installation's first chance to let the window
+    // draw and its last.
+    struct TChance {
+        int Frames;
+        DWORD At;
     };
-    const DWORD quick = install(false);
-    const DWORD slow = install(true);
-    std::printf("installation: %lu ms, with 60 ms frames: %lu ms\n", quick, slow);
-    // The install page's own frames (shown, then the final page) cost a few
-    // slow frames whatever the pace; the rest must keep up.
-    EXPECT_LE(slow, quick * 3 + 2000);
+    std::vector<TChance> chances;
+    OnPump = [&] {
+        if (chances.empty()) PostKey(scene, VK_SHIFT);
+        chances.push_back({frames, GetTickCount()});
+        for (int i = 0; i < kMoreChances; ++i) {
+            Sleep(kWorkMs);
+            ProcessPendingMessagesPaced();
+            chances.push_back({frames, GetTickCount()});
+        }
+    };
+    TWatchdog watchdog(180000, "the installation with slow frames");
+    PostKey(scene, VK_RETURN);
+    Settle(SceneWindow(scene));
+    OnPump = nullptr;
+    root->OnPaint = TOnPaintEvent();
+    EXPECT_EQ(wizard->CurrentStep, 4);
+    EXPECT_FALSE(wizard->Engine().Failed());
+    EXPECT_TRUE(DirectoryExists(Target + u"Plytki\\DemoTiles"));
+    EXPECT_TRUE(DirectoryExists(Target + u"dodatki\\DemoKitchen"));
+    ASSERT_GE(chances.size(), 2u);
+    const int drawn = chances.back().Frames - chances.front().Frames;
+    const DWORD took = chances.back().At - chances.front().At;
+    std::printf("installing: %lu ms, %zu chances to draw, %d frames of %lu ms drawn\n", took, chances.size(), drawn,
+                kFrameMs);
+    // The install page and its bars drawn again and again, slow each time.
+    EXPECT_GE(drawn, 3) << "the slow frames are met all along the installation";
+    // A pass comes once the work since the last one is several times what
+    // the pass cost: the frames take a tenth of the time or so, where a
+    // frame at every chance would take three quarters of it.
+    EXPECT_LE(DWORD(drawn) * kFrameMs, took / 4 + kFrameMs) << "the installation waits behind its frames";
+    // The final page ends the process with 0 (by a call: the way out throws
+    // through the button, which a window procedure would catch).
+    EXPECT_EQ(EndedWith([&] { wizard->ButtonMkay->Click(); }), 0);
 }
 
 TEST_F(InstallerWindows, WizardAsksBeforeOverwritingAndEndsWithTwoOnYes)
