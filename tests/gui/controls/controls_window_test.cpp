@@ -453,7 +453,7 @@ void RunBigTree(TForm1& F)
     {
         // Once the rows in sight are styled, the frames after style nothing
         // more: not the hidden expanders of the rows without sub-items
-        // (each was a copy of its style at the frame after the row's
+        // (each would be a copy of its style at the frame after the row's
         // first), and a whole repaint of the open node makes no heap block.
         SCOPED_TRACE("frames of the open node after its first");
         PressKey(VK_ADD);

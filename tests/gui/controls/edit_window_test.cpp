@@ -92,8 +92,8 @@ public:
     // machine a few slow frames (the focus's colour animation, the caret's
     // blink) can take the passes of one Settle while the key, or the
     // character TranslateMessage made of it, still waits behind them: a
-    // modifier let go or the state read before it is handled saw the text
-    // as it was, and the table failed now and then.
+    // modifier let go or the state read before it is handled would see
+    // the text as it was, and the table would fail now and then.
     void SettleInput()
     {
         MSG waiting;
