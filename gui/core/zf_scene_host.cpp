@@ -397,8 +397,9 @@ void TzfCustomScene::Draw()
             // A paint handler may free the host's form, and the host with it.
             if (!self.Alive()) return;
             if (hidden && hidden->Unreached(FRedrawRects)) {
-                // A handler took away a cover before the walk drew it: its
-                // rectangles are drawn again whole.
+                // A cover the walk did not draw after all (a paint handler
+                // hid or freed it first) left out what lies under it: its
+                // rectangles are drawn again, nothing left out.
                 hidden.reset();
                 FDrawRects.swap(FRedrawRects);
                 FCanvas->SetClipRects(FDrawRects);
