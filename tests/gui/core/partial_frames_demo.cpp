@@ -9,9 +9,11 @@
 //  - "partial_frames_background.png": the same on a background with a fill
 //    of its own over a blue-grey solid style, which stays hidden;
 //  - "overflowing_text.png": the line "Overflowing line" at 40 pixels in
-//    three boxes 16 high framed in grey, aligned to the top, the middle and
-//    the bottom: each shows a band of the line's glyphs inside its frame
-//    and nothing outside.
+//    three boxes 200 wide and 16 high framed in grey, where it wraps into
+//    "Overflowi" over "ng line", aligned to the top, the middle and the
+//    bottom: the top box shows the top of the first line, the middle one
+//    where the two lines meet, the bottom one the foot of the second, and
+//    nothing shows outside the frames.
 // It prints, for each window, how many pixels differ from the same window
 // drawn whole afresh (0 for a sound frame).
 //
