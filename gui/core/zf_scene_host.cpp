@@ -393,16 +393,21 @@ void TzfCustomScene::Draw()
             // drawn under it (the background, the objects before it).
             std::optional<TzfHiddenAreas> hidden;
             if (!FDesignTime) hidden.emplace(*this, *FCanvas, FChildren, FDrawRects);
-            DrawBackground();
-            FCanvas->SetStrokeThickness(1);
-            FCanvas->SetStrokeCap(TzfStrokeCap::zfCapFlat);
-            FCanvas->SetStrokeJoin(TzfStrokeJoin::zfJoinMiter);
-            FCanvas->SetStrokeDash(TzfStrokeDash::zfDashSolid);
-            FCanvas->Stroke()->SetStyle(TzfBrushStyle::zfBrushSolid);
-            FCanvas->Fill()->SetStyle(TzfBrushStyle::zfBrushSolid);
-            PaintRoots();
+            DrawLayers();
             // A paint handler may free the host's form, and the host with it.
             if (!self.Alive()) return;
+            if (hidden && hidden->Unreached(FRedrawRects)) {
+                // A cover the walk did not draw after all (a paint handler
+                // hid or freed it first) left out what lies under it: its
+                // rectangles are drawn again, nothing left out.
+                hidden.reset();
+                FDrawRects.swap(FRedrawRects);
+                FCanvas->SetClipRects(FDrawRects);
+                DrawLayers();
+                if (!self.Alive()) return;
+                FDrawRects.swap(FRedrawRects);
+                FCanvas->SetClipRects(FDrawRects);
+            }
             if (FDesignTime) {
                 DrawDesignOverlays();
                 if (!self.Alive()) return;
@@ -455,12 +460,26 @@ void TzfCustomScene::DrawBackground()
     if (cut) FCanvas->SetClipRects(FDrawRects);
 }
 
+void TzfCustomScene::DrawLayers()
+{
+    DrawBackground();
+    FCanvas->SetStrokeThickness(1);
+    FCanvas->SetStrokeCap(TzfStrokeCap::zfCapFlat);
+    FCanvas->SetStrokeJoin(TzfStrokeJoin::zfJoinMiter);
+    FCanvas->SetStrokeDash(TzfStrokeDash::zfDashSolid);
+    FCanvas->Stroke()->SetStyle(TzfBrushStyle::zfBrushSolid);
+    FCanvas->Fill()->SetStyle(TzfBrushStyle::zfBrushSolid);
+    PaintRoots();
+}
+
 void TzfCustomScene::PaintRoot(TzfVisualObject& ARoot)
 {
     FCanvas->SetMatrix(ARoot.GetAbsoluteMatrix());
     TzfObjectWatch root(&ARoot);
     ARoot.BeforePaint();
-    if (root.Alive()) ARoot.Paint();
+    // Through the walk's own-picture step: a root that hides a rectangle
+    // is its cover, and reports itself drawn there.
+    if (root.Alive()) zfPaintOwnPicture(ARoot, *FCanvas, *this);
     if (root.Alive()) ARoot.AfterPaint();
     if (root.Alive()) ARoot.PaintChildren();
     if (!root.Alive() || !ARoot.OnPaint) return;

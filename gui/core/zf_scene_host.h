@@ -520,6 +520,8 @@ private:
     void FillChanged(TObject* ASender);
     void DoShowTimer(TObject* ASender);
     bool Destroying() const { return HasState(csDestroying); }
+    // The background and the roots in the frame's rectangles.
+    void DrawLayers();
     void DrawBackground();
     void PaintRoot(TzfVisualObject& ARoot);
     void PaintRoots();
@@ -580,6 +582,9 @@ private:
     // Draw starts. The two lists swap their storage, so that a frame
     // allocates nothing once they have grown.
     std::vector<TzfRect> FDrawRects;
+    // The rectangles of the frame drawn a second time (see Draw); kept for
+    // its storage too.
+    std::vector<TzfRect> FRedrawRects;
     // The roots as a frame found them (painting may free some); kept for
     // its storage, like the lists above.
     std::vector<TzfObject*> FPaintRoots;

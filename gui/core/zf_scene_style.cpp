@@ -243,22 +243,12 @@ bool TzfBackground::HidesStyle()
     return scene && scene->GetRoot() == this && scene->GetTransparency();
 }
 
-void TzfBackground::PaintChildren()
+// The style object is passed by in the walk, not made invisible for it:
+// the search for an object that hides a frame's rectangle asks the walk
+// the same, and so never takes a style nobody draws as a cover.
+bool TzfBackground::WalkPaintsChild(TzfVisualObject& AChild)
 {
-    TzfVisualObject* style = StyleObject();
-    if (!style || !style->Visible() || !HidesStyle()) {
-        TzfControl::PaintChildren();
-        return;
-    }
-    style->SetVisibleQuietly(false);
-    TLiveness styleAlive(style);
-    try {
-        TzfControl::PaintChildren();
-    } catch (...) {
-        if (styleAlive.Alive()) style->SetVisibleQuietly(true);
-        throw;
-    }
-    if (styleAlive.Alive()) style->SetVisibleQuietly(true);
+    return &AChild != StyleObject() || !HidesStyle();
 }
 
 // ---------------------------------------------------------------- registration

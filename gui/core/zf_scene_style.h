@@ -125,14 +125,15 @@ public:
     void SetFill(TzfBrush* AValue);
 
     void Paint() override;
-    void PaintChildren() override;
+    // The walk passes by the style object while it is hidden.
+    bool WalkPaintsChild(TzfVisualObject& AChild) override;
 
 protected:
     // Repaints.
     virtual void FillChanged(TObject* ASender);
 
 private:
-    // Whether the style object stays hidden while the children paint.
+    // Whether the paint walk leaves the style object out.
     bool HidesStyle();
 
     std::unique_ptr<TzfBrush> FFill;

@@ -847,6 +847,14 @@ void zfDrawDesignFrame(TzfVisualObject& AObject, TzfCanvas& ACanvas);
 // time.
 TzfVisualObject* zfOpaqueCover(TzfVisualObject& ARoot, const TzfRect& R);
 
+// Draws AObject's own picture (Paint, clipped to itself when it clips its
+// children) at its turn in a frame that AScene draws on ACanvas, which the
+// caller has set to AObject's absolute matrix: the rectangles an opaque
+// object drawn after it hides are cut out of the clip, and a cover reports
+// itself drawn. The host's roots and the walk's children are all drawn
+// through here, so a cover is reached where it is painted.
+void zfPaintOwnPicture(TzfVisualObject& AObject, TzfCanvas& ACanvas, IzfScene& AScene);
+
 // While a host draws a frame of rectangles into its canvas: for each
 // rectangle, the object (of ARoots) that hides it, if any. The paint walk
 // then leaves out, there, the own pictures of the objects drawn before that
@@ -869,6 +877,13 @@ public:
     // object drawn after it go into AHidden, and the result says whether
     // any of its rectangles shows (false: nothing of its picture shows).
     bool Shows(TzfVisualObject& AObject, std::vector<TzfRect>& AHidden);
+    // The rectangles whose cover the walk never drew (a paint handler hid
+    // or freed it): what lies under it there was left out, so the host
+    // draws them again without leaving anything out. False when none.
+    bool Unreached(std::vector<TzfRect>& ARects);
+    // How many rectangles frames in this process had to draw again so,
+    // for tests that make sure the covers chosen are the ones drawn.
+    static std::uint64_t RedrawnRects();
 
 private:
     struct TArea {

@@ -93,40 +93,8 @@ bool PaintChild(TzfVisualObject& AParent, TzfVisualObject& AChild, TzfCanvas& AC
 
     ACanvas.SetMatrix(AChild.GetAbsoluteMatrix());
     if (!AChild.HasDisablePaintEffect()) {
-        // Of the child's own picture, what an opaque object drawn after it
-        // hides is left out: nothing, or the rectangles hidden cut out of
-        // the clip.
-        // One list for every child: it is used up before the child paints.
-        thread_local std::vector<TzfRect> hidden;
-        hidden.clear();
-        TzfHiddenAreas* areas = TzfHiddenAreas::Current(AScene, ACanvas);
-        const bool shows = !areas || areas->Shows(AChild, hidden);
-        std::optional<TzfCanvasStateSaver> hiddenOut;
-        if (shows && !hidden.empty()) {
-            hiddenOut.emplace(ACanvas);
-            ACanvas.SetMatrix(IdentityMatrix);
-            for (const TzfRect& r : hidden) ACanvas.ExcludeClipRect(r);
-            ACanvas.SetMatrix(AChild.GetAbsoluteMatrix());
-        }
-        if (shows) {
-            // The cut-out holds for the child's own picture only.
-            std::optional<TzfCanvasStateSaver> cutOut;
-            if (TzfVisualObject* clipParent = AChild.CachedClipParent()) {
-                cutOut.emplace(ACanvas);
-                ACanvas.SetMatrix(clipParent->GetAbsoluteMatrix());
-                ACanvas.ExcludeClipRect(clipParent->GetLocalRect());
-                ACanvas.SetMatrix(AChild.GetAbsoluteMatrix());
-            }
-            if (AChild.ClipChildren()) {
-                TzfCanvasStateSaver own(ACanvas);
-                ACanvas.SetMatrix(AChild.GetAbsoluteMatrix());
-                ACanvas.IntersectClipRect(AChild.GetClipRect());
-                AChild.Paint();
-            } else {
-                AChild.Paint();
-            }
-        }
-        hiddenOut.reset();
+        zfPaintOwnPicture(AChild, ACanvas, AScene);
+        if (!parent.Alive() || !child.Alive()) return false;
         AChild.PaintChildren();
         if (!parent.Alive() || !child.Alive()) return false;
         if (AChild.OnPaint) {
@@ -448,6 +416,57 @@ bool TzfHiddenAreas::Shows(TzfVisualObject& AObject, std::vector<TzfRect>& AHidd
     }
     return shows || AHidden.empty();
 }
+
+namespace {
+std::uint64_t RedrawnRectCount = 0;
+} // namespace
+
+bool TzfHiddenAreas::Unreached(std::vector<TzfRect>& ARects)
+{
+    ARects.clear();
+    for (const TArea& area : FAreas)
+        if (area.Cover && !area.Reached) ARects.push_back(area.Rect);
+    RedrawnRectCount += ARects.size();
+    return !ARects.empty();
+}
+
+std::uint64_t TzfHiddenAreas::RedrawnRects() { return RedrawnRectCount; }
+
+void zfPaintOwnPicture(TzfVisualObject& AObject, TzfCanvas& ACanvas, IzfScene& AScene)
+{
+    // Of the object's own picture, what an opaque object drawn after it
+    // hides is left out: nothing, or the rectangles hidden cut out of the
+    // clip. One list for every object: it is used up before the object
+    // paints.
+    thread_local std::vector<TzfRect> hidden;
+    hidden.clear();
+    TzfHiddenAreas* areas = TzfHiddenAreas::Current(AScene, ACanvas);
+    if (areas && !areas->Shows(AObject, hidden)) return;
+    std::optional<TzfCanvasStateSaver> hiddenOut;
+    if (!hidden.empty()) {
+        hiddenOut.emplace(ACanvas);
+        ACanvas.SetMatrix(IdentityMatrix);
+        for (const TzfRect& r : hidden) ACanvas.ExcludeClipRect(r);
+        ACanvas.SetMatrix(AObject.GetAbsoluteMatrix());
+    }
+    // The cut-out of a ClipParent object holds for its own picture only.
+    std::optional<TzfCanvasStateSaver> cutOut;
+    if (TzfVisualObject* clipParent = AObject.CachedClipParent()) {
+        cutOut.emplace(ACanvas);
+        ACanvas.SetMatrix(clipParent->GetAbsoluteMatrix());
+        ACanvas.ExcludeClipRect(clipParent->GetLocalRect());
+        ACanvas.SetMatrix(AObject.GetAbsoluteMatrix());
+    }
+    if (AObject.ClipChildren()) {
+        TzfCanvasStateSaver own(ACanvas);
+        ACanvas.SetMatrix(AObject.GetAbsoluteMatrix());
+        ACanvas.IntersectClipRect(AObject.GetClipRect());
+        AObject.Paint();
+    } else {
+        AObject.Paint();
+    }
+}
+
 // ---------------------------------------------------------------- effects of an object
 
 TzfRect TzfVisualObject::GetEffectsRect()

@@ -145,7 +145,8 @@ public:
     // change nothing.
     void LoadFontFromStream(TStream& AStream) override;
     // Lays the text out in R, wrapping at words when asked, and fills it
-    // with Fill inside AClip; an opacity of 1 draws at 0.99.
+    // with Fill inside AClip; an opacity of 1 draws at 0.99. Lines taller
+    // than R overhang it where the vertical alignment puts them.
     void FillText(const TzfRect& R, const TzfRect& AClip, const WideString& AText, bool AWordWrap, float AOpacity,
                   TzfTextAlign AHAlign, TzfTextAlign AVAlign) override;
     // R becomes the box the laid-out text covers, trailing spaces included;

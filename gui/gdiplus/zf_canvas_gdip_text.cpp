@@ -206,8 +206,27 @@ void TzfCanvasGdiPlus::FillText(const TzfRect& R, const TzfRect& AClip, const Wi
                                 float AOpacity, TzfTextAlign AHAlign, TzfTextAlign AVAlign)
 {
     if (!FGraphics || Fill()->Style() == TzfBrushStyle::zfBrushNone || AText.empty()) return;
+    TzfRect layout = UnwrappedLayout(R, AWordWrap, AHAlign);
+    TzfTextAlign lineAlign = AVAlign;
+    if (AWordWrap && AVAlign != TzfTextAlign::zfTextAlignNear) {
+        // Wine's GDI+ draws nothing of wrapped lines centred or pushed to
+        // the bottom of a layout they overflow (a line wider and taller
+        // than its box). Lines taller together than R are laid out from
+        // the top of a layout without a height limit, as they are
+        // measured, and moved where the alignment puts them (over R's top,
+        // bottom or both): the clip shows the part inside R, as GDI+ on
+        // Windows draws it.
+        TzfRect lines = R;
+        MeasureText(lines, R, AText, true, AHAlign, TzfTextAlign::zfTextAlignNear);
+        const float room = (R.bottom - R.top) - (lines.bottom - R.top);
+        if (room < 0) {
+            layout.top = R.top + (AVAlign == TzfTextAlign::zfTextAlignCenter ? room / 2 : room);
+            layout.bottom = layout.top + kUnboundedLayoutHeight;
+            lineAlign = TzfTextAlign::zfTextAlignNear;
+        }
+    }
     const TGPStringFormat& format =
-        FormatFor(kStringFormatFlagsNoClip | (AWordWrap ? 0 : kStringFormatFlagsNoWrap), AHAlign, AVAlign);
+        FormatFor(kStringFormatFlagsNoClip | (AWordWrap ? 0 : kStringFormatFlagsNoWrap), AHAlign, lineAlign);
     const TGPFont& font = CurrentFont();
     // Fully opaque text would be drawn with ClearType's coloured fringes,
     // which look wrong once the buffer is composed over other pixels.
@@ -219,7 +238,7 @@ void TzfCanvasGdiPlus::FillText(const TzfRect& R, const TzfRect& AClip, const Wi
     // put back as it was afterwards.
     const TGpGraphicsState state = FGraphics->Save();
     Check(FGraphics->SetClip(ToGPRectF(AClip), TGpCombineMode::CombineModeIntersect));
-    Check(FGraphics->DrawString(AText, font, ToGPRectF(UnwrappedLayout(R, AWordWrap, AHAlign)), format, brush));
+    Check(FGraphics->DrawString(AText, font, ToGPRectF(layout), format, brush));
     if (state) Check(FGraphics->Restore(state));
     if (fractional) SetFontRenderingHint(*FGraphics);
 }

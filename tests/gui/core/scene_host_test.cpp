@@ -8,7 +8,9 @@
 #include "tests/gui/core/scene_host_fixture.h"
 
 #include "framework/filer.h"
+#include "gui/controls/zf_objects.h"
 #include "gui/core/zf_scene_style.h"
+#include "gui/core/zf_scene_visual.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +241,53 @@ TEST_F(SceneHost, ARootFreedWhilePaintingIsNotTouchedAgain)
     DrawRects({ zfRect(0, 0, 5, 5) });
     EXPECT_EQ(Host->Lines({ "Paint " }), std::vector<std::string> { "Paint First 1" });
     EXPECT_EQ(Host->GetCount(), 1);
+}
+
+// An opaque object hides what is drawn before it in a frame's rectangle,
+// which is left out there. A root can hide so too: the host paints it, and
+// what is drawn over it shows.
+TEST_F(SceneHost, WhatAnOpaqueRootHidesIsLeftOutAndWhatLiesOnItShows)
+{
+    auto* root = new TzfRectangle(nullptr);
+    root->Fill()->SetStyle(TzfBrushStyle::zfBrushSolid);
+    root->Fill()->SetSolidColor(0xFFF0E0D0u);
+    TPaintProbe* child = MakeProbe("Child", 10, 10, 40, 40);
+    child->SetParent(root);
+    Host->AddObject(root);
+    EXPECT_EQ(zfOpaqueCover(*root, zfRect(20, 20, 30, 30)), root);
+    DrawRects({ zfRect(20, 20, 30, 30) });
+    EXPECT_EQ(Host->Lines({ "FillRect" }).size(), 1u) << "the root's own fill";
+    EXPECT_EQ(Host->Lines({ "Paint " }), std::vector<std::string> { "Paint Child 1" });
+}
+
+// A paint handler that hides the object chosen to hide a rectangle, before
+// the walk reaches it, leaves that rectangle as a whole frame draws it:
+// the host draws it again, nothing left out.
+TEST_F(SceneHost, ACoverHiddenWhileAFrameIsDrawnLeavesNothingOut)
+{
+    TPaintProbe* root = MakeProbe("Root", 0, 0, 100, 100);
+    TPaintProbe* before = MakeProbe("Before", 75, 75, 20, 20);
+    TPaintProbe* under = MakeProbe("Under", 10, 10, 40, 40);
+    auto* cover = new TzfRectangle(nullptr);
+    cover->SetBounds(5, 5, 60, 60);
+    cover->Fill()->SetStyle(TzfBrushStyle::zfBrushSolid);
+    cover->Fill()->SetSolidColor(0xFF3060A0u);
+    for (TzfVisualObject* child : { static_cast<TzfVisualObject*>(before), static_cast<TzfVisualObject*>(under),
+             static_cast<TzfVisualObject*>(cover) })
+        child->SetParent(root);
+    Host->AddObject(root);
+    const std::vector<TzfRect> frame { zfRect(20, 20, 30, 30), zfRect(80, 80, 90, 90) };
+    const std::uint64_t redrawn = TzfHiddenAreas::RedrawnRects();
+    DrawRects(frame);
+    EXPECT_EQ(Host->Lines({ "Paint " }), (std::vector<std::string> { "Paint Root 1", "Paint Before 1" }))
+        << "what the cover hides is not drawn";
+    EXPECT_EQ(TzfHiddenAreas::RedrawnRects(), redrawn);
+
+    before->OnPainted = [&] { cover->SetVisible(false); };
+    DrawRects(frame);
+    EXPECT_EQ(Host->Lines({ "Paint " }),
+              (std::vector<std::string> { "Paint Root 1", "Paint Before 1", "Paint Root 1", "Paint Under 1" }));
+    EXPECT_EQ(TzfHiddenAreas::RedrawnRects(), redrawn + 1);
 }
 
 TEST_F(SceneHost, AFailedSceneStillHandsTheRectanglesOnAndEmptiesThem)
