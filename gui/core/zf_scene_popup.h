@@ -93,6 +93,16 @@ private:
     // The window was destroyed from outside: the form forgets it and the
     // popup closes.
     void WindowDestroyed();
+    // While a popup that does not stay open shows, its window looks every
+    // tick at what no message of its own reports: another program taking
+    // the foreground (Wine without a window manager tells the program
+    // nothing when another program's window is clicked), and the form of
+    // the scene it came from hidden. Either closes the popup.
+    void Watch(bool AOn);
+    void WatchTick();
+    // Another program holds the foreground now, and did not when the
+    // popup showed.
+    bool OtherProgramInFront();
     // The keyboard, taken away to no window just after the popup took it,
     // comes back to the popup's scene (once per window).
     void TakeKeyboardBack();
@@ -101,6 +111,10 @@ private:
     TzfPopup* FPopup = nullptr;
     bool FSelfClosing = false;
     bool FKeyboardTakenBack = false;
+    // The window of another program that was in front when the popup
+    // showed (a popup opened by the program from behind); nullptr once a
+    // window of the program is in front.
+    void* FForegroundAtShow = nullptr;
 };
 
 // ---------------------------------------------------------------- the popup
@@ -147,6 +161,11 @@ public:
     TzfTimer* FollowTimer() const { return FFollowTimer; }
     TModalResult ModalResult() const { return FModalResult; }
     bool InModalLoop() const { return FModalLoop; }
+    // Whether the object the popup is placed at (its target, else the
+    // parent it came from) can no longer be seen or used: hidden or
+    // disabled up its parents, or its scene's window hidden with its form.
+    // A popup that does not stay open then closes.
+    bool AnchorUnseen();
 
     // ---- virtual operations, in slot order
     // Puts the open window where Placement says; nothing while closed.
