@@ -4,7 +4,12 @@
 // rectangle, at the mouse or at a screen point; and the message popup, a
 // small modal dialog of a title, a message, an icon and a row of buttons.
 //
-// Closing puts the popup back under the parent it had. A modal popup
+// Closing puts the popup back under the parent it had. A popup that does
+// not stay open (a drop-down) also closes when the user goes to another
+// program, and when the object it is placed at can no longer be seen or
+// used: hidden or disabled up its parents, or its form hidden or closed.
+// A popup that stays open is left to its caller (a message popup is placed
+// at the root its caller disables). A modal popup
 // (PopupModal) lets messages through until a button of its window sets a
 // modal result, the application terminates, or the popup closes by any
 // other way (its window closed or destroyed, the popup losing the focus):

@@ -1,8 +1,10 @@
 // zf_scene_popup_win.cpp - the popup window on Windows: its window class
 // saves what it covers, it shows and hides in place without taking the
 // activation, keeps its owner form looking active, closes its popup when it
-// loses the activation (unless the popup stays open) or is destroyed from
-// outside; and the cursor position for placement at the mouse.
+// loses the activation, when another program takes the foreground or the
+// form the popup came from is hidden (unless the popup stays open), or when
+// it is destroyed from outside; and the cursor position for placement at
+// the mouse.
 
 #include "gui/core/zf_scene_popup.h"
 
