@@ -440,7 +440,7 @@ bool TzfCustomTrack::PageTowardPointer()
 void TzfCustomTrack::PageTick()
 {
     IzfScene* scene = GetScene();
-    if (!FPaging || !scene || scene->GetCaptured() != this || !GetAbsoluteEnabled()) {
+    if (!FPaging || !scene || scene->GetCaptured() != this || !GetAbsoluteEnabled() || !CheckParentVisible()) {
         EndPaging();
         return;
     }

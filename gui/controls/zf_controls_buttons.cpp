@@ -280,11 +280,11 @@ void TzfCustomButton::MouseDown(TMouseButton AButton, TShiftState AShift, float 
 
 // The first expiry only ends the delay; the handler stays one function, so
 // that no handler is replaced while it runs. A button that no longer holds
-// the mouse (its release was lost) or that a click disabled stops.
+// the mouse (its release was lost) or that a click disabled or hid stops.
 void TzfCustomButton::RepeatTimer()
 {
     IzfScene* scene = GetScene();
-    if (!FTracking || !scene || scene->GetCaptured() != this || !GetAbsoluteEnabled()) {
+    if (!FTracking || !scene || scene->GetCaptured() != this || !GetAbsoluteEnabled() || !CheckParentVisible()) {
         EndPress();
         return;
     }

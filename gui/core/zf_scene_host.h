@@ -84,6 +84,12 @@ TzfVisualObject* zfNextTabStop(TzfVisualObject& ARoot, TzfVisualObject* AFocused
 // disabled), the focus moves on along the tab order, or goes when nothing
 // takes it; true when it had to move.
 bool zfFocusLeavesUnseen(IzfScene& AScene);
+// What an object of AScene hidden or disabled (itself or a parent) leaves
+// behind: the keyboard focus moves on (zfFocusLeavesUnseen); the mouse
+// capture it held goes, so a held repeating button or scroll groove stops
+// and the window lets go of the mouse; and the drop-downs placed at it
+// close, taking their keyboard with them.
+void zfInputLeavesUnseen(IzfScene& AScene);
 
 // ---------------------------------------------------------------- the design-time side
 

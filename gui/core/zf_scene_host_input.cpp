@@ -403,6 +403,23 @@ bool zfFocusLeavesUnseen(IzfScene& AScene)
     return true;
 }
 
+void zfInputLeavesUnseen(IzfScene& AScene)
+{
+    TComponent* host = AScene.GetComponent();
+    TLiveness hostAlive(host);
+    zfFocusLeavesUnseen(AScene);
+    if (host && !hostAlive.Alive()) return;
+    // Forgotten first, as when the window loses the capture, so that the
+    // object's own release finds nothing left to release.
+    TzfVisualObject* captured = AScene.GetCaptured();
+    if (captured && (!captured->CheckParentVisible() || !captured->GetAbsoluteEnabled())) {
+        AScene.SetCaptured(nullptr);
+        captured->CaptureLost();
+        if (host && !hostAlive.Alive()) return;
+    }
+    zfClosePopupsUnseen();
+}
+
 void TzfCustomScene::KeyboardFocusGained()
 {
     if (FDesignTime || FFocused) return;

@@ -32,6 +32,13 @@ void zfClosePopupsFrom(IzfScene* AScene);
 // The platform's side of that: AForm's popup closes later, or at once
 // without a window system.
 void zfClosePopupLater(TzfPopupForm& AForm);
+// The open popups that do not stay open and whose anchor (the object they
+// are placed at) is no longer visible and enabled up its parents, or whose
+// scene's window is no longer shown, close now.
+void zfClosePopupsUnseen();
+// Whether AScene's window is on the screen with its form; true for a scene
+// without a window of its own.
+bool zfSceneWindowShown(IzfScene* AScene);
 
 // The link of a bitmap, path or brush to its named resource object
 // (TzfBitmapObject, TzfPathObject, TzfBrushObject). The holder is told

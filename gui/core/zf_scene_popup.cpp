@@ -114,6 +114,19 @@ void zfClosePopupsFrom(IzfScene* AScene)
         if (scene == AScene && !popup->StaysOpen() && popup->PopupForm()) zfClosePopupLater(*popup->PopupForm());
 }
 
+void zfClosePopupsUnseen()
+{
+    // A close lets messages through and may free or close other popups:
+    // each is looked for again before it is asked.
+    const std::vector<std::pair<TzfPopup*, IzfScene*>> open = OpenPopups();
+    for (const auto& entry : open) {
+        const auto& now = OpenPopups();
+        if (std::find(now.begin(), now.end(), entry) == now.end()) continue;
+        TzfPopup* popup = entry.first;
+        if (!popup->StaysOpen() && popup->AnchorUnseen()) popup->ClosePopup();
+    }
+}
+
 TzfPopup::TzfPopup(TComponent* AOwner)
     : TzfControl(AOwner), FPlacementRectangle(std::make_unique<TzfBounds>(zfRect(0, 0, 0, 0)))
 {
@@ -200,6 +213,13 @@ TzfVisualObject* TzfPopup::Target()
     // from is the one it stays next to.
     TzfObject* parent = FSavedParent ? FSavedParent : Parent();
     return parent ? parent->GetVisual() : nullptr;
+}
+
+bool TzfPopup::AnchorUnseen()
+{
+    TzfVisualObject* anchor = Target();
+    if (!anchor) return false;
+    return !anchor->CheckParentVisible() || !anchor->GetAbsoluteEnabled() || !zfSceneWindowShown(anchor->GetScene());
 }
 
 void TzfPopup::ApplyPlacement()
@@ -333,15 +353,23 @@ void TzfPopup::ClosePopup()
     } else if (!Parent()) {
         SetNewScene(FSavedScene);
     }
-    // The focus goes back where it was, when that object is still there.
-    if (!Destroying() && FSavedFocused && FSavedScene && FSavedFocused->GetScene() == FSavedScene)
+    // The focus goes back where it was, when that object is still there
+    // and can still be seen and used (a drop-down closes because its combo
+    // box was hidden or disabled).
+    if (!Destroying() && FSavedFocused && FSavedScene && FSavedFocused->GetScene() == FSavedScene
+        && FSavedFocused->CheckParentVisible() && FSavedFocused->GetAbsoluteEnabled())
         FSavedFocused->SetFocus();
     Relink(this, FSavedFocused, static_cast<TzfVisualObject*>(nullptr));
     // The keyboard goes back to the scene the popup came from when the
-    // popup's window holds it (a choice, Escape); a popup closed because
-    // the user went to another window leaves the keyboard there.
-    if (!Destroying() && FPopupForm && FPopupForm->HoldsKeyboard())
-        if (auto* host = dynamic_cast<TWinControl*>(FSavedSceneComponent)) host->SetFocus();
+    // popup's window holds it (a choice, Escape, the popup freed with its
+    // combo box); a popup closed because the user went to another window
+    // leaves the keyboard there. A scene on its way out with its form, or
+    // hidden with it, takes nothing: keys typed then go nowhere.
+    if (FPopupForm && FPopupForm->HoldsKeyboard())
+        if (auto* host = dynamic_cast<TWinControl*>(FSavedSceneComponent);
+            host && host->HandleAllocated() && !host->HasState(csDestroying)
+            && !(host->Owner() && host->Owner()->HasState(csDestroying)) && zfSceneWindowShown(FSavedScene))
+            host->SetFocus();
 
     TzfPopupForm* form = FPopupForm;
     FPopupForm = nullptr;

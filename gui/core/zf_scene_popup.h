@@ -4,7 +4,12 @@
 // rectangle, at the mouse or at a screen point; and the message popup, a
 // small modal dialog of a title, a message, an icon and a row of buttons.
 //
-// Closing puts the popup back under the parent it had. A modal popup
+// Closing puts the popup back under the parent it had. A popup that does
+// not stay open (a drop-down) also closes when the user goes to another
+// program, and when the object it is placed at can no longer be seen or
+// used: hidden or disabled up its parents, or its form hidden or closed.
+// A popup that stays open is left to its caller (a message popup is placed
+// at the root its caller disables). A modal popup
 // (PopupModal) lets messages through until a button of its window sets a
 // modal result, the application terminates, or the popup closes by any
 // other way (its window closed or destroyed, the popup losing the focus):
@@ -93,6 +98,16 @@ private:
     // The window was destroyed from outside: the form forgets it and the
     // popup closes.
     void WindowDestroyed();
+    // While a popup that does not stay open shows, its window looks every
+    // tick at what no message of its own reports: another program taking
+    // the foreground (Wine without a window manager tells the program
+    // nothing when another program's window is clicked), and the form of
+    // the scene it came from hidden. Either closes the popup.
+    void Watch(bool AOn);
+    void WatchTick();
+    // Another program holds the foreground now, and did not when the
+    // popup showed.
+    bool OtherProgramInFront();
     // The keyboard, taken away to no window just after the popup took it,
     // comes back to the popup's scene (once per window).
     void TakeKeyboardBack();
@@ -101,6 +116,10 @@ private:
     TzfPopup* FPopup = nullptr;
     bool FSelfClosing = false;
     bool FKeyboardTakenBack = false;
+    // The window of another program that was in front when the popup
+    // showed (a popup opened by the program from behind); nullptr once a
+    // window of the program is in front.
+    void* FForegroundAtShow = nullptr;
 };
 
 // ---------------------------------------------------------------- the popup
@@ -147,6 +166,11 @@ public:
     TzfTimer* FollowTimer() const { return FFollowTimer; }
     TModalResult ModalResult() const { return FModalResult; }
     bool InModalLoop() const { return FModalLoop; }
+    // Whether the object the popup is placed at (its target, else the
+    // parent it came from) can no longer be seen or used: hidden or
+    // disabled up its parents, or its scene's window hidden with its form.
+    // A popup that does not stay open then closes.
+    bool AnchorUnseen();
 
     // ---- virtual operations, in slot order
     // Puts the open window where Placement says; nothing while closed.

@@ -17,6 +17,16 @@ bool TzfPopupForm::HoldsKeyboard() const { return false; }
 
 void TzfPopupForm::WindowDestroyed() {}
 
+// Without a window system there is no foreground, and no form is shown or
+// hidden: nothing to watch.
+void TzfPopupForm::Watch(bool) {}
+
+void TzfPopupForm::WatchTick() {}
+
+bool TzfPopupForm::OtherProgramInFront() { return false; }
+
+bool zfSceneWindowShown(IzfScene*) { return true; }
+
 // Without a window system nothing is in a handler of the window.
 void TzfPopupForm::CloseLater()
 {

@@ -1,8 +1,10 @@
 // zf_scene_popup_win.cpp - the popup window on Windows: its window class
 // saves what it covers, it shows and hides in place without taking the
 // activation, keeps its owner form looking active, closes its popup when it
-// loses the activation (unless the popup stays open) or is destroyed from
-// outside; and the cursor position for placement at the mouse.
+// loses the activation, when another program takes the foreground or the
+// form the popup came from is hidden (unless the popup stays open), or when
+// it is destroyed from outside; and the cursor position for placement at
+// the mouse.
 
 #include "gui/core/zf_scene_popup.h"
 
@@ -18,6 +20,29 @@ constexpr UINT CM_CLOSEPOPUP = WM_APP + 0x3F11;
 constexpr WPARAM kActivationLost = 0, kPressElsewhere = 1;
 // Posted to a popup's window whose keyboard went to no window.
 constexpr UINT CM_TAKEKEYBOARD = WM_APP + 0x3F12;
+// The timer of a popup window that watches the foreground and its form.
+constexpr UINT_PTR kWatchTimer = 0x3F13;
+constexpr UINT kWatchInterval = 100;
+
+// Whether AWindow is a window of another program (not the desktop's, which
+// has no program of the user's behind it).
+bool OfOtherProgram(HWND AWindow)
+{
+    DWORD process = 0;
+    return AWindow && AWindow != GetDesktopWindow() && GetWindowThreadProcessId(AWindow, &process)
+        && process != GetCurrentProcessId();
+}
+
+// Whether the thread AThread runs in another program.
+bool ThreadOfOtherProgram(DWORD AThread)
+{
+    if (AThread == 0) return false;
+    HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, AThread);
+    if (!thread) return AThread != GetCurrentThreadId();
+    const DWORD process = GetProcessIdOfThread(thread);
+    CloseHandle(thread);
+    return process != 0 && process != GetCurrentProcessId();
+}
 
 } // namespace
 
@@ -45,6 +70,7 @@ void TzfPopupForm::SetVisible(bool AValue)
     if (FHandle)
         SetWindowPos(static_cast<HWND>(FHandle), nullptr, 0, 0, 0, 0,
             SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | (AValue ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    Watch(AValue && FPopup && !FPopup->StaysOpen());
     if (AValue) OnShow(this);
     else OnHide(this);
 }
@@ -84,6 +110,43 @@ void TzfPopupForm::TakeKeyboardBack()
     if (TzfScene* scene = FPopup->PopupScene()) scene->SetFocus();
 }
 
+void TzfPopupForm::Watch(bool AOn)
+{
+    if (!FHandle) return;
+    const HWND wnd = static_cast<HWND>(FHandle);
+    if (!AOn) {
+        KillTimer(wnd, kWatchTimer);
+        return;
+    }
+    const HWND front = GetForegroundWindow();
+    FForegroundAtShow = OfOtherProgram(front) ? front : nullptr;
+    SetTimer(wnd, kWatchTimer, kWatchInterval, nullptr);
+}
+
+bool TzfPopupForm::OtherProgramInFront()
+{
+    const HWND front = GetForegroundWindow();
+    if (!front || front == FForegroundAtShow) return false;
+    if (OfOtherProgram(front)) return true;
+    // The program is in front: from now on any other program taking the
+    // foreground counts.
+    DWORD process = 0;
+    if (GetWindowThreadProcessId(front, &process) && process == GetCurrentProcessId()) FForegroundAtShow = nullptr;
+    return false;
+}
+
+void TzfPopupForm::WatchTick()
+{
+    if (!FPopup || FPopup->StaysOpen()) return;
+    if (OtherProgramInFront() || FPopup->AnchorUnseen()) FPopup->ClosePopup();
+}
+
+bool zfSceneWindowShown(IzfScene* AScene)
+{
+    auto* host = dynamic_cast<TWinControl*>(AScene ? AScene->GetComponent() : nullptr);
+    return !host || !host->HandleAllocated() || IsWindowVisible(static_cast<HWND>(host->Handle()));
+}
+
 void zfClosePopupLater(TzfPopupForm& AForm)
 {
     if (AForm.HandleAllocated()) PostMessageW(static_cast<HWND>(AForm.Handle()), CM_CLOSEPOPUP, kPressElsewhere, 0);
@@ -111,6 +174,16 @@ std::intptr_t TzfPopupForm::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam, 
             PostMessageW(static_cast<HWND>(FHandle), CM_TAKEKEYBOARD, 0, 0);
         return result;
     }
+    case WM_ACTIVATEAPP:
+        // The program lost the activation to another program. Wine's own
+        // deactivation just after the popup opens names no thread.
+        if (!AWParam && ThreadOfOtherProgram(static_cast<DWORD>(ALParam)) && FPopup && !FPopup->StaysOpen())
+            CloseLater();
+        break;
+    case WM_TIMER:
+        if (AWParam != kWatchTimer) break;
+        WatchTick();
+        return 0;
     case WM_MOUSEACTIVATE:
         KeepOwnerActive();
         break;

@@ -680,9 +680,10 @@ void TzfVisualObject::SetEnabled(bool AValue)
     RecalcEnabled();
     RecalcOpacity();
     Repaint();
-    // The focus leaves a control disabled with this object.
+    // The focus, the mouse and the drop-downs leave a control disabled
+    // with this object.
     if (!FEnabled && !IsLoading())
-        if (IzfScene* scene = GetScene()) zfFocusLeavesUnseen(*scene);
+        if (IzfScene* scene = GetScene()) zfInputLeavesUnseen(*scene);
 }
 
 void TzfVisualObject::SetClipChildren(bool AValue)
@@ -726,8 +727,9 @@ void TzfVisualObject::SetVisible(bool AValue)
         StartTriggerAnimation(this, "IsVisible");
     } else if (!IsLoading()) {
         // The focus leaves a control hidden with this object: a text box in
-        // a layout hidden or a tab page left takes no more typing.
-        if (IzfScene* scene = GetScene()) zfFocusLeavesUnseen(*scene);
+        // a layout hidden or a tab page left takes no more typing; nor does
+        // a held button go on clicking, or a drop-down on choosing.
+        if (IzfScene* scene = GetScene()) zfInputLeavesUnseen(*scene);
     }
 }
 

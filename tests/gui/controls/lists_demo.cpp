@@ -6,7 +6,10 @@
 // drops its list down in a popup window of its own, a click there chooses
 // an item and closes it, and the keys on the face choose others; opened
 // again, it closes on a real click elsewhere in the window and on a real
-// click on its face. It prints
+// click on its face; opened once more beside another program
+// (other_program.exe), it closes when that program's window is clicked
+// (lists_demo_left_open.png and lists_demo_left_closed.png show the screen
+// before and after). It prints
 // its event log and the items chosen, writes lists_demo.png (the window)
 // and lists_demo_dropdown.png (the open drop-down) beside the program;
 // then a drop-down of three items (lists_demo_dropdown3.png), closed by
@@ -17,6 +20,8 @@
 
 #include "gui/controls/zf_listbox.h"
 #include "tests/gui/controls/demo_window.h"
+#include "tests/gui/controls/other_program.h"
+#include "tests/gui/gdiplus/screen_shot.h"
 
 #include <cstdio>
 #include <string>
@@ -110,6 +115,56 @@ public:
     TzfStringComboBox* Combo = nullptr;
 };
 
+// The screen from the demo's window to the other program's, with the
+// drop-down's window when it shows, into AFileName beside the program.
+bool PictureScreen(TDemo& ADemo, TzfPopup& APopup, const TOtherProgram& AOther, const char16_t* AFileName)
+{
+    TDemo::Pump(300); // the style animations (0.1 s) end
+    RECT shot {}, part {};
+    GetWindowRect(ADemo.Form, &shot);
+    GetWindowRect(AOther.Window(), &part);
+    UnionRect(&shot, &shot, &part);
+    if (APopup.PopupForm() && GetWindowRect(static_cast<HWND>(APopup.PopupForm()->Handle()), &part))
+        UnionRect(&shot, &shot, &part);
+    InflateRect(&shot, 10, 10);
+    const WideString file = ExePath() + AFileName;
+    if (!SaveScreen(shot, file)) {
+        std::fprintf(stderr, "the screen picture was not written\n");
+        return false;
+    }
+    std::printf("wrote %s\n", WideToUtf8(file).c_str());
+    return true;
+}
+
+bool LeaveForAnotherProgram(TDemo& ADemo, TzfStringComboBox& ACombo)
+{
+    RECT form {};
+    GetWindowRect(ADemo.Form, &form);
+    TOtherProgram other(RECT { form.right + 30, form.top + 40, form.right + 230, form.top + 190 });
+    if (!other.Window()) {
+        std::fprintf(stderr, "other_program.exe did not show its window\n");
+        return false;
+    }
+    TzfPopup& popup = *ACombo.DropDownPopup();
+    ADemo.RealClick(TDemo::Middle(ACombo));
+    Note(std::string("drop-down ") + (popup.IsOpen() ? "open beside another program" : "missing"));
+    bool pictured = PictureScreen(ADemo, popup, other, u"lists_demo_left_open.png");
+    const POINT at = other.Inside();
+    SetCursorPos(at.x, at.y);
+    for (DWORD flags : { DWORD(MOUSEEVENTF_LEFTDOWN), DWORD(MOUSEEVENTF_LEFTUP) }) {
+        INPUT input {};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = flags;
+        SendInput(1, &input, sizeof(INPUT));
+    }
+    // The drop-down's window goes within a generous bound.
+    const DWORD clicked = GetTickCount();
+    while (popup.IsOpen() && GetTickCount() - clicked < 5000) TDemo::Pump(20);
+    Note(std::string("drop-down ") + (popup.IsOpen() ? "still open over another program" : "closed when another program was clicked"));
+    pictured = PictureScreen(ADemo, popup, other, u"lists_demo_left_closed.png") && pictured;
+    return pictured;
+}
+
 int RunDemo()
 {
     TDemo demo;
@@ -155,6 +210,11 @@ int RunDemo()
     demo.RealClick(TDemo::Middle(combo));
     Note(std::string("drop-down ") + (popup && !popup->IsOpen() ? "closed by a click on the face" : "still open"));
 
+    // Opened once more and left for another program: a real click on that
+    // program's window closes it. The screen is pictured with the
+    // drop-down open beside the other program, and after the click.
+    if (!LeaveForAnotherProgram(demo, combo)) status = 1;
+
     const std::vector<std::string> expected = {
         "list selected Materials",
         "list selected Kitchens",
@@ -173,6 +233,8 @@ int RunDemo()
         "drop-down closed by a click elsewhere",
         "drop-down open by a real click",
         "drop-down closed by a click on the face",
+        "drop-down open beside another program",
+        "drop-down closed when another program was clicked",
     };
     if (Log != expected) {
         std::fprintf(stderr, "the event log differs from the expected one:\n");

@@ -1,0 +1,430 @@
+// popup_close_window_test.cpp - what a drop-down and a held control do when
+// what they belong to goes away, in real windows under Wine, driven as a
+// user's input arrives: clicks through the system's input queue at the
+// window under the point, keys posted to the window that holds the
+// keyboard focus. A drop-down closes when another program's window is
+// clicked (a second process, other_program.exe beside this one), when its
+// combo box, the combo box's parent or its form is hidden, disabled or
+// closed, and when the popup holding its combo box closes; after any of
+// those Down, Down, Enter choose nothing. A combo box freed with its
+// drop-down open leaves the keyboard in its scene, where Tab goes on. A
+// repeating button and a scroll bar's groove hidden while held stop and let
+// go of the mouse.
+//
+// Every wait is on a condition (the drop-down's window gone, no input left
+// in the queue), bounded only so that a fault ends the test; only the
+// checks that nothing more happens let the held controls' timers run for a
+// while.
+
+#include "framework/forms.h"
+#include "framework/win.h"
+#include "gui/controls/zf_controls.h"
+#include "gui/controls/zf_layouts.h"
+#include "gui/controls/zf_library.h"
+#include "gui/controls/zf_listbox.h"
+#include "gui/core/zf_scene.h"
+#include "gui/core/zf_utils.h"
+#include "gui/gdiplus/zf_canvas_gdip.h"
+#include "tests/gui/controls/other_program.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------- waiting
+
+// Lets the messages through until ACondition holds; false when it still
+// does not after ATimeoutMs, a bound far beyond what it takes.
+bool WaitUntil(const std::function<bool()>& ACondition, DWORD ATimeoutMs = 5000)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        Application->ProcessMessages();
+        if (ACondition()) return true;
+        if (GetTickCount() - start > ATimeoutMs) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+// Until no input, posted or sent message is left and no window owes a
+// paint (timers do not count: a drop-down's watch ticks while it is open).
+void Settle()
+{
+    WaitUntil([] { return HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_PAINT)) == 0; });
+}
+
+// Lets AMs of real time pass with the messages going through: only to
+// show that nothing more happens meanwhile.
+void LetTimePass(DWORD AMs)
+{
+    const DWORD start = GetTickCount();
+    WaitUntil([&] { return GetTickCount() - start >= AMs; }, AMs + 1000);
+}
+
+// ---------------------------------------------------------------- input
+
+HWND FocusWindow()
+{
+    GUITHREADINFO info {};
+    info.cbSize = sizeof(info);
+    return GetGUIThreadInfo(GetCurrentThreadId(), &info) ? info.hwndFocus : nullptr;
+}
+
+// A key as the keyboard sends it, to the window that holds the keyboard
+// focus; false when no window of the program holds it (the key then goes
+// nowhere).
+bool PressKey(WPARAM AKey)
+{
+    const HWND target = FocusWindow();
+    if (!target) return false;
+    PostMessageW(target, WM_KEYDOWN, AKey, 1);
+    PostMessageW(target, WM_KEYUP, AKey, LPARAM(0xC0000001u));
+    Settle();
+    return true;
+}
+
+POINT ScreenPoint(TzfVisualObject& AObject, float X, float Y)
+{
+    const TzfPoint p = AObject.GetScene()->LocalToScreen(AObject.LocalToAbsolute(zfPoint(X, Y)));
+    return POINT { static_cast<LONG>(p.x), static_cast<LONG>(p.y) };
+}
+
+POINT Centre(TzfVisualObject& AObject) { return ScreenPoint(AObject, AObject.Width() / 2, AObject.Height() / 2); }
+
+// The left button pressed or released at a screen point as the mouse does
+// it: through the system's input queue, to whichever window is under it.
+void MouseButton(POINT AAt, bool ADown)
+{
+    SetCursorPos(AAt.x, AAt.y);
+    INPUT input {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = ADown ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    SendInput(1, &input, sizeof(INPUT));
+    Settle();
+}
+
+void RealClick(POINT AAt)
+{
+    MouseButton(AAt, true);
+    MouseButton(AAt, false);
+}
+
+// ---------------------------------------------------------------- the owner
+
+// A borderless form at (300, 200) with a scene, a panel holding a string
+// combo box, and a button after it in the tab order.
+struct TOwner {
+    TOwner()
+    {
+        Form = new TForm(nullptr);
+        Form->SetBorderStyle(TFormBorderStyle::bsNone);
+        Form->SetBounds(300, 200, 400, 260);
+        Scene = new TzfScene(Form);
+        Scene->SetAlign(TAlign::alClient);
+        Scene->SetParent(Form);
+        Root = new TzfBackground(Scene);
+        Root->SetAlign(TzfAlign::vaClient);
+        Scene->AddObject(Root);
+        Panel = new TzfLayout(Form);
+        Panel->SetBounds(20, 20, 360, 60);
+        Panel->SetParent(Root);
+        Combo = NewCombo(*Panel, 10, 10);
+        Next = new TzfButton(Form);
+        Next->SetText(u"Next");
+        Next->SetBounds(20, 120, 90, 24);
+        Next->SetParent(Root);
+        Form->Show();
+        Settle();
+    }
+    ~TOwner() { delete Form; }
+
+    TzfStringComboBox* NewCombo(TzfObject& AParent, float X, float Y)
+    {
+        auto* combo = new TzfStringComboBox(Form);
+        combo->SetParent(&AParent);
+        combo->SetBounds(X, Y, 170, 23);
+        for (const char16_t* s : { u"CAD Ornel", u"CAD Pelta", u"CAD Ornel PRO", u"CAD Ornel Demo" })
+            combo->Items()->Add(s);
+        combo->SetDropDownCount(4);
+        return combo;
+    }
+
+    HWND Window() const { return static_cast<HWND>(Form->Handle()); }
+    void Activate()
+    {
+        SetForegroundWindow(Window());
+        SetActiveWindow(Window());
+        Settle();
+    }
+
+    TForm* Form;
+    TzfScene* Scene;
+    TzfBackground* Root;
+    TzfLayout* Panel;
+    TzfStringComboBox* Combo;
+    TzfButton* Next;
+};
+
+bool Shown(TzfPopup* APopup)
+{
+    return APopup && APopup->IsOpen() && APopup->PopupForm()
+        && IsWindowVisible(static_cast<HWND>(APopup->PopupForm()->Handle()));
+}
+
+// The drop-down's window, opened by a real click on the combo box's face;
+// nullptr (and a failure) when it did not open.
+HWND OpenDropDown(TzfStringComboBox& ACombo)
+{
+    RealClick(ScreenPoint(ACombo, 85, 11));
+    TzfPopup* popup = ACombo.DropDownPopup();
+    if (!WaitUntil([&] { return Shown(popup); })) {
+        ADD_FAILURE() << "the drop-down did not open";
+        return nullptr;
+    }
+    return static_cast<HWND>(popup->PopupForm()->Handle());
+}
+
+// The drop-down closed and its window off the screen.
+bool DropDownGone(TzfStringComboBox& ACombo, HWND AWindow)
+{
+    return !ACombo.DropDownPopup()->IsOpen() && (!IsWindow(AWindow) || !IsWindowVisible(AWindow));
+}
+
+class PopupClose : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitializeZfLibrary();
+        ASSERT_EQ(InitializeZfCanvasGdip(), TGdipStartResult::zfGdipStarted);
+    }
+    void TearDown() override
+    {
+        FinalizeZfLibrary();
+        FinalizeZfCanvasGdip();
+    }
+};
+
+// ---------------------------------------------------------------- another program
+
+// When the program began to hide a window: the tick of the first
+// position change that hides it, while the object lives.
+class THideWatch {
+public:
+    explicit THideWatch(HWND AWindow)
+    {
+        FWindow = AWindow;
+        FAt = 0;
+        FHook = SetWindowsHookExW(WH_CALLWNDPROC, Seen, nullptr, GetCurrentThreadId());
+    }
+    ~THideWatch() { UnhookWindowsHookEx(FHook); }
+    DWORD At() const { return FAt; }
+
+private:
+    static LRESULT CALLBACK Seen(int ACode, WPARAM AWParam, LPARAM ALParam)
+    {
+        const auto* msg = reinterpret_cast<const CWPSTRUCT*>(ALParam);
+        if (ACode == HC_ACTION && msg->hwnd == FWindow && msg->message == WM_WINDOWPOSCHANGING && !FAt
+            && (reinterpret_cast<const WINDOWPOS*>(msg->lParam)->flags & SWP_HIDEWINDOW))
+            FAt = GetTickCount();
+        return CallNextHookEx(nullptr, ACode, AWParam, ALParam);
+    }
+    static inline HWND FWindow = nullptr;
+    static inline DWORD FAt = 0;
+    HHOOK FHook = nullptr;
+};
+
+TEST_F(PopupClose, DropDownClosesWhenAnotherProgramIsClicked)
+{
+    TOwner owner;
+    TOtherProgram other(RECT { 760, 420, 960, 570 });
+    ASSERT_NE(other.Window(), nullptr) << "other_program.exe did not show its window";
+    owner.Activate();
+    const HWND drop = OpenDropDown(*owner.Combo);
+    ASSERT_NE(drop, nullptr);
+    // Left open a while, it stays: Wine's own deactivation of a window
+    // that just took the activation does not close it.
+    LetTimePass(300);
+    ASSERT_TRUE(Shown(owner.Combo->DropDownPopup())) << "open until the user goes elsewhere";
+
+    const DWORD clicked = GetTickCount();
+    THideWatch hiding(drop);
+    RealClick(other.Inside());
+    EXPECT_TRUE(WaitUntil([&] { return DropDownGone(*owner.Combo, drop); }))
+        << "the drop-down stays over the other program";
+    // Wine takes about 2 s more to take an activated window off the
+    // screen once the program hides it: the figure is the program's.
+    EXPECT_NE(hiding.At(), 0u) << "the drop-down's window was never hidden";
+    std::printf("the drop-down began to hide %lu ms after the click on the other program\n",
+        static_cast<unsigned long>(hiding.At() - clicked));
+    EXPECT_EQ(owner.Combo->DropDownPopup()->Parent(), owner.Panel) << "back in its place";
+    DWORD process = 0;
+    GetWindowThreadProcessId(GetForegroundWindow(), &process);
+    EXPECT_NE(process, GetCurrentProcessId()) << "the other program is in front";
+}
+
+// ---------------------------------------------------------------- unseen
+
+TEST_F(PopupClose, DropDownOfAnUnseenComboBoxClosesAndChoosesNothing)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TOwner&)> Act;
+    };
+    const TCase cases[] = {
+        { "the combo box hidden", [](TOwner& O) { O.Combo->SetVisible(false); } },
+        { "the combo box disabled", [](TOwner& O) { O.Combo->SetEnabled(false); } },
+        { "the combo box's parent hidden", [](TOwner& O) { O.Panel->SetVisible(false); } },
+        { "the combo box's parent disabled", [](TOwner& O) { O.Panel->SetEnabled(false); } },
+        { "its form hidden", [](TOwner& O) { O.Form->Hide(); } },
+        { "its form closed", [](TOwner& O) { O.Form->Close(); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TOwner owner;
+        TzfStringComboBox* combo = owner.Combo;
+        combo->SetItemIndex(0);
+        int told = 0;
+        combo->OnChange = TNotifyEvent([&](TObject*) { ++told; });
+        owner.Activate();
+        const HWND drop = OpenDropDown(*combo);
+        ASSERT_NE(drop, nullptr);
+        ASSERT_EQ(FocusWindow(), static_cast<HWND>(combo->DropDownPopup()->PopupScene()->Handle()))
+            << "the open list holds the keyboard";
+
+        c.Act(owner);
+        EXPECT_TRUE(WaitUntil([&] { return DropDownGone(*combo, drop); })) << "the drop-down stays open";
+        for (WPARAM key : { VK_DOWN, VK_DOWN, VK_RETURN }) PressKey(key);
+        EXPECT_EQ(combo->ItemIndex(), 0) << "the keys chose";
+        EXPECT_EQ(told, 0) << "OnChange fired";
+        EXPECT_EQ(combo->DropDownPopup()->Parent(), owner.Panel) << "back in its place";
+    }
+}
+
+TEST_F(PopupClose, DropDownClosesWithThePopupHoldingItsComboBox)
+{
+    TOwner owner;
+    auto* outer = new TzfPopup(owner.Form);
+    outer->SetBounds(0, 0, 220, 80);
+    outer->SetPlacementTarget(owner.Next);
+    outer->SetParent(owner.Root);
+    auto* back = new TzfRectangle(outer);
+    back->SetBounds(0, 0, 220, 80);
+    back->Fill()->SetColor(u"#FFFFF4C2");
+    back->SetParent(outer);
+    TzfStringComboBox* inner = owner.NewCombo(*outer, 20, 20);
+    inner->SetItemIndex(0);
+    int told = 0;
+    inner->OnChange = TNotifyEvent([&](TObject*) { ++told; });
+
+    owner.Activate();
+    outer->Popup();
+    ASSERT_TRUE(WaitUntil([&] { return Shown(outer); }));
+    const HWND outerWindow = static_cast<HWND>(outer->PopupForm()->Handle());
+    // The drop-down takes the activation from the popup it opened in,
+    // which closes as a popup that does not stay open does.
+    RealClick(ScreenPoint(*inner, 85, 11));
+    TzfPopup* drop = inner->DropDownPopup();
+    const HWND dropWindow = drop->PopupForm() ? static_cast<HWND>(drop->PopupForm()->Handle()) : nullptr;
+    EXPECT_TRUE(WaitUntil([&] { return !outer->IsOpen() && !IsWindowVisible(outerWindow); }));
+    EXPECT_TRUE(WaitUntil([&] { return DropDownGone(*inner, dropWindow); }))
+        << "the drop-down stays open on its own";
+    for (WPARAM key : { VK_DOWN, VK_DOWN, VK_RETURN }) PressKey(key);
+    EXPECT_EQ(inner->ItemIndex(), 0) << "the keys chose";
+    EXPECT_EQ(told, 0) << "OnChange fired";
+}
+
+// ---------------------------------------------------------------- freed
+
+TEST_F(PopupClose, ComboBoxFreedWithItsDropDownOpenLeavesTheKeyboardInItsScene)
+{
+    TOwner owner;
+    owner.Activate();
+    const HWND drop = OpenDropDown(*owner.Combo);
+    ASSERT_NE(drop, nullptr);
+    // Freed by the program while the list is open, from a timer.
+    static TzfStringComboBox* doomed;
+    doomed = owner.Combo;
+    owner.Combo = nullptr;
+    SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR AId, DWORD) {
+        KillTimer(nullptr, AId);
+        delete doomed;
+        doomed = nullptr;
+    });
+    ASSERT_TRUE(WaitUntil([] { return doomed == nullptr; }));
+    Settle();
+    const HWND scene = static_cast<HWND>(owner.Scene->Handle());
+    EXPECT_EQ(FocusWindow(), scene) << "the keyboard is back in the owner's scene";
+    EXPECT_EQ(GetActiveWindow(), owner.Window());
+    ASSERT_TRUE(PressKey(VK_TAB)) << "no window holds the keyboard";
+    EXPECT_EQ(owner.Scene->GetFocused(), owner.Next) << "Tab reaches the next control";
+}
+
+// ---------------------------------------------------------------- held controls
+
+// A repeating button and a scroll bar's groove, each held by a real press
+// until the program hides it (the groove: its parent) at its third click
+// or page: nothing more comes, and the window lets go of the mouse.
+TEST_F(PopupClose, HeldControlsHiddenStopAndLetGoOfTheMouse)
+{
+    TOwner owner;
+    owner.Panel->SetVisible(false);
+    auto* button = new TzfButton(owner.Form);
+    button->SetText(u"More");
+    button->SetRepeatClick(true);
+    button->SetBounds(20, 170, 90, 24);
+    button->SetParent(owner.Root);
+    auto* holder = new TzfLayout(owner.Form);
+    holder->SetBounds(140, 170, 240, 30);
+    holder->SetParent(owner.Root);
+    auto* bar = new TzfScrollBar(owner.Form);
+    bar->SetBounds(0, 0, 240, 18);
+    bar->SetParent(holder);
+    bar->SetMax(10000);
+    bar->SetViewportSize(10);
+    Settle();
+    ASSERT_NE(bar->Track(), nullptr);
+
+    struct TCase {
+        const char* Name;
+        std::function<POINT()> Where;
+        std::function<void(std::function<void()>)> OnStep;
+        TzfVisualObject* Hidden;
+    };
+    const TCase cases[] = {
+        { "a repeating button", [&] { return Centre(*button); },
+            [&](std::function<void()> AStep) { button->OnClick = TNotifyEvent([AStep](TObject*) { AStep(); }); },
+            button },
+        { "a scroll bar's groove",
+            [&] { return ScreenPoint(*bar->Track(), bar->Track()->Width() - 4, bar->Track()->Height() / 2); },
+            [&](std::function<void()> AStep) { bar->OnChange = TNotifyEvent([AStep](TObject*) { AStep(); }); },
+            holder },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        int steps = 0;
+        c.OnStep([&steps, &c] {
+            if (++steps == 3) c.Hidden->SetVisible(false);
+        });
+        owner.Activate();
+        const POINT at = c.Where();
+        MouseButton(at, true);
+        EXPECT_TRUE(WaitUntil([&] { return steps >= 3; })) << "the held control did not repeat";
+        EXPECT_EQ(owner.Scene->GetCaptured(), nullptr) << "the hidden control holds the mouse";
+        EXPECT_EQ(GetCapture(), nullptr) << "the window holds the mouse";
+        // Five repeats' time, the button still down.
+        LetTimePass(500);
+        EXPECT_EQ(steps, 3) << "clicked or paged after it was hidden";
+        MouseButton(at, false);
+        EXPECT_EQ(steps, 3);
+        button->OnClick.Clear();
+        bar->OnChange.Clear();
+        c.Hidden->SetVisible(true);
+        Settle();
+    }
+}
+
+} // namespace
