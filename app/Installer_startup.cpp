@@ -106,6 +106,8 @@ static void LeaveNoWorkFolder()
 {
     try {
         MyFileOp files(false);
+        const WideString temp = TFormMainDbInstall::EngineEnvironment.TempFolder;
+        if (!temp.empty()) files.Shell->TempPath = IncludeTrailingPathDelimiter(temp);
         // Silent: the start-up may have failed for want of a display.
         files.RemoveFolder(ExcludeTrailingPathDelimiter(files.GetWorkFolder()), true);
     } catch (...) {
@@ -113,7 +115,7 @@ static void LeaveNoWorkFolder()
     }
 }
 
-int RunInstaller()
+int RunInstaller(void (*AAfterForms)())
 {
     try {
         Application->Initialize();
@@ -125,6 +127,7 @@ int RunInstaller()
         Application->CreateForm(message);
         FormMessage = message;
         FormsRead();
+        if (AAfterForms) AAfterForms();
         Application->Run();
     } catch (...) {
         // Shown as the framework shows any exception; then the process ends

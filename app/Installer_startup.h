@@ -37,4 +37,6 @@ int RefuseSecondCopy();
 // The entry routine's body after the libraries: the configuration module,
 // the wizard, the message box, the message loop. An exception escaping it
 // takes the work folder away, is shown, and gives exit code 3.
-int RunInstaller();
+// AAfterForms, when given, runs once the forms are made, before the message
+// loop (a test build fails its start-up there).
+int RunInstaller(void (*AAfterForms)() = nullptr);
