@@ -824,7 +824,7 @@ TEST_F(InstallerE2E, TheKeyboardGoesFromTheConfirmationToTheFinalPage)
         TShot shown;
         const bool reached = WaitUntil([&] {
             shown = CaptureWindow(run.Wizard);
-            return TWizardRun::IsFinalPage(shown);
+            return TWizardRun::IsFinalPage(shown) && DifferingShare(shown, confirm, kPage) > 0.05;
         },
             10000);
         run.Save(shown, (shot + "2_after_install").c_str());
