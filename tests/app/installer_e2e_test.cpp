@@ -745,27 +745,6 @@ TEST_F(InstallerE2E, ALongInstallationFolderFitsTheTargetPage)
     }
 }
 
-namespace {
-
-// The wizard as the screen shows it once its page and buttons have stopped
-// changing (three captures 100 ms apart that agree), without asking it to
-// paint anything: what a user who only types sees.
-TShot SteadyWithoutHelp(TWizardRun& ARun)
-{
-    TShot last = CaptureWindow(ARun.Wizard);
-    for (int i = 0, agreeing = 0; i < 40 && agreeing < 2; ++i) {
-        Sleep(100);
-        TShot now = CaptureWindow(ARun.Wizard);
-        bool same = now.Valid() && last.Valid();
-        for (const RECT& area : { kPage, kForward, kExit }) same = same && DifferingShare(now, last, area) < 0.001;
-        last = std::move(now);
-        agreeing = same ? agreeing + 1 : 0;
-    }
-    return last;
-}
-
-} // namespace
-
 // Reinstalling by keyboard alone: the two databases already in the target
 // bring the confirmation page, whose Install (Enter) runs the installation;
 // the window then shows the final page by itself (nothing repaints it from
@@ -793,18 +772,19 @@ TEST_F(InstallerE2E, TheKeyboardGoesFromTheConfirmationToTheFinalPage)
         // Raised above other programs' windows once, before the first key.
         run.Capture();
         ASSERT_TRUE(WaitUntil([&] { return !LooksEmpty(CaptureWindow(run.Wizard), kForward); }, kStartTimeout));
-        const TShot welcome = SteadyWithoutHelp(run);
+        // The page differs from ABefore, as the screen shows it.
+        const auto pageChanges = [&](const TShot& ABefore) {
+            return WaitUntil([&] { return DifferingShare(CaptureWindow(run.Wizard), ABefore, kPage) > 0.05; },
+                             kStepTimeout);
+        };
+        const TShot welcome = run.Steady(false);
         PressKey(run.Wizard, VK_RETURN);
-        ASSERT_TRUE(WaitUntil([&] { return DifferingShare(CaptureWindow(run.Wizard), welcome, kPage) > 0.05; },
-                              kStepTimeout))
-            << "the target page follows";
-        const TShot targetPage = SteadyWithoutHelp(run);
+        ASSERT_TRUE(pageChanges(welcome)) << "the target page follows";
+        const TShot targetPage = run.Steady(false);
         PressKey(run.Wizard, VK_RETURN);
         if (twice) PressKey(run.Wizard, VK_RETURN);
-        ASSERT_TRUE(WaitUntil([&] { return DifferingShare(CaptureWindow(run.Wizard), targetPage, kPage) > 0.05; },
-                              kStepTimeout))
-            << "the confirmation page follows";
-        const TShot confirm = SteadyWithoutHelp(run);
+        ASSERT_TRUE(pageChanges(targetPage)) << "the confirmation page follows";
+        const TShot confirm = run.Steady(false);
         run.Save(confirm, (shot + "1_confirm").c_str());
         // The second press is dropped while the page is prepared; one that
         // the window takes once the page is up is its Install.
