@@ -5,6 +5,16 @@
 #include "installer/Dodbinstallishthings.h"
 #include "installer/Myfileop_class.h"
 
+#ifdef DBINST_START_UP_FAULT
+#include "framework/exceptions.h"
+
+// A test build whose start-up fails once the catalogue has filled the work
+// folder and the forms are made, as it fails without a display.
+static void StartUpFault() { throw Exception(u"A start-up fault of the test build"); }
+#else
+static constexpr void (*StartUpFault)() = nullptr;
+#endif
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
 {
     // A second copy touches nothing of the first's: not even the progress
@@ -20,5 +30,5 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
     }
     // Every way out of the wizard ends the process itself; what comes back
     // here is an exception that escaped start-up.
-    EndProcess(alone ? RunInstaller() : RefuseSecondCopy());
+    EndProcess(alone ? RunInstaller(StartUpFault) : RefuseSecondCopy());
 }

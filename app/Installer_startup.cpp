@@ -5,9 +5,11 @@
 #include "app/Maindbinstall_form.h"
 #include "app/Message_form.h"
 #include "framework/class_registry.h"
+#include "framework/paths.h"
 #include "gui/controls/zf_library.h"
 #include "framework/win.h"
 #include "gui/gdiplus/zf_canvas_gdip.h"
+#include "installer/Myfileop_class.h"
 
 void RegisterInstallerClasses(TClassRegistry& ARegistry)
 {
@@ -69,10 +71,19 @@ static const wchar_t kSingleRunMutex[] = L"CAD_DbInstall_OneCopyAtATime";
 
 bool ClaimSingleRun()
 {
-    // Deliberately never closed: the handle keeps the claim until the
-    // process ends.
+    // The claim is the mutex's ownership, not its existence: a refused copy
+    // holds a handle too while its notice is open, and that must not keep
+    // later copies out once the running one has gone. The main thread owns
+    // it until the process ends; the system lets go of it for a process
+    // that ends without doing so (a crash, a kill), and the next copy is
+    // then told it was abandoned, which leaves it free all the same.
     const HANDLE mutex = CreateMutexW(nullptr, FALSE, kSingleRunMutex);
-    return mutex && GetLastError() != ERROR_ALREADY_EXISTS;
+    if (!mutex) return false;
+    const DWORD claim = WaitForSingleObject(mutex, 0);
+    // Deliberately never closed once owned.
+    if (claim == WAIT_OBJECT_0 || claim == WAIT_ABANDONED) return true;
+    CloseHandle(mutex);
+    return false;
 }
 
 int RefuseSecondCopy()
@@ -87,7 +98,24 @@ int RefuseSecondCopy()
     return kExitFatal;
 }
 
-int RunInstaller()
+// The catalogue copies the databases' descriptions into the work folder
+// while the wizard is built: a start-up that fails after that takes the
+// folder away like every other way out. Only the copy holding the claim
+// gets here, so the folder is its own.
+static void LeaveNoWorkFolder()
+{
+    try {
+        MyFileOp files(false);
+        const WideString temp = TFormMainDbInstall::EngineEnvironment.TempFolder;
+        if (!temp.empty()) files.Shell->TempPath = IncludeTrailingPathDelimiter(temp);
+        // Silent: the start-up may have failed for want of a display.
+        files.RemoveFolder(ExcludeTrailingPathDelimiter(files.GetWorkFolder()), true);
+    } catch (...) {
+        // What cannot be removed stays; the exception is shown all the same.
+    }
+}
+
+int RunInstaller(void (*AAfterForms)())
 {
     try {
         Application->Initialize();
@@ -99,10 +127,12 @@ int RunInstaller()
         Application->CreateForm(message);
         FormMessage = message;
         FormsRead();
+        if (AAfterForms) AAfterForms();
         Application->Run();
     } catch (...) {
         // Shown as the framework shows any exception; then the process ends
         // with the fatal-error code, never as a good run.
+        LeaveNoWorkFolder();
         Application->HandleException(nullptr);
         return kExitFatal;
     }

@@ -23,9 +23,10 @@ void StartWarmUp();
 // One installation at a time: every copy of the program shares the one work
 // folder under the temporary folder and the progress blocks, so a second
 // copy would empty the first's work folder and overwrite its progress. The
-// first copy holds a named mutex for its whole life (the system lets go of
+// first copy owns a named mutex for its whole life (the system lets go of
 // it when the process ends, a crash included); false when another copy
-// holds it already.
+// owns it already. Only ownership counts: a refused copy, whose notice may
+// stay open for long, holds no claim.
 bool ClaimSingleRun();
 
 // The second copy's way out: the configuration module for the run's
@@ -35,5 +36,7 @@ int RefuseSecondCopy();
 
 // The entry routine's body after the libraries: the configuration module,
 // the wizard, the message box, the message loop. An exception escaping it
-// is shown and gives exit code 3.
-int RunInstaller();
+// takes the work folder away, is shown, and gives exit code 3.
+// AAfterForms, when given, runs once the forms are made, before the message
+// loop (a test build fails its start-up there).
+int RunInstaller(void (*AAfterForms)() = nullptr);

@@ -179,6 +179,24 @@ std::int32_t TFormMainDbInstall::ShownPage() const
 
 void TFormMainDbInstall::GoToStep(std::int32_t& AStep)
 {
+    // A step's actions let messages through (the search for the targets,
+    // the look for databases already in the target, the installation). A
+    // forward press handled there would enter the next step inside this
+    // one, and this step's remaining actions would then undo what that did:
+    // a second Enter while the overwrite page is prepared would run the
+    // whole installation and put the overwrite page, Install and all, back
+    // over the final page, with the wizard on its last step. It would also
+    // confirm a page the user has not seen. Such a press goes nowhere.
+    const bool outer = !FEnteringStep;
+    FEnteringStep = true;
+    struct TStepDone {
+        bool& Flag;
+        bool Outer;
+        ~TStepDone()
+        {
+            if (Outer) Flag = false;
+        }
+    } done { FEnteringStep, outer };
     CurrentStep = AStep;
     switch (CurrentStep) {
     case 0:
@@ -308,6 +326,7 @@ void TFormMainDbInstall::ShowHeldProgress()
 
 void TFormMainDbInstall::ButtonMkayClick(TObject*)
 {
+    if (FEnteringStep) return;
     if (TabControlMain->TabItem(TabControlMain->ItemIndex()) == TabItem05Final) {
         Close();
         return;

@@ -49,6 +49,9 @@ public:
     // The running-program check's answer the welcome page shows.
     std::optional<bool> FRunningShown;
     std::int32_t CurrentStep = 0;
+    // Set while GoToStep runs a step's actions (NextStep's own calls
+    // included); the forward button does nothing meanwhile.
+    bool FEnteringStep = false;
     // The page shown now (0 to 4), as the page control selects it.
     std::int32_t ShownPage() const;
 

@@ -102,13 +102,7 @@ void TDoDbInstallThings::LetMessagesThrough()
     StopIfCancelled();
 }
 
-bool TDoDbInstallThings::RemoveWorkFolder(const WideString& AFolder)
-{
-    if (!FileOp->PathExists(AFolder)) return true;
-    SetFileAttributesW(WinStr(AFolder), FILE_ATTRIBUTE_NORMAL);
-    FileOp->DeletePath(AFolder, false);
-    return !FileOp->PathExists(AFolder);
-}
+bool TDoDbInstallThings::RemoveWorkFolder(const WideString& AFolder) { return FileOp->RemoveFolder(AFolder, false); }
 
 void TDoDbInstallThings::LeaveNoWorkFolder()
 {

@@ -143,6 +143,9 @@ public:
     // Deletes a file, or a folder with everything in it, through the shell;
     // a path ending in "\" loses only the folder's content.
     bool DeletePath(WideStringView APath, bool ASilent);
+    // Deletes a folder with everything in it, its read-only mark cleared
+    // first; true when it is gone (or was never there).
+    bool RemoveFolder(WideStringView AFolder, bool ASilent);
     TDatabaseDate GetFileDate(WideStringView APath) const;
     bool IsFolderEmpty(WideStringView AFolder);
     std::vector<WideString> ListFilesByMask(WideStringView AFolder, WideStringView AMask);

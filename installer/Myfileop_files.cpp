@@ -135,6 +135,15 @@ bool MyFileOp::DeletePath(WideStringView APath, bool ASilent)
     return true;
 }
 
+bool MyFileOp::RemoveFolder(WideStringView AFolder, bool ASilent)
+{
+    if (!PathExists(AFolder)) return true;
+    const WideString folder(AFolder);
+    SetFileAttributesW(WinStr(folder), FILE_ATTRIBUTE_NORMAL);
+    DeletePath(folder, ASilent);
+    return !PathExists(folder);
+}
+
 TDatabaseDate MyFileOp::GetFileDate(WideStringView APath) const
 {
     WIN32_FILE_ATTRIBUTE_DATA data;

@@ -448,12 +448,20 @@ void TWizardRun::Save(const TShot& AShot, const char* AName) const
 TShot TWizardRun::Settled(const char* AName)
 {
     RepaintWizard();
-    TShot last = Capture();
+    TShot last = Steady();
+    Save(last, AName);
+    return last;
+}
+
+TShot TWizardRun::Steady(bool ARaise)
+{
+    const auto capture = [&] { return ARaise ? Capture() : CaptureWindow(Wizard); };
+    TShot last = capture();
     // Three captures in a row that agree: on a busy machine a look that
     // fades may stand still for a frame.
     for (int i = 0, agreeing = 0; i < 40 && agreeing < 2; ++i) {
         Sleep(100);
-        TShot now = Capture();
+        TShot now = capture();
         // The buttons too: a page shown with its forward button held fades
         // the button's focus and enabled looks out after the page is still.
         bool same = true;
@@ -462,7 +470,6 @@ TShot TWizardRun::Settled(const char* AName)
         last = std::move(now);
         agreeing = same ? agreeing + 1 : 0;
     }
-    Save(last, AName);
     return last;
 }
 

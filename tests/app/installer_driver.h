@@ -210,6 +210,10 @@ public:
     // changing (three captures 100 ms apart that agree), saved under the
     // name when one is given.
     TShot Settled(const char* AName = nullptr);
+    // The same without the repaint, as the screen shows the wizard, raised
+    // before each capture (ARaise) or not at all: what a user who only
+    // types sees.
+    TShot Steady(bool ARaise = true);
     void Save(const TShot& AShot, const char* AName) const;
     // Waits until the page differs from ABefore.
     bool WaitPageChange(const TShot& ABefore, DWORD ATimeoutMs = kStepTimeout);

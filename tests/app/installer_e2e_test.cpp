@@ -744,3 +744,142 @@ TEST_F(InstallerE2E, ALongInstallationFolderFitsTheTargetPage)
         EXPECT_EQ(run.Process.WaitExit(kStepTimeout), 2);
     }
 }
+
+// Reinstalling by keyboard alone: the two databases already in the target
+// bring the confirmation page, whose Install (Enter) runs the installation;
+// the window then shows the final page by itself (nothing repaints it from
+// outside, no other window passes over it), and Enter there ends with 0.
+// Also with Enter pressed twice on the target page, as a hasty hand does:
+// the second press comes while the confirmation page is being prepared,
+// and must neither install past a page not yet seen nor bring that page
+// back over the final one.
+TEST_F(InstallerE2E, TheKeyboardGoesFromTheConfirmationToTheFinalPage)
+{
+    for (const bool twice : { false, true }) {
+        SCOPED_TRACE(twice ? "Enter twice on the target page" : "Enter once on each page");
+        ClearFamilyKeys();
+        const WideString target = MakeInstallation(twice ? u"keyboard_twice" : u"keyboard_once");
+        RegisterCadOrnel(target);
+        for (const char* ini : { "Plytki\\DemoTiles.ini", "dodatki\\DemoKitchen\\DemoKitchen.ini" }) {
+            const WideString path = target + AsciiToWide(ini);
+            ForceDirectories(ExtractFilePath(path));
+            std::ofstream(fs::path(path), std::ios::binary) << "[info]\r\nBAZA=Installed before\r\nMDATE=2020-05-12\r\n";
+        }
+        const std::string shot = twice ? "keyboard_twice_" : "keyboard_once_";
+        TWizardRun run(Exe(u"DbInstall.exe"), {}, Shots);
+        ASSERT_TRUE(run.Started);
+        ASSERT_TRUE(run.WaitWizard()) << DescribeProcessWindows(run.Process.Id());
+        // Raised above other programs' windows once, before the first key.
+        run.Capture();
+        ASSERT_TRUE(WaitUntil([&] { return !LooksEmpty(CaptureWindow(run.Wizard), kForward); }, kStartTimeout));
+        // The page differs from ABefore, as the screen shows it.
+        const auto pageChanges = [&](const TShot& ABefore) {
+            return WaitUntil([&] { return DifferingShare(CaptureWindow(run.Wizard), ABefore, kPage) > 0.05; },
+                             kStepTimeout);
+        };
+        const TShot welcome = run.Steady(false);
+        PressKey(run.Wizard, VK_RETURN);
+        ASSERT_TRUE(pageChanges(welcome)) << "the target page follows";
+        const TShot targetPage = run.Steady(false);
+        PressKey(run.Wizard, VK_RETURN);
+        if (twice) PressKey(run.Wizard, VK_RETURN);
+        ASSERT_TRUE(pageChanges(targetPage)) << "the confirmation page follows";
+        const TShot confirm = run.Steady(false);
+        run.Save(confirm, (shot + "1_confirm").c_str());
+        // The second press is dropped while the page is prepared; one that
+        // the window takes once the page is up is its Install.
+        if (!twice) {
+            EXPECT_FALSE(run.Watch.Begun()) << "the installation waits for the confirmation";
+        }
+        if (!run.Watch.Begun()) {
+            EXPECT_FALSE(LooksEmpty(confirm, kForward)) << "Install shows";
+            EXPECT_FALSE(LooksEmpty(confirm, kExit)) << "Cancel shows";
+            PressKey(run.Wizard, VK_RETURN);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return run.Watch.Begun(); }, kStepTimeout)) << "the installation starts";
+        // The installation is over once the work folder is gone; the final
+        // page is then due at once, and a window still showing the
+        // confirmation page long after has put it back.
+        ASSERT_TRUE(WaitUntil([&] { return !DirectoryExists(WorkFolder); }, 120000)) << "the installation ends";
+        TShot shown;
+        const bool reached = WaitUntil([&] {
+            shown = CaptureWindow(run.Wizard);
+            return TWizardRun::IsFinalPage(shown) && DifferingShare(shown, confirm, kPage) > 0.05;
+        },
+            10000);
+        run.Save(shown, (shot + "2_after_install").c_str());
+        EXPECT_TRUE(reached) << (DifferingShare(shown, confirm, kPage) < 0.01 ? "the confirmation page still shows"
+                                                                              : "no final page");
+        PressKey(run.Wizard, VK_RETURN);
+        EXPECT_EQ(run.Process.WaitExit(kStepTimeout), 0) << "Enter on the final page ends the run";
+        const auto files = FilesBelow(target);
+        for (const char* f : { "plytki/demotiles.fdb", "dodatki/demokitchen/demokitchen.fdb" })
+            EXPECT_EQ(files.count(f), 1u) << f;
+    }
+}
+
+// Only a running installer keeps others out. While one runs, two copies
+// started together are both refused; their notices stay open while the
+// first ends, by its exit question or killed, and the next start gets the
+// wizard all the same.
+TEST_F(InstallerE2E, OnlyARunningInstallerKeepsOthersOut)
+{
+    RegisterCadOrnel(MakeInstallation(u"claim"));
+    for (const bool killed : { false, true }) {
+        SCOPED_TRACE(killed ? "the first killed" : "the first cancelled");
+        TWizardRun first(Exe(u"DbInstall.exe"), {}, Shots);
+        ASSERT_TRUE(first.Started);
+        ASSERT_TRUE(first.WaitWizard()) << DescribeProcessWindows(first.Process.Id());
+
+        TInstallerProcess refused[2];
+        for (TInstallerProcess& copy : refused) ASSERT_TRUE(copy.Start(Exe(u"DbInstall.exe"), {}));
+        HWND notices[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            notices[i] = WaitForWindow(refused[i], u"", kStartTimeout, L"#32770");
+            ASSERT_TRUE(notices[i]) << DescribeProcessWindows(refused[i].Id());
+            EXPECT_EQ(WideToUtf8(DialogStaticText(notices[i])), WideToUtf8(kAlreadyRunning));
+        }
+
+        if (killed) {
+            first.Process.Terminate();
+        } else {
+            PostClose(first.Wizard);
+            ASSERT_TRUE(first.AnswerQuestion(true));
+            EXPECT_EQ(first.Process.WaitExit(kStepTimeout), 2);
+        }
+        for (const TInstallerProcess& copy : refused) EXPECT_TRUE(copy.Running()) << "the notices are still open";
+
+        TWizardRun next(Exe(u"DbInstall.exe"), {}, Shots);
+        ASSERT_TRUE(next.Started);
+        EXPECT_TRUE(next.WaitWizard()) << "not refused: " << DescribeProcessWindows(next.Process.Id());
+        EXPECT_FALSE(FindProcessWindow(next.Process.Id(), u"", L"#32770")) << DescribeProcessWindows(next.Process.Id());
+        if (next.Wizard) {
+            PostClose(next.Wizard);
+            ASSERT_TRUE(next.AnswerQuestion(true));
+        }
+        EXPECT_EQ(next.Process.WaitExit(kStepTimeout), 2);
+        for (int i = 0; i < 2; ++i) {
+            PostMessageW(notices[i], WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            EXPECT_EQ(refused[i].WaitExit(kStepTimeout), 3);
+        }
+    }
+}
+
+// A start-up that fails once the catalogue has filled the work folder (a
+// test build of the demo installer throws once its forms are made, as a
+// start-up without a display fails) shows the error and ends with 3, and
+// leaves no work folder behind, nor the stray one an earlier run left.
+TEST_F(InstallerE2E, AFailedStartUpLeavesNoWorkFolder)
+{
+    ForceDirectories(WorkFolder);
+    std::ofstream(fs::path(WorkFolder + u"\\leftover.7z"), std::ios::binary) << "not an archive";
+    TInstallerProcess run;
+    ASSERT_TRUE(run.Start(Exe(u"DbInstall_startfault.exe"), {}));
+    const HWND box = WaitForWindow(run, u"", kStartTimeout, L"#32770");
+    ASSERT_TRUE(box) << DescribeProcessWindows(run.Id());
+    EXPECT_NE(WideToUtf8(DialogStaticText(box)).find("start-up fault"), std::string::npos);
+    EXPECT_FALSE(DirectoryExists(WorkFolder)) << "gone while the error shows";
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_EQ(run.WaitExit(kStepTimeout), 3);
+    EXPECT_FALSE(DirectoryExists(WorkFolder)) << "the work folder is gone";
+}
