@@ -11,6 +11,7 @@
 #include "app/Message_form.h"
 #include "framework/dialogs.h"
 #include "framework/paths.h"
+#include "framework/timer.h"
 #include "framework/win.h"
 #include "gui/controls/zf_effects.h"
 #include "gui/core/zf_scene.h"
@@ -210,11 +211,17 @@ protected:
     // A wizard shown on the screen; it is left to the process's end like
     // the program's, so that an ended process leaves no half-freed window
     // behind (the engine it made is never freed either).
+    // Shown, the wizard looks for the installations from its timer once its
+    // first paint is done: it is settled when that timer has stopped.
     TFormMainDbInstall* MakeWizard()
     {
         auto* wizard = new TFormMainDbInstall(nullptr);
         wizard->Show();
-        Settle(SceneWindow(wizard->zfSceneMainAndOnly));
+        EXPECT_TRUE(SettleUntil([wizard] {
+            for (int i = 0; i < wizard->ComponentCount(); ++i)
+                if (auto* timer = dynamic_cast<TTimer*>(wizard->Components(i)); timer && timer->Enabled()) return false;
+            return true;
+        })) << "the wizard looked for the installations";
         return wizard;
     }
 
