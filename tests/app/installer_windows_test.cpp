@@ -211,15 +211,20 @@ protected:
     // A wizard shown on the screen; it is left to the process's end like
     // the program's, so that an ended process leaves no half-freed window
     // behind (the engine it made is never freed either).
-    // Shown, the wizard looks for the installations from its timer once its
-    // first paint is done: it is settled when that timer has stopped.
+    // Shown, the wizard looks for the installations from a timer of its own
+    // once its first paint is done: it is settled when that timer has
+    // stopped (the form's published timers poll for as long as it lives).
     TFormMainDbInstall* MakeWizard()
     {
         auto* wizard = new TFormMainDbInstall(nullptr);
         wizard->Show();
         EXPECT_TRUE(SettleUntil([wizard] {
-            for (int i = 0; i < wizard->ComponentCount(); ++i)
-                if (auto* timer = dynamic_cast<TTimer*>(wizard->Components(i)); timer && timer->Enabled()) return false;
+            for (int i = 0; i < wizard->ComponentCount(); ++i) {
+                auto* timer = dynamic_cast<TTimer*>(wizard->Components(i));
+                if (timer && timer != wizard->TimerCheckRunningStuff && timer != wizard->TimerDiskSpaceInfo
+                    && timer->Enabled())
+                    return false;
+            }
             return true;
         })) << "the wizard looked for the installations";
         return wizard;
