@@ -577,7 +577,7 @@ TEST_F(EditWindow, AKeyDrawsOnlyTheRowsItChangesAndLeavesNoStalePixels)
     const int visible = memo.LastVisibleRow() - memo.FirstVisibleRow() + 1;
     ASSERT_GE(visible, 5) << "the memo shows too few rows for the counts to tell";
     runSteps({
-        // One row; the caret's blink may draw its row once more.
+        // One row; the bounds leave room for it drawn twice.
         {"a character typed", [&] { w.Chars(u"x"); }, 2, 1},
         {"Backspace within the row", [&] { w.Chord(VK_BACK); }, 2, 1},
         {"Backspace removing three letters", [&] { for (int i = 0; i < 3; ++i) w.Chord(VK_BACK); }, 6, 1},
@@ -676,7 +676,7 @@ TEST_F(EditWindow, AtTheEndOfTheWidestRowTheViewScrollsInCoarseSteps)
                 ++scrolls;
                 continue;
             }
-            // The row; the caret's blink may draw it once more.
+            // The row, drawn once or twice.
             EXPECT_LE(memo.PaintedRowCount() - rows, 2) << "key " << i;
             caretInView();
         }
