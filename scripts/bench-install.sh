@@ -6,7 +6,7 @@
 # process's peak working set; then the install page's full repaint, its
 # repaint per frame while the bars move, and the time and heap allocations
 # of an unchanged frame. With --load, every core is kept busy by a shell
-# loop per processor while it runs (a busy machine).
+# loop of the same priority pinned to each processor (a busy machine).
 # Not part of the tests. Usage: scripts/bench-install.sh [--load] [rounds] [frames]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)

@@ -15,10 +15,16 @@
 #                              shared machine's drift hits both sides
 #   median                     of the numbers on stdin
 #   load                       the machine's load averages
-#   keep_cores_busy            a busy shell loop per processor at the
-#                              lowest priority (every core busy, as on a
-#                              busy machine, without starving the machine's
-#                              other users), until stop_busy_cores
+#   keep_cores_busy [CPUS [N]] busy shell loops at the caller's own
+#                              priority, so that they take as much of a
+#                              core as a program measured beside them (a
+#                              loop at the lowest priority barely slows
+#                              it), until stop_busy_cores: without
+#                              arguments one loop pinned to each processor
+#                              (every core equally busy, whichever the
+#                              program runs on); with CPUS (a taskset list)
+#                              N loops (default 3) pinned to those, for a
+#                              program pinned there too
 
 run() {
     /usr/bin/time -f "%e %M" -o "$bench/time.txt" /usr/lib/wine/wine64 "$@" 2>/dev/null | tr -d '\r' > "$bench/said.txt" || true
@@ -103,11 +109,20 @@ compare_copy() {
 
 busy_pids=()
 keep_cores_busy() {
-    for _ in $(seq "$(nproc)"); do
-        nice -n 19 sh -c 'while :; do :; done' &
+    local cpus=${1:-} n=${2:-3} cpu
+    if [ -z "$cpus" ]; then
+        for cpu in $(seq 0 $(($(nproc) - 1))); do
+            taskset -c "$cpu" sh -c 'while :; do :; done' &
+            busy_pids+=("$!")
+        done
+        echo "load: $(nproc) busy loops, one pinned to each processor"
+        return
+    fi
+    for _ in $(seq "$n"); do
+        taskset -c "$cpus" sh -c 'while :; do :; done' &
         busy_pids+=("$!")
     done
-    echo "load: $(nproc) busy loops"
+    echo "load: $n busy loops pinned to processors $cpus"
 }
 stop_busy_cores() {
     for pid in "${busy_pids[@]}"; do kill "$pid" 2>/dev/null || true; done

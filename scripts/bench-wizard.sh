@@ -11,8 +11,8 @@
 #     window invalidated whole and painted at once, as the median over
 #     that many frames.
 # It runs in the run command's prefix, with its demo installation.
-# With --load, every core is kept busy by a shell loop per processor while
-# it runs (a busy machine).
+# With --load, every core is kept busy while it runs by a shell loop of the
+# same priority pinned to each processor (a busy machine).
 # DBINST_BENCH_INSTALLER names another installer to measure, as a Windows
 # path under the tree's drive T: (an earlier build kept beside the
 # program, say, for a before-and-after comparison); DBINST_BENCH_BARE names

@@ -361,6 +361,12 @@ bool TzfAniThread::Contains(const TzfAnimation* AAnimation) const
     return std::find(FAnimations.begin(), FAnimations.end(), AAnimation) != FAnimations.end();
 }
 
+int TzfAniThread::EndingCount() const
+{
+    return static_cast<int>(std::count_if(FAnimations.begin(), FAnimations.end(),
+                                          [](const TzfAnimation* AAnimation) { return !AAnimation->Loop(); }));
+}
+
 void TzfAniThread::DoSyncTimer()
 {
     const std::uint32_t now = zfTickCount();

@@ -150,6 +150,9 @@ public:
     void Remove(TzfAnimation* AAnimation);
     bool Contains(const TzfAnimation* AAnimation) const;
     int Count() const { return static_cast<int>(FAnimations.size()); }
+    // How many of them end by themselves (do not loop): a caller that
+    // waits for a change's look to settle waits until there are none.
+    int EndingCount() const;
 
     // Seconds since the timer was made, at the last tick that advanced
     // animations, and the step of that tick.

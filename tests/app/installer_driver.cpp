@@ -5,6 +5,7 @@
 #include "framework/paths.h"
 #include "gui/core/zf_scene_bitmap.h"
 #include "tests/gui/gdiplus/memory_dc.h"
+#include "tests/support/window_input.h"
 
 #include <commctrl.h>
 #include <shlobj.h>
@@ -251,11 +252,8 @@ void ClickAt(HWND ATop, POINT AClient)
 
 HWND KeyboardTarget(HWND ATop)
 {
-    GUITHREADINFO info {};
-    info.cbSize = sizeof(info);
     const DWORD thread = GetWindowThreadProcessId(ATop, nullptr);
-    if (!thread || !GetGUIThreadInfo(thread, &info)) return nullptr;
-    return info.hwndFocus;
+    return thread ? FocusWindow(thread) : nullptr;
 }
 
 // Where the keyboard sends a key: the focus window of the wizard's thread.

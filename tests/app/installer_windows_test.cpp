@@ -11,12 +11,15 @@
 #include "app/Message_form.h"
 #include "framework/dialogs.h"
 #include "framework/paths.h"
+#include "framework/timer.h"
 #include "framework/win.h"
 #include "gui/controls/zf_effects.h"
 #include "gui/core/zf_scene.h"
 #include "installer/Myfileop_class.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/stepped_animations.h"
 #include "tests/support/test_support.h"
+#include "tests/support/window_input.h"
 
 #include <gtest/gtest.h>
 
@@ -53,37 +56,26 @@ void Soon(std::function<void()> AAction)
     SetTimer(nullptr, 0, 30, RunPending);
 }
 
-void Settle(HWND AWindow)
-{
-    for (int i = 0; i < 4; ++i) {
-        ProcessPendingMessages();
-        if (AWindow) UpdateWindow(AWindow);
-    }
-}
+// Until what was posted is handled and no window owes a frame.
+void Settle(HWND) { SettleInput(); }
 
 HWND SceneWindow(TzfScene* AScene) { return static_cast<HWND>(AScene->Handle()); }
 
-LPARAM Middle(TzfVisualObject& A)
-{
-    const TzfPoint p = A.LocalToAbsolute(zfPoint(A.Width() / 2, A.Height() / 2));
-    return MAKELPARAM(WORD(int(p.x)), WORD(int(p.y)));
-}
-
+// A click at A's middle, posted to the window under it.
 void PostClick(TzfScene* AScene, TzfVisualObject& A)
 {
-    const HWND w = SceneWindow(AScene);
-    PostMessageW(w, WM_MOUSEMOVE, 0, Middle(A));
-    PostMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, Middle(A));
-    PostMessageW(w, WM_LBUTTONUP, 0, Middle(A));
+    const TzfPoint p = A.LocalToAbsolute(zfPoint(A.Width() / 2, A.Height() / 2));
+    POINT at {LONG(p.x), LONG(p.y)};
+    ClientToScreen(SceneWindow(AScene), &at);
+    for (UINT msg : {UINT(WM_MOUSEMOVE), UINT(WM_LBUTTONDOWN), UINT(WM_LBUTTONUP)})
+        EXPECT_TRUE(PostMouseAt(msg, msg == WM_LBUTTONDOWN ? MK_LBUTTON : 0, at)) << "a window lies under the click";
 }
 
 // A key goes where the keyboard sends it: the window holding the focus of
 // the thread, which the shown window must have passed on to its scene.
 void PostKey(TzfScene* AScene, WPARAM AKey)
 {
-    GUITHREADINFO info {};
-    info.cbSize = sizeof(info);
-    const HWND focus = GetGUIThreadInfo(GetCurrentThreadId(), &info) ? info.hwndFocus : nullptr;
+    const HWND focus = FocusWindow();
     EXPECT_EQ(focus, SceneWindow(AScene)) << "the keyboard reaches the scene";
     if (!focus) return;
     PostMessageW(focus, WM_KEYDOWN, AKey, 1);
@@ -105,13 +97,9 @@ bool TabTo(TzfScene* AScene, TzfVisualObject* AControl)
 void SavePicture(TzfScene* AScene, const char* AName)
 {
     // The styles animate a change of state (a check mark fades in over
-    // 0.1 s): let the animation timer run its course, so the picture shows
-    // the state the test has just set rather than the one before it.
-    const DWORD until = GetTickCount() + 250;
-    while (static_cast<LONG>(until - GetTickCount()) > 0) {
-        ProcessPendingMessages();
-        Sleep(10);
-    }
+    // 0.1 s): the picture shows the state the test has just set once they
+    // have run their course.
+    SettleAnimations();
     InvalidateRect(SceneWindow(AScene), nullptr, FALSE);
     Settle(SceneWindow(AScene));
     TzfCanvas* canvas = AScene->GetCanvas();
@@ -223,11 +211,22 @@ protected:
     // A wizard shown on the screen; it is left to the process's end like
     // the program's, so that an ended process leaves no half-freed window
     // behind (the engine it made is never freed either).
+    // Shown, the wizard looks for the installations from a timer of its own
+    // once its first paint is done: it is settled when that timer has
+    // stopped (the form's published timers poll for as long as it lives).
     TFormMainDbInstall* MakeWizard()
     {
         auto* wizard = new TFormMainDbInstall(nullptr);
         wizard->Show();
-        Settle(SceneWindow(wizard->zfSceneMainAndOnly));
+        EXPECT_TRUE(SettleUntil([wizard] {
+            for (int i = 0; i < wizard->ComponentCount(); ++i) {
+                auto* timer = dynamic_cast<TTimer*>(wizard->Components(i));
+                if (timer && timer != wizard->TimerCheckRunningStuff && timer != wizard->TimerDiskSpaceInfo
+                    && timer->Enabled())
+                    return false;
+            }
+            return true;
+        })) << "the wizard looked for the installations";
         return wizard;
     }
 

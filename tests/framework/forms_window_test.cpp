@@ -7,6 +7,7 @@
 #include "gui/gdiplus/zf_canvas_gdip.h"
 #include "gui/gdiplus/zf_canvas_gdip_internal.h"
 #include "tests/framework/test_forms.h"
+#include "tests/support/window_input.h"
 
 #include "framework/win.h"
 
@@ -26,28 +27,6 @@ void SetUpProgram()
     EnsureTestForms();
     static const TGdipStartResult started = InitializeZfCanvasGdip();
     ASSERT_TRUE(started == TGdipStartResult::zfGdipStarted || started == TGdipStartResult::zfGdipAlreadyStarted);
-}
-
-// Lets the loops of the program run for about AMilliseconds.
-void Pump(DWORD AMilliseconds)
-{
-    const DWORD end = GetTickCount() + AMilliseconds;
-    while (static_cast<int>(end - GetTickCount()) > 0) {
-        Application->ProcessMessages();
-        Sleep(5);
-    }
-}
-
-template <class F>
-bool PumpUntil(F ADone, DWORD AMilliseconds = 3000)
-{
-    const DWORD end = GetTickCount() + AMilliseconds;
-    while (!ADone()) {
-        if (static_cast<int>(end - GetTickCount()) <= 0) return false;
-        Application->ProcessMessages();
-        Sleep(5);
-    }
-    return true;
 }
 
 // What the exception display was asked to show.
@@ -169,7 +148,7 @@ TEST(FormWindows, ASceneFormFromItsResourceShowsItsObjectsAndIsAWindowControl)
 
     // The scene draws its objects into its window: the red box over the
     // blue root, read back from the window.
-    Pump(300);
+    SettleUntil([&] { return form->Ticks > 0; });
     scene->Update();
     EXPECT_EQ(PixelOf(sceneWnd, 50, 40), RGB(255, 0, 0)) << "inside the box";
     EXPECT_EQ(PixelOf(sceneWnd, 150, 90), RGB(0, 0, 255)) << "the root beside it";
@@ -332,7 +311,7 @@ TEST(FormWindows, ASceneFormFromItsResourceShowsItsObjectsAndIsAWindowControl)
     TLiveness dialogAlive(dialog);
     dialog->Close();
     EXPECT_TRUE(dialogAlive.Alive()) << "freed once the waiting messages are handled";
-    EXPECT_TRUE(PumpUntil([&] { return !dialogAlive.Alive(); }));
+    EXPECT_TRUE(SettleUntil([&] { return !dialogAlive.Alive(); }));
     EXPECT_FALSE(IsWindow(dialogWnd));
 
     delete module;
@@ -471,7 +450,7 @@ TEST(FormWindows, ExceptionsAtWindowAndTimerProceduresGoToTheExceptionDisplay)
     // Through the window procedure: shown, and the window goes on working.
     SendMessageW(wnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     PostMessageW(wnd, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    Pump(50);
+    SettleInput();
     ASSERT_EQ(shown.Messages.size(), 1u);
     EXPECT_EQ(shown.Messages[0], u"Not a click.");
     EXPECT_EQ(shown.Titles[0], u"Forms test");
@@ -484,7 +463,7 @@ TEST(FormWindows, ExceptionsAtWindowAndTimerProceduresGoToTheExceptionDisplay)
     timer.SetOnTimer(TNotifyEvent([&](TObject*) {
         if (++frameworkTicks == 1) throw std::runtime_error("Timer out of step");
     }));
-    EXPECT_TRUE(PumpUntil([&] { return frameworkTicks >= 3; }));
+    EXPECT_TRUE(SettleUntil([&] { return frameworkTicks >= 3; }));
     timer.SetEnabled(false);
     ASSERT_EQ(shown.Messages.size(), 2u);
     EXPECT_EQ(shown.Messages[1], u"Timer out of step.");
@@ -497,7 +476,7 @@ TEST(FormWindows, ExceptionsAtWindowAndTimerProceduresGoToTheExceptionDisplay)
     windowless.SetOnTimer(TNotifyEvent([&](TObject*) {
         if (++windowlessTicks == 1) throw 42;
     }));
-    EXPECT_TRUE(PumpUntil([&] { return windowlessTicks >= 3; }));
+    EXPECT_TRUE(SettleUntil([&] { return windowlessTicks >= 3; }));
     windowless.SetEnabled(false);
     ASSERT_EQ(shown.Messages.size(), 3u);
     EXPECT_EQ(shown.Messages[2], u"");
@@ -510,7 +489,7 @@ TEST(FormWindows, ExceptionsAtWindowAndTimerProceduresGoToTheExceptionDisplay)
     scene->AddObject(root);
     root->OnPaint = TOnPaintEvent([](TObject*, TzfCanvas*, const TzfRect&) { throw EReadError(u"Paint failed"); });
     ASSERT_TRUE(scene->HandleAllocated()) << "a child of a form with a window gets its own at once";
-    EXPECT_TRUE(PumpUntil([&] { return shown.Messages.size() >= 4; }));
+    EXPECT_TRUE(SettleUntil([&] { return shown.Messages.size() >= 4; }));
     ASSERT_GE(shown.Messages.size(), 4u);
     EXPECT_EQ(shown.Messages[3], u"Paint failed.");
     root->OnPaint.Clear();

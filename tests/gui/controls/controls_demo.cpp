@@ -243,17 +243,17 @@ public:
         const TzfPoint m = Middle(A);
         POINT p{LONG(m.x), LONG(m.y)};
         ClientToScreen(Window(), &p);
-        Post(WM_MOUSEMOVE, 0, At(m));
+        Mouse(WM_MOUSEMOVE, 0, m);
         Post(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(ADelta)), MAKELPARAM(WORD(p.x), WORD(p.y)));
     }
     void PressAt(float X, float Y) { TDemoWindow::PressAt(zfPoint(X, Y)); }
     // Holds the left button on A for AMs of real time, the messages pumped.
     void Hold(TzfVisualObject& A, DWORD AMs)
     {
-        Post(WM_MOUSEMOVE, 0, At(Middle(A)));
-        Post(WM_LBUTTONDOWN, MK_LBUTTON, At(Middle(A)));
-        Pump(AMs);
-        Post(WM_LBUTTONUP, 0, At(Middle(A)));
+        Mouse(WM_MOUSEMOVE, 0, Middle(A));
+        Mouse(WM_LBUTTONDOWN, MK_LBUTTON, Middle(A));
+        LetTimePass(AMs);
+        Mouse(WM_LBUTTONUP, 0, Middle(A));
     }
 
     TzfButton* Install = nullptr;
@@ -316,9 +316,9 @@ int RunDemo()
     // the thumb follows it, the arrow keys step it.
     const float trackY = 246 + 7;
     demo.PressAt(10 + 150, trackY);
-    demo.Post(WM_LBUTTONDOWN, MK_LBUTTON, TDemo::At(zfPoint(10 + 150, trackY))); // on the thumb now
-    demo.Post(WM_MOUSEMOVE, MK_LBUTTON, TDemo::At(zfPoint(10 + 100, trackY)));
-    demo.Post(WM_LBUTTONUP, 0, TDemo::At(zfPoint(10 + 100, trackY)));
+    demo.Mouse(WM_LBUTTONDOWN, MK_LBUTTON, zfPoint(10 + 150, trackY)); // on the thumb now
+    demo.Mouse(WM_MOUSEMOVE, MK_LBUTTON, zfPoint(10 + 100, trackY));
+    demo.Mouse(WM_LBUTTONUP, 0, zfPoint(10 + 100, trackY));
     demo.Key(VK_RIGHT);
     demo.Key(VK_END);
     // The scroll bar: the right arrow twice, the left arrow once, then a

@@ -2,8 +2,10 @@
 // real form under Wine, driven the way a user's input arrives: keys posted
 // to the window that holds the keyboard focus (as GetGUIThreadInfo reports
 // it), auto-repeats with the repeat bit, mouse presses, moves and releases
-// posted to the scene's window, and the mouse capture taken by another
-// window. One process, the form made once. It also writes
+// posted to the window under the pointer, and the mouse capture taken by
+// another window; each step waits until its input is handled and no frame
+// is owed, and the animations run on a stepped clock, tick by tick where a
+// step waits for them. One process, the form made once. It also writes
 // controls_states.png beside itself: every state a user tells apart
 // (normal, hot, pressed, focused, disabled, checked; a progress value past
 // its Max; an unfocused track bar) in one picture.
@@ -19,6 +21,7 @@
 #include "tests/gui/gdiplus/memory_dc.h"
 #include "tests/gui/gdiplus/screen_shot.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/stepped_animations.h"
 
 #include <gtest/gtest.h>
 
@@ -32,33 +35,12 @@ namespace {
 
 // ---------------------------------------------------------------- helpers
 
-void Pump(DWORD AMs)
-{
-    const DWORD start = GetTickCount();
-    do {
-        Application->ProcessMessages();
-        Sleep(5);
-    } while (GetTickCount() - start < AMs);
-}
-
-HWND FocusWindow()
-{
-    GUITHREADINFO info {};
-    info.cbSize = sizeof(info);
-    return GetGUIThreadInfo(GetCurrentThreadId(), &info) ? info.hwndFocus : nullptr;
-}
-
 // A key as the keyboard sends it: to the focus window, a held key as
 // further key-downs with the previous-state bit, then the release. The
 // loop's TranslateMessage makes the characters.
 void PressKey(WPARAM AKey, int ARepeats = 0)
 {
-    const HWND target = FocusWindow();
-    ASSERT_NE(target, nullptr) << "a window holds the keyboard focus";
-    PostMessageW(target, WM_KEYDOWN, AKey, 1);
-    for (int i = 0; i < ARepeats; ++i) PostMessageW(target, WM_KEYDOWN, AKey, LPARAM(0x40000001));
-    PostMessageW(target, WM_KEYUP, AKey, LPARAM(0xC0000001u));
-    Pump(60);
+    ASSERT_TRUE(::PressKey(AKey, ARepeats)) << "a window holds the keyboard focus";
 }
 
 // The form under test: a scene with a row of buttons, the choices and the
@@ -104,7 +86,7 @@ struct TForm1 {
         Progress->SetBounds(10, 150, 300, 20);
         Progress->SetParent(Root);
         Form->Show();
-        Pump(200);
+        SettleAnimations();
     }
     ~TForm1() { delete Form; }
 
@@ -121,27 +103,21 @@ struct TForm1 {
 
     HWND SceneWindow() const { return static_cast<HWND>(Scene->Handle()); }
 
-    // Mouse messages at a scene point, as the platform posts them.
+    // Mouse messages at a scene point, to the window under it (the one
+    // holding the capture), each handled before the next.
     void Post(UINT AMsg, const TzfPoint& P, WPARAM AKeys = 0)
     {
-        PostMessageW(SceneWindow(), AMsg, AKeys, MAKELPARAM(WORD(int(P.x)), WORD(int(P.y))));
+        POINT at {LONG(P.x), LONG(P.y)};
+        ClientToScreen(SceneWindow(), &at);
+        EXPECT_TRUE(PostMouseAndSettle(AMsg, AKeys, at)) << "a window of the test lies under the pointer";
     }
     void Press(const TzfPoint& P)
     {
         Post(WM_MOUSEMOVE, P);
         Post(WM_LBUTTONDOWN, P, MK_LBUTTON);
-        Pump(40);
     }
-    void MoveHeld(const TzfPoint& P)
-    {
-        Post(WM_MOUSEMOVE, P, MK_LBUTTON);
-        Pump(40);
-    }
-    void Release(const TzfPoint& P)
-    {
-        Post(WM_LBUTTONUP, P);
-        Pump(40);
-    }
+    void MoveHeld(const TzfPoint& P) { Post(WM_MOUSEMOVE, P, MK_LBUTTON); }
+    void Release(const TzfPoint& P) { Post(WM_LBUTTONUP, P); }
     static TzfPoint Centre(TzfVisualObject& A) { return A.LocalToAbsolute(zfPoint(A.Width() / 2, A.Height() / 2)); }
 
     void ResetClicks() { Clicks.clear(); }
@@ -165,7 +141,7 @@ void TakeCapture()
     static HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
         GetModuleHandleW(nullptr), nullptr);
     SetCapture(other);
-    Pump(40);
+    SettleInput();
     ReleaseCapture();
 }
 
@@ -233,12 +209,11 @@ void RunPresses(TForm1& F)
         SCOPED_TRACE("a repeating button whose release is lost stops clicking and looks released");
         F.ResetClicks();
         F.Press(TForm1::Centre(*F.Repeat));
-        Pump(800);
-        EXPECT_GE(F.Clicks["Repeat"], 1) << "the repeat started";
+        EXPECT_TRUE(SettleUntil([&F] { return F.Clicks["Repeat"] >= 1; })) << "the repeat started";
         EXPECT_TRUE(F.Repeat->IsPressed());
         TakeCapture();
         const int clicks = F.Clicks["Repeat"];
-        Pump(500);
+        LetTimePass(500);
         EXPECT_EQ(F.Clicks["Repeat"], clicks);
         EXPECT_FALSE(F.Repeat->IsPressed());
         EXPECT_EQ(F.Scene->GetCaptured(), nullptr);
@@ -251,7 +226,8 @@ void RunPresses(TForm1& F)
             F.Repeat->SetEnabled(false);
         });
         F.Press(TForm1::Centre(*F.Repeat));
-        Pump(1000);
+        EXPECT_TRUE(SettleUntil([&F] { return F.Clicks["Repeat"] >= 1; }));
+        LetTimePass(1000);
         F.Release(TForm1::Centre(*F.Repeat));
         EXPECT_EQ(F.Clicks["Repeat"], 1);
         F.Repeat->SetEnabled(true);
@@ -287,7 +263,7 @@ void RunBars(TForm1& F)
     F.Bar->SetMax(100);
     F.Bar->SetViewportSize(25);
     F.Bar->SetValue(10);
-    Pump(40);
+    SettleAnimations();
     const float y = groove->Height() / 2;
     {
         SCOPED_TRACE("a held groove pages toward the pointer and never drags");
@@ -296,7 +272,8 @@ void RunBars(TForm1& F)
         EXPECT_FLOAT_EQ(F.Bar->Value(), 35) << "one page at the press";
         F.MoveHeld(zfPoint(at.x + 1, at.y));
         EXPECT_FLOAT_EQ(F.Bar->Value(), 35) << "a move does not drag";
-        Pump(1000);
+        EXPECT_TRUE(SettleUntil([&F] { return F.Bar->Value() >= 75; }));
+        LetTimePass(300);
         EXPECT_FLOAT_EQ(F.Bar->Value(), 75) << "paged on until the thumb reached the pointer's end";
         F.Release(at);
         EXPECT_FALSE(groove->Paging());
@@ -308,7 +285,7 @@ void RunBars(TForm1& F)
         F.Press(at);
         TakeCapture();
         EXPECT_FALSE(groove->Paging());
-        Pump(800);
+        LetTimePass(800);
         EXPECT_FLOAT_EQ(F.Bar->Value(), 25) << "only the press's page";
         F.Release(at);
     }
@@ -331,7 +308,7 @@ void RunBars(TForm1& F)
             c.Track->SetMax(c.Max);
             c.Track->SetValue(c.Value);
         }
-        Pump(40);
+        SettleAnimations();
         TzfThumb* thumb = c.Track->GetThumb();
         ASSERT_NE(thumb, nullptr);
         // Off the thumb's middle, where a user's pointer lands.
@@ -349,7 +326,7 @@ void RunBars(TForm1& F)
     {
         SCOPED_TRACE("a progress value past Max keeps its value and stays in its groove");
         F.Progress->SetValue(150);
-        Pump(40);
+        SettleAnimations();
         EXPECT_EQ(F.Progress->Value(), 150);
         auto* indicator = dynamic_cast<TzfVisualObject*>(F.Progress->FindResource(u"hindicator"));
         ASSERT_NE(indicator, nullptr);
@@ -392,7 +369,7 @@ void RunBigTree(TForm1& F)
         for (int c = 0; c < 3; ++c) hidden.push_back(row(hidden[at], u"Hidden " + IntToStr(int(hidden.size()))));
     tree->EndUpdate();
     TzfTreeViewItem* below = hidden.front();
-    Pump(200);
+    SettleAnimations();
     const TzfPoint at = RowText(*node);
     F.Press(at);
     F.Release(at);
@@ -419,6 +396,7 @@ void RunBigTree(TForm1& F)
         SCOPED_TRACE(step.Name);
         const std::uint64_t marks = zfStaleMarks(), asks = F.Scene->WindowAsks();
         PressKey(step.Key);
+        SettleAnimations();
         const std::uint64_t marked = zfStaleMarks() - marks, asked = F.Scene->WindowAsks() - asks;
         ASSERT_EQ(node->IsExpanded(), step.Open);
         EXPECT_EQ(tree->GlobalCount(), step.Open ? 1002 : 2);
@@ -444,7 +422,7 @@ void RunBigTree(TForm1& F)
         EXPECT_LE(asked, 150u) << "the window is asked for each area once a frame";
         if (step.Key != VK_ADD || step.CountMarks) continue;
         // The opened node as the user sees it.
-        Pump(300);
+        SettleAnimations();
         RECT r {};
         GetWindowRect(static_cast<HWND>(F.Form->Handle()), &r);
         const RECT shot {r.left + 220, r.top + 175, r.left + 440, r.top + 295};
@@ -457,7 +435,7 @@ void RunBigTree(TForm1& F)
         // first), and a whole repaint of the open node makes no heap block.
         SCOPED_TRACE("frames of the open node after its first");
         PressKey(VK_ADD);
-        Pump(300);
+        SettleAnimations();
         ASSERT_TRUE(node->IsExpanded());
         int inSight = 0;
         for (int i = 0; i < node->GetCount(); ++i) {
@@ -501,11 +479,11 @@ void RunLists(TForm1& F)
         auto* item = static_cast<TzfListBoxItem*>(ASender);
         log.push_back("check " + WideToUtf8(item->GetText()) + (item->IsChecked() ? " on" : " off"));
     });
-    Pump(200);
+    SettleAnimations();
     {
         SCOPED_TRACE("Down from the second-to-last row of a grid lands on the last item, told once");
         list->ScrollTo(0, -1000);
-        Pump(60);
+        SettleAnimations();
         const TzfPoint at = RowText(*list->ItemByIndex(7));
         F.Press(at);
         F.Release(at);
@@ -549,7 +527,7 @@ void RunLists(TForm1& F)
         auto* item = static_cast<TzfTreeViewItem*>(ASender);
         checks.push_back(WideToUtf8(item->GetText()) + (item->IsChecked() ? " on" : " off"));
     });
-    Pump(200);
+    SettleAnimations();
     {
         SCOPED_TRACE("Space toggles the focused row's check box in a tree");
         const TzfPoint at = RowText(*rows[1]);
@@ -651,7 +629,7 @@ void RunAddedRows(TForm1& F)
         addItem(u"Item " + IntToStr(i));
         strings->Items()->Add(u"Item " + IntToStr(i));
     }
-    Pump(200);
+    SettleAnimations();
     for (TzfListBox* box : boxes) {
         TzfRect third = RowInk(*box->ItemByIndex(1));
         zfOffsetRect(third, 0, 19);
@@ -659,7 +637,7 @@ void RunAddedRows(TForm1& F)
     }
     addItem(u"Added row");
     strings->Items()->Add(u"Added row");
-    Pump(100);
+    SettleAnimations();
     for (TzfListBox* box : boxes) {
         SCOPED_TRACE(box == list ? "list box, short" : "string list box, short");
         TzfListBoxItem* added = box->ItemByIndex(2);
@@ -676,14 +654,14 @@ void RunAddedRows(TForm1& F)
     strings->Items()->BeginUpdate();
     for (int i = 3; i < 3000; ++i) strings->Items()->Add(u"Item " + IntToStr(i));
     strings->Items()->EndUpdate();
-    Pump(200);
+    SettleAnimations();
     // A row added below the rows in sight changes nothing in sight but the
     // bar: the window is asked to draw the bar's strip again, not the rows
     // (every part of the box realigned to where it was asked for the whole
     // box once).
     for (TzfListBox* box : boxes) {
         SCOPED_TRACE(box == list ? "list box, added out of sight" : "string list box, added out of sight");
-        Pump(100);
+        SettleAnimations();
         RECT waiting {};
         ASSERT_FALSE(GetUpdateRect(F.SceneWindow(), &waiting, FALSE)) << "nothing waits to be drawn";
         if (box == list)
@@ -699,7 +677,7 @@ void RunAddedRows(TForm1& F)
         EXPECT_GE(asked.top, int(rows.top) - 2);
         EXPECT_LE(asked.bottom, int(rows.bottom) + 2);
     }
-    Pump(100);
+    SettleAnimations();
     for (TzfListBox* box : boxes) {
         SCOPED_TRACE(box == list ? "list box, long" : "string list box, long");
         const TzfPoint at = RowText(*box->ItemByIndex(0));
@@ -718,7 +696,7 @@ void RunAddedRows(TForm1& F)
     }
     delete strings;
     delete list;
-    Pump(60);
+    SettleAnimations();
 }
 
 // What one frame after a row added costs does not grow with the rows: the
@@ -747,13 +725,13 @@ void RunFrameCost(TForm1& F)
         box->BeginUpdate();
         for (int i = 0; i < ARows; ++i) add(u"Item " + IntToStr(i));
         box->EndUpdate();
-        Pump(150);
+        SettleAnimations();
         const std::uint64_t reached = zfStyleVisits(), marked = zfStaleMarks();
         add(u"Added");
         UpdateWindow(F.SceneWindow());
         const TCost cost {zfStyleVisits() - reached, zfStaleMarks() - marked};
         delete box;
-        Pump(60);
+        SettleAnimations();
         return cost;
     };
     for (const bool strings : {false, true}) {
@@ -780,7 +758,7 @@ void SaveStates(TForm1& F)
     F.Bar->SetValue(200);
     F.Progress->SetValue(150);
     F.Post(WM_MOUSEMOVE, TForm1::Centre(*F.Cancel));
-    Pump(400);
+    SettleAnimations();
     RECT r {};
     GetWindowRect(static_cast<HWND>(F.Form->Handle()), &r);
     r.bottom = r.top + 185;
@@ -792,6 +770,9 @@ void SaveStates(TForm1& F)
 
 TEST(ControlsWindow, KeysPressesAndBarsAsAUserMeetsThem)
 {
+    // The counts of work are not to take in a colour change or an
+    // expander's turn that a slow frame let fall due.
+    TSteppedAnimations animations;
     InitializeZfLibrary();
     ASSERT_EQ(InitializeZfCanvasGdip(), TGdipStartResult::zfGdipStarted);
     {

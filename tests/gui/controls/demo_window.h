@@ -1,8 +1,13 @@
-// demo_window.h - what the window demos share: a borderless form holding
-// one scene with a clear background root, and the means to drive it the
-// way a user would, with posted mouse, key and character messages, each
-// followed by a pump and a paint. Modifier keys are held through the
-// thread's keyboard state, which the scene reads for a key's shift state.
+// demo_window.h - what the window demos and tests share: a borderless form
+// holding one scene with a clear background root, and the means to drive
+// it the way a user would (tests/support/window_input.h): keys and
+// characters posted to the window that holds the keyboard focus, mouse
+// messages to the window under the point, each step settled until its
+// input is handled and no frame is owed. Modifier keys are held through
+// the thread's keyboard state, which the scene reads for a key's shift
+// state. A test that counts the work of its steps runs the animations on
+// a stepped clock (tests/support/stepped_animations.h), so that no real
+// timer draws inside a count.
 #pragma once
 
 #include "framework/win.h"
@@ -10,6 +15,8 @@
 #include "gui/controls/zf_library.h"
 #include "gui/core/zf_scene.h"
 #include "gui/gdiplus/zf_canvas_gdip.h"
+#include "tests/support/stepped_animations.h"
+#include "tests/support/window_input.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -42,7 +49,7 @@ public:
     }
     ~TDemoWindow()
     {
-        HoldKeys({});
+        ::HoldKeys({});
         Scene.reset();
         DestroyWindow(Form);
     }
@@ -56,31 +63,30 @@ public:
     }
 
     HWND Window() { return static_cast<HWND>(Scene->Handle()); }
-    void Settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            ProcessPendingMessages();
-            UpdateWindow(Window());
-        }
-    }
+    // Until what was posted is handled and no window owes a frame.
+    static void Settle() { SettleInput(); }
+    // A message that carries no point of this window (a wheel's, whose
+    // point is on the screen; an input method's) to this window, settled.
     void Post(UINT AMsg, WPARAM AW, LPARAM AL)
     {
         PostMessageW(Window(), AMsg, AW, AL);
         Settle();
     }
+    // A mouse message at the scene point P, to the window under it (this
+    // one, or an open popup's over it), settled.
+    void Mouse(UINT AMsg, WPARAM AKeys, const TzfPoint& P) { MouseIn(Window(), AMsg, AKeys, P); }
     static LPARAM At(const TzfPoint& P) { return MAKELPARAM(WORD(int(P.x)), WORD(int(P.y))); }
     static TzfPoint Middle(TzfVisualObject& A) { return A.LocalToAbsolute(zfPoint(A.Width() / 2, A.Height() / 2)); }
 
     void Click(TzfVisualObject& A) { PressAt(Middle(A)); }
     void PressAt(const TzfPoint& P) { PressIn(Window(), P); }
     // A click at P of another window of the program, such as an open
-    // popup's, its messages pumped and this window painted.
+    // popup's.
     void PressIn(HWND AWindow, const TzfPoint& P)
     {
-        for (UINT msg : {UINT(WM_MOUSEMOVE), UINT(WM_LBUTTONDOWN), UINT(WM_LBUTTONUP)}) {
-            PostMessageW(AWindow, msg, msg == WM_LBUTTONDOWN ? MK_LBUTTON : 0, At(P));
-            Settle();
-        }
+        MouseIn(AWindow, WM_MOUSEMOVE, 0, P);
+        MouseIn(AWindow, WM_LBUTTONDOWN, MK_LBUTTON, P);
+        MouseIn(AWindow, WM_LBUTTONUP, 0, P);
     }
     // A left click at P of this window as the mouse makes it: through the
     // system's input queue, so the window under it takes the activation
@@ -95,71 +101,50 @@ public:
             input.type = INPUT_MOUSE;
             input.mi.dwFlags = flags;
             SendInput(1, &input, sizeof(INPUT));
-            Pump(60);
+            SettleInput();
         }
-        Settle();
     }
     void RightClick(TzfVisualObject& A)
     {
-        Post(WM_MOUSEMOVE, 0, At(Middle(A)));
-        Post(WM_RBUTTONDOWN, MK_RBUTTON, At(Middle(A)));
-        Post(WM_RBUTTONUP, 0, At(Middle(A)));
+        Mouse(WM_MOUSEMOVE, 0, Middle(A));
+        Mouse(WM_RBUTTONDOWN, MK_RBUTTON, Middle(A));
+        Mouse(WM_RBUTTONUP, 0, Middle(A));
     }
     void DoubleClick(TzfVisualObject& A)
     {
-        Post(WM_LBUTTONDOWN, MK_LBUTTON, At(Middle(A)));
-        Post(WM_LBUTTONUP, 0, At(Middle(A)));
-        Post(WM_LBUTTONDBLCLK, MK_LBUTTON, At(Middle(A)));
-        Post(WM_LBUTTONUP, 0, At(Middle(A)));
+        Mouse(WM_LBUTTONDOWN, MK_LBUTTON, Middle(A));
+        Mouse(WM_LBUTTONUP, 0, Middle(A));
+        Mouse(WM_LBUTTONDBLCLK, MK_LBUTTON, Middle(A));
+        Mouse(WM_LBUTTONUP, 0, Middle(A));
     }
     // A press at AFrom, one move to ATo and the release there.
     void Drag(const TzfPoint& AFrom, const TzfPoint& ATo)
     {
-        Post(WM_MOUSEMOVE, 0, At(AFrom));
-        Post(WM_LBUTTONDOWN, MK_LBUTTON, At(AFrom));
-        Post(WM_MOUSEMOVE, MK_LBUTTON, At(ATo));
-        Post(WM_LBUTTONUP, 0, At(ATo));
+        Mouse(WM_MOUSEMOVE, 0, AFrom);
+        Mouse(WM_LBUTTONDOWN, MK_LBUTTON, AFrom);
+        Mouse(WM_MOUSEMOVE, MK_LBUTTON, ATo);
+        Mouse(WM_LBUTTONUP, 0, ATo);
     }
     // The modifiers held from now on (VK_SHIFT, VK_CONTROL); none lets go.
-    static void HoldKeys(std::initializer_list<int> AKeys)
+    static void HoldKeys(std::initializer_list<int> AKeys) { ::HoldKeys(AKeys); }
+    // A key as the keyboard sends it, to the window that holds the
+    // keyboard focus: its key-down, which the message loop's
+    // TranslateMessage makes the character of, and its key-up.
+    static void Key(WPARAM AKey, std::initializer_list<int> AHeld = {}) { PressKey(AKey, 0, AHeld); }
+    // A character as the keyboard sends it, to the window that holds the
+    // keyboard focus; Ctrl letters arrive as control characters (Ctrl+C is
+    // 3).
+    static void Type(wchar_t ACharacter, std::initializer_list<int> AHeld = {})
     {
-        BYTE keys[256]{};
-        for (int k : AKeys) keys[k] = 0x80;
-        SetKeyboardState(keys);
+        const wchar_t text[] = {ACharacter, 0};
+        TypeChars(text, AHeld);
     }
-    void Key(WPARAM AKey, std::initializer_list<int> AHeld = {})
-    {
-        HoldKeys(AHeld);
-        Post(WM_KEYDOWN, AKey, 1);
-        Post(WM_KEYUP, AKey, LPARAM(0xC0000001u));
-        HoldKeys({});
-    }
-    // A character as the keyboard sends it; Ctrl letters arrive as control
-    // characters (Ctrl+C is 3).
-    void Type(wchar_t ACharacter, std::initializer_list<int> AHeld = {})
-    {
-        HoldKeys(AHeld);
-        Post(WM_CHAR, ACharacter, 1);
-        HoldKeys({});
-    }
-    void Type(const wchar_t* AText)
-    {
-        for (; *AText; ++AText) Type(*AText);
-    }
-    // Lets the messages through for AMs of real time.
-    static void Pump(DWORD AMs)
-    {
-        const DWORD start = GetTickCount();
-        while (GetTickCount() - start < AMs) {
-            ProcessPendingMessages();
-            Sleep(5);
-        }
-    }
+    static void Type(const wchar_t* AText) { TypeChars(AText); }
     // The window as it is now, after the style animations the last steps
-    // started (0.1 s) have ended, into a picture file.
+    // started have ended, into a picture file.
     bool SavePicture(const WideString& AFile)
     {
-        Pump(300);
+        SettleAnimations();
         InvalidateRect(Window(), nullptr, FALSE);
         Settle();
         TzfCanvas* canvas = Scene->GetCanvas();
@@ -171,6 +156,14 @@ public:
     HWND Form = nullptr;
     std::unique_ptr<TzfScene> Scene;
     TzfVisualObject* Root = nullptr;
+
+private:
+    static void MouseIn(HWND AWindow, UINT AMsg, WPARAM AKeys, const TzfPoint& P)
+    {
+        POINT at{LONG(P.x), LONG(P.y)};
+        ClientToScreen(AWindow, &at);
+        PostMouseAndSettle(AMsg, AKeys, at);
+    }
 };
 
 // Writes the window's picture as AFileName beside the program and says

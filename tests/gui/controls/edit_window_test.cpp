@@ -4,7 +4,9 @@
 // characters posted to the window that holds the keyboard focus (as
 // GetGUIThreadInfo reports it), through the scene's own character path,
 // with the modifiers held in the thread's keyboard state; mouse presses
-// posted to the scene window. The clipboard is one in memory, so that
+// posted to the window under the point. The animations run on a stepped
+// clock, so that no blink or colour change falls due inside a step's
+// count. The clipboard is one in memory, so that
 // other programs' and other tests' clipboards neither disturb nor are
 // disturbed.
 //
@@ -46,14 +48,6 @@ TLibrary* const gLibrary = static_cast<TLibrary*>(::testing::AddGlobalTestEnviro
 
 std::string Utf8(const WideString& A) { return WideToUtf8(A); }
 
-// The window the keyboard's messages go to.
-HWND FocusWindow()
-{
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    return GetGUIThreadInfo(GetCurrentThreadId(), &info) ? info.hwndFocus : nullptr;
-}
-
 // What a row reads back from the control under test.
 struct TEditState {
     WideString Text;
@@ -82,27 +76,8 @@ public:
     // that is not the scene's window.
     void PostKey(UINT AMsg, WPARAM AW, LPARAM AL)
     {
-        const HWND focus = FocusWindow();
-        EXPECT_EQ(focus, Window()) << "the scene's window does not hold the keyboard focus";
-        PostMessageW(focus ? focus : Window(), AMsg, AW, AL);
-        SettleInput();
-    }
-    // Settles until no key, character or mouse message waits any more. A
-    // pass of the message loop ends on its time budget, and on a busy
-    // machine a few slow frames (the focus's colour animation, the caret's
-    // blink) can take the passes of one Settle while the key, or the
-    // character TranslateMessage made of it, still waits behind them: a
-    // modifier let go or the state read before it is handled would see
-    // the text as it was, and the table would fail now and then.
-    void SettleInput()
-    {
-        MSG waiting;
-        for (int pass = 0; pass < 200; ++pass) {
-            Settle();
-            if (!PeekMessageW(&waiting, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) &&
-                !PeekMessageW(&waiting, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE))
-                return;
-        }
+        EXPECT_EQ(FocusWindow(), Window()) << "the scene's window does not hold the keyboard focus";
+        PostKeyAndSettle(AMsg, AW, AL);
     }
     // A key as the keyboard sends it, AHeld held: its key down, which the
     // message loop's TranslateMessage turns into the character the
@@ -239,11 +214,9 @@ TEditState StateOf(TzfVisualObject& AControl)
 void Reset(TEditWindow& W, TzfVisualObject& AControl)
 {
     W.Click(*W.Other);
-    W.SettleInput();
     Program(u"")(W, AControl);
     W.Clip.SetText(u"");
     W.ClickAt(AControl, zfPoint(6, 10));
-    W.SettleInput();
 }
 
 // ---------------------------------------------------------------- the table
@@ -323,9 +296,13 @@ std::vector<TRow> Rows()
     return rows;
 }
 
+// The animations run on the stepped clock: the rows a key draws are those
+// of its own frames, never a blink's or a colour's that a slow frame let
+// fall due meanwhile.
 class EditWindow : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(gLibrary->Started) << "GDI+ did not start"; }
+    TSteppedAnimations Animations;
 };
 
 // The window as the steps left it, each frame drawn only where something
@@ -342,7 +319,7 @@ void ExpectDrawnAsWhole(TEditWindow& W, const char16_t* APicture)
         canvas.SaveToBits(bits.data());
         return bits;
     };
-    TDemoWindow::Pump(300);
+    SettleAnimations();
     const std::vector<TzfColor> stepwise = pixels();
     TzfBitmap picture(canvas.Width(), canvas.Height());
     canvas.SaveToBits(picture.Bits());
@@ -597,12 +574,11 @@ TEST_F(EditWindow, AKeyDrawsOnlyTheRowsItChangesAndLeavesNoStalePixels)
     memo.SetText(text);
     w.ClickAt(memo, zfPoint(6, 10));
     memo.SetCaretPosition(ComposeCaretPos(1, 5));
-    w.Settle();
-    TDemoWindow::Pump(300);
+    SettleAnimations();
     const int visible = memo.LastVisibleRow() - memo.FirstVisibleRow() + 1;
     ASSERT_GE(visible, 5) << "the memo shows too few rows for the counts to tell";
     runSteps({
-        // One row; the caret's blink may draw its row once more.
+        // One row; the bounds leave room for it drawn twice.
         {"a character typed", [&] { w.Chars(u"x"); }, 2, 1},
         {"Backspace within the row", [&] { w.Chord(VK_BACK); }, 2, 1},
         {"Backspace removing three letters", [&] { for (int i = 0; i < 3; ++i) w.Chord(VK_BACK); }, 6, 1},
@@ -627,8 +603,7 @@ TEST_F(EditWindow, AKeyDrawsOnlyTheRowsItChangesAndLeavesNoStalePixels)
     memo.SetWordWrap(true);
     memo.SetText(text);
     memo.SetCaretPosition(ComposeCaretPos(2, 10));
-    w.Settle();
-    TDemoWindow::Pump(300);
+    SettleAnimations();
     ASSERT_GT(memo.GetLineCount(), 30) << "the lines do not wrap in this memo";
     runSteps({
         {"a character typed in a wrapped line", [&] { w.Chars(u"x"); }, 4, 1},
@@ -665,8 +640,7 @@ TEST_F(EditWindow, AtTheEndOfTheWidestRowTheViewScrollsInCoarseSteps)
     w.ClickAt(memo, zfPoint(6, 10));
     const WideString widest = memo.GetLine(10);
     memo.SetCaretPosition(ComposeCaretPos(10, int(widest.size())));
-    w.Settle();
-    TDemoWindow::Pump(300);
+    SettleAnimations();
     ASSERT_EQ(memo.WidestLine(), 10);
     ASSERT_GT(memo.HScrollBarValue(), 0) << "the widest row fits: nothing to scroll";
     const TzfRect content = memo.ContentRect();
@@ -703,7 +677,7 @@ TEST_F(EditWindow, AtTheEndOfTheWidestRowTheViewScrollsInCoarseSteps)
                 ++scrolls;
                 continue;
             }
-            // The row; the caret's blink may draw it once more.
+            // The row, drawn once or twice.
             EXPECT_LE(zfMemoRowsPainted() - rows, 2u) << "key " << i;
             caretInView();
         }
@@ -829,13 +803,13 @@ TStep DragBy(float X, std::initializer_list<float> ADx)
     std::vector<float> moves(ADx);
     return [X, moves](TEditWindow& W, TzfVisualObject& C) {
         TzfPoint p = C.LocalToAbsolute(zfPoint(X, 11));
-        W.Post(WM_MOUSEMOVE, 0, TDemoWindow::At(p));
-        W.Post(WM_LBUTTONDOWN, MK_LBUTTON, TDemoWindow::At(p));
+        W.Mouse(WM_MOUSEMOVE, 0, p);
+        W.Mouse(WM_LBUTTONDOWN, MK_LBUTTON, p);
         for (float dx : moves) {
             p.x += dx;
-            W.Post(WM_MOUSEMOVE, MK_LBUTTON, TDemoWindow::At(p));
+            W.Mouse(WM_MOUSEMOVE, MK_LBUTTON, p);
         }
-        W.Post(WM_LBUTTONUP, 0, TDemoWindow::At(p));
+        W.Mouse(WM_LBUTTONUP, 0, p);
     };
 }
 // The focus moved in by a click and the digits selected by a double click,

@@ -21,30 +21,9 @@ public:
     TFocusWindow() : TDemoWindow(L"FocusWindowTestForm", L"Focus", 420, 260) {}
 
     // The window the system gives the keys to now.
-    static HWND KeyboardWindow()
-    {
-        GUITHREADINFO info {};
-        info.cbSize = sizeof(info);
-        GetGUIThreadInfo(GetCurrentThreadId(), &info);
-        return info.hwndFocus;
-    }
-    void TypeToFocus(const wchar_t* AText)
-    {
-        const HWND focus = KeyboardWindow();
-        ASSERT_NE(focus, nullptr);
-        for (; *AText; ++AText) {
-            PostMessageW(focus, WM_CHAR, *AText, 1);
-            Settle();
-        }
-    }
-    void KeyToFocus(WPARAM AKey)
-    {
-        const HWND focus = KeyboardWindow();
-        ASSERT_NE(focus, nullptr);
-        PostMessageW(focus, WM_KEYDOWN, AKey, 1);
-        PostMessageW(focus, WM_KEYUP, AKey, LPARAM(0xC0000001u));
-        Settle();
-    }
+    static HWND KeyboardWindow() { return FocusWindow(); }
+    static void TypeToFocus(const wchar_t* AText) { ASSERT_TRUE(TypeChars(AText)) << "a window holds the focus"; }
+    static void KeyToFocus(WPARAM AKey) { ASSERT_TRUE(PressKey(AKey)) << "a window holds the focus"; }
     TzfVisualObject* Focused() { return Scene->GetFocused(); }
 };
 

@@ -98,7 +98,7 @@ public:
     // (0.1 s) have ended.
     static bool SaveDropDown(TzfCustomScene& AScene, const WideString& AFile)
     {
-        Pump(300);
+        SettleAnimations();
         const HWND window = static_cast<HWND>(AScene.Handle());
         InvalidateRect(window, nullptr, FALSE);
         UpdateWindow(window);
@@ -257,10 +257,8 @@ int RunDemo()
         std::printf("three items drop down %d x %d\n", int(r.right - r.left), int(r.bottom - r.top));
         if (r.bottom - r.top != 3 * 19) status = 1;
         if (!TDemo::SaveDropDown(*popup->PopupScene(), ExePath() + u"lists_demo_dropdown3.png")) status = 1;
-        const HWND dropDown = static_cast<HWND>(popup->PopupScene()->Handle());
-        PostMessageW(dropDown, WM_KEYDOWN, VK_ESCAPE, 1);
-        PostMessageW(dropDown, WM_KEYUP, VK_ESCAPE, LPARAM(0xC0000001u));
-        TDemo::Pump(300);
+        TDemo::Key(VK_ESCAPE); // the open list holds the keyboard
+        SettleAnimations();
         std::printf("Escape %s the drop-down\n", popup->IsOpen() ? "left open" : "closed");
         if (popup->IsOpen()) status = 1;
     } else {

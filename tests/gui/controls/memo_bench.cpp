@@ -97,13 +97,6 @@ WideString WrapText()
     return text;
 }
 
-HWND FocusWindow()
-{
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    return GetGUIThreadInfo(GetCurrentThreadId(), &info) ? info.hwndFocus : nullptr;
-}
-
 double Now()
 {
     LARGE_INTEGER count, frequency;

@@ -24,6 +24,7 @@
 #include "gui/core/zf_scene.h"
 #include "gui/gdiplus/zf_canvas_gdip.h"
 #include "tests/gui/gdiplus/screen_shot.h"
+#include "tests/support/window_input.h"
 
 #include <gtest/gtest.h>
 
@@ -35,15 +36,6 @@
 namespace {
 
 // ---------------------------------------------------------------- helpers
-
-void Pump(DWORD AMs)
-{
-    const DWORD start = GetTickCount();
-    do {
-        Application->ProcessMessages();
-        Sleep(5);
-    } while (GetTickCount() - start < AMs);
-}
 
 // Runs AAction once, AMs from now, from inside whatever loop pumps the
 // messages then (a modal popup's).
@@ -106,27 +98,16 @@ void RealClick(POINT AAt)
     input[1].type = INPUT_MOUSE;
     input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     SendInput(1, &input[0], sizeof(INPUT));
-    Pump(60);
+    SettleInput();
     SendInput(1, &input[1], sizeof(INPUT));
-    Pump(200);
-}
-
-HWND FocusWindow()
-{
-    GUITHREADINFO info {};
-    info.cbSize = sizeof(info);
-    return GetGUIThreadInfo(GetCurrentThreadId(), &info) ? info.hwndFocus : nullptr;
+    SettleInput();
 }
 
 // A key as the keyboard sends it, to the window that holds the keyboard
 // focus; the loop's TranslateMessage makes its character.
 void PressKey(WPARAM AKey)
 {
-    const HWND target = FocusWindow();
-    ASSERT_NE(target, nullptr) << "a window holds the keyboard focus";
-    PostMessageW(target, WM_KEYDOWN, AKey, 1);
-    PostMessageW(target, WM_KEYUP, AKey, LPARAM(0xC0000001u));
-    Pump(100);
+    ASSERT_TRUE(::PressKey(AKey)) << "a window holds the keyboard focus";
 }
 
 // Runs AAction from inside the handler of the queued-update message of a
@@ -159,7 +140,7 @@ void DuringPeekOf(HWND AWindow, std::function<void()> AAction)
     gPeekHook = SetWindowsHookExW(WH_GETMESSAGE, PeekHook, nullptr, GetCurrentThreadId());
     PostMessageW(AWindow, WM_ADDUPDATERECT, 1, 0);
     PostMessageW(AWindow, WM_ADDUPDATERECT, 2, 0);
-    Pump(200);
+    SettleInput();
     UnhookWindowsHookEx(gPeekHook);
     gPeekHook = nullptr;
     gInPeek = nullptr;
@@ -181,7 +162,7 @@ struct TOwner {
         Scene->AddObject(Root);
         Target = Box(*Root, 50, 40, 120, 30, u"#FF5B7FA6");
         Form->Show();
-        Pump(100);
+        SettleInput();
     }
     ~TOwner() { delete Form; }
 
@@ -211,7 +192,7 @@ TzfStringComboBox* NewCombo(TOwner& AOwner)
     combo->SetBounds(200, 40, 170, 23);
     for (const char16_t* s : { u"CAD Ornel", u"CAD Pelta", u"CAD Ornel PRO", u"CAD Ornel Demo" }) combo->Items()->Add(s);
     combo->SetDropDownCount(4);
-    Pump(50);
+    SettleInput();
     return combo;
 }
 
@@ -234,10 +215,11 @@ void RunComboDropDown(TOwner& AOwner)
         SCOPED_TRACE("a click on the face of a combo box in the active window opens the drop-down, which stays");
         SetForegroundWindow(ownerWindow);
         SetActiveWindow(ownerWindow);
-        Pump(100);
+        SettleUntil([&] { return GetActiveWindow() == ownerWindow; });
         ASSERT_EQ(GetActiveWindow(), ownerWindow);
         RealClick(face);
-        Pump(300);
+        SettleUntil([&] { return DropDownShown(*combo); });
+        LetTimePass(300);
         EXPECT_TRUE(DropDownShown(*combo));
         if (DropDownShown(*combo)) {
             RECT shot = WindowRect(*AOwner.Form);
@@ -249,7 +231,7 @@ void RunComboDropDown(TOwner& AOwner)
     {
         SCOPED_TRACE("a click elsewhere in the owner closes it");
         RealClick(elsewhere);
-        Pump(200);
+        SettleUntil([&] { return !DropDownShown(*combo) && !combo->DropDownPopup()->PopupForm(); });
         EXPECT_FALSE(DropDownShown(*combo));
         EXPECT_EQ(combo->DropDownPopup()->PopupForm(), nullptr);
         EXPECT_EQ(combo->DropDownPopup()->Parent(), AOwner.Root) << "back in its place";
@@ -259,7 +241,7 @@ void RunComboDropDown(TOwner& AOwner)
         RealClick(face);
         EXPECT_TRUE(DropDownShown(*combo));
         RealClick(face);
-        Pump(200);
+        SettleUntil([&] { return !DropDownShown(*combo); });
         EXPECT_FALSE(DropDownShown(*combo));
         RealClick(face);
         EXPECT_TRUE(DropDownShown(*combo)) << "and a third opens it again";
@@ -299,7 +281,7 @@ void RunComboDropDown(TOwner& AOwner)
         ASSERT_TRUE(DropDownShown(*combo));
         PressKey(VK_UP);
         RealClick(face);
-        Pump(200);
+        SettleUntil([&] { return !DropDownShown(*combo); });
         EXPECT_FALSE(DropDownShown(*combo)) << "a press on the face closes the list that holds the keyboard";
         EXPECT_EQ(combo->ItemIndex(), 2) << "choosing nothing";
         EXPECT_EQ(told.size(), 1u);
@@ -331,7 +313,7 @@ void RunComboDropDown(TOwner& AOwner)
         // the popup's window its deactivation from inside the peek.
         DuringPeekOf(static_cast<HWND>(popup->PopupScene()->Handle()), [&] { SetActiveWindow(ownerWindow); });
         EXPECT_TRUE(gPeekRan);
-        Pump(200);
+        SettleUntil([&] { return !popup->IsOpen() && !popup->PopupForm(); });
         EXPECT_FALSE(popup->IsOpen());
         EXPECT_EQ(popup->PopupForm(), nullptr);
         EXPECT_EQ(popup->Parent(), AOwner.Root);
@@ -347,7 +329,7 @@ void RunComboDropDown(TOwner& AOwner)
         });
         EXPECT_TRUE(gPeekRan);
         EXPECT_EQ(combo, nullptr);
-        Pump(100);
+        SettleInput();
     }
     delete combo;
     // The program is still here to say so.
@@ -367,7 +349,10 @@ void RunPopups()
         popup->SetStaysOpen(true);
         popup->SetDragWithParent(true);
         popup->Popup();
-        Pump(150);
+        SettleUntil([&] {
+            return popup->PopupForm() && WindowRect(*popup->PopupForm()).left == client.X + 50
+                && IsWindowVisible(static_cast<HWND>(popup->PopupForm()->Handle()));
+        });
         ASSERT_NE(popup->PopupForm(), nullptr);
         RECT r = WindowRect(*popup->PopupForm());
         EXPECT_EQ(r.left, client.X + 50);
@@ -382,7 +367,7 @@ void RunPopups()
 
         SetWindowPos(static_cast<HWND>(owner.Form->Handle()), nullptr, 340, 230, 0, 0,
             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        Pump(100);
+        SettleUntil([&] { return WindowRect(*popup->PopupForm()).left == client.X + 40 + 50; });
         r = WindowRect(*popup->PopupForm());
         EXPECT_EQ(r.left, client.X + 40 + 50);
         EXPECT_EQ(r.top, client.Y + 30 + 70);
@@ -422,7 +407,7 @@ void RunPopups()
         bool waitedForEver = false;
         Later(150, [&] {
             c.Close(*popup);
-            Later(1500, [&] {
+            Later(10000, [&] {
                 if (!popup->InModalLoop()) return;
                 // Nothing else could end it: the application goes, and the
                 // steps after this one fail too.
@@ -437,19 +422,19 @@ void RunPopups()
         EXPECT_FALSE(popup->IsOpen());
         EXPECT_EQ(popup->Parent(), owner.Root);
         delete popup;
-        Pump(50);
+        SettleInput();
     }
 
     {
         SCOPED_TRACE("a popup that does not stay open closes when its window loses the activation");
         TzfPopup* popup = owner.NewPopup();
         popup->Popup();
-        Pump(100);
+        SettleUntil([&] { return popup->PopupForm() != nullptr; });
         ASSERT_NE(popup->PopupForm(), nullptr);
         SetActiveWindow(static_cast<HWND>(popup->PopupForm()->Handle()));
-        Pump(50);
+        SettleInput();
         SetActiveWindow(static_cast<HWND>(owner.Form->Handle()));
-        Pump(100);
+        SettleUntil([&] { return popup->PopupForm() == nullptr; });
         EXPECT_EQ(popup->PopupForm(), nullptr);
         EXPECT_EQ(popup->Parent(), owner.Root);
         delete popup;
@@ -473,10 +458,20 @@ void RunPopups()
         SCOPED_TRACE(k.Name);
         bool rootDisabled = false;
         RECT shown {};
-        Later(300, [&] {
+        // Looked for every 50 ms from inside the popup's loop until it is
+        // shown and holds the keyboard (for 20 s at most), then answered.
+        int looks = 0;
+        std::function<void()> answer;
+        answer = [&] {
             TzfMessagePopup* popup = nullptr;
             for (int i = 0; i < owner.Form->ComponentCount(); ++i)
                 if (auto* p = dynamic_cast<TzfMessagePopup*>(owner.Form->Components(i))) popup = p;
+            const bool ready = popup && popup->PopupScene()
+                && FocusWindow() == static_cast<HWND>(popup->PopupScene()->Handle());
+            if (!ready && ++looks < 400) {
+                Later(50, answer);
+                return;
+            }
             if (!popup || !popup->PopupScene()) return;
             rootDisabled = !owner.Root->Enabled();
             shown = WindowRect(*popup->PopupForm());
@@ -485,10 +480,11 @@ void RunPopups()
                 UnionRect(&shot, &shot, &shown);
                 EXPECT_TRUE(SaveScreen(shot, k.Picture));
             }
-            const HWND scene = static_cast<HWND>(popup->PopupScene()->Handle());
-            PostMessageW(scene, WM_KEYDOWN, k.Key, 1);
-            PostMessageW(scene, WM_KEYUP, k.Key, LPARAM(0xC0000001u));
-        });
+            EXPECT_EQ(FocusWindow(), static_cast<HWND>(popup->PopupScene()->Handle())) << "the popup holds the keyboard";
+            PostMessageW(FocusWindow(), WM_KEYDOWN, k.Key, 1);
+            PostMessageW(FocusWindow(), WM_KEYUP, k.Key, LPARAM(0xC0000001u));
+        };
+        Later(50, answer);
         const TModalResult result = MessagePopup(u"Replace the database?",
             u"The target already holds a newer copy of the tiles database.", TzfMessageType::zfMessageConfirmation,
             { TzfMessageButton::zfButtonYes, TzfMessageButton::zfButtonNo }, owner.Scene);
@@ -498,7 +494,7 @@ void RunPopups()
         EXPECT_EQ(shown.right - shown.left, 500);
         EXPECT_EQ(shown.top, client.Y) << "at the top of the owner's client area";
         EXPECT_EQ(shown.left, client.X + (400 - 500) / 2) << "centred across the owner";
-        Pump(50);
+        SettleInput();
     }
 
     {

@@ -10,6 +10,7 @@
 
 #include "framework/win.h"
 #include "tests/gui/gdiplus/memory_dc.h"
+#include "tests/support/window_input.h"
 
 #include <gtest/gtest.h>
 
@@ -37,12 +38,8 @@ protected:
         Paint();
         Host->Recorder().Log.clear();
     }
-    // Lets every pending paint happen now.
-    void Paint()
-    {
-        ProcessPendingMessages();
-        UpdateWindow(Wnd(Host->Handle()));
-    }
+    // Lets every pending message and paint happen now.
+    static void Paint() { SettleInput(); }
     bool Pending() { return ::GetUpdateRect(Wnd(Host->Handle()), nullptr, FALSE) != FALSE; }
     std::vector<std::string> Drawn() { return Host->Lines({ "SetClipRects", "FlushBufferRect" }); }
 };
@@ -110,13 +107,7 @@ TEST_F(SceneWindow, RepaintsAskedForWhileAFrameIsDrawnAreNotLost)
         host->AddObject(back);
         a->SetParent(back);
         b->SetParent(back);
-        const auto settle = [&] {
-            for (int i = 0; i < 4; ++i) {
-                ProcessPendingMessages();
-                UpdateWindow(Wnd(host->Handle()));
-            }
-        };
-        settle();
+        SettleInput();
         bool changed = false;
         a->OnPainted = [&] {
             if (changed) return;
@@ -126,7 +117,7 @@ TEST_F(SceneWindow, RepaintsAskedForWhileAFrameIsDrawnAreNotLost)
         host->Recorder().Log.clear();
         delivered = 0;
         a->Repaint();
-        settle();
+        SettleInput();
         ASSERT_TRUE(changed);
         // B's area is a frame of its own; drawn inside A's frame it would
         // be clipped away.
@@ -186,14 +177,10 @@ TEST_F(SceneWindow, AnUncoveredAreaIsCopiedFromTheBufferAndOnlyWhatWentStaleIsDr
         auto host = std::make_unique<TTestScene>(nullptr);
         host->SetBounds(30, 40, 200, 150);
         host->SetVisible(true);
-        for (int i = 0; i < 3; ++i) {
-            ProcessPendingMessages();
-            UpdateWindow(Wnd(host->Handle()));
-        }
+        SettleInput();
         host->Recorder().Log.clear();
         c.Change(*host);
-        ProcessPendingMessages();
-        UpdateWindow(Wnd(host->Handle()));
+        SettleInput();
         EXPECT_EQ(host->Lines({"SetClipRects", "FlushBufferRect"}), c.Drawn);
     }
 }
@@ -255,7 +242,7 @@ TEST_F(SceneWindow, AboutAMillisecondAfterLoadingTheWholeSceneIsDrawn)
     Host->SetState(csLoading, true);
     Host->Loaded();
     const DWORD start = GetTickCount();
-    while (!Pending() && GetTickCount() - start < 2000) {
+    while (!Pending() && GetTickCount() - start < 20000) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
         MSG msg;
         // A pending paint stays in the queue until validated: it is read

@@ -28,29 +28,26 @@ namespace {
 std::string Hex(TzfColor AColor) { return WideToUtf8(zfColorToStr(AColor)); }
 
 // Drives the scene of an editor's form the way TDemoWindow drives its own
-// window: posted input, each step pumped and painted.
+// window: mouse messages to the window under the point, keys to the one
+// holding the keyboard focus, each step settled.
 class TDesignerDriver {
 public:
     explicit TDesignerDriver(TzfBrushDesign& AForm) : Scene(*AForm.zfBrushDesigner) {}
     explicit TDesignerDriver(TzfScene& AScene) : Scene(AScene) {}
 
     HWND Window() const { return static_cast<HWND>(Scene.Handle()); }
-    void Settle() const
+    static void Settle() { SettleInput(); }
+    // A mouse message at the scene point P, to the window under it.
+    void Mouse(UINT AMsg, WPARAM AKeys, const TzfPoint& P) const
     {
-        for (int i = 0; i < 3; ++i) {
-            ProcessPendingMessages();
-            UpdateWindow(Window());
-        }
-    }
-    void Post(UINT AMsg, WPARAM AW, LPARAM AL) const
-    {
-        PostMessageW(Window(), AMsg, AW, AL);
-        Settle();
+        POINT at{LONG(P.x), LONG(P.y)};
+        ClientToScreen(Window(), &at);
+        PostMouseAndSettle(AMsg, AKeys, at);
     }
     void PressAt(const TzfPoint& P) const
     {
         for (UINT msg : {UINT(WM_MOUSEMOVE), UINT(WM_LBUTTONDOWN), UINT(WM_LBUTTONUP)})
-            Post(msg, msg == WM_LBUTTONDOWN ? MK_LBUTTON : 0, TDemoWindow::At(P));
+            Mouse(msg, msg == WM_LBUTTONDOWN ? MK_LBUTTON : 0, P);
     }
     void Click(TzfVisualObject& A) const { PressAt(TDemoWindow::Middle(A)); }
     // A click at the fractions (AX, AY) of A's width and height.
@@ -61,28 +58,24 @@ public:
     // A press at AFrom, one move to ATo and the release there.
     void Drag(const TzfPoint& AFrom, const TzfPoint& ATo) const
     {
-        Post(WM_MOUSEMOVE, 0, TDemoWindow::At(AFrom));
-        Post(WM_LBUTTONDOWN, MK_LBUTTON, TDemoWindow::At(AFrom));
-        Post(WM_MOUSEMOVE, MK_LBUTTON, TDemoWindow::At(ATo));
-        Post(WM_LBUTTONUP, 0, TDemoWindow::At(ATo));
+        Mouse(WM_MOUSEMOVE, 0, AFrom);
+        Mouse(WM_LBUTTONDOWN, MK_LBUTTON, AFrom);
+        Mouse(WM_MOUSEMOVE, MK_LBUTTON, ATo);
+        Mouse(WM_LBUTTONUP, 0, ATo);
     }
-    void Key(WPARAM AKey) const
-    {
-        Post(WM_KEYDOWN, AKey, 1);
-        Post(WM_KEYUP, AKey, LPARAM(0xC0000001u));
-    }
+    static void Key(WPARAM AKey) { PressKey(AKey); }
     // Replaces a box's text by ATyped and commits it with Enter.
     void TypeInto(TzfTextBox& ABox, const wchar_t* ATyped) const
     {
         Click(ABox);
         Key(VK_END);
         for (size_t i = ABox.GetText().size(); i > 0; --i) Key(VK_BACK);
-        for (; *ATyped; ++ATyped) Post(WM_CHAR, *ATyped, 1);
+        TypeChars(ATyped);
         Key(VK_RETURN);
     }
     bool Picture(const char16_t* AFileName) const
     {
-        TDemoWindow::Pump(300);
+        SettleAnimations();
         InvalidateRect(Window(), nullptr, FALSE);
         Settle();
         TzfCanvas* canvas = Scene.GetCanvas();
@@ -276,7 +269,6 @@ int RunBrushPage()
     ok &= d.Picture(u"brush_designer_again.png");
     shared.Close();
     d.Settle();
-    TDemoWindow::Pump(100);
     ok &= Check(zfDesign == nullptr, "closing the shared designer frees it");
     return ok ? 0 : 1;
 }

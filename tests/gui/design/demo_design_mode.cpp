@@ -19,6 +19,7 @@
 #include "gui/design/zf_design_mode.h"
 #include "gui/design/zf_design_recording.h"
 #include "tests/gui/design/design_demo.h"
+#include "tests/support/window_input.h"
 
 #include <atomic>
 #include <chrono>
@@ -160,30 +161,24 @@ private:
     std::vector<bool> FGridChecks;
 };
 
-void Pump(DWORD AMs)
+// The screen point of the object's middle in the scene's window.
+POINT ScreenMiddle(TzfScene& AScene, TzfVisualObject& AObject)
 {
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < AMs) {
-        Application->ProcessMessages();
-        Sleep(5);
-    }
+    const TzfPoint p = AObject.LocalToAbsolute(zfPoint(AObject.Width() / 2, AObject.Height() / 2));
+    POINT screen {LONG(p.x), LONG(p.y)};
+    ClientToScreen(static_cast<HWND>(AScene.Handle()), &screen);
+    return screen;
 }
-
-LPARAM At(const TzfPoint& P) { return MAKELPARAM(WORD(int(P.x)), WORD(int(P.y))); }
 
 // A right click at the object's middle, with the cursor put there first so
 // that the design popup opens (and inserts) where the click was.
 void RightClick(TzfScene& AScene, TzfVisualObject& AObject)
 {
-    const TzfPoint p = AObject.LocalToAbsolute(zfPoint(AObject.Width() / 2, AObject.Height() / 2));
-    POINT screen {LONG(p.x), LONG(p.y)};
-    const HWND window = static_cast<HWND>(AScene.Handle());
-    ClientToScreen(window, &screen);
+    const POINT screen = ScreenMiddle(AScene, AObject);
     SetCursorPos(screen.x, screen.y);
-    PostMessageW(window, WM_MOUSEMOVE, 0, At(p));
-    PostMessageW(window, WM_RBUTTONDOWN, MK_RBUTTON, At(p));
-    PostMessageW(window, WM_RBUTTONUP, 0, At(p));
-    Pump(100);
+    PostMouseAndSettle(WM_MOUSEMOVE, 0, screen);
+    PostMouseAndSettle(WM_RBUTTONDOWN, MK_RBUTTON, screen);
+    PostMouseAndSettle(WM_RBUTTONUP, 0, screen);
 }
 
 bool SaveScene(TzfCustomScene& AScene, const char16_t* AName)
@@ -218,7 +213,7 @@ int RunDesignModePage()
     scene->SetParent(&form);
     scene->SetBounds(0, 0, 480, 320);
     form.Show();
-    Pump(100);
+    SettleInput();
     Check(scene->GetDesignTime(), "the scene on the designed form is at design time");
 
     scene->InsertObject(u"TzfBackground");
@@ -239,7 +234,7 @@ int RunDesignModePage()
         top += 40;
         button->SetCanFocused(true);
     }
-    Pump(100);
+    SettleInput();
 
     // The popup on the panel, read back; Add object > ... > Button.
     scene->SetDesignSelected(panel);
@@ -264,7 +259,7 @@ int RunDesignModePage()
         Check(walker.TopItems() == top || walker.TopItems() == topFocusable, "the menu holds the panel's commands");
         Check(walker.GridChecks() == std::vector<bool>{false, false, true, false}, "line snapping is checked");
         Check(walker.Walked(), "the path to Button was found in the real menu");
-        Pump(200);
+        SettleInput();
     }
     Check(panel->GetChildrenCount() == before + 1, "a button was inserted into the panel");
     TzfVisualObject* inserted = scene->Selected();
@@ -297,18 +292,12 @@ int RunDesignModePage()
         timer.SetEnabled(false);
         edited = true;
         TzfScene& editorScene = *editor->Scene();
-        Pump(200);
+        SettleInput();
         std::printf("editor rows before:");
         for (int i = 0; i < editor->List()->GetCount(); ++i)
             std::printf(" %s", WideToUtf8(editor->List()->ItemByIndex(i)->GetText()).c_str());
         std::printf(" (chosen %d)\n", editor->List()->ItemIndex());
-        TzfHudButton& down = *editor->DownButton();
-        const TzfPoint p = down.LocalToAbsolute(zfPoint(down.Width() / 2, down.Height() / 2));
-        const HWND window = static_cast<HWND>(editorScene.Handle());
-        PostMessageW(window, WM_MOUSEMOVE, 0, At(p));
-        PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, At(p));
-        PostMessageW(window, WM_LBUTTONUP, 0, At(p));
-        Pump(400);
+        ClickAt(ScreenMiddle(editorScene, *editor->DownButton()));
         std::printf("editor rows after:");
         for (int i = 0; i < editor->List()->GetCount(); ++i)
             std::printf(" %s", WideToUtf8(editor->List()->ItemByIndex(i)->GetText()).c_str());
@@ -321,7 +310,7 @@ int RunDesignModePage()
         RightClick(*scene, *street);
         walker.Wait();
         Check(walker.Walked(), "the street button's menu offers Tab Order...");
-        Pump(100);
+        SettleInput();
     }
     Check(edited, "the tab-order editor was shown modally");
     Check(street->GetTabOrder() == 2, "Down moved Street after Town in the tab order");

@@ -69,7 +69,7 @@ struct TInspectorDemo {
             POINT screen{LONG(at.x), LONG(at.y)};
             ClientToScreen(Window.Window(), &screen);
             Window.Post(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(delta)), MAKELPARAM(screen.x, screen.y));
-            TDemoWindow::Pump(150);
+            SettleAnimations();
         }
         Window.PressAt(row->LocalToAbsolute(zfPoint(30, row->Height() / 2)));
         return Check(View->Selected() == row, "row " + Utf8(AName) + " selected");

@@ -29,21 +29,17 @@ struct TSceneDemo {
     TzfBackground* Root = nullptr;
 
     HWND Window() const { return static_cast<HWND>(Scene->Handle()); }
-    void Settle() const
-    {
-        for (int i = 0; i < 3; ++i) {
-            ProcessPendingMessages();
-            UpdateWindow(Window());
-        }
-    }
+    static void Settle() { SettleInput(); }
+    // A mouse message at (X, Y) of the scene, to the window under it.
     void Post(UINT AMsg, WPARAM AW, int X, int Y) const
     {
-        PostMessageW(Window(), AMsg, AW, MAKELPARAM(WORD(X), WORD(Y)));
-        Settle();
+        POINT at{X, Y};
+        ClientToScreen(Window(), &at);
+        PostMouseAndSettle(AMsg, AW, at);
     }
     bool Picture(const char16_t* AName) const
     {
-        TDemoWindow::Pump(300);
+        SettleAnimations();
         InvalidateRect(Window(), nullptr, FALSE);
         Settle();
         TzfCanvas* canvas = Scene->GetCanvas();
@@ -108,8 +104,7 @@ int RunScenePage()
     auto* moved = AddControl<TzfButton>(demo, u"zfButton2", 260, 40, 120, 32, u"Cancel");
     AddControl<TzfCheckBox>(demo, u"zfCheckBox1", 40, 220, 160, 24, u"Remember me");
     demo.Form->Show();
-    TDemoWindow::Pump(200);
-    demo.Settle();
+    SettleAnimations();
 
     const auto hitTest = [&](int X, int Y) {
         return SendMessageW(demo.Window(), CM_DESIGNHITTEST, 0, MAKELPARAM(WORD(X), WORD(Y)));
@@ -191,12 +186,8 @@ int RunScenePage()
     SetFocus(demo.Window());
     demo.Settle();
     const auto pressDelete = [&] {
-        GUITHREADINFO info{};
-        info.cbSize = sizeof info;
-        HWND target = GetGUIThreadInfo(0, &info) && info.hwndFocus ? info.hwndFocus : demo.Window();
-        PostMessageW(target, WM_KEYDOWN, VK_DELETE, 0x01530001);
-        PostMessageW(target, WM_KEYUP, VK_DELETE, 0xC1530001);
-        demo.Settle();
+        PostKeyAndSettle(WM_KEYDOWN, VK_DELETE, 0x01530001);
+        PostKeyAndSettle(WM_KEYUP, VK_DELETE, LPARAM(0xC1530001u));
     };
     TzfVisualObject* doomed = demo.Scene->Selected();
     check(doomed && doomed->Name() == u"zfButton1", "zfButton1 is selected before Delete");
