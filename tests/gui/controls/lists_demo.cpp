@@ -119,7 +119,8 @@ public:
 // drop-down's window when it shows, into AFileName beside the program.
 bool PictureScreen(TDemo& ADemo, TzfPopup& APopup, const TOtherProgram& AOther, const char16_t* AFileName)
 {
-    TDemo::Pump(300); // the style animations (0.1 s) end
+    SettleAnimations(); // the style animations end
+    SettleInput();
     RECT shot {}, part {};
     GetWindowRect(ADemo.Form, &shot);
     GetWindowRect(AOther.Window(), &part);
@@ -158,8 +159,7 @@ bool LeaveForAnotherProgram(TDemo& ADemo, TzfStringComboBox& ACombo)
         SendInput(1, &input, sizeof(INPUT));
     }
     // The drop-down's window goes within a generous bound.
-    const DWORD clicked = GetTickCount();
-    while (popup.IsOpen() && GetTickCount() - clicked < 5000) TDemo::Pump(20);
+    SettleUntil([&popup] { return !popup.IsOpen(); }, 5000);
     Note(std::string("drop-down ") + (popup.IsOpen() ? "still open over another program" : "closed when another program was clicked"));
     pictured = PictureScreen(ADemo, popup, other, u"lists_demo_left_closed.png") && pictured;
     return pictured;
