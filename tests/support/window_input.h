@@ -179,3 +179,23 @@ inline bool ClickAt(POINT AAt)
     return PostMouseAndSettle(WM_MOUSEMOVE, 0, AAt) && PostMouseAndSettle(WM_LBUTTONDOWN, MK_LBUTTON, AAt)
         && PostMouseAndSettle(WM_LBUTTONUP, 0, AAt);
 }
+
+// The left button pressed or released at the screen point AAt as the
+// mouse does it: the pointer moved there and the press sent through the
+// system's input queue, to whichever window the system finds under it (a
+// popup's press-elsewhere, another program's window); then settled.
+inline void SendMouseButton(POINT AAt, bool ADown)
+{
+    SetCursorPos(AAt.x, AAt.y);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = ADown ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    SendInput(1, &input, sizeof(INPUT));
+    SettleInput();
+}
+// A left click through the system's input queue.
+inline void SendClickAt(POINT AAt)
+{
+    SendMouseButton(AAt, true);
+    SendMouseButton(AAt, false);
+}

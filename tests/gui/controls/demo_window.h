@@ -95,14 +95,7 @@ public:
     {
         POINT at{LONG(P.x), LONG(P.y)};
         ClientToScreen(Window(), &at);
-        SetCursorPos(at.x, at.y);
-        for (DWORD flags : {DWORD(MOUSEEVENTF_LEFTDOWN), DWORD(MOUSEEVENTF_LEFTUP)}) {
-            INPUT input{};
-            input.type = INPUT_MOUSE;
-            input.mi.dwFlags = flags;
-            SendInput(1, &input, sizeof(INPUT));
-            SettleInput();
-        }
+        SendClickAt(at);
     }
     void RightClick(TzfVisualObject& A)
     {

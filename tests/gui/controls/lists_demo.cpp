@@ -151,13 +151,7 @@ bool LeaveForAnotherProgram(TDemo& ADemo, TzfStringComboBox& ACombo)
     Note(std::string("drop-down ") + (popup.IsOpen() ? "open beside another program" : "missing"));
     bool pictured = PictureScreen(ADemo, popup, other, u"lists_demo_left_open.png");
     const POINT at = other.Inside();
-    SetCursorPos(at.x, at.y);
-    for (DWORD flags : { DWORD(MOUSEEVENTF_LEFTDOWN), DWORD(MOUSEEVENTF_LEFTUP) }) {
-        INPUT input {};
-        input.type = INPUT_MOUSE;
-        input.mi.dwFlags = flags;
-        SendInput(1, &input, sizeof(INPUT));
-    }
+    SendClickAt(at);
     // The drop-down's window goes within a generous bound.
     SettleUntil([&popup] { return !popup.IsOpen(); }, 5000);
     Note(std::string("drop-down ") + (popup.IsOpen() ? "still open over another program" : "closed when another program was clicked"));

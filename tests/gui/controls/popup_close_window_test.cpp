@@ -26,6 +26,7 @@
 #include "gui/core/zf_utils.h"
 #include "gui/gdiplus/zf_canvas_gdip.h"
 #include "tests/gui/controls/other_program.h"
+#include "tests/support/window_input.h"
 
 #include <gtest/gtest.h>
 
@@ -35,58 +36,6 @@
 
 namespace {
 
-// ---------------------------------------------------------------- waiting
-
-// Lets the messages through until ACondition holds; false when it still
-// does not after ATimeoutMs, a bound far beyond what it takes.
-bool WaitUntil(const std::function<bool()>& ACondition, DWORD ATimeoutMs = 5000)
-{
-    const DWORD start = GetTickCount();
-    for (;;) {
-        Application->ProcessMessages();
-        if (ACondition()) return true;
-        if (GetTickCount() - start > ATimeoutMs) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
-
-// Until no input, posted or sent message is left and no window owes a
-// paint (timers do not count: a drop-down's watch ticks while it is open).
-void Settle()
-{
-    WaitUntil([] { return HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_PAINT)) == 0; });
-}
-
-// Lets AMs of real time pass with the messages going through: only to
-// show that nothing more happens meanwhile.
-void LetTimePass(DWORD AMs)
-{
-    const DWORD start = GetTickCount();
-    WaitUntil([&] { return GetTickCount() - start >= AMs; }, AMs + 1000);
-}
-
-// ---------------------------------------------------------------- input
-
-HWND FocusWindow()
-{
-    GUITHREADINFO info {};
-    info.cbSize = sizeof(info);
-    return GetGUIThreadInfo(GetCurrentThreadId(), &info) ? info.hwndFocus : nullptr;
-}
-
-// A key as the keyboard sends it, to the window that holds the keyboard
-// focus; false when no window of the program holds it (the key then goes
-// nowhere).
-bool PressKey(WPARAM AKey)
-{
-    const HWND target = FocusWindow();
-    if (!target) return false;
-    PostMessageW(target, WM_KEYDOWN, AKey, 1);
-    PostMessageW(target, WM_KEYUP, AKey, LPARAM(0xC0000001u));
-    Settle();
-    return true;
-}
-
 POINT ScreenPoint(TzfVisualObject& AObject, float X, float Y)
 {
     const TzfPoint p = AObject.GetScene()->LocalToScreen(AObject.LocalToAbsolute(zfPoint(X, Y)));
@@ -94,24 +43,6 @@ POINT ScreenPoint(TzfVisualObject& AObject, float X, float Y)
 }
 
 POINT Centre(TzfVisualObject& AObject) { return ScreenPoint(AObject, AObject.Width() / 2, AObject.Height() / 2); }
-
-// The left button pressed or released at a screen point as the mouse does
-// it: through the system's input queue, to whichever window is under it.
-void MouseButton(POINT AAt, bool ADown)
-{
-    SetCursorPos(AAt.x, AAt.y);
-    INPUT input {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = ADown ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-    SendInput(1, &input, sizeof(INPUT));
-    Settle();
-}
-
-void RealClick(POINT AAt)
-{
-    MouseButton(AAt, true);
-    MouseButton(AAt, false);
-}
 
 // ---------------------------------------------------------------- the owner
 
@@ -138,7 +69,7 @@ struct TOwner {
         Next->SetBounds(20, 120, 90, 24);
         Next->SetParent(Root);
         Form->Show();
-        Settle();
+        SettleInput();
     }
     ~TOwner() { delete Form; }
 
@@ -158,7 +89,7 @@ struct TOwner {
     {
         SetForegroundWindow(Window());
         SetActiveWindow(Window());
-        Settle();
+        SettleInput();
     }
 
     TForm* Form;
@@ -179,9 +110,9 @@ bool Shown(TzfPopup* APopup)
 // nullptr (and a failure) when it did not open.
 HWND OpenDropDown(TzfStringComboBox& ACombo)
 {
-    RealClick(ScreenPoint(ACombo, 85, 11));
+    SendClickAt(ScreenPoint(ACombo, 85, 11));
     TzfPopup* popup = ACombo.DropDownPopup();
-    if (!WaitUntil([&] { return Shown(popup); })) {
+    if (!SettleUntil([&] { return Shown(popup); })) {
         ADD_FAILURE() << "the drop-down did not open";
         return nullptr;
     }
@@ -252,8 +183,8 @@ TEST_F(PopupClose, DropDownClosesWhenAnotherProgramIsClicked)
 
     const DWORD clicked = GetTickCount();
     THideWatch hiding(drop);
-    RealClick(other.Inside());
-    EXPECT_TRUE(WaitUntil([&] { return DropDownGone(*owner.Combo, drop); }))
+    SendClickAt(other.Inside());
+    EXPECT_TRUE(SettleUntil([&] { return DropDownGone(*owner.Combo, drop); }))
         << "the drop-down stays over the other program";
     // Wine takes about 2 s more to take an activated window off the
     // screen once the program hides it: the figure is the program's.
@@ -296,7 +227,7 @@ TEST_F(PopupClose, DropDownOfAnUnseenComboBoxClosesAndChoosesNothing)
             << "the open list holds the keyboard";
 
         c.Act(owner);
-        EXPECT_TRUE(WaitUntil([&] { return DropDownGone(*combo, drop); })) << "the drop-down stays open";
+        EXPECT_TRUE(SettleUntil([&] { return DropDownGone(*combo, drop); })) << "the drop-down stays open";
         for (WPARAM key : { VK_DOWN, VK_DOWN, VK_RETURN }) PressKey(key);
         EXPECT_EQ(combo->ItemIndex(), 0) << "the keys chose";
         EXPECT_EQ(told, 0) << "OnChange fired";
@@ -322,15 +253,15 @@ TEST_F(PopupClose, DropDownClosesWithThePopupHoldingItsComboBox)
 
     owner.Activate();
     outer->Popup();
-    ASSERT_TRUE(WaitUntil([&] { return Shown(outer); }));
+    ASSERT_TRUE(SettleUntil([&] { return Shown(outer); }));
     const HWND outerWindow = static_cast<HWND>(outer->PopupForm()->Handle());
     // The drop-down takes the activation from the popup it opened in,
     // which closes as a popup that does not stay open does.
-    RealClick(ScreenPoint(*inner, 85, 11));
+    SendClickAt(ScreenPoint(*inner, 85, 11));
     TzfPopup* drop = inner->DropDownPopup();
     const HWND dropWindow = drop->PopupForm() ? static_cast<HWND>(drop->PopupForm()->Handle()) : nullptr;
-    EXPECT_TRUE(WaitUntil([&] { return !outer->IsOpen() && !IsWindowVisible(outerWindow); }));
-    EXPECT_TRUE(WaitUntil([&] { return DropDownGone(*inner, dropWindow); }))
+    EXPECT_TRUE(SettleUntil([&] { return !outer->IsOpen() && !IsWindowVisible(outerWindow); }));
+    EXPECT_TRUE(SettleUntil([&] { return DropDownGone(*inner, dropWindow); }))
         << "the drop-down stays open on its own";
     for (WPARAM key : { VK_DOWN, VK_DOWN, VK_RETURN }) PressKey(key);
     EXPECT_EQ(inner->ItemIndex(), 0) << "the keys chose";
@@ -354,8 +285,8 @@ TEST_F(PopupClose, ComboBoxFreedWithItsDropDownOpenLeavesTheKeyboardInItsScene)
         delete doomed;
         doomed = nullptr;
     });
-    ASSERT_TRUE(WaitUntil([] { return doomed == nullptr; }));
-    Settle();
+    ASSERT_TRUE(SettleUntil([] { return doomed == nullptr; }));
+    SettleInput();
     const HWND scene = static_cast<HWND>(owner.Scene->Handle());
     EXPECT_EQ(FocusWindow(), scene) << "the keyboard is back in the owner's scene";
     EXPECT_EQ(GetActiveWindow(), owner.Window());
@@ -385,7 +316,7 @@ TEST_F(PopupClose, HeldControlsHiddenStopAndLetGoOfTheMouse)
     bar->SetParent(holder);
     bar->SetMax(10000);
     bar->SetViewportSize(10);
-    Settle();
+    SettleInput();
     ASSERT_NE(bar->Track(), nullptr);
 
     struct TCase {
@@ -411,19 +342,19 @@ TEST_F(PopupClose, HeldControlsHiddenStopAndLetGoOfTheMouse)
         });
         owner.Activate();
         const POINT at = c.Where();
-        MouseButton(at, true);
-        EXPECT_TRUE(WaitUntil([&] { return steps >= 3; })) << "the held control did not repeat";
+        SendMouseButton(at, true);
+        EXPECT_TRUE(SettleUntil([&] { return steps >= 3; })) << "the held control did not repeat";
         EXPECT_EQ(owner.Scene->GetCaptured(), nullptr) << "the hidden control holds the mouse";
         EXPECT_EQ(GetCapture(), nullptr) << "the window holds the mouse";
         // Five repeats' time, the button still down.
         LetTimePass(500);
         EXPECT_EQ(steps, 3) << "clicked or paged after it was hidden";
-        MouseButton(at, false);
+        SendMouseButton(at, false);
         EXPECT_EQ(steps, 3);
         button->OnClick.Clear();
         bar->OnChange.Clear();
         c.Hidden->SetVisible(true);
-        Settle();
+        SettleInput();
     }
 }
 
