@@ -45,6 +45,14 @@ public:
         }
     }
 
+    // One tick of the clock and the animations' timer, with no message let
+    // through: a frame the tick asks for stays owed.
+    void Tick()
+    {
+        FNow += TzfAniThread::kTickMs;
+        if (aniThread) aniThread->DoSyncTimer();
+    }
+
     static TSteppedAnimations*& Current()
     {
         static TSteppedAnimations* current = nullptr;

@@ -10,6 +10,7 @@
 
 #include "framework/win.h"
 #include "tests/gui/gdiplus/memory_dc.h"
+#include "tests/support/stepped_animations.h"
 #include "tests/support/window_input.h"
 
 #include <gtest/gtest.h>
@@ -392,14 +393,14 @@ TEST_F(SceneWindow, AnAnimationEndsWhileItsWindowCannotDraw)
             cannotDraw();
             root->AnimateFloatWait(u"Opacity", 0.25f, 0.3f);
         } else {
-            // The start asks for a frame; only timer messages go through,
-            // so the next tick finds it owed and holds the run.
-            root->AnimateFloat(u"Opacity", 0.25f, 0.3f);
-            const DWORD held = GetTickCount();
-            MSG msg;
-            while (GetTickCount() - held < 100) {
-                while (PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) DispatchMessageW(&msg);
-                Sleep(5);
+            // The start asks for a frame; ticks of a clock that moves a tick
+            // at a time, however busy the machine, with no paint let
+            // through: the first moves the run, the next ones find its frame
+            // owed and hold it.
+            {
+                TSteppedAnimations clock;
+                root->AnimateFloat(u"Opacity", 0.25f, 0.3f);
+                for (int tick = 0; tick < 3; ++tick) clock.Tick();
             }
             // Unheld, the run would be a third through (0.75) by now.
             EXPECT_LT(root->Opacity(), 0.99f) << "a tick moved the run";
