@@ -32,6 +32,7 @@ PACKAGES=(
     googletest
     ccache cmake ninja-build make g++ clang
     dpkg-dev
+    python3
 )
 
 missing=()
