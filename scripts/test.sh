@@ -12,6 +12,8 @@
 #                 priority pinned there too: a busy machine, where a test's
 #                 verdict must be the one it gives on an idle one
 #   -R REGEX      only the tests whose names match (both trees)
+# A full run (both trees, every test) ends by checking that every path and
+# test name the README and docs/ quote exists (scripts/check-docs.py).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -62,10 +64,19 @@ echo "Wine session: prefix $WINEPREFIX, display $DISPLAY"
 # launches, gone when run again): the test ends at once having printed
 # nothing, or nothing but Wine's own complaint. Only such a test is run
 # once more; a test that ran and failed fails the run.
+check_docs() {
+    if [ "$native" = 1 ] && [ ${#select[@]} = 0 ] && [ -z "$busy" ]; then
+        echo "== the README and docs/"
+        python3 "$here/scripts/check-docs.py" "$root"
+    fi
+}
 junit="$tree/Testing/test-run.xml"
 status=0
 ctest --test-dir "$tree" --output-on-failure -j "$jobs" --output-junit "$junit" "${select[@]}" || status=$?
-[ "$status" = 0 ] && exit 0
+if [ "$status" = 0 ]; then
+    check_docs
+    exit 0
+fi
 unstarted=$(python3 - "$junit" <<'PY'
 import re, sys, xml.etree.ElementTree as tree
 for case in tree.parse(sys.argv[1]).getroot().iter("testcase"):
@@ -93,3 +104,4 @@ echo "== $count failed without output, run once more:"
 sed 's/^/  /' <<<"$unstarted"
 regex=$(sed 's/[][\\.^$*+?(){}|]/\\&/g; s/.*/^&$/' <<<"$unstarted" | paste -sd'|')
 ctest --test-dir "$tree" --output-on-failure -j "$jobs" -R "$regex"
+check_docs
