@@ -11,6 +11,7 @@
 # and keep it in tests/dwx/corpus/, where the replay test of both trees
 # (DwxHostile.CorpusReplay) picks it up.
 set -euo pipefail
+# shellcheck source=scripts/fuzz-lib.sh
 source "$(dirname "$0")/fuzz-lib.sh"
 fuzz_seconds=${1:-60}
 shift || true

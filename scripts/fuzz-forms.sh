@@ -20,6 +20,7 @@
 # written from, refresh the kept copies with
 #   build/fuzz/tests/gui/core/fuzz_form_seeds tests/gui/core/fuzz/corpus
 set -euo pipefail
+# shellcheck source=scripts/fuzz-lib.sh
 source "$(dirname "$0")/fuzz-lib.sh"
 fuzz_seconds=${1:-60}
 shift || true

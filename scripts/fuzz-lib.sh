@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # fuzz-lib.sh - what the fuzz scripts share; source it, do not run it.
 #   source scripts/fuzz-lib.sh
 #   fuzz_build <target ...>            configure build/fuzz once, build the targets
