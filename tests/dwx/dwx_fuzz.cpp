@@ -1,4 +1,5 @@
-// dwx_fuzz.cpp - libFuzzer target for the DWX reader (scripts/fuzz-dwx.sh).
+// dwx_fuzz.cpp - libFuzzer target for the DWX reader (fuzz_dwx, run by
+// scripts/fuzz-dwx.sh).
 //
 // Any input: loading never fails hard, a rejected input leaves the object
 // empty, and whatever a loaded object saves loads again (as 204 to the same
