@@ -30,7 +30,7 @@ PACKAGES=(
     7zip
     libboost-dev libboost-filesystem-dev libboost-regex-dev
     googletest
-    ccache cmake ninja-build make g++ clang
+    ccache cmake ninja-build make g++ clang libclang-rt-dev
     dpkg-dev
     python3
 )
