@@ -1,4 +1,6 @@
 // Installer_startup.cpp - the installer's start-up.
+//
+// [SECTION] Warming up
 
 #include "app/Installer_startup.h"
 
@@ -27,7 +29,7 @@ bool StartInstallerLibraries()
     return InitializeZfCanvasGdip() == TGdipStartResult::zfGdipStarted;
 }
 
-// ---------------------------------------------------------------- warming up
+// ---------------------------------------------------------------- [SECTION] Warming up
 
 namespace {
 

@@ -1,4 +1,10 @@
 // Maindbinstall_form.cpp - the wizard window.
+//
+// [SECTION] Construction
+// [SECTION] Step machine
+// [SECTION] Timers
+// [SECTION] Target page
+// [SECTION] Page texts
 
 #include "app/Maindbinstall_form.h"
 
@@ -72,7 +78,7 @@ static WideString Txt(std::int32_t AId) { return TextById(GeneralMod, AId); }
 
 static void SetTextColour(TzfText* AText, const char16_t* AColour) { AText->Fill()->SetColor(AColour); }
 
-// ---------------------------------------------------------------- construction
+// ---------------------------------------------------------------- [SECTION] Construction
 
 // The places of an object and its children, worked out now.
 static void SettlePlaces(TzfObject* AObject)
@@ -132,7 +138,7 @@ void TFormMainDbInstall::SetVisible(bool AValue)
 // The engine stays: the process ends while it still works with it.
 TFormMainDbInstall::~TFormMainDbInstall() = default;
 
-// ---------------------------------------------------------------- step machine
+// ---------------------------------------------------------------- [SECTION] Step machine
 
 void TFormMainDbInstall::SetupWizardWidgets()
 {
@@ -346,7 +352,7 @@ void TFormMainDbInstall::FormCloseQuery(TObject*, bool& ACanClose)
 
 void TFormMainDbInstall::FormActivate(TObject*) {}
 
-// ---------------------------------------------------------------- timers
+// ---------------------------------------------------------------- [SECTION] Timers
 
 void TFormMainDbInstall::TimerCheckRunningStuffTimer(TObject*)
 {
@@ -382,7 +388,7 @@ void TFormMainDbInstall::TimerDiskSpaceInfoTimer(TObject*)
     TextInstallDiskSpaceInfo->SetText(FillTextPlaces(format, {drive.substr(0, 1), megabytes}));
 }
 
-// ---------------------------------------------------------------- target page
+// ---------------------------------------------------------------- [SECTION] Target page
 
 // The display name of an installation: the line's name and, but for the
 // PRO lines, the version of its program ("" when unreadable, which leaves
@@ -680,7 +686,7 @@ TCadAppInstalled TFormMainDbInstall::GetChosenTarget()
                         found == TreeTargets.end() ? nullptr : &found->second, ManualTarget);
 }
 
-// ---------------------------------------------------------------- page texts
+// ---------------------------------------------------------------- [SECTION] Page texts
 
 static void ShowRow(TzfText* AText, const TTextRow& ARow)
 {

@@ -6,6 +6,12 @@
 // The bars are reached through the class registry: the bar class registers
 // as "TzfScrollBar" with Value, Max, ViewportSize, SmallChange and OnChange,
 // and its Value setter clamps and fires OnChange.
+//
+// [SECTION] The bars through the registry
+// [SECTION] Scroll content
+// [SECTION] Scroll box
+// [SECTION] Vertical scroll boxes
+// [SECTION] Registration
 
 #include "gui/controls/zf_layouts.h"
 #include "gui/controls/zf_controls_internal.h"
@@ -45,7 +51,7 @@ void BindBarChange(TzfVisualObject& ABar, TzfScrollBox& ABox, WideStringView AHa
 
 } // namespace
 
-// ---------------------------------------------------------------- the bars through the registry
+// ---------------------------------------------------------------- [SECTION] The bars through the registry
 
 bool TzfScrollBox::IsScrollBar(TzfObject* AObject)
 {
@@ -69,7 +75,7 @@ void TzfScrollBox::SetBarValue(TzfVisualObject* ABar, float AValue, WideStringVi
     if (const TPropInfo* p = BarProperty(ABar, AProperty)) p->Set(*ABar, static_cast<double>(AValue));
 }
 
-// ---------------------------------------------------------------- scroll content
+// ---------------------------------------------------------------- [SECTION] Scroll content
 
 TzfScrollContent::TzfScrollContent(TComponent* AOwner) : TzfContent(AOwner) { SetClipChildren(true); }
 
@@ -134,7 +140,7 @@ TzfVisualObject* TzfScrollContent::ObjectByPoint(float X, float Y)
     return nullptr;
 }
 
-// ---------------------------------------------------------------- scroll box
+// ---------------------------------------------------------------- [SECTION] Scroll box
 
 TzfScrollBox::TzfScrollBox(TComponent* AOwner) : TzfControl(AOwner)
 {
@@ -539,7 +545,7 @@ void TzfScrollBox::MouseUp(TMouseButton AButton, TShiftState AShift, float X, fl
     if (FHScrollBar && FHScrollBar->Visible()) AnimateBar(false, BarValue(FHScrollBar) - 7 * FVelocity.x);
 }
 
-// ---------------------------------------------------------------- vertical scroll boxes
+// ---------------------------------------------------------------- [SECTION] Vertical scroll boxes
 
 TzfVertScrollBox::TzfVertScrollBox(TComponent* AOwner) : TzfScrollBox(AOwner) { SetResource(u"scrollboxstyle"); }
 
@@ -554,7 +560,7 @@ TzfFramedVertScrollBox::TzfFramedVertScrollBox(TComponent* AOwner) : TzfVertScro
     SetResource(u"framedscrollboxstyle");
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfScrollBoxes(TClassRegistry& ARegistry)
 {

@@ -2,8 +2,10 @@
 // follows the canvas font, fonts loaded from streams, drawing, measuring and
 // outlining text laid out in a rectangle.
 //
-// Sections: [SECTION] Fonts, [SECTION] Layout, [SECTION] Drawing and
-// measuring, [SECTION] Outlines
+// [SECTION] Fonts
+// [SECTION] Layout
+// [SECTION] Drawing and measuring
+// [SECTION] Outlines
 #include "gui/gdiplus/zf_canvas_gdip.h"
 #include "gui/gdiplus/zf_canvas_gdip_internal.h"
 

@@ -1,6 +1,9 @@
 // The component model and the published-property registry: ownership,
 // names, free notification, property entries, access by dotted path, event
 // binding, and the binary form stream of a plain component tree.
+//
+// [SECTION] Identifier maps and the text form
+// [SECTION] Binary form stream
 
 #include "framework/class_registry.h"
 #include "framework/filer.h"
@@ -555,7 +558,7 @@ TEST(Registry, SubObjectsAreSetByNameAndPath)
         << "a sub-object without a setter";
 }
 
-// ---------------------------------------------------------------- identifier maps and the text form
+// ---------------------------------------------------------------- [SECTION] Identifier maps and the text form
 
 
 TEST(FormText, CursorsAndColoursAreWrittenAndReadByName)
@@ -631,7 +634,7 @@ TEST(FormText, FloatsAreFixedPointWithEighteenDecimals)
     }
 }
 
-// ---------------------------------------------------------------- binary form stream
+// ---------------------------------------------------------------- [SECTION] Binary form stream
 
 static std::vector<std::uint8_t> Save(TComponent& ARoot)
 {

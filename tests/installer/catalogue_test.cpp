@@ -1,6 +1,8 @@
 // The catalogue of embedded databases against payload libraries made at
 // build time, the rules it applies, and the databases already installed in
 // a product's folder.
+//
+// [SECTION] Installed databases
 
 #include "framework/ini_file.h"
 #include "framework/paths.h"
@@ -239,7 +241,7 @@ TEST_F(Catalogue, KindsAndTheirFolders)
               Folder.File(u"prod\\" + it->second));
 }
 
-// ---------------------------------------------------------------- installed databases
+// ---------------------------------------------------------------- [SECTION] Installed databases
 
 namespace {
 

@@ -1,6 +1,8 @@
 // The installation engine driven as the wizard drives it: the demo payload
 // into a demo CAD Ornel installation, the same with faults injected, the
 // exits, and the progress arithmetic.
+//
+// [SECTION] The targets offered
 
 #include "dwx/Klasadwx.h"
 #include "framework/paths.h"
@@ -491,7 +493,7 @@ TEST_F(EngineTest, CommandLineTargetsAreCheckedAndIgnoredInUpdateMode)
     EXPECT_TRUE(Engine->GetOfferedTargets().empty()) << "update mode ignores the command-line target";
 }
 
-// ---------------------------------------------------------------- the targets offered
+// ---------------------------------------------------------------- [SECTION] The targets offered
 
 namespace {
 

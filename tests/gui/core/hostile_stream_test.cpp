@@ -2,6 +2,8 @@
 // huge lengths and deep nesting, and the replay of the fuzz corpus. Every
 // reader must fail cleanly: the documented result, no crash, no unbounded
 // allocation or recursion.
+//
+// [SECTION] Nesting across readers
 
 #include "framework/filer.h"
 #include "framework/form_text.h"
@@ -207,7 +209,7 @@ TEST(HostileStreams, DeepNestingIsRefusedNotRecursed)
     }
 }
 
-// ---------------------------------------------------------------- nesting across readers
+// ---------------------------------------------------------------- [SECTION] Nesting across readers
 
 // A sheet (a TTestShape with a style name) inside ALevels forms, each the
 // "ResourcesBin" of a style sheet in the next: every level starts a reader

@@ -10,6 +10,10 @@
 // exception thrown by a timer's handler is shown and the timer goes on;
 // and a new window's first frame reaches the screen while its thread is
 // still busy.
+//
+// [SECTION] On a form
+// [SECTION] Dragging objects between scenes
+// [SECTION] Timers
 
 #include "tests/gui/core/scene_host_fixture.h"
 
@@ -248,7 +252,7 @@ TEST(SceneTransparency, ASeeThroughChildSceneShowsItsParentAndTheWindowsBelowIt)
     DestroyWindow(form);
 }
 
-// ---------------------------------------------------------------- on a form
+// ---------------------------------------------------------------- [SECTION] On a form
 
 class TGrip : public TPaintProbe, public IzfSizeGrip {
 public:
@@ -301,7 +305,7 @@ TEST(SceneOnAForm, TheGripResizesTheFormAndTheSceneFollows)
     EXPECT_NE(GetWindowLongW(static_cast<HWND>(form->Handle()), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
 }
 
-// ---------------------------------------------------------------- dragging objects between scenes
+// ---------------------------------------------------------------- [SECTION] Dragging objects between scenes
 
 TEST(SceneObjectDrag, AnObjectDraggedFromOneSceneIsDroppedOnAnotherScenesObject)
 {
@@ -358,7 +362,7 @@ TEST(SceneObjectDrag, AnObjectDraggedFromOneSceneIsDroppedOnAnotherScenesObject)
     DestroyWindow(form);
 }
 
-// ---------------------------------------------------------------- timers
+// ---------------------------------------------------------------- [SECTION] Timers
 
 TEST(SceneTimers, AnExceptionFromATimerHandlerIsShownAndTheTimerGoesOn)
 {

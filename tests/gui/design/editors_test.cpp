@@ -3,6 +3,8 @@
 // scale with the crop frame, the crop and resize arithmetic, loading,
 // saving and pasting through the recording dialogs and the memory
 // clipboard, and path text typed into the designer's live preview.
+//
+// [SECTION] Path designer
 
 #include "framework/clipboard.h"
 #include "framework/dialogs.h"
@@ -318,7 +320,7 @@ TEST_F(BitmapEditorTest, LoadSaveAndPasteGoThroughTheDialogsAndTheClipboard)
     std::filesystem::remove_all(folder);
 }
 
-// ---------------------------------------------------------------- path designer
+// ---------------------------------------------------------------- [SECTION] Path designer
 
 namespace {
 

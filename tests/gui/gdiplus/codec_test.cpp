@@ -3,6 +3,8 @@
 // every format Wine writes correctly, format names and extensions, the
 // quality parameter, turning and thumbnails. Wine's known gaps (GIF saving,
 // JPEG quality) are skipped by name.
+//
+// [SECTION] Pictures read from forms
 #include "tests/gui/gdiplus/gdip_test_util.h"
 
 #include "gui/core/zf_scene_bitmap.h"
@@ -409,7 +411,7 @@ TEST_F(GdipCodec, FilesTurnedAndThumbnails)
     EXPECT_THROW(filter.GetImageSize(folder.File(u"missing.png")), EFOpenError);
 }
 
-// ---------------------------------------------------------------- pictures read from forms
+// ---------------------------------------------------------------- [SECTION] Pictures read from forms
 
 namespace {
 

@@ -1,5 +1,7 @@
 // paint_scenes.cpp - the benchmark's and the paint cost tests' scenes, and
 // their shapes drawn straight through GDI+.
+//
+// [SECTION] Drawn straight through GDI+
 
 #include "tests/gui/gdiplus/paint_scenes.h"
 
@@ -163,7 +165,7 @@ std::vector<TzfRect> ShapeArea(TzfRectangle& AShape)
     return {zfRect(std::trunc(r.left), std::trunc(r.top), std::trunc(r.right) + 1, std::trunc(r.bottom) + 1)};
 }
 
-// ---------------------------------------------------------------- drawn straight through GDI+
+// ---------------------------------------------------------------- [SECTION] Drawn straight through GDI+
 
 struct TDirectPainter::TItem {
     enum class TKind : std::uint8_t { Shape, ClipBegin, ClipEnd } Kind = TKind::Shape;
