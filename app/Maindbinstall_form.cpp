@@ -105,12 +105,12 @@ TFormMainDbInstall::TFormMainDbInstall(TComponent* AOwner) : TFormMainDbInstallP
     FillTexts();
     // The controls' styles are bound now, with the texts in place, rather
     // than by the first frame's paint: a style bound within a frame lays its
-    // control out again, which asked for a second whole frame right after
+    // control out again, which asks for a second whole frame right after
     // the first.
-    // Then every object's place, which binding the styles moved. The
+    // Then every object's place, which binding the styles moves. The
     // window does not exist yet and its first paint draws the whole scene,
-    // so no object asks for its area to be drawn again on the way: that
-    // cost a look at every object's area, effects included.
+    // so no object asks for its area to be drawn again on the way, which
+    // would cost a look at every object's area, effects included.
     TzfScene* scene = zfSceneMainAndOnly;
     const bool hold = !scene->GetDisableUpdate();
     if (hold) scene->BeginUpdate();
@@ -164,9 +164,9 @@ std::int32_t TFormMainDbInstall::NextStep(std::int32_t AStep) { return AStep < 3
 
 // The tab control shows the chosen item's page and hides the others. The
 // page's objects get their places on the screen at once: the tab control
-// draws the page itself, and an object whose place was first worked out
-// inside that frame asked for its area to be drawn again, a second frame
-// of the page right after the first.
+// draws the page itself, and an object whose place is first worked out
+// inside that frame asks for its area to be drawn again: a second frame of
+// the page right after the first.
 void TFormMainDbInstall::ShowPage(TzfTabItem* APage)
 {
     TabControlMain->SetItemIndex(APage->Index());

@@ -79,8 +79,8 @@ void TzfTabItem::ApplyStyle()
     TzfTabControl* control = TabControl();
     Select(control && control->ItemIndex() == FIndex);
     // A style just bound shows the tab's state as it is: its selection
-    // animations end at once. Left running, every tab of a new window
-    // animated into a state that had not changed, and drew its strip again
+    // animations end at once. Left running, every tab of a new window would
+    // animate into a state that has not changed, and draw its strip again
     // for a tenth of a second after the window's first frame.
     StopTriggerAnimation(this);
 }

@@ -120,8 +120,8 @@ void TzfScrollContent::PaintedChildren(int& AFirst, int& ALast)
 // A list box or a tree view looks its style up on every paint (a
 // control's BeforePaint) with its rows passed by: each row takes its own
 // style before its own first paint. Walking 100,000 rows only for each to
-// answer that it is passed by made every frame of a long list cost as much
-// as the rows it holds, not those in sight; a control placed in the
+// answer that it is passed by would make every frame of a long list cost as
+// much as the rows it holds, not those in sight; a control placed in the
 // content among the rows takes its style at its own first paint too.
 void TzfScrollContent::ApplyResource()
 {

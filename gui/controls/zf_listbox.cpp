@@ -460,7 +460,8 @@ void TzfListBox::Clear()
             // nothing else: the heap then grows one free block from the
             // first row's memory up, where freeing from the last row down
             // has the allocator give memory back to the system at nearly
-            // every row (most of what a Clear of 100,000 cost under Wine).
+            // every row, which under Wine is most of what a Clear of 100,000
+            // rows costs.
             // Taken from the content this way, a row leaves no parent to
             // tell and numbers nothing on its way out.
             bool onlyItems = true;

@@ -164,9 +164,9 @@ int TzfMemo::FirstVisibleRow() const
 int TzfMemo::LastVisibleRow()
 {
     // The last row any part of which lies in the content. Rounding the
-    // rows scrolled away and the page each to the even neighbour stops a
-    // row short when both end in a half: the caret row scrolled to the
-    // bottom went undrawn.
+    // rows scrolled away and the page each to the even neighbour would stop
+    // a row short when both end in a half, and leave the caret row scrolled
+    // to the bottom undrawn.
     const float height = GetLineHeight();
     if (height <= 0) return static_cast<int>(std::nearbyint(GetPageSize() - 1));
     return static_cast<int>(std::ceil((VScrollBarValue() + zfRectHeight(ContentRect())) / height)) - 1;

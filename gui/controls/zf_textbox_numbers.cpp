@@ -123,8 +123,8 @@ WideString TzfNumberValue::Text() const
 }
 
 // The value text goes past SetText, so the caret is brought back into the
-// new text here: left beyond it, it kept the box scrolled past a short
-// value, which then showed blank.
+// new text here: left beyond it, it would keep the box scrolled past a
+// short value, which would then show blank.
 void TzfTextBox::ShowValue(const TzfNumberValue& ANumber)
 {
     StoreTextQuietly(ANumber.Text());

@@ -323,8 +323,8 @@ static bool DropTargetDue(HWND AWnd)
 // Wine copies what was drawn on a window to the screen when the thread
 // next waits for messages, not when the drawing ends: a message already
 // queued behind the paint (the drop target's registration, tens of
-// milliseconds, or the next frame) kept a new window's first frame off the
-// screen until it was done. A wait that returns at once hands the frame
+// milliseconds, or the next frame) would keep a new window's first frame
+// off the screen until it is done. A wait that returns at once hands the frame
 // over; on Windows it does nothing. Its answer does not matter: nothing is
 // taken from the queue.
 static void ShowPaintedNow()

@@ -678,8 +678,8 @@ void TzfPathData::ReadPath(TStream& AStream)
     }
     const auto n = static_cast<std::int64_t>(count);
     const std::int64_t available = AStream.Remaining();
-    // The older form wrote one byte of kind per record; the size of the
-    // data tells the two apart.
+    // The older stored form holds one byte of kind per record; the size of
+    // the data tells the two apart.
     const bool legacy = available / n == static_cast<std::int64_t>(kLegacyRecordSize);
     const auto recordSize = static_cast<std::int64_t>(legacy ? kLegacyRecordSize : kRecordSize);
     if (available < n * recordSize) throw EReadError(u"Path data holds fewer entries than it counts");

@@ -715,7 +715,7 @@ void TzfVisualObject::SetVisible(bool AValue)
     // The host's update switch holds here too: while updates are off no
     // area is reported, whether it appears or goes.
     // Nor is one reported under a hidden ancestor: nothing of it shows
-    // (a hidden page's control binding its style hid and showed parts);
+    // (a hidden page's control binding its style hides and shows parts);
     // the designer draws hidden objects, and there it is reported, as a
     // repaint is.
     TzfVisualObject* above = VisualParent();

@@ -235,8 +235,8 @@ bool ChooseFolderInDialog(const TInstallerProcess& AProcess, const WideString& A
         VirtualFreeEx(AProcess.Handle(), remote, 0, MEM_RELEASE);
         if (!selected) return false;
         // The dialog opens the tree down to the folder in its own time; OK
-        // pressed before would answer the folder it started on (on a busy
-        // machine the installation went to the user's home folder).
+        // pressed before would answer the folder it started on, and on a
+        // busy machine the installation would go to the user's home folder.
         const WideString folder = ExcludeTrailingPathDelimiter(AFolder);
         const WideString name = folder.substr(folder.find_last_of(u'\\') + 1);
         if (!WaitUntil([&] { return SameText(SelectedFolderName(AProcess, dialog), name); }, 10000)) return false;

@@ -359,7 +359,7 @@ TEST_F(SceneHost, RemovingARootKeepsItAndForgetsEveryReferenceToIt)
 
 // A root leaves with its whole tree: an object inside it that has the focus,
 // the capture or the selection is forgotten too, whether the root is taken
-// out or freed (a dangling focus crashed the next press).
+// out or freed (a dangling focus would crash the next press).
 TEST_F(SceneHost, ARootGoingForgetsTheObjectsInsideItThatTheHostHeld)
 {
     for (const bool freed : {false, true}) {

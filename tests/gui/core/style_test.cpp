@@ -791,7 +791,7 @@ TEST(DefaultStyle, TheBuiltResourceHoldsItsRootAndEntries)
 // Every style part and every control's copy of its style is a clone: each
 // entry of the default style comes back from one with every float, the
 // parts that start at 0 included (a track bar's focus frame at Opacity 0
-// came back at 1 and showed on every unfocused track bar).
+// coming back at 1 would show on every unfocused track bar).
 static void TreeFloats(TzfObject& AObject, const WideString& APath, std::map<WideString, double>& AOut)
 {
     for (const auto& [path, value] : PublishedFloats(AObject)) AOut[APath + path] = value;

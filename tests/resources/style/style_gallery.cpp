@@ -109,8 +109,8 @@ TzfVisualObject* MakeScrollBox(TzfScrollBox* ABox)
 // with each state applied to the control (or to its thumb).
 
 // Checked: a state written for one kind of control and given to a viewer of
-// another ran that kind's code on the wrong object (a track's SetValue on a
-// scroll bar wrote through a null pointer).
+// another would run that kind's code on the wrong object (a track's SetValue
+// on a scroll bar writes through a null pointer).
 template <class T>
 T& Inner(TzfVisualObject& AHolder)
 {
