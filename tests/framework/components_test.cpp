@@ -2,6 +2,9 @@
 // names, free notification, property entries, access by dotted path, event
 // binding, and the binary form stream of a plain component tree.
 //
+// [SECTION] Components
+// [SECTION] Designing
+// [SECTION] The registry
 // [SECTION] Identifier maps and the text form
 // [SECTION] Binary form stream
 
@@ -224,6 +227,8 @@ void EnsureClasses()
 
 } // namespace
 
+// ---------------------------------------------------------------- [SECTION] Components
+
 TEST(Components, OwnersFreeWhatTheyOwnAndNamesAreUnique)
 {
     EnsureClasses();
@@ -303,6 +308,8 @@ TEST(Components, FreeNotificationTellsBothSides)
     other.reset(); // would touch the freed w2 if the link stayed
 }
 
+// ---------------------------------------------------------------- [SECTION] Designing
+
 // A component made inside a designed form is designed from its own
 // constructor on, as a form designer's form makes its components.
 class TDesignProbe : public TComponent {
@@ -338,6 +345,8 @@ TEST(Components, DesigningPassesFromOwnersToWhatTheyOwn)
     form->SetDesigning(false);
     EXPECT_FALSE(grandchild->HasState(csDesigning));
 }
+
+// ---------------------------------------------------------------- [SECTION] The registry
 
 TEST(Registry, ClassesWalkBaseFirstAndFindNamesIgnoringCase)
 {

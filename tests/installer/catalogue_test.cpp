@@ -2,6 +2,7 @@
 // build time, the rules it applies, and the databases already installed in
 // a product's folder.
 //
+// [SECTION] Embedded databases
 // [SECTION] Installed databases
 
 #include "framework/ini_file.h"
@@ -37,6 +38,8 @@ std::vector<std::string> Listing(const TDatabaseEmbeddedVecAfterTypeMap& AMap)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- [SECTION] Embedded databases
 
 TEST_F(Catalogue, WalksThePairsAndGroupsTheValidOnesByKind)
 {

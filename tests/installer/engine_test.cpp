@@ -2,6 +2,7 @@
 // into a demo CAD Ornel installation, the same with faults injected, the
 // exits, and the progress arithmetic.
 //
+// [SECTION] Runs of the engine
 // [SECTION] The targets offered
 
 #include "dwx/Klasadwx.h"
@@ -159,6 +160,8 @@ int DwxVersion(const WideString& APath)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- [SECTION] Runs of the engine
 
 TEST(EngineArithmetic, PhaseTotalsUseTheExtendedReciprocals)
 {

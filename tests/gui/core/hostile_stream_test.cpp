@@ -3,6 +3,7 @@
 // reader must fail cleanly: the documented result, no crash, no unbounded
 // allocation or recursion.
 //
+// [SECTION] Bad fixtures, truncation and limits
 // [SECTION] Nesting across readers
 
 #include "framework/filer.h"
@@ -89,6 +90,8 @@ std::string Repeat(const std::string& AText, int ACount)
 std::string Short(const std::string& AText) { return std::string(1, static_cast<char>(AText.size())) + AText; }
 
 } // namespace
+
+// ---------------------------------------------------------------- [SECTION] Bad fixtures, truncation and limits
 
 TEST(HostileStreams, NamedFixturesFailCleanly)
 {

@@ -11,6 +11,8 @@
 // and a new window's first frame reaches the screen while its thread is
 // still busy.
 //
+// [SECTION] First frame
+// [SECTION] Transparency
 // [SECTION] On a form
 // [SECTION] Dragging objects between scenes
 // [SECTION] Timers
@@ -133,6 +135,8 @@ TPaintProbe* MakeTransparent(TzfScene& AHost, HWND AParent, int X, int Y, int W,
     return back;
 }
 
+// ---------------------------------------------------------------- [SECTION] First frame
+
 // Wine copies a window's new pixels to the screen when its thread next
 // waits for messages, not when the drawing ends. A new window's first
 // frame must not wait for what is queued behind it (tens of milliseconds
@@ -176,6 +180,8 @@ TEST(SceneFirstFrame, IsOnTheScreenBeforeTheThreadIsIdle)
     host.reset();
     DestroyWindow(form);
 }
+
+// ---------------------------------------------------------------- [SECTION] Transparency
 
 TEST(SceneTransparency, ALayeredSceneSendsItsAlphaToTheScreen)
 {

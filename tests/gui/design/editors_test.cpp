@@ -4,6 +4,7 @@
 // saving and pasting through the recording dialogs and the memory
 // clipboard, and path text typed into the designer's live preview.
 //
+// [SECTION] Bitmap editor
 // [SECTION] Path designer
 
 #include "framework/clipboard.h"
@@ -21,6 +22,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+
+// ---------------------------------------------------------------- [SECTION] Bitmap editor
 
 namespace {
 

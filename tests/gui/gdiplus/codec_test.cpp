@@ -4,6 +4,7 @@
 // quality parameter, turning and thumbnails. Wine's known gaps (GIF saving,
 // JPEG quality) are skipped by name.
 //
+// [SECTION] The codec
 // [SECTION] Pictures read from forms
 #include "tests/gui/gdiplus/gdip_test_util.h"
 
@@ -92,6 +93,8 @@ private:
 };
 
 } // namespace
+
+// ---------------------------------------------------------------- [SECTION] The codec
 
 // The COM stream reports the stream's size and kind, seeks only from the
 // three origins, turns every failure of the stream into a status, copies

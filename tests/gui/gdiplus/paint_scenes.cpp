@@ -1,6 +1,7 @@
 // paint_scenes.cpp - the benchmark's and the paint cost tests' scenes, and
 // their shapes drawn straight through GDI+.
 //
+// [SECTION] The scenes
 // [SECTION] Drawn straight through GDI+
 
 #include "tests/gui/gdiplus/paint_scenes.h"
@@ -10,6 +11,8 @@
 #include "framework/win.h"
 
 #include <cmath>
+
+// ---------------------------------------------------------------- [SECTION] The scenes
 
 namespace {
 
