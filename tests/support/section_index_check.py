@@ -4,9 +4,10 @@
 A long file lists its sections at the top, one "// [SECTION] Name" line each
 (a note may follow in parentheses, or on indented comment lines below the
 entry), and a ruled comment ending in "[SECTION] Name" opens each section, so
-a search for "[SECTION] Name" lands on both. This check fails on an entry without its fence, a fence without its
-entry, the two in different orders, an old-style "Sections:" index, and an
-untagged ruled fence in a file that indexes its sections.
+a search for "[SECTION] Name" lands on both. This check fails on an entry
+without its fence, a fence without its entry, the two in different orders,
+an old-style "Sections:" index, and an untagged ruled fence in a file that
+indexes its sections.
 
 Usage: section_index_check.py <source root>
 """
