@@ -7,6 +7,9 @@
 // form texts against exactly the names the program binds; the program
 // registers its window classes, which derive from the faces and override
 // the handlers, under the same class names.
+//
+// [SECTION] The message box
+// [SECTION] The wizard
 #pragma once
 
 #include "framework/class_registry.h"
@@ -19,7 +22,7 @@
 #include "gui/core/zf_scene.h"
 #include "installer/General_module_published.h"
 
-// ---------------------------------------------------------------- the message box
+// ---------------------------------------------------------------- [SECTION] The message box
 
 class TFormMessagePublished : public TForm {
 public:
@@ -69,7 +72,7 @@ void RegisterFormMessageClass(TClassRegistry& ARegistry)
     c.Method(u"ButtonOkClick", &P::ButtonOkClick);
 }
 
-// ---------------------------------------------------------------- the wizard
+// ---------------------------------------------------------------- [SECTION] The wizard
 
 class TFormMainDbInstallPublished : public TForm {
 public:

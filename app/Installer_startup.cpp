@@ -1,4 +1,6 @@
 // Installer_startup.cpp - the installer's start-up.
+//
+// [SECTION] Warming up
 
 #include "app/Installer_startup.h"
 
@@ -27,7 +29,7 @@ bool StartInstallerLibraries()
     return InitializeZfCanvasGdip() == TGdipStartResult::zfGdipStarted;
 }
 
-// ---------------------------------------------------------------- warming up
+// ---------------------------------------------------------------- [SECTION] Warming up
 
 namespace {
 
@@ -40,9 +42,10 @@ DWORD WINAPI WarmUp(void*)
     // which the main thread's form read would otherwise open.
     HDC screen = GetDC(nullptr);
     if (screen) ReleaseDC(nullptr, screen);
-    // DLL loads take the loader lock, which the form read needs too: loaded
-    // beside it the codecs only held it up. While the window is made and
-    // shown they are ready before the first paint asks for them.
+    // The codecs wait until the forms are read: DLL loads take the loader
+    // lock, which the form read needs too, so loading them beside it would
+    // hold it up. Loaded while the window is made and shown, they are ready
+    // before the first paint asks for them.
     if (WaitForSingleObject(gFormsRead, INFINITE) == WAIT_OBJECT_0) WarmGdipPictureCodecs();
     return 0;
 }

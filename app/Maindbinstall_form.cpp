@@ -1,4 +1,10 @@
 // Maindbinstall_form.cpp - the wizard window.
+//
+// [SECTION] Construction
+// [SECTION] Step machine
+// [SECTION] Timers
+// [SECTION] Target page
+// [SECTION] Page texts
 
 #include "app/Maindbinstall_form.h"
 
@@ -72,7 +78,7 @@ static WideString Txt(std::int32_t AId) { return TextById(GeneralMod, AId); }
 
 static void SetTextColour(TzfText* AText, const char16_t* AColour) { AText->Fill()->SetColor(AColour); }
 
-// ---------------------------------------------------------------- construction
+// ---------------------------------------------------------------- [SECTION] Construction
 
 // The places of an object and its children, worked out now.
 static void SettlePlaces(TzfObject* AObject)
@@ -99,12 +105,12 @@ TFormMainDbInstall::TFormMainDbInstall(TComponent* AOwner) : TFormMainDbInstallP
     FillTexts();
     // The controls' styles are bound now, with the texts in place, rather
     // than by the first frame's paint: a style bound within a frame lays its
-    // control out again, which asked for a second whole frame right after
+    // control out again, which asks for a second whole frame right after
     // the first.
-    // Then every object's place, which binding the styles moved. The
+    // Then every object's place, which binding the styles moves. The
     // window does not exist yet and its first paint draws the whole scene,
-    // so no object asks for its area to be drawn again on the way: that
-    // cost a look at every object's area, effects included.
+    // so no object asks for its area to be drawn again on the way, which
+    // would cost a look at every object's area, effects included.
     TzfScene* scene = zfSceneMainAndOnly;
     const bool hold = !scene->GetDisableUpdate();
     if (hold) scene->BeginUpdate();
@@ -132,7 +138,7 @@ void TFormMainDbInstall::SetVisible(bool AValue)
 // The engine stays: the process ends while it still works with it.
 TFormMainDbInstall::~TFormMainDbInstall() = default;
 
-// ---------------------------------------------------------------- step machine
+// ---------------------------------------------------------------- [SECTION] Step machine
 
 void TFormMainDbInstall::SetupWizardWidgets()
 {
@@ -158,9 +164,9 @@ std::int32_t TFormMainDbInstall::NextStep(std::int32_t AStep) { return AStep < 3
 
 // The tab control shows the chosen item's page and hides the others. The
 // page's objects get their places on the screen at once: the tab control
-// draws the page itself, and an object whose place was first worked out
-// inside that frame asked for its area to be drawn again, a second frame
-// of the page right after the first.
+// draws the page itself, and an object whose place is first worked out
+// inside that frame asks for its area to be drawn again: a second frame of
+// the page right after the first.
 void TFormMainDbInstall::ShowPage(TzfTabItem* APage)
 {
     TabControlMain->SetItemIndex(APage->Index());
@@ -346,7 +352,7 @@ void TFormMainDbInstall::FormCloseQuery(TObject*, bool& ACanClose)
 
 void TFormMainDbInstall::FormActivate(TObject*) {}
 
-// ---------------------------------------------------------------- timers
+// ---------------------------------------------------------------- [SECTION] Timers
 
 void TFormMainDbInstall::TimerCheckRunningStuffTimer(TObject*)
 {
@@ -382,7 +388,7 @@ void TFormMainDbInstall::TimerDiskSpaceInfoTimer(TObject*)
     TextInstallDiskSpaceInfo->SetText(FillTextPlaces(format, {drive.substr(0, 1), megabytes}));
 }
 
-// ---------------------------------------------------------------- target page
+// ---------------------------------------------------------------- [SECTION] Target page
 
 // The display name of an installation: the line's name and, but for the
 // PRO lines, the version of its program ("" when unreadable, which leaves
@@ -680,7 +686,7 @@ TCadAppInstalled TFormMainDbInstall::GetChosenTarget()
                         found == TreeTargets.end() ? nullptr : &found->second, ManualTarget);
 }
 
-// ---------------------------------------------------------------- page texts
+// ---------------------------------------------------------------- [SECTION] Page texts
 
 static void ShowRow(TzfText* AText, const TTextRow& ARow)
 {

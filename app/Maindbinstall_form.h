@@ -2,8 +2,6 @@
 // borderless window whose client area is one scene showing the five-page
 // wizard (welcome, target, overwrite confirmation, installation, final).
 //
-// Sections: construction - step machine - timers - target page - page texts
-//
 // The window creates the engine, checks at once that the installer can
 // work at all, fills every text from the text table, lets the user choose
 // the target and runs the whole installation on its fourth page. The steps

@@ -16,6 +16,10 @@
 //     index, with the text "<index> >= <vertex count>"; such a save is
 //     refused (a save as 202 refuses it without a report). Nothing here
 //     ever shows a window.
+//
+// [SECTION] Records
+// [SECTION] Geometry
+// [SECTION] File object
 #pragma once
 
 #include "framework/text.h"
@@ -31,7 +35,7 @@ class TStream;
 class TDwxReader;
 class TDwxWriter;
 
-// ---------------------------------------------------------------- records
+// ---------------------------------------------------------------- [SECTION] Records
 
 struct CpunktF {
     float x = 0.0f;
@@ -84,7 +88,7 @@ using vcLine = std::vector<CLine>;
 using vcArc = std::vector<CArc>;
 using vcFN = std::vector<FNormalsD>;
 
-// ---------------------------------------------------------------- geometry
+// ---------------------------------------------------------------- [SECTION] Geometry
 
 // Within one section the name list, the attribute list and the group list(s)
 // have the same length, and entry i of each belongs to group i. The writers
@@ -117,7 +121,7 @@ public:
     std::vector<std::int32_t> ArcAttributes;
 };
 
-// ---------------------------------------------------------------- file object
+// ---------------------------------------------------------------- [SECTION] File object
 
 enum class EDwxSaveResult : std::uint8_t {
     dsSaved,

@@ -2,6 +2,11 @@
 // reading and writing of little-endian fields, and the file-free halves of
 // LoadDwx and SaveDwx. Included by the unit's sources, its tests, the fuzz
 // target and the benchmark only.
+//
+// [SECTION] Reading
+// [SECTION] Writing
+// [SECTION] Pieces the versions share
+// [SECTION] File-free load and save
 #pragma once
 
 #include "dwx/Klasadwx.h"
@@ -27,7 +32,7 @@ constexpr std::uint64_t kMaxDwxFileSize = 256u * 1024u * 1024u;
 // The bytes per face index in a version 204 mesh group of AVertexCount vertices.
 unsigned DwxIndexWidth(std::uint32_t AVertexCount);
 
-// ---------------------------------------------------------------- reading
+// ---------------------------------------------------------------- [SECTION] Reading
 
 class TDwxReader {
 public:
@@ -96,7 +101,7 @@ private:
     std::size_t FPos = 0;
 };
 
-// ---------------------------------------------------------------- writing
+// ---------------------------------------------------------------- [SECTION] Writing
 
 class TDwxWriter {
 public:
@@ -133,7 +138,7 @@ private:
     std::vector<std::uint8_t> FBytes;
 };
 
-// ---------------------------------------------------------------- pieces the versions share
+// ---------------------------------------------------------------- [SECTION] Pieces the versions share
 
 // A 32-byte NAME field: the bytes before the first zero byte. A field without
 // one gives its first 31 bytes, so that every name read can be written back.
@@ -164,7 +169,7 @@ enum class EIndexWarning : std::uint8_t { iwSilent, iwWarn };
 // Makes the four mesh lists hold AGroupCount entries each.
 void SizeMeshLists(DefinicjaObiektu& AGeometry, std::size_t AGroupCount);
 
-// ---------------------------------------------------------------- file-free load and save
+// ---------------------------------------------------------------- [SECTION] File-free load and save
 
 struct KlasaDwxAccess {
     // LoadDwx on bytes already in memory: the same result and the same

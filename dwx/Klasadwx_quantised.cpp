@@ -3,6 +3,10 @@
 // share the header and the 2D sections with 204; their mesh groups differ
 // only in the width of the counts and indices (2 or 3 bytes). 201 has no 2D
 // sections and the mesh groups of 202.
+//
+// [SECTION] Version 203
+// [SECTION] Version 202
+// [SECTION] Version 201
 
 #include "dwx/Klasadwx_internal.h"
 
@@ -137,7 +141,7 @@ bool WriteQuantisedFile(TDwxWriter& AOut, const KlasaDwx& ADwx, std::uint8_t AVe
 
 } // namespace
 
-// ---------------------------------------------------------------- version 203
+// ---------------------------------------------------------------- [SECTION] Version 203
 
 void KlasaDwx::ReadDwxV203(TDwxReader& AIn)
 {
@@ -159,7 +163,7 @@ bool KlasaDwx::WriteDwxV203(TDwxWriter& AOut) const
     return WriteQuantisedFile(AOut, *this, 203, kLayout203, EIndexWarning::iwWarn);
 }
 
-// ---------------------------------------------------------------- version 202
+// ---------------------------------------------------------------- [SECTION] Version 202
 
 void KlasaDwx::ReadDwxV202(TDwxReader& AIn)
 {
@@ -185,7 +189,7 @@ bool KlasaDwx::WriteDwxV202(TDwxWriter& AOut) const
     return WriteQuantisedFile(AOut, *this, 202, kLayout202, EIndexWarning::iwSilent);
 }
 
-// ---------------------------------------------------------------- version 201
+// ---------------------------------------------------------------- [SECTION] Version 201
 
 void KlasaDwx::ReadDwxV201(TDwxReader& AIn)
 {

@@ -1,10 +1,16 @@
 // actions.cpp - the image list, actions, their links and action lists.
+//
+// [SECTION] Image list
+// [SECTION] Links
+// [SECTION] Actions
+// [SECTION] Action lists
+// [SECTION] Registration
 
 #include "framework/actions.h"
 
 #include <algorithm>
 
-// ---------------------------------------------------------------- image list
+// ---------------------------------------------------------------- [SECTION] Image list
 
 TCustomImageList::TCustomImageList(TComponent* AOwner)
     : TComponent(AOwner), FPlatform(NewPlatformImageList(FWidth, FHeight))
@@ -37,7 +43,7 @@ int TCustomImageList::AddMasked(const TBitmap& ABitmap, TColor AMaskColor)
     return FPlatform->Count() - 1;
 }
 
-// ---------------------------------------------------------------- links
+// ---------------------------------------------------------------- [SECTION] Links
 
 TBasicActionLink::TBasicActionLink(TObject* AClient)
 {
@@ -81,7 +87,7 @@ bool TActionLink::DoShowHint(WideString& AHintStr)
     return true;
 }
 
-// ---------------------------------------------------------------- actions
+// ---------------------------------------------------------------- [SECTION] Actions
 
 TBasicAction::TBasicAction(TComponent* AOwner) : TComponent(AOwner) {}
 
@@ -214,7 +220,7 @@ bool TCustomAction::DoHint(WideString& AHintStr)
     return show;
 }
 
-// ---------------------------------------------------------------- action lists
+// ---------------------------------------------------------------- [SECTION] Action lists
 
 TCustomActionList::TCustomActionList(TComponent* AOwner) : TComponent(AOwner) {}
 
@@ -257,7 +263,7 @@ void TCustomActionList::Notification(TComponent* AComponent, TOperation AOperati
     if (AOperation == TOperation::opRemove && AComponent == FImages) FImages = nullptr;
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterFrameworkActions(TClassRegistry& ARegistry)
 {

@@ -8,7 +8,10 @@
 // action's value (the Is...Linked tests), so a client changed by hand keeps
 // its own value.
 //
-// Sections: image list - actions and links - action lists - registration
+// [SECTION] Image list
+// [SECTION] Actions and links
+// [SECTION] Action lists
+// [SECTION] Registration
 #pragma once
 
 #include "framework/class_registry.h"
@@ -23,7 +26,7 @@
 class TBasicAction;
 class TCustomActionList;
 
-// ---------------------------------------------------------------- image list
+// ---------------------------------------------------------------- [SECTION] Image list
 
 // The platform's image list behind TCustomImageList: a Windows HIMAGELIST
 // (ImageList_Create, ImageList_AddMasked) in the Windows tree, a list that
@@ -75,7 +78,7 @@ private:
     std::unique_ptr<TPlatformImageList> FPlatform;
 };
 
-// ---------------------------------------------------------------- actions and links
+// ---------------------------------------------------------------- [SECTION] Actions and links
 
 // The link from one client (a control) to one action. The action calls the
 // link's setters on each change of its properties, then Change, which
@@ -232,7 +235,7 @@ public:
     virtual bool DoShowHint(WideString& AHintStr);
 };
 
-// ---------------------------------------------------------------- action lists
+// ---------------------------------------------------------------- [SECTION] Action lists
 
 // Holds actions (not owned: their owner is the form) in order, and the
 // image list their ImageIndex refers to.
@@ -265,7 +268,7 @@ public:
     explicit TActionList(TComponent* AOwner) : TCustomActionList(AOwner) {}
 };
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 // The image list, the actions and the action lists; after the framework's
 // own classes.

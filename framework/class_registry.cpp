@@ -1,5 +1,12 @@
 // class_registry.cpp - enumerations, property entries, class entries, the
 // registry and access to properties by dotted path.
+//
+// [SECTION] Enumerations
+// [SECTION] Property entries
+// [SECTION] Class entries
+// [SECTION] The registry
+// [SECTION] Access by name
+// [SECTION] Framework classes
 
 #include "framework/class_registry.h"
 
@@ -11,7 +18,7 @@
 #include <algorithm>
 #include <cmath>
 
-// ---------------------------------------------------------------- enumerations
+// ---------------------------------------------------------------- [SECTION] Enumerations
 
 TEnumInfo::TEnumInfo(WideString ATypeName, std::vector<WideString> ANames)
     : FTypeName(std::move(ATypeName)), FNames(std::move(ANames))
@@ -48,7 +55,7 @@ const TEnumInfo& BooleanInfo()
     return info;
 }
 
-// ---------------------------------------------------------------- property entries
+// ---------------------------------------------------------------- [SECTION] Property entries
 
 TSetPropResult TPropInfo::Set(TObject& AInstance, const TPropValue& AValue) const
 {
@@ -111,7 +118,7 @@ const TClassInfo* TPropInfo::ObjectClass() const
     return FObjectClass;
 }
 
-// ---------------------------------------------------------------- class entries
+// ---------------------------------------------------------------- [SECTION] Class entries
 
 bool TClassInfo::InheritsFrom(const TClassInfo* AClass) const
 {
@@ -173,7 +180,7 @@ std::vector<const TFieldInfo*> TClassInfo::Fields() const
     return result;
 }
 
-// ---------------------------------------------------------------- the registry
+// ---------------------------------------------------------------- [SECTION] The registry
 
 // Class names compare ignoring ASCII case only, as every name lookup of the
 // streams does.
@@ -218,7 +225,7 @@ TClassRegistry& ClassRegistry()
     return registry;
 }
 
-// ---------------------------------------------------------------- access by name
+// ---------------------------------------------------------------- [SECTION] Access by name
 
 TPropRef ResolvePropPath(TObject& AObject, WideStringView APath)
 {
@@ -253,7 +260,7 @@ std::optional<TPropValue> GetPropValue(TObject& AObject, WideStringView APath)
     return ref.Prop->Get(*ref.Instance);
 }
 
-// ---------------------------------------------------------------- framework classes
+// ---------------------------------------------------------------- [SECTION] Framework classes
 
 void RegisterFrameworkClasses(TClassRegistry& ARegistry)
 {

@@ -16,8 +16,13 @@
 // Getters and setters are bound once per class from member-function
 // pointers; values travel as one tagged TPropValue.
 //
-// Sections: values - enumerations and sets - property and method entries -
-// class entries - the registry - binding templates - access by name
+// [SECTION] Values
+// [SECTION] Enumerations and sets
+// [SECTION] Property and method entries
+// [SECTION] Class entries
+// [SECTION] The registry
+// [SECTION] Binding templates
+// [SECTION] Access by name
 #pragma once
 
 #include "framework/components.h"
@@ -40,7 +45,7 @@
 
 class TClassRegistry;
 
-// ---------------------------------------------------------------- values
+// ---------------------------------------------------------------- [SECTION] Values
 
 enum class TPropKind : std::uint8_t {
     pkInteger, // 32-bit integer
@@ -76,7 +81,7 @@ enum class TSetPropResult : std::uint8_t {
     spReadOnly,
 };
 
-// ---------------------------------------------------------------- enumerations and sets
+// ---------------------------------------------------------------- [SECTION] Enumerations and sets
 
 // One name of an enumeration table with the value it stands for.
 struct TEnumEntry {
@@ -163,7 +168,7 @@ private:
     std::uint64_t FBits = 0;
 };
 
-// ---------------------------------------------------------------- property and method entries
+// ---------------------------------------------------------------- [SECTION] Property and method entries
 
 enum class TStoredRule : std::uint8_t {
     srAlways,       // the standard rules: skip declared defaults, 0 floats a fresh instance holds as 0, empty texts, nil
@@ -246,7 +251,7 @@ public:
     std::function<bool(TObject& AInstance, TComponent* AComponent)> Set;
 };
 
-// ---------------------------------------------------------------- class entries
+// ---------------------------------------------------------------- [SECTION] Class entries
 
 class TClassInfo {
 public:
@@ -304,7 +309,7 @@ private:
 template <class T>
 class TClassBuilder;
 
-// ---------------------------------------------------------------- the registry
+// ---------------------------------------------------------------- [SECTION] The registry
 
 class TClassRegistry {
 public:
@@ -348,7 +353,7 @@ private:
 // The process's registry.
 TClassRegistry& ClassRegistry();
 
-// ---------------------------------------------------------------- binding templates
+// ---------------------------------------------------------------- [SECTION] Binding templates
 
 namespace class_registry_detail {
 
@@ -776,7 +781,7 @@ TClassBuilder<T> TClassRegistry::AddClass(WideStringView AName, WideStringView A
     return TClassBuilder<T>(*this, info);
 }
 
-// ---------------------------------------------------------------- access by name
+// ---------------------------------------------------------------- [SECTION] Access by name
 
 // A property reached through a dotted path ("Fill.Gradient.Style"): the
 // object that holds the last part and the entry. Animations resolve a path

@@ -1,4 +1,8 @@
 // components.cpp - objects, components, ownership and free notification.
+//
+// [SECTION] TObject, TPersistent
+// [SECTION] TComponent
+// [SECTION] Collections
 
 #include "framework/components.h"
 
@@ -8,7 +12,7 @@
 
 #include <algorithm>
 
-// ---------------------------------------------------------------- TObject, TPersistent
+// ---------------------------------------------------------------- [SECTION] TObject, TPersistent
 
 const TClassInfo* TObject::ClassInfo() const { return ClassRegistry().ClassOf(*this); }
 
@@ -34,7 +38,7 @@ void TPersistent::AssignError(TPersistent* ASource)
     throw EConvertError(u"Cannot assign a " + source + u" to a " + ClassName());
 }
 
-// ---------------------------------------------------------------- TComponent
+// ---------------------------------------------------------------- [SECTION] TComponent
 
 TComponent::TComponent(TComponent* AOwner)
 {
@@ -201,7 +205,7 @@ TComponent* FindGlobalComponent(WideStringView AName)
     return GlobalFinder() ? GlobalFinder()(AName) : nullptr;
 }
 
-// ---------------------------------------------------------------- collections
+// ---------------------------------------------------------------- [SECTION] Collections
 
 TCollectionItem::TCollectionItem(TCollection* ACollection) : FCollection(ACollection)
 {

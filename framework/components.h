@@ -7,6 +7,11 @@
 // published method of some object (TMethod: the object and the method's
 // registry entry), so the stream can write it back by name; a handler set
 // in code from a lambda runs the same way but is never streamed.
+//
+// [SECTION] TObject, TPersistent
+// [SECTION] Events
+// [SECTION] TComponent
+// [SECTION] Collections
 #pragma once
 
 #include "framework/exceptions.h"
@@ -25,7 +30,7 @@ class TComponent;
 // A name that breaks the rules of component names, or a duplicate.
 class EComponentError : public Exception { using Exception::Exception; };
 
-// ---------------------------------------------------------------- TObject, TPersistent
+// ---------------------------------------------------------------- [SECTION] TObject, TPersistent
 
 class TObject {
 public:
@@ -60,7 +65,7 @@ protected:
     [[noreturn]] void AssignError(TPersistent* ASource);
 };
 
-// ---------------------------------------------------------------- events
+// ---------------------------------------------------------------- [SECTION] Events
 
 // A published method bound to the object it runs on.
 struct TMethod {
@@ -119,7 +124,7 @@ private:
 
 using TNotifyEvent = TEvent<TObject*>;
 
-// ---------------------------------------------------------------- TComponent
+// ---------------------------------------------------------------- [SECTION] TComponent
 
 enum class TOperation : std::uint8_t { opInsert, opRemove };
 
@@ -256,7 +261,7 @@ using TFindGlobalComponent = std::function<TComponent*(WideStringView AName)>;
 void SetFindGlobalComponent(TFindGlobalComponent AFinder);
 TComponent* FindGlobalComponent(WideStringView AName);
 
-// ---------------------------------------------------------------- collections
+// ---------------------------------------------------------------- [SECTION] Collections
 
 class TCollection;
 

@@ -2,7 +2,9 @@
 // alignment, visibility and streaming; the windows themselves are in
 // controls_win.cpp (controls_posix.cpp natively).
 //
-// Sections: TControl - TWinControl - registration
+// [SECTION] TControl
+// [SECTION] TWinControl
+// [SECTION] Registration
 
 #include "framework/controls.h"
 
@@ -10,7 +12,7 @@
 
 #include <algorithm>
 
-// ---------------------------------------------------------------- TControl
+// ---------------------------------------------------------------- [SECTION] TControl
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
 
@@ -64,7 +66,7 @@ void TControl::SetParentComponent(TComponent* AValue)
     SetParent(dynamic_cast<TWinControl*>(AValue));
 }
 
-// ---------------------------------------------------------------- TWinControl
+// ---------------------------------------------------------------- [SECTION] TWinControl
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
@@ -260,7 +262,7 @@ void TWinControl::SetCaption(const WideString& AValue)
     UpdateWindowCaption();
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 static const TEnumInfo& AlignInfo()
 {

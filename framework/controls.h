@@ -18,8 +18,12 @@
 // Natively there is no window system: no handle is ever made, the client
 // area is the control's own size, and the platform calls do nothing.
 //
-// Sections: values - TControl - TWinControl - TCustomControl - helpers -
-// registration
+// [SECTION] Values
+// [SECTION] TControl
+// [SECTION] TWinControl
+// [SECTION] TCustomControl
+// [SECTION] Helpers
+// [SECTION] Registration
 #pragma once
 
 #include "framework/components.h"
@@ -35,7 +39,7 @@
 class TClassRegistry;
 class TWinControl;
 
-// ---------------------------------------------------------------- values
+// ---------------------------------------------------------------- [SECTION] Values
 
 // A native window handle (an HWND on Windows).
 using TWindowHandle = void*;
@@ -55,7 +59,7 @@ using TMouseMoveEvent = TEvent<TObject*, TShiftState, std::int32_t, std::int32_t
 using TKeyEvent = TEvent<TObject*, TKeyCode&, TShiftState>;
 using TKeyPressEvent = TEvent<TObject*, WideChar&>;
 
-// ---------------------------------------------------------------- TControl
+// ---------------------------------------------------------------- [SECTION] TControl
 
 class TControl : public TComponent {
 public:
@@ -119,7 +123,7 @@ protected:
     TCursor FCursor = crDefault;
 };
 
-// ---------------------------------------------------------------- TWinControl
+// ---------------------------------------------------------------- [SECTION] TWinControl
 
 // How a window control's window is made; CreateParams fills it.
 struct TCreateParams {
@@ -249,7 +253,7 @@ private:
     bool FAligning = false;
 };
 
-// ---------------------------------------------------------------- TCustomControl
+// ---------------------------------------------------------------- [SECTION] TCustomControl
 
 // A window control that draws itself: Paint runs for every paint message
 // (in the platform's paint bracket) and draws nothing in the base.
@@ -262,7 +266,7 @@ protected:
     virtual void Paint() {}
 };
 
-// ---------------------------------------------------------------- helpers
+// ---------------------------------------------------------------- [SECTION] Helpers
 
 // A hidden message window whose messages go to AHandler (timers, posted
 // notifications); exceptions from the handler go to the exception display.
@@ -281,7 +285,7 @@ TWinControl* FindControl(TWindowHandle AWnd);
 const wchar_t* SystemCursor(TCursor ACursor);
 TShiftState ShiftOfKeys(std::uintptr_t AKeys);
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 // TControl, TWinControl and TCustomControl with their published properties;
 // called by RegisterFrameworkClasses.

@@ -3,8 +3,10 @@
 // control's WndProc and takes every exception to the exception display,
 // the message handlers, and the hidden message windows of AllocateHWnd.
 //
-// Sections: window class and procedure - TWinControl - TCustomControl -
-// message windows
+// [SECTION] Window class and procedure
+// [SECTION] TWinControl
+// [SECTION] TCustomControl
+// [SECTION] Message windows
 
 #include "framework/controls.h"
 
@@ -15,7 +17,7 @@
 
 namespace {
 
-// ---------------------------------------------------------------- window class and procedure
+// ---------------------------------------------------------------- [SECTION] Window class and procedure
 
 const wchar_t kControlClass[] = L"TFrameworkControl";
 const wchar_t kControlClassDbl[] = L"TFrameworkControlDbl";
@@ -137,7 +139,7 @@ TShiftState ShiftOfKeys(std::uintptr_t AKeys)
     return s;
 }
 
-// ---------------------------------------------------------------- TWinControl
+// ---------------------------------------------------------------- [SECTION] TWinControl
 
 void SetControlWindowStyles(TCreateParams& AParams)
 {
@@ -343,7 +345,7 @@ TWinControl* FindControl(TWindowHandle AWnd)
     return control && control->Handle() == AWnd ? control : nullptr;
 }
 
-// ---------------------------------------------------------------- TCustomControl
+// ---------------------------------------------------------------- [SECTION] TCustomControl
 
 std::intptr_t TCustomControl::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam, std::intptr_t ALParam)
 {
@@ -361,7 +363,7 @@ std::intptr_t TCustomControl::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam
     return 0;
 }
 
-// ---------------------------------------------------------------- message windows
+// ---------------------------------------------------------------- [SECTION] Message windows
 
 namespace {
 

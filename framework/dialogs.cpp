@@ -1,5 +1,7 @@
 // dialogs.cpp - the common dialogs ask the dialog service; the switch and
 // the recording stand-in.
+//
+// [SECTION] The stand-in
 
 #include "framework/dialogs.h"
 
@@ -60,7 +62,7 @@ bool InputQuery(const WideString& ACaption, const WideString& APrompt, WideStrin
     return DialogService().InputQuery(ACaption, APrompt, AValue);
 }
 
-// ---------------------------------------------------------------- the stand-in
+// ---------------------------------------------------------------- [SECTION] The stand-in
 
 TRecordingDialogService::TRecordingDialogService() : FPrevious(SetDialogService(this)) {}
 

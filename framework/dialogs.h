@@ -2,6 +2,8 @@
 // platform's folder browser, behind a hook that tests, and programs driven
 // by tests, replace with an answer of their own), and the open, save,
 // colour and font dialogs and the input query behind a dialog service.
+//
+// [SECTION] Common dialogs
 #pragma once
 
 #include "framework/class_registry.h"
@@ -32,7 +34,7 @@ using TSelectDirectoryHook = std::function<bool(const WideString& ACaption, cons
 // An empty hook restores the browser.
 void SetSelectDirectoryHook(TSelectDirectoryHook AHook);
 
-// ---------------------------------------------------------------- common dialogs
+// ---------------------------------------------------------------- [SECTION] Common dialogs
 //
 // The open, save, colour and font dialogs and the input query. Each asks
 // the dialog service, which is the platform's unless one was set: tests

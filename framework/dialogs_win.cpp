@@ -1,6 +1,9 @@
 // dialogs_win.cpp - the platform's dialogs: the shell's folder browser,
 // the common open, save, colour and font dialogs, and the input query, a
 // small dialog of our own.
+//
+// [SECTION] The common dialogs
+// [SECTION] The input query
 
 #include "framework/dialogs.h"
 #include "framework/services_internal.h"
@@ -67,7 +70,7 @@ bool SelectDirectory(const WideString& ACaption, const WideString& ARoot, WideSt
     return chosen;
 }
 
-// ---------------------------------------------------------------- the common dialogs
+// ---------------------------------------------------------------- [SECTION] The common dialogs
 
 namespace {
 
@@ -210,7 +213,7 @@ bool RunFontDialog(TFontDialog& ADialog)
     return true;
 }
 
-// ---------------------------------------------------------------- the input query
+// ---------------------------------------------------------------- [SECTION] The input query
 
 constexpr WORD kPromptId = 100;
 constexpr WORD kEditId = 101;

@@ -1,7 +1,11 @@
 // filer.cpp - the binary form-stream reader and writer.
 //
-// Sections: nesting across readers - extended floats - writer - reader:
-// values - reader: objects and properties
+// [SECTION] Nesting across readers
+// [SECTION] Extended floats
+// [SECTION] Writer: fresh float values
+// [SECTION] Writer
+// [SECTION] Reader: values
+// [SECTION] Reader: objects and properties
 
 #include "framework/filer.h"
 
@@ -16,7 +20,7 @@ const char kFormSignature[4] = {'T', 'P', 'F', '0'};
 
 static const WideString kInvalidPropertyValue = u"Invalid property value";
 
-// ---------------------------------------------------------------- nesting across readers
+// ---------------------------------------------------------------- [SECTION] Nesting across readers
 
 namespace {
 thread_local int ReadDepth = 0;
@@ -43,7 +47,7 @@ TReadNestingScope::TReadNestingScope(int ADepth, WideStringView AWhere) : FPrevi
 
 TReadNestingScope::~TReadNestingScope() { ReadDepth = FPrevious; }
 
-// ---------------------------------------------------------------- extended floats
+// ---------------------------------------------------------------- [SECTION] Extended floats
 
 void DoubleToExtended(double AValue, std::uint8_t AOut[10])
 {
@@ -86,7 +90,7 @@ double ExtendedToDouble(const std::uint8_t AIn[10])
     return negative ? -v : v;
 }
 
-// ---------------------------------------------------------------- writer: fresh float values
+// ---------------------------------------------------------------- [SECTION] Writer: fresh float values
 
 // A float of 0 without a declared default is skipped only where a fresh
 // instance of its class holds 0 too, which is where a reader starts from:
@@ -134,7 +138,7 @@ static const TFreshFloats* FreshFloats(const TClassInfo& AClass)
     return known.emplace(&AClass, std::move(values)).first->second.get();
 }
 
-// ---------------------------------------------------------------- writer
+// ---------------------------------------------------------------- [SECTION] Writer
 
 void TWriter::WriteValue(TValueType AValue)
 {
@@ -392,7 +396,7 @@ void TWriter::WriteDescendent(TComponent& ARoot)
     WriteComponent(ARoot);
 }
 
-// ---------------------------------------------------------------- reader: values
+// ---------------------------------------------------------------- [SECTION] Reader: values
 
 std::uint8_t TReader::ReadByte()
 {
@@ -636,7 +640,7 @@ void TReader::SkipValue(int ADepth)
     }
 }
 
-// ---------------------------------------------------------------- reader: objects and properties
+// ---------------------------------------------------------------- [SECTION] Reader: objects and properties
 
 void TReader::DefineProperty(WideStringView AName, const TReaderProc& AReadData, const TWriterProc&, bool)
 {

@@ -14,7 +14,10 @@
 // loads) may start another reader, and that one goes on counting from where
 // the first one stood, so no nesting of readers goes beyond the one limit.
 //
-// Sections: value tags - the filer - the writer - the reader
+// [SECTION] Value tags
+// [SECTION] The filer
+// [SECTION] The writer
+// [SECTION] The reader
 #pragma once
 
 #include "framework/class_registry.h"
@@ -28,7 +31,7 @@
 #include <string>
 #include <vector>
 
-// ---------------------------------------------------------------- value tags
+// ---------------------------------------------------------------- [SECTION] Value tags
 
 enum class TValueType : std::uint8_t {
     vaNull, vaList, vaInt8, vaInt16, vaInt32, vaExtended, vaString, vaIdent, vaFalse, vaTrue, vaBinary, vaSet,
@@ -79,7 +82,7 @@ class TWriter;
 void DoubleToExtended(double AValue, std::uint8_t AOut[10]);
 double ExtendedToDouble(const std::uint8_t AIn[10]);
 
-// ---------------------------------------------------------------- the filer
+// ---------------------------------------------------------------- [SECTION] The filer
 
 class TFiler {
 public:
@@ -108,7 +111,7 @@ protected:
     TComponent* FRoot = nullptr;
 };
 
-// ---------------------------------------------------------------- the writer
+// ---------------------------------------------------------------- [SECTION] The writer
 
 class TWriter : public TFiler {
 public:
@@ -152,7 +155,7 @@ private:
     const std::map<WideString, double>* FFreshFloats = nullptr;
 };
 
-// ---------------------------------------------------------------- the reader
+// ---------------------------------------------------------------- [SECTION] The reader
 
 class TReader : public TFiler {
 public:

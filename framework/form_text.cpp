@@ -1,7 +1,8 @@
 // form_text.cpp - binary form streams to text and back.
 //
-// Sections: binary to text - text to binary: tokens - text to binary:
-// values and objects
+// [SECTION] Binary to text
+// [SECTION] Text to binary: tokens
+// [SECTION] Text to binary: values and objects
 
 #include "framework/form_text.h"
 
@@ -9,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-// ---------------------------------------------------------------- binary to text
+// ---------------------------------------------------------------- [SECTION] Binary to text
 
 namespace {
 
@@ -296,7 +297,7 @@ void ObjectBinaryToText(TStream& AInput, TStream& AOutput)
     AOutput.WriteBuffer(text.data(), static_cast<std::int64_t>(text.size()));
 }
 
-// ---------------------------------------------------------------- text to binary: tokens
+// ---------------------------------------------------------------- [SECTION] Text to binary: tokens
 
 namespace {
 
@@ -525,7 +526,7 @@ private:
     char FFloatKind = 0;
 };
 
-// ---------------------------------------------------------------- text to binary: values and objects
+// ---------------------------------------------------------------- [SECTION] Text to binary: values and objects
 
 class TTextToBinary {
 public:

@@ -3,7 +3,11 @@
 // reading a form stream into its form, and registration. The windows and
 // the loops are in forms_win.cpp (forms_posix.cpp natively).
 //
-// Sections: forms - data modules - the application - loading - registration
+// [SECTION] Forms
+// [SECTION] Data modules
+// [SECTION] The application
+// [SECTION] Loading
+// [SECTION] Registration
 
 #include "framework/forms.h"
 
@@ -19,7 +23,7 @@ WideString ModuleTitle();
 void ShowExceptionBox(const WideString& ATitle, const WideString& AMessage);
 void WriteDebugText(const WideString& AText);
 
-// ---------------------------------------------------------------- forms
+// ---------------------------------------------------------------- [SECTION] Forms
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -129,7 +133,7 @@ void TCustomForm::GetChildren(const TGetChildProc& AProc, TComponent* ARoot)
     }
 }
 
-// ---------------------------------------------------------------- data modules
+// ---------------------------------------------------------------- [SECTION] Data modules
 
 TDataModule::~TDataModule() { DoDestroy(); }
 
@@ -142,7 +146,7 @@ void TDataModule::DoDestroy()
 
 void TDataModule::Loaded() { TComponent::Loaded(); }
 
-// ---------------------------------------------------------------- the application
+// ---------------------------------------------------------------- [SECTION] The application
 
 TApplication* Application = new TApplication(nullptr);
 
@@ -230,7 +234,7 @@ void HandleCallbackException(TObject* ASender) noexcept
     }
 }
 
-// ---------------------------------------------------------------- loading
+// ---------------------------------------------------------------- [SECTION] Loading
 
 static int BareFormsDepth = 0;
 
@@ -268,7 +272,7 @@ void ReadFormStream(TComponent& AInstance, TStream& AStream)
     } else if (auto* module = dynamic_cast<TDataModule*>(&AInstance)) module->OnCreate(module);
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 static const TEnumInfo& BorderStyleInfo()
 {

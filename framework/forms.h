@@ -17,8 +17,11 @@
 // thread's window-less timer messages, and a quit request (WM_QUIT) is kept:
 // it sets Terminated, which ends Run and every modal loop.
 //
-// Sections: forms - data modules - the application - loading from resources
-// - registration
+// [SECTION] Forms
+// [SECTION] Data modules
+// [SECTION] The application
+// [SECTION] Loading from resources
+// [SECTION] Registration
 #pragma once
 
 #include "framework/controls.h"
@@ -38,7 +41,7 @@ class EFormError : public Exception { using Exception::Exception; };
 // A call the form's state does not allow (a visible form shown modally).
 class EInvalidOperation : public Exception { using Exception::Exception; };
 
-// ---------------------------------------------------------------- forms
+// ---------------------------------------------------------------- [SECTION] Forms
 
 enum class TFormBorderStyle : std::uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 // Where a form first shows: as designed, or centred on the screen's work
@@ -176,7 +179,7 @@ public:
     explicit TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
 };
 
-// ---------------------------------------------------------------- data modules
+// ---------------------------------------------------------------- [SECTION] Data modules
 
 // A non-visual container of components, read from its form resource.
 class TDataModule : public TComponent {
@@ -199,7 +202,7 @@ private:
     bool FDestroyFired = false;
 };
 
-// ---------------------------------------------------------------- the application
+// ---------------------------------------------------------------- [SECTION] The application
 
 // Shows an exception to the user. The default is the platform's message
 // box with the application's title and the stop icon; tests put a recorder
@@ -304,7 +307,7 @@ extern TApplication* Application;
 // platform's callbacks (window and timer procedures).
 void HandleCallbackException(TObject* ASender) noexcept;
 
-// ---------------------------------------------------------------- loading from resources
+// ---------------------------------------------------------------- [SECTION] Loading from resources
 
 // Reads AInstance's form resource ("TFORMMESSAGE" for TFormMessage) into
 // it; see the top of this file. Throws EFormError.
@@ -329,7 +332,7 @@ void SetFormResourceFolder(const WideString& AFolder);
 // far are freed again and EFormError names the failing component.
 void ReadFormStream(TComponent& AInstance, TStream& AStream);
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 // The forms, the data module and the timer with their published
 // properties; called by RegisterFrameworkClasses.

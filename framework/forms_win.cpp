@@ -3,7 +3,11 @@
 // the application's loops over one message step, its hidden owner window
 // and its message boxes; forms read from the program's resources.
 //
-// Sections: helpers - forms - the modal loop - the application - loading
+// [SECTION] Helpers
+// [SECTION] Forms
+// [SECTION] The modal loop
+// [SECTION] The application
+// [SECTION] Loading
 
 #include "framework/forms.h"
 
@@ -16,7 +20,7 @@
 
 namespace {
 
-// ---------------------------------------------------------------- helpers
+// ---------------------------------------------------------------- [SECTION] Helpers
 
 // Posted to a form that asked to be freed (Release).
 constexpr UINT CM_RELEASE = WM_APP + 0x3F01;
@@ -57,7 +61,7 @@ void WriteDebugText(const WideString& AText)
     std::fflush(stderr);
 }
 
-// ---------------------------------------------------------------- forms
+// ---------------------------------------------------------------- [SECTION] Forms
 
 void TCustomForm::CreateParams(TCreateParams& AParams)
 {
@@ -304,7 +308,7 @@ std::intptr_t TCustomForm::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam, s
     return TWinControl::WndProc(AMsg, AWParam, ALParam);
 }
 
-// ---------------------------------------------------------------- the modal loop
+// ---------------------------------------------------------------- [SECTION] The modal loop
 
 namespace {
 
@@ -368,7 +372,7 @@ TModalResult TCustomForm::ShowModal()
     return result;
 }
 
-// ---------------------------------------------------------------- the application
+// ---------------------------------------------------------------- [SECTION] The application
 
 bool TApplication::ProcessMessage()
 {
@@ -442,7 +446,7 @@ TWindowHandle TApplication::FormOwnerWindow()
     return FHiddenWindow;
 }
 
-// ---------------------------------------------------------------- loading
+// ---------------------------------------------------------------- [SECTION] Loading
 
 void SetFormResourceFolder(const WideString&) {}
 

@@ -2,8 +2,13 @@
 // software canvas, the bitmap and the picture. ColorToRGB is per platform
 // (graphics_win.cpp, graphics_native.cpp).
 //
-// Sections: the font - the brush - graphics - pixels - the canvas - the
-// bitmap - the picture
+// [SECTION] The font
+// [SECTION] The brush
+// [SECTION] Graphics
+// [SECTION] Pixels
+// [SECTION] The canvas
+// [SECTION] The bitmap
+// [SECTION] The picture
 
 #include "framework/graphics.h"
 
@@ -11,7 +16,7 @@
 #include <cstring>
 #include <typeinfo>
 
-// ---------------------------------------------------------------- the font
+// ---------------------------------------------------------------- [SECTION] The font
 
 void TFont::SetName(const WideString& AValue)
 {
@@ -47,7 +52,7 @@ void TFont::Assign(TPersistent* ASource)
     OnChange(this);
 }
 
-// ---------------------------------------------------------------- the brush
+// ---------------------------------------------------------------- [SECTION] The brush
 
 void TBrush::SetColor(TColor AValue)
 {
@@ -67,7 +72,7 @@ void TBrush::Assign(TPersistent* ASource)
     OnChange(this);
 }
 
-// ---------------------------------------------------------------- graphics
+// ---------------------------------------------------------------- [SECTION] Graphics
 
 void TGraphic::SetTransparent(bool AValue)
 {
@@ -76,7 +81,7 @@ void TGraphic::SetTransparent(bool AValue)
     Changed();
 }
 
-// ---------------------------------------------------------------- pixels
+// ---------------------------------------------------------------- [SECTION] Pixels
 
 // A pixel as one value, 0xAARRGGBB: the bytes blue, green, red, alpha of a
 // row read as a little-endian number. 24-bit pixels have no alpha and read
@@ -119,7 +124,7 @@ static void ClipSpan(
     AEnd = std::min<std::int64_t>(ATo, ALimit);
 }
 
-// ---------------------------------------------------------------- the canvas
+// ---------------------------------------------------------------- [SECTION] The canvas
 
 TCanvas::TCanvas(TBitmap& ABitmap)
     : FBitmap(ABitmap)
@@ -186,7 +191,7 @@ void TCanvas::StretchBitmap(const TRect& R, const TBitmap& ASource)
     FBitmap.Changed();
 }
 
-// ---------------------------------------------------------------- the bitmap
+// ---------------------------------------------------------------- [SECTION] The bitmap
 
 TBitmap::TBitmap() = default;
 
@@ -319,7 +324,7 @@ std::unique_ptr<TGraphic> TBitmap::Clone() const
     return copy;
 }
 
-// ---------------------------------------------------------------- the picture
+// ---------------------------------------------------------------- [SECTION] The picture
 
 TPicture::TPicture() = default;
 

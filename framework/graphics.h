@@ -8,8 +8,14 @@
 // and its canvas fills and stretches with nearest neighbours. Only
 // ColorToRGB asks the platform, for system colours.
 //
-// Sections: colours - the font - rectangles - the brush - graphics - the
-// canvas - the bitmap - the picture
+// [SECTION] Colours
+// [SECTION] The font
+// [SECTION] Rectangles
+// [SECTION] The brush
+// [SECTION] Graphics
+// [SECTION] The canvas
+// [SECTION] The bitmap
+// [SECTION] The picture
 #pragma once
 
 #include "framework/class_registry.h"
@@ -25,7 +31,7 @@
 class TBitmap;
 class TCanvas;
 
-// ---------------------------------------------------------------- colours
+// ---------------------------------------------------------------- [SECTION] Colours
 
 // A framework colour. A plain colour is 0x00BBGGRR: red in the low byte. A
 // negative value names a system colour (0x80000000 | the platform's colour
@@ -47,7 +53,7 @@ constexpr TColor clBtnFace = static_cast<TColor>(0x8000000F);
 // too). Natively there are no system colours: they give -1, no RGB value.
 TColor ColorToRGB(TColor AColor);
 
-// ---------------------------------------------------------------- the font
+// ---------------------------------------------------------------- [SECTION] The font
 
 enum class TFontStyle : std::uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = TSet<TFontStyle>;
@@ -76,7 +82,7 @@ private:
     TFontStyles FStyle;
 };
 
-// ---------------------------------------------------------------- rectangles
+// ---------------------------------------------------------------- [SECTION] Rectangles
 
 // Whole pixels: columns Left to Right - 1, rows Top to Bottom - 1.
 struct TRect {
@@ -96,7 +102,7 @@ inline TRect Rect(std::int32_t ALeft, std::int32_t ATop, std::int32_t ARight, st
     return TRect { ALeft, ATop, ARight, ABottom };
 }
 
-// ---------------------------------------------------------------- the brush
+// ---------------------------------------------------------------- [SECTION] The brush
 
 class TBrush : public TPersistent {
 public:
@@ -112,7 +118,7 @@ private:
     TColor FColor = clWhite;
 };
 
-// ---------------------------------------------------------------- graphics
+// ---------------------------------------------------------------- [SECTION] Graphics
 
 // A picture that can draw itself stretched into a rectangle of a canvas.
 class TGraphic : public TPersistent {
@@ -149,7 +155,7 @@ private:
     bool FTransparent = false;
 };
 
-// ---------------------------------------------------------------- the canvas
+// ---------------------------------------------------------------- [SECTION] The canvas
 
 // The drawing surface of a bitmap; the bitmap makes it on first use and
 // owns it. Each drawing call clips to the bitmap and then tells the bitmap
@@ -189,7 +195,7 @@ private:
     void* FHandle = nullptr;
 };
 
-// ---------------------------------------------------------------- the bitmap
+// ---------------------------------------------------------------- [SECTION] The bitmap
 
 // pfDevice keeps 4 bytes a pixel like pf32bit, as the displays the program
 // runs on do; it is not one of the device-independent formats.
@@ -274,7 +280,7 @@ private:
     std::unique_ptr<TCanvas> FCanvas;
 };
 
-// ---------------------------------------------------------------- the picture
+// ---------------------------------------------------------------- [SECTION] The picture
 
 // Holds one graphic of its own (a copy of what it was given) and tells its
 // changes on.

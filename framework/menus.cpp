@@ -1,4 +1,9 @@
 // menus.cpp - menu items, the pop-up menu and the menu service's switch.
+//
+// [SECTION] TMenuItem
+// [SECTION] TPopupMenu
+// [SECTION] The service
+// [SECTION] Registration
 
 #include "framework/menus.h"
 
@@ -7,7 +12,7 @@
 
 #include <algorithm>
 
-// ---------------------------------------------------------------- TMenuItem
+// ---------------------------------------------------------------- [SECTION] TMenuItem
 
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
 
@@ -103,7 +108,7 @@ void TMenuItem::SetParentComponent(TComponent* AValue)
     else if (auto* menu = dynamic_cast<TPopupMenu*>(AValue)) menu->Items()->Add(this);
 }
 
-// ---------------------------------------------------------------- TPopupMenu
+// ---------------------------------------------------------------- [SECTION] TPopupMenu
 
 TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner), FItems(new TMenuItem(nullptr))
 {
@@ -144,7 +149,7 @@ void TPopupMenu::Popup(int X, int Y)
     if (chosen && self.Alive()) chosen->Click();
 }
 
-// ---------------------------------------------------------------- the service
+// ---------------------------------------------------------------- [SECTION] The service
 
 static IMenuService*& InstalledMenuService()
 {
@@ -187,7 +192,7 @@ void TRecordingMenuService::ChooseCaption(WideStringView ACaption)
     Choose = [caption](TPopupMenu& AMenu) { return AMenu.Items()->Find(caption); };
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterFrameworkMenus(TClassRegistry& ARegistry)
 {

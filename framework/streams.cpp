@@ -1,4 +1,8 @@
 // streams.cpp - the platform-free part of the streams.
+//
+// [SECTION] TStream
+// [SECTION] TCustomMemoryStream
+// [SECTION] TMemoryStream
 
 #include "framework/streams.h"
 
@@ -7,7 +11,7 @@
 #include <algorithm>
 #include <cstring>
 
-// ---------------------------------------------------------------- TStream
+// ---------------------------------------------------------------- [SECTION] TStream
 
 std::int64_t TStream::Size()
 {
@@ -61,7 +65,7 @@ std::int64_t TStream::CopyFrom(TStream& ASource, std::int64_t ACount)
     return ACount;
 }
 
-// ---------------------------------------------------------------- TCustomMemoryStream
+// ---------------------------------------------------------------- [SECTION] TCustomMemoryStream
 
 void TCustomMemoryStream::SetPointer(const void* AMemory, std::int64_t ASize)
 {
@@ -106,7 +110,7 @@ void TCustomMemoryStream::SaveToFile(WideStringView AFileName)
     SaveToStream(file);
 }
 
-// ---------------------------------------------------------------- TMemoryStream
+// ---------------------------------------------------------------- [SECTION] TMemoryStream
 
 std::int64_t TMemoryStream::Write(const void* ABuffer, std::int64_t ACount)
 {

@@ -7,6 +7,11 @@
 //
 // Numbers are written and read without the user's locale ("." as the decimal
 // separator), except FormatFloat, which takes the separators it is given.
+//
+// [SECTION] Encodings
+// [SECTION] Trimming and case
+// [SECTION] Command line
+// [SECTION] Numbers
 #pragma once
 
 #include <cstdint>
@@ -18,7 +23,7 @@ using WideChar = char16_t;
 using WideString = std::u16string;
 using WideStringView = std::u16string_view;
 
-// ---------------------------------------------------------------- encodings
+// ---------------------------------------------------------------- [SECTION] Encodings
 // Code page 0 means "the ANSI code page"; 65001 is UTF-8.
 constexpr unsigned kCodePageAnsi = 0;
 constexpr unsigned kCodePageUtf8 = 65001;
@@ -38,7 +43,7 @@ unsigned AnsiCodePage();
 // always uses the system's page and ignores this.
 void SetNativeAnsiCodePage(unsigned ACodePage);
 
-// ---------------------------------------------------------------- trimming and case
+// ---------------------------------------------------------------- [SECTION] Trimming and case
 // Trimming removes blanks and control characters (every character <= ' ').
 WideString Trim(WideStringView AText);
 WideString TrimLeft(WideStringView AText);
@@ -57,7 +62,7 @@ bool SameText(std::string_view A, std::string_view B);
 int CompareText(WideStringView A, WideStringView B);
 bool StartsText(WideStringView APrefix, WideStringView AText);
 
-// ---------------------------------------------------------------- command line
+// ---------------------------------------------------------------- [SECTION] Command line
 // The parameters of a command line, the program's own path first, split as
 // the framework's parameter functions do: blanks and control characters
 // separate, double quotes group and are dropped, and a backslash is an
@@ -65,7 +70,7 @@ bool StartsText(WideStringView APrefix, WideStringView AText);
 // backslash, where the C run-time's rules would take \" for a quote.
 std::vector<WideString> SplitCommandLine(WideStringView ACommandLine);
 
-// ---------------------------------------------------------------- numbers
+// ---------------------------------------------------------------- [SECTION] Numbers
 WideString IntToStr(std::int64_t AValue);
 // Decimal with an optional sign, or hexadecimal after "$" or "0x"; leading
 // blanks are allowed, anything else after the digits is not. Overflow fails.

@@ -1,4 +1,8 @@
 // Dodbinstallishthings.cpp - the engine: catalogue, targets, checks, exits.
+//
+// [SECTION] Construction and the catalogue
+// [SECTION] Targets
+// [SECTION] Exits
 
 #include "installer/Dodbinstallishthings.h"
 
@@ -23,7 +27,7 @@ WideString FillTextPlace(WideStringView AText, WideStringView AValue)
     return text;
 }
 
-// ---------------------------------------------------------------- construction and the catalogue
+// ---------------------------------------------------------------- [SECTION] Construction and the catalogue
 
 TDoDbInstallThings::TDoDbInstallThings() : TDoDbInstallThings(TEngineEnvironment()) {}
 
@@ -73,7 +77,7 @@ bool TDoDbInstallThings::PrepareArchiverLibraries()
     return FileOp->PrepareArchiverLibraries();
 }
 
-// ---------------------------------------------------------------- targets
+// ---------------------------------------------------------------- [SECTION] Targets
 
 bool TDoDbInstallThings::CheckInstallation(WideStringView AFolder, EProductLine ALine, bool& AAllPresent,
                                            bool& AAllVersionsOk)
@@ -213,7 +217,7 @@ bool TDoDbInstallThings::IsCadProgramRunning()
     return false;
 }
 
-// ---------------------------------------------------------------- exits
+// ---------------------------------------------------------------- [SECTION] Exits
 
 bool TDoDbInstallThings::ConfirmExit()
 {

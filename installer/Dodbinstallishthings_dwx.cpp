@@ -1,5 +1,8 @@
 // Dodbinstallishthings_dwx.cpp - the DWX pass, with Boost.Filesystem for the
 // walk and Boost.Regex for the name test.
+//
+// [SECTION] Scratch folder
+// [SECTION] Walk and files
 
 #include "installer/Dodbinstallishthings_dwx.h"
 
@@ -113,7 +116,7 @@ void Walk(const bfs::path& APath, bool AIsDirectory, int ADepth, const TWrittenF
 
 } // namespace
 
-// ---------------------------------------------------------------- scratch folder
+// ---------------------------------------------------------------- [SECTION] Scratch folder
 
 const char16_t* const TDwxScratchFolder::kName = u"~dwxpass.tmp";
 
@@ -159,7 +162,7 @@ void TDwxScratchFolder::Remove(bool AAlways)
     FMade = false;
 }
 
-// ---------------------------------------------------------------- walk and files
+// ---------------------------------------------------------------- [SECTION] Walk and files
 
 void DowngradeDwxInFolder(WideStringView APath, const TWrittenFiles& AOurs, TDwxPassResult& AResult,
                           TStringList& ALog)

@@ -1,6 +1,10 @@
 // Dodbinstallishthings_run.cpp - the installation run: the archive copies
 // (the first 40 % of the overall progress), the extraction into the target
 // (the other 60 %), and the DWX pass.
+//
+// [SECTION] Copy phase
+// [SECTION] Install phase
+// [SECTION] DWX pass
 
 #include "installer/Dodbinstallishthings.h"
 
@@ -118,7 +122,7 @@ void TDoDbInstallThings::StopIfCancelled()
     EndProcess(kExitCancelled);
 }
 
-// ---------------------------------------------------------------- copy phase
+// ---------------------------------------------------------------- [SECTION] Copy phase
 
 bool TDoDbInstallThings::ExtractDatabaseArchives(IProgressBar* AMainBar, IProgressBar* ASubBar, IStatusText* AStatus)
 {
@@ -191,7 +195,7 @@ bool TDoDbInstallThings::ExtractDatabaseArchives(IProgressBar* AMainBar, IProgre
     return allCopied;
 }
 
-// ---------------------------------------------------------------- install phase
+// ---------------------------------------------------------------- [SECTION] Install phase
 
 bool TDoDbInstallThings::InstallDatabases(WideStringView ATargetFolder, IProgressBar* AMainBar, IProgressBar* ASubBar,
                                           IStatusText* AStatus)
@@ -272,7 +276,7 @@ bool TDoDbInstallThings::InstallDatabases(WideStringView ATargetFolder, IProgres
     return allInstalled;
 }
 
-// ---------------------------------------------------------------- DWX pass
+// ---------------------------------------------------------------- [SECTION] DWX pass
 
 void TDoDbInstallThings::DowngradeDwxFiles(WideStringView ATargetFolder)
 {

@@ -6,11 +6,10 @@
 // the global GeneralMod. Its constructor runs the whole start-up sequence;
 // afterwards only the two log lists change.
 //
-// Sections:
-//   [Records]     product lines, groups, database kinds, small value types
-//   [Environment] what start-up takes from the process (injectable)
-//   [Module]      TGeneralMod
-//   [Texts]       TextById, IntToText
+// [SECTION] Records (product lines, groups, database kinds, small value types)
+// [SECTION] Environment (what start-up takes from the process, injectable)
+// [SECTION] Module (TGeneralMod)
+// [SECTION] Texts (TextById, IntToText)
 #pragma once
 
 #include "framework/string_list.h"
@@ -23,7 +22,7 @@
 #include <string>
 #include <vector>
 
-// ---------------------------------------------------------------- [Records]
+// ---------------------------------------------------------------- [SECTION] Records
 
 // The product lines of the family; plNone is a folder of no known line.
 // Values outside 0 to 6 may turn up (they are read as numbers); every
@@ -146,7 +145,7 @@ struct TLogicalDriveFound {
 };
 using TLogicalDriveFoundVec = std::vector<TLogicalDriveFound>;
 
-// ---------------------------------------------------------------- [Environment]
+// ---------------------------------------------------------------- [SECTION] Environment
 
 // What start-up takes from the running process. FromProcess() gives the real
 // values; tests hand in their own folder, parameters and pump, so the module
@@ -167,7 +166,7 @@ struct TGeneralModEnvironment {
     static TGeneralModEnvironment FromProcess();
 };
 
-// ---------------------------------------------------------------- [Module]
+// ---------------------------------------------------------------- [SECTION] Module
 
 class TGeneralMod : public TGeneralModPublished {
 public:
@@ -317,7 +316,7 @@ private:
 // The one instance; the start-up routine creates it before any window.
 extern TGeneralMod* GeneralMod;
 
-// ---------------------------------------------------------------- [Texts]
+// ---------------------------------------------------------------- [SECTION] Texts
 
 // Text AId of the language of the run; "" when the module is null or the id
 // lies outside the table (negative, or 1000 and above).

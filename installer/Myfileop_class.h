@@ -1,5 +1,12 @@
 // Myfileop_class.h - the file services of an installation run.
 //
+// [SECTION] Shared-memory progress channel
+//   Two named blocks on the paging file let another process follow the
+//   installation: "CAD_UpdateProgress" (4096 bytes: byte 0 the percentage,
+//   bytes 1..1024 a zero-terminated ANSI message) and "CAD_DbInstall" (1024
+//   bytes: bytes 0..255 the phase total, 256..511 the amount done, each a
+//   zero-terminated decimal ANSI text). Readers poll; there is no lock.
+//
 // [SECTION] MyFileOp
 //   Copies of the installer's raw-data resources into files, extraction of
 //   7z archives, deletion and listing through the shell, file dates, the
@@ -7,13 +14,6 @@
 //   the archiver libraries in the system folder. Every operation runs on the
 //   GUI thread, reports failure through its result and log lines, and never
 //   throws.
-//
-// [SECTION] Shared-memory progress channel
-//   Two named blocks on the paging file let another process follow the
-//   installation: "CAD_UpdateProgress" (4096 bytes: byte 0 the percentage,
-//   bytes 1..1024 a zero-terminated ANSI message) and "CAD_DbInstall" (1024
-//   bytes: bytes 0..255 the phase total, 256..511 the amount done, each a
-//   zero-terminated decimal ANSI text). Readers poll; there is no lock.
 #pragma once
 
 #include "framework/progress_views.h"

@@ -1,4 +1,7 @@
 // Myfileop_progress.cpp - the shared-memory progress channel.
+//
+// [SECTION] MMFile
+// [SECTION] Fields
 
 #include "installer/Myfileop_class.h"
 
@@ -11,7 +14,7 @@
 std::unique_ptr<MMFile> UpdateProgressBlock;
 std::unique_ptr<MMFile> DbInstallBlock;
 
-// ---------------------------------------------------------------- MMFile
+// ---------------------------------------------------------------- [SECTION] MMFile
 
 MMFile::MMFile(std::int32_t ASize, const std::string& AName) : FSize(std::max<std::int32_t>(ASize, 0))
 {
@@ -67,7 +70,7 @@ void CloseProgressBlocks()
     UpdateProgressBlock.reset();
 }
 
-// ---------------------------------------------------------------- fields
+// ---------------------------------------------------------------- [SECTION] Fields
 
 namespace {
 

@@ -100,7 +100,7 @@ HRESULT Answer(REFIID AIid, void** AOut, TRefCounted& ASelf,
 // What the decoder leaves for the thread that called ExtractAll: the items
 // it has opened, in order, and its latest byte count. The decoder only
 // records them and never waits for that thread, nor wakes it: under Wine
-// every wake-up is a server round trip on each side, which cost more per
+// every wake-up is a server round trip on each side, which costs more per
 // item than the item's own file work. The caller looks every 10 ms.
 class TDecoderReports {
 public:

@@ -320,7 +320,7 @@ WideString ImageName(WideStringView APath) { return LowerCase(Trim(ExtractFileNa
 // rights there are, and kept open: an open process keeps its id, so the
 // same id in a later list is the same process and is not asked again.
 // Under Wine the list of ids is one request to the server, asking a process
-// three; a snapshot of the process list took ten or more milliseconds on a
+// three; a snapshot of the process list takes ten or more milliseconds on a
 // busy machine, which the wizard's check every 250 ms cannot afford. A
 // process that cannot be asked even that (on Windows the system's own,
 // always) gets its name from one snapshot, taken only when such a process

@@ -68,7 +68,7 @@ public:
     // platform gives none that fits 260 characters.
     WideString TempPath;
 
-    // ---------------------------------------------------------------- versions
+    // ---- versions
     // Copies the text of a value of the file's version resource (for the
     // resource's first translation) into ABuffer, at most ABufSize - 1
     // characters and always zero-terminated; returns the text's length, 0
@@ -88,7 +88,7 @@ public:
     static TVersionMajorMinor ParseVersionMajorMinor(WideStringView AText);
     static TVersion4 ParseVersion4(WideStringView AText);
 
-    // ---------------------------------------------------------------- processes
+    // ---- processes
     // Query form (AClose false): whether a process with that executable name
     // (case ignored) runs. Closing form: asks every such process to close
     // (WM_CLOSE to its top-level windows), waits up to 5 s for each and ends

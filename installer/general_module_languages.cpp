@@ -1,11 +1,10 @@
 // general_module_languages.cpp - languages of the run and translated texts.
 //
-// Sections:
-//   [Windows]      the Windows language table and the accepted codes
-//   [Setup.ini]    line sections and the language list
-//   [Translation]  the text table and the translation resource
-//   [Choice]       SelectLanguage, GetCurrentLanguageCode
-//   [Texts]        TextById, IntToText, GetDatabaseKindName
+// [SECTION] Windows (the Windows language table and the accepted codes)
+// [SECTION] Setup.ini (line sections and the language list)
+// [SECTION] Translation (the text table and the translation resource)
+// [SECTION] Choice (SelectLanguage, GetCurrentLanguageCode)
+// [SECTION] Texts (TextById, IntToText, GetDatabaseKindName)
 
 #include "installer/General_module.h"
 #include "installer/General_module_internal.h"
@@ -19,7 +18,7 @@
 // Every id the table has room for; loading a language never changes it.
 static constexpr int kTextTableSize = 1000;
 
-// ---------------------------------------------------------------- [Windows]
+// ---------------------------------------------------------------- [SECTION] Windows
 
 WideString WindowsLanguageCodeFor(std::uint16_t ALangId)
 {
@@ -67,7 +66,7 @@ WideString AcceptedWindowsLanguage(WideStringView ACode)
     return u"lang1";
 }
 
-// ---------------------------------------------------------------- [Setup.ini]
+// ---------------------------------------------------------------- [SECTION] Setup.ini
 
 // A header line holds a "[" before a "]"; it need not start with one.
 static bool IsHeaderLine(WideStringView ALine)
@@ -177,7 +176,7 @@ TGeneralMod::jezyki TGeneralMod::GetLanguageEntry(int AIndex) const
     return Languages[static_cast<size_t>(AIndex)];
 }
 
-// ---------------------------------------------------------------- [Translation]
+// ---------------------------------------------------------------- [SECTION] Translation
 
 void TGeneralMod::ResetTextTable()
 {
@@ -224,7 +223,7 @@ void TGeneralMod::LoadTranslation(WideStringView ACode)
     if (!OverlayTranslation(TextTable, lines, ACode)) ResetTextTable();
 }
 
-// ---------------------------------------------------------------- [Choice]
+// ---------------------------------------------------------------- [SECTION] Choice
 
 bool TGeneralMod::SelectLanguage()
 {
@@ -252,7 +251,7 @@ WideString TGeneralMod::GetCurrentLanguageCode() const
     return u"lang0";
 }
 
-// ---------------------------------------------------------------- [Texts]
+// ---------------------------------------------------------------- [SECTION] Texts
 
 WideString TextById(const TGeneralMod* AModule, std::int32_t AId)
 {

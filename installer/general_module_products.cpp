@@ -1,9 +1,8 @@
 // general_module_products.cpp - product lines, their tables, and the
 // discovery of installed products in the registry.
 //
-// Sections:
-//   [Tables]     codes, executables, display names, registry keys, files
-//   [Discovery]  DiscoverInstallations, ReadRootPath, IsMakerRootFolder
+// [SECTION] Tables (codes, executables, display names, registry keys, files)
+// [SECTION] Discovery (DiscoverInstallations, ReadRootPath, IsMakerRootFolder)
 
 #include "installer/General_module.h"
 #include "installer/General_module_internal.h"
@@ -14,7 +13,7 @@
 
 #include <cstring>
 
-// ---------------------------------------------------------------- [Tables]
+// ---------------------------------------------------------------- [SECTION] Tables
 
 static int LineIndex(EProductLine ALine) { return static_cast<int>(ALine); }
 static bool IsKnownLine(EProductLine ALine) { return LineIndex(ALine) >= 1 && LineIndex(ALine) <= 6; }
@@ -119,7 +118,7 @@ WideString TGeneralMod::GetElderInstallationPath(EProductLine ALine) const
     return it == ElderInstallationPaths.end() ? WideString() : it->second;
 }
 
-// ---------------------------------------------------------------- [Discovery]
+// ---------------------------------------------------------------- [SECTION] Discovery
 
 WideString NormalisedFolder(WideStringView APath) { return IncludeTrailingPathDelimiter(Trim(LowerCase(APath))); }
 

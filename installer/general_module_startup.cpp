@@ -2,14 +2,13 @@
 // constant tables, machine probe, Setup.ini values, command line, header
 // lines of the general log.
 //
-// Sections:
-//   [Environment]  the process's own folder, parameters and message pump
-//   [Construction] constructor, sequence, destroy handler
-//   [Tables]       InitStaticTables
-//   [Machine]      ProbeCpu, ProbeSystem (Windows facts), version code
-//   [Setup.ini]    ReadSetupIniValues
-//   [CommandLine]  ParseCommandLine
-//   [Log]          header lines, SizeToMegabytesText
+// [SECTION] Environment (the process's own folder, parameters and message pump)
+// [SECTION] Construction (constructor, sequence, destroy handler)
+// [SECTION] Tables (InitStaticTables)
+// [SECTION] Machine (ProbeCpu, ProbeSystem for the Windows facts, version code)
+// [SECTION] Setup.ini (ReadSetupIniValues)
+// [SECTION] CommandLine (ParseCommandLine)
+// [SECTION] Log (header lines, SizeToMegabytesText)
 
 #include "installer/General_module.h"
 #include "installer/General_module_internal.h"
@@ -24,7 +23,7 @@
 
 TGeneralMod* GeneralMod = nullptr;
 
-// ---------------------------------------------------------------- [Environment]
+// ---------------------------------------------------------------- [SECTION] Environment
 
 TGeneralModEnvironment TGeneralModEnvironment::FromProcess()
 {
@@ -49,7 +48,7 @@ TGeneralModEnvironment TGeneralModEnvironment::FromProcess()
     return env;
 }
 
-// ---------------------------------------------------------------- [Construction]
+// ---------------------------------------------------------------- [SECTION] Construction
 
 TGeneralMod::TGeneralMod(TComponent* AOwner) : TGeneralModPublished(AOwner), FEnvironment(TGeneralModEnvironment::FromProcess())
 {
@@ -106,7 +105,7 @@ void TGeneralMod::ProcessMessages() const
     if (FEnvironment.ProcessMessages) FEnvironment.ProcessMessages();
 }
 
-// ---------------------------------------------------------------- [Tables]
+// ---------------------------------------------------------------- [SECTION] Tables
 
 bool TGeneralMod::InitStaticTables()
 {
@@ -142,7 +141,7 @@ bool TGeneralMod::InitStaticTables()
     return true;
 }
 
-// ---------------------------------------------------------------- [Machine]
+// ---------------------------------------------------------------- [SECTION] Machine
 
 bool TGeneralMod::ProbeCpu()
 {
@@ -265,7 +264,7 @@ bool TGeneralMod::ProbeSystem()
     return ok && haveVersion;
 }
 
-// ---------------------------------------------------------------- [Setup.ini]
+// ---------------------------------------------------------------- [SECTION] Setup.ini
 
 bool TGeneralMod::ReadSetupIniValues()
 {
@@ -280,7 +279,7 @@ bool TGeneralMod::ReadSetupIniValues()
     return true;
 }
 
-// ---------------------------------------------------------------- [CommandLine]
+// ---------------------------------------------------------------- [SECTION] CommandLine
 
 bool TGeneralMod::ParseCommandLine()
 {
@@ -309,7 +308,7 @@ bool TGeneralMod::ParseCommandLine()
     return true;
 }
 
-// ---------------------------------------------------------------- [Log]
+// ---------------------------------------------------------------- [SECTION] Log
 
 static WideString OrNone(const WideString& AText) { return AText.empty() ? WideString(u"[NONE]") : AText; }
 

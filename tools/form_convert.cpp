@@ -1,5 +1,8 @@
 // form_convert.cpp - conversion between the text and binary form and the
 // check that every class and property of the form is registered.
+//
+// [SECTION] The check's own classes
+// [SECTION] Conversion
 
 #include "tools/form_convert.h"
 
@@ -10,7 +13,7 @@
 
 #include <memory>
 
-// ---------------------------------------------------------------- the check's own classes
+// ---------------------------------------------------------------- [SECTION] The check's own classes
 
 namespace {
 
@@ -102,7 +105,7 @@ private:
 
 } // namespace
 
-// ---------------------------------------------------------------- conversion
+// ---------------------------------------------------------------- [SECTION] Conversion
 
 // Reads the binary form into objects of the registry's classes, with no
 // error hook: an unknown class or property ends the check.

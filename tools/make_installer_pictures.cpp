@@ -10,6 +10,11 @@
 // Shapes are filled with 4 x 4 samples a pixel, so edges come out smooth;
 // the PNG files are written uncompressed (stored deflate blocks), which
 // needs no library and keeps the pictures small enough at these sizes.
+//
+// [SECTION] Pixels
+// [SECTION] PNG
+// [SECTION] Shapes
+// [SECTION] Pictures
 
 #include <algorithm>
 #include <array>
@@ -22,7 +27,7 @@
 
 namespace {
 
-// ---------------------------------------------------------------- pixels
+// ---------------------------------------------------------------- [SECTION] Pixels
 
 struct TRgba {
     double r, g, b, a; // 0 to 1, not premultiplied
@@ -78,7 +83,7 @@ public:
     std::vector<TRgba> Pixels;
 };
 
-// ---------------------------------------------------------------- PNG
+// ---------------------------------------------------------------- [SECTION] PNG
 
 std::uint32_t Crc(const std::uint8_t* AData, size_t ASize, std::uint32_t ACrc = 0)
 {
@@ -155,7 +160,7 @@ bool TPicture::SavePng(const std::string& AFile) const
     return std::fclose(f) == 0 && ok;
 }
 
-// ---------------------------------------------------------------- shapes
+// ---------------------------------------------------------------- [SECTION] Shapes
 
 using TShape = std::function<bool(double, double)>;
 
@@ -218,7 +223,7 @@ std::function<TRgba(double, double)> Horizontal(TRgba ALeft, TRgba ARight, doubl
     return [=](double x, double) { return Mix(ALeft, ARight, (x - AX0) / (AX1 - AX0)); };
 }
 
-// ---------------------------------------------------------------- pictures
+// ---------------------------------------------------------------- [SECTION] Pictures
 
 const TRgba kBlueDark = Hex(0x1B4F8A), kBlue = Hex(0x2F78C4), kBlueLight = Hex(0x8FC1EE);
 const TRgba kWhite = Hex(0xFFFFFF), kGreen = Hex(0x2E9E4F), kAmber = Hex(0xE8A317), kRed = Hex(0xC0392B);

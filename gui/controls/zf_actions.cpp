@@ -1,5 +1,8 @@
 // zf_actions.cpp - the image list: adding at the list's size, the platform
 // list in design mode, and the "Images" property.
+//
+// [SECTION] "Images"
+// [SECTION] Registration
 
 #include "gui/controls/zf_actions.h"
 
@@ -59,7 +62,7 @@ void TzfImageList::UpdateList()
     }
 }
 
-// ---------------------------------------------------------------- "Images"
+// ---------------------------------------------------------------- [SECTION] "Images"
 
 void TzfImageList::DefineProperties(TFiler& AFiler)
 {
@@ -108,7 +111,7 @@ void TzfImageList::WriteImages(TStream& AStream)
     }
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfActions(TClassRegistry& ARegistry)
 {

@@ -3,21 +3,15 @@
 // parts of it ("text", "foreground", "checkmark"), driving the style's
 // animations and effects through trigger names ("IsPressed", "IsChecked").
 //
-// Sections:
-//   text controls, labels and buttons   (zf_controls_buttons.cpp)
-//   check boxes, radio buttons, group boxes and small buttons
-//                                        (zf_controls_checks.cpp)
-//   progress bar, thumb, tracks and scroll bars
-//                                        (zf_controls_bars.cpp)
-//   windows, panels, bars, selection item and popup box
-//                                        (zf_controls_windows.cpp)
-//   tree view with check boxes          (zf_controls_tree.cpp)
-//   tab control                         (zf_controls_tabs.cpp)
-//   glyph, state, colour, corner and popup buttons
-//                                        (zf_controls_glyphs.cpp)
-//   splitter, expander, busy indicator, angle button and image control
-//                                        (zf_controls_others.cpp)
-//   registration                        (zf_controls.cpp)
+// [SECTION] Text controls, labels and buttons (zf_controls_buttons.cpp)
+// [SECTION] Check boxes, radio buttons, group boxes and small buttons (zf_controls_checks.cpp)
+// [SECTION] Progress bar, thumb, tracks and scroll bars (zf_controls_bars.cpp)
+// [SECTION] Windows, panels, bars, selection item and popup box (zf_controls_windows.cpp)
+// [SECTION] Tree view with check boxes (zf_controls_tree.cpp)
+// [SECTION] Tab control (zf_controls_tabs.cpp)
+// [SECTION] Glyph, state, colour, corner and popup buttons (zf_controls_glyphs.cpp)
+// [SECTION] Splitter, expander, busy indicator, angle button and image control (zf_controls_others.cpp)
+// [SECTION] Registration (zf_controls.cpp)
 #pragma once
 
 #include "gui/controls/zf_layouts.h"
@@ -37,7 +31,7 @@ class TzfBitmapAnimation;
 class TzfTimer;
 class TzfFloatAnimation;
 
-// ---------------------------------------------------------------- text controls, labels and buttons
+// ---------------------------------------------------------------- [SECTION] Text controls, labels and buttons
 
 // The base of every styled control that shows one text. Text, font, text
 // fill and the two alignments live here and are pushed into the style's
@@ -235,7 +229,7 @@ public:
     using TzfSpeedButton::TzfSpeedButton;
 };
 
-// ---------------------------------------------------------------- check boxes, radio buttons, group boxes and small buttons
+// ---------------------------------------------------------------- [SECTION] Check boxes, radio buttons, group boxes and small buttons
 
 // The press of a check box or radio button: IsPressed follows the held
 // left button inside the control; the release inside asks for a toggle.
@@ -405,7 +399,7 @@ public:
     explicit TzfExpanderButton(TComponent* AOwner);
 };
 
-// ---------------------------------------------------------------- progress bar, thumb, tracks and scroll bars
+// ---------------------------------------------------------------- [SECTION] Progress bar, thumb, tracks and scroll bars
 //
 // Ranged controls keep 32-bit float values and size or place named parts
 // of their style from them. Ranges are repaired rather than refused: a Max
@@ -693,7 +687,7 @@ public:
     using TzfScrollBar::TzfScrollBar;
 };
 
-// ---------------------------------------------------------------- windows, panels, bars, selection item and popup box
+// ---------------------------------------------------------------- [SECTION] Windows, panels, bars, selection item and popup box
 //
 // Containers that draw nothing of their own: each shows its style and
 // switches or wires a few named parts of it. (zf_controls_windows.cpp)
@@ -886,7 +880,7 @@ public:
     using TzfPopupBox::TzfPopupBox;
 };
 
-// ---------------------------------------------------------------- tree view with check boxes
+// ---------------------------------------------------------------- [SECTION] Tree view with check boxes
 
 class TzfTreeView;
 
@@ -1124,7 +1118,7 @@ private:
     WideString FTypeAhead;
 };
 
-// ---------------------------------------------------------------- tab control
+// ---------------------------------------------------------------- [SECTION] Tab control
 
 class TzfTabControl;
 
@@ -1249,7 +1243,7 @@ public:
     WideString ItemClass() override;
 };
 
-// ---------------------------------------------------------------- glyph, state, colour, corner and popup buttons
+// ---------------------------------------------------------------- [SECTION] Glyph, state, colour, corner and popup buttons
 
 // Where a button's glyph sits beside its text.
 enum class TzfButtonLayout : std::uint8_t { zfGlyphLeft, zfGlyphRight, zfGlyphTop, zfGlyphBottom, zfGlyphCenter };
@@ -1575,7 +1569,7 @@ private:
     TPopupMenu* FPopupMenu = nullptr;
 };
 
-// ---------------------------------------------------------------- splitter, expander, busy indicator, angle button and image control
+// ---------------------------------------------------------------- [SECTION] Splitter, expander, busy indicator, angle button and image control
 //                                        (zf_controls_others.cpp)
 
 // A bar between an aligned sibling and the rest of its parent: dragging it
@@ -1832,7 +1826,7 @@ private:
     std::unique_ptr<TzfBitmap> FBitmap;
 };
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 // The unit's start-up: the controls, in the order of their topics, then
 // the designers' palette of them by category (ObjectList); after

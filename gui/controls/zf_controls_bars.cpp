@@ -1,8 +1,13 @@
 // zf_controls_bars.cpp - the ranged controls: the progress bar, the thumb,
 // the tracks and the scroll bars, and their registration.
 //
-// Sections: helpers - progress bar - thumb - track - track bar - scroll
-// bar - registration
+// [SECTION] Helpers
+// [SECTION] Progress bar
+// [SECTION] Thumb
+// [SECTION] Track
+// [SECTION] Track bar
+// [SECTION] Scroll bar
+// [SECTION] Registration
 
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_controls_internal.h"
@@ -17,7 +22,7 @@
 #include <cmath>
 #include <limits>
 
-// ---------------------------------------------------------------- helpers
+// ---------------------------------------------------------------- [SECTION] Helpers
 
 namespace {
 
@@ -69,7 +74,7 @@ float zfVariantToFloat(const Variant& AValue)
     return static_cast<float>(d);
 }
 
-// ---------------------------------------------------------------- progress bar
+// ---------------------------------------------------------------- [SECTION] Progress bar
 
 TzfProgressBar::TzfProgressBar(TComponent* AOwner) : TzfControl(AOwner)
 {
@@ -140,7 +145,7 @@ void TzfProgressBar::Realign()
     TzfControl::Realign();
 }
 
-// ---------------------------------------------------------------- thumb
+// ---------------------------------------------------------------- [SECTION] Thumb
 
 TzfThumb::TzfThumb(TComponent* AOwner) : TzfControl(AOwner)
 {
@@ -214,7 +219,7 @@ bool TzfThumb::EndDrag()
     return true;
 }
 
-// ---------------------------------------------------------------- track
+// ---------------------------------------------------------------- [SECTION] Track
 
 TzfCustomTrack::TzfCustomTrack(TComponent* AOwner) : TzfControl(AOwner)
 {
@@ -523,7 +528,7 @@ void TzfCustomTrack::Realign()
     if (h > 0) thumb->SetHeight(h);
 }
 
-// ---------------------------------------------------------------- track bar
+// ---------------------------------------------------------------- [SECTION] Track bar
 
 TzfTrackBar::TzfTrackBar(TComponent* AOwner) : TzfCustomTrack(AOwner) { SetCanFocused(true); }
 
@@ -535,7 +540,7 @@ void TzfTrackBar::SetMax(float AValue)
 
 void TzfTrackBar::SetMin(float AValue) { TzfCustomTrack::SetMin(AValue); }
 
-// ---------------------------------------------------------------- scroll bar
+// ---------------------------------------------------------------- [SECTION] Scroll bar
 
 TzfScrollBar::TzfScrollBar(TComponent* AOwner) : TzfControl(AOwner)
 {
@@ -709,7 +714,7 @@ void TzfScrollBar::Realign()
     TzfControl::Realign();
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfControlsBars(TClassRegistry& ARegistry)
 {

@@ -1,13 +1,19 @@
 // zf_controls_buttons.cpp - text controls, labels and push buttons: the
 // text pushed into the style's "text" part, label sizing, and the button's
 // press, click, repeat and toggle.
+//
+// [SECTION] Shared helpers
+// [SECTION] TzfTextControl
+// [SECTION] TzfLabel
+// [SECTION] TzfCustomButton
+// [SECTION] Buttons
 
 #include "framework/forms.h"
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_controls_internal.h"
 #include "gui/core/zf_classes.h"
 
-// ---------------------------------------------------------------- shared helpers
+// ---------------------------------------------------------------- [SECTION] Shared helpers
 
 TCustomForm* zfOwnerForm(TzfObject& AObject)
 {
@@ -47,7 +53,7 @@ bool zfTrigger(TzfObject& AObject, std::string_view ATrigger, bool AWithEffects)
     return self.Alive();
 }
 
-// ---------------------------------------------------------------- TzfTextControl
+// ---------------------------------------------------------------- [SECTION] TzfTextControl
 
 TzfTextControl::TzfTextControl(TComponent* AOwner) : TzfControl(AOwner) {}
 
@@ -153,7 +159,7 @@ void TzfTextControl::ApplyStyle()
     }
 }
 
-// ---------------------------------------------------------------- TzfLabel
+// ---------------------------------------------------------------- [SECTION] TzfLabel
 
 TzfLabel::TzfLabel(TComponent* AOwner) : TzfTextControl(AOwner)
 {
@@ -211,7 +217,7 @@ TzfValueLabel::TzfValueLabel(TComponent* AOwner) : TzfLabel(AOwner)
     SetWordWrap(false);
 }
 
-// ---------------------------------------------------------------- TzfCustomButton
+// ---------------------------------------------------------------- [SECTION] TzfCustomButton
 
 TzfCustomButton::TzfCustomButton(TComponent* AOwner) : TzfTextControl(AOwner)
 {
@@ -350,7 +356,7 @@ void TzfCustomButton::ApplyStyle()
     if (self.Alive()) PressedTriggered();
 }
 
-// ---------------------------------------------------------------- buttons
+// ---------------------------------------------------------------- [SECTION] Buttons
 
 void TzfButton::DialogKey(TKeyCode& AKey, TShiftState AShift)
 {

@@ -1,10 +1,16 @@
 // zf_controls_checks.cpp - check boxes, radio buttons with their group
 // rule, group boxes, and the small buttons of window frames and expanders.
+//
+// [SECTION] Pressing
+// [SECTION] TzfCheckBox
+// [SECTION] TzfPathCheckBox
+// [SECTION] TzfRadioButton
+// [SECTION] Group box and small buttons
 
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_controls_internal.h"
 
-// ---------------------------------------------------------------- pressing
+// ---------------------------------------------------------------- [SECTION] Pressing
 
 void TzfPressTrack::Down(TzfVisualObject& AControl, TMouseButton AButton)
 {
@@ -55,7 +61,7 @@ static bool PressKey(TzfVisualObject& AControl, TKeyCode& AKey, TShiftState AShi
     return !AShift.Contains(TShiftStateFlag::ssRepeat) && AControl.GetAbsoluteEnabled();
 }
 
-// ---------------------------------------------------------------- TzfCheckBox
+// ---------------------------------------------------------------- [SECTION] TzfCheckBox
 
 TzfCheckBox::TzfCheckBox(TComponent* AOwner) : TzfTextControl(AOwner)
 {
@@ -142,7 +148,7 @@ void TzfCheckBox::ApplyStyle()
     if (self.Alive()) zfTrigger(*this, "IsChecked", false);
 }
 
-// ---------------------------------------------------------------- TzfPathCheckBox
+// ---------------------------------------------------------------- [SECTION] TzfPathCheckBox
 
 TzfPathCheckBox::TzfPathCheckBox(TComponent* AOwner) : TzfCheckBox(AOwner), FPath(std::make_unique<TzfPathData>())
 {
@@ -163,7 +169,7 @@ void TzfPathCheckBox::ApplyStyle()
     if (auto* mark = dynamic_cast<TzfPath*>(FindResource(u"checkmark"))) mark->SetData(FPath.get());
 }
 
-// ---------------------------------------------------------------- TzfRadioButton
+// ---------------------------------------------------------------- [SECTION] TzfRadioButton
 
 TzfRadioButton::TzfRadioButton(TComponent* AOwner) : TzfTextControl(AOwner)
 {
@@ -250,7 +256,7 @@ void TzfRadioButton::ApplyStyle()
     if (self.Alive()) zfTrigger(*this, "IsChecked", false);
 }
 
-// ---------------------------------------------------------------- group box and small buttons
+// ---------------------------------------------------------------- [SECTION] Group box and small buttons
 
 TzfGroupBox::TzfGroupBox(TComponent* AOwner) : TzfTextControl(AOwner)
 {

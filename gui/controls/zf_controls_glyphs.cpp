@@ -4,8 +4,14 @@
 // its dialogs, the corner button and the popup button; and their
 // registration.
 //
-// Sections: shared helpers - glyph buttons - animated button - state
-// button - colour button - corner button - popup button - registration
+// [SECTION] Shared helpers
+// [SECTION] Glyph buttons
+// [SECTION] Animated button
+// [SECTION] State button
+// [SECTION] Colour button
+// [SECTION] Corner button
+// [SECTION] Popup button
+// [SECTION] Registration
 
 #include "framework/dialogs.h"
 #include "framework/menus.h"
@@ -19,7 +25,7 @@
 #include <limits>
 #include <utility>
 
-// ---------------------------------------------------------------- shared helpers
+// ---------------------------------------------------------------- [SECTION] Shared helpers
 
 namespace {
 
@@ -109,7 +115,7 @@ const TEnumInfo& TzfButtonLayoutInfo()
     return info;
 }
 
-// ---------------------------------------------------------------- glyph buttons
+// ---------------------------------------------------------------- [SECTION] Glyph buttons
 
 TzfBitmapButton::TzfBitmapButton(TComponent* AOwner) : TzfBitmapButton(AOwner, TzfButtonLayout::zfGlyphLeft) {}
 
@@ -275,7 +281,7 @@ TzfToolPathButton::TzfToolPathButton(TComponent* AOwner) : TzfPathButton(AOwner,
     SetCanFocused(false);
 }
 
-// ---------------------------------------------------------------- animated button
+// ---------------------------------------------------------------- [SECTION] Animated button
 
 TzfAnimatedButton::TzfAnimatedButton(TComponent* AOwner)
     : TzfButton(AOwner), FBitmap(std::make_unique<TzfBitmap>(1, 1)),
@@ -417,7 +423,7 @@ void TzfAnimatedButton::FreeStyle()
     TzfButton::FreeStyle();
 }
 
-// ---------------------------------------------------------------- state button
+// ---------------------------------------------------------------- [SECTION] State button
 
 TzfBitmapStateButton::TzfBitmapStateButton(TComponent* AOwner)
     : TzfCustomButton(AOwner), FBitmap(std::make_unique<TzfBitmap>(1, 1)),
@@ -474,7 +480,7 @@ void TzfBitmapStateButton::Paint()
     canvas->DrawBitmap(b, source, dest, GetAbsoluteOpacity(), !scaled);
 }
 
-// ---------------------------------------------------------------- colour button
+// ---------------------------------------------------------------- [SECTION] Colour button
 
 TzfColorButtonBrushHook SetColorButtonBrushHook(TzfColorButtonBrushHook AHook)
 {
@@ -552,7 +558,7 @@ void TzfColorButton::Click()
     OnDialogClosing(this);
 }
 
-// ---------------------------------------------------------------- corner button
+// ---------------------------------------------------------------- [SECTION] Corner button
 
 TzfCornerButton::TzfCornerButton(TComponent* AOwner) : TzfCustomButton(AOwner), FCorners(AllCorners)
 {
@@ -587,7 +593,7 @@ void TzfCornerButton::ApplyStyle()
     }
 }
 
-// ---------------------------------------------------------------- popup button
+// ---------------------------------------------------------------- [SECTION] Popup button
 
 TzfPopupButton::TzfPopupButton(TComponent* AOwner) : TzfButton(AOwner)
 {
@@ -623,7 +629,7 @@ void TzfPopupButton::Notification(TComponent* AComponent, TOperation AOperation)
     if (AOperation == TOperation::opRemove && AComponent == FPopupMenu) FPopupMenu = nullptr;
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfControlsGlyphs(TClassRegistry& ARegistry)
 {

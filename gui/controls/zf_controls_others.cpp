@@ -2,8 +2,13 @@
 // the expander with its content container, the self-painting busy
 // indicator, the angle dial and the image picker.
 //
-// Sections: helpers - TzfSplitter - TzfExpander - TzfAniIndicator -
-// TzfAngleButton - TzfImageControl - registration
+// [SECTION] Helpers
+// [SECTION] TzfSplitter
+// [SECTION] TzfExpander
+// [SECTION] TzfAniIndicator
+// [SECTION] TzfAngleButton
+// [SECTION] TzfImageControl
+// [SECTION] Registration
 
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_controls_internal.h"
@@ -18,7 +23,7 @@
 #include <algorithm>
 #include <cmath>
 
-// ---------------------------------------------------------------- helpers
+// ---------------------------------------------------------------- [SECTION] Helpers
 
 namespace {
 
@@ -44,7 +49,7 @@ WideString CodecFileTypes()
 
 } // namespace
 
-// ---------------------------------------------------------------- TzfSplitter
+// ---------------------------------------------------------------- [SECTION] TzfSplitter
 
 TzfSplitter::TzfSplitter(TComponent* AOwner) : TzfControl(AOwner)
 {
@@ -240,7 +245,7 @@ void TzfSplitter::Paint()
     if (canvas && zfShowsDesignFrame(*this)) zfDrawDesignFrame(*this, *canvas);
 }
 
-// ---------------------------------------------------------------- TzfExpander
+// ---------------------------------------------------------------- [SECTION] TzfExpander
 
 TzfExpander::TzfExpander(TComponent* AOwner) : TzfTextControl(AOwner)
 {
@@ -398,7 +403,7 @@ void TzfExpander::FreeStyle()
     FCheckBox = nullptr;
 }
 
-// ---------------------------------------------------------------- TzfAniIndicator
+// ---------------------------------------------------------------- [SECTION] TzfAniIndicator
 
 const TEnumInfo& TzfAniIndicatorStyleInfo()
 {
@@ -512,7 +517,7 @@ void TzfAniIndicator::Paint()
     }
 }
 
-// ---------------------------------------------------------------- TzfAngleButton
+// ---------------------------------------------------------------- [SECTION] TzfAngleButton
 
 TzfAngleButton::TzfAngleButton(TComponent* AOwner) : TzfControl(AOwner)
 {
@@ -616,7 +621,7 @@ void TzfAngleButton::MouseUp(TMouseButton AButton, TShiftState AShift, float X, 
     if (FValue != FSaveValue) OnChange(this);
 }
 
-// ---------------------------------------------------------------- TzfImageControl
+// ---------------------------------------------------------------- [SECTION] TzfImageControl
 
 TzfImageControl::TzfImageControl(TComponent* AOwner) : TzfControl(AOwner), FBitmap(std::make_unique<TzfBitmap>(1, 1))
 {
@@ -709,7 +714,7 @@ void TzfImageControl::DragDrop(const TzfDragObject& AData, const TzfPoint& APoin
     else if (!AData.Files.empty()) FBitmap->LoadFromFile(AData.Files.front());
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfControlsOthers(TClassRegistry& ARegistry)
 {

@@ -3,7 +3,9 @@
 // selected tab's page shown and the others hidden; the selected tab drawn
 // last, over everything else of the control.
 //
-// Sections: tab item - tab control - registration
+// [SECTION] Tab item
+// [SECTION] Tab control
+// [SECTION] Registration
 
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_controls_internal.h"
@@ -40,7 +42,7 @@ constexpr float kUnseenTabOpacity = 1.0f / 64;
 
 } // namespace
 
-// ---------------------------------------------------------------- tab item
+// ---------------------------------------------------------------- [SECTION] Tab item
 
 TzfTabItem::TzfTabItem(TComponent* AOwner) : TzfTextControl(AOwner)
 {
@@ -77,8 +79,8 @@ void TzfTabItem::ApplyStyle()
     TzfTabControl* control = TabControl();
     Select(control && control->ItemIndex() == FIndex);
     // A style just bound shows the tab's state as it is: its selection
-    // animations end at once. Left running, every tab of a new window
-    // animated into a state that had not changed, and drew its strip again
+    // animations end at once. Left running, every tab of a new window would
+    // animate into a state that has not changed, and draw its strip again
     // for a tenth of a second after the window's first frame.
     StopTriggerAnimation(this);
 }
@@ -129,7 +131,7 @@ void TzfTabItem::Notification(TComponent* AComponent, TOperation AOperation)
         FLayout = nullptr;
 }
 
-// ---------------------------------------------------------------- tab control
+// ---------------------------------------------------------------- [SECTION] Tab control
 
 TzfTabControl::TzfTabControl(TComponent* AOwner) : TzfControl(AOwner)
 {
@@ -286,7 +288,7 @@ void TzfTabControl::PaintChildren()
     selected->PaintChildren();
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfControlsTabs(TClassRegistry& ARegistry)
 {

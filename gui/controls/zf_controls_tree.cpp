@@ -3,8 +3,13 @@
 // reachable rows, the row layout, sorting, selection and its painting,
 // the mouse, the keyboard and type-ahead.
 //
-// Sections: helpers - TzfTreeViewItem - TzfTreeView: rows and numbering -
-// layout and painting - selection - input - registration
+// [SECTION] Helpers
+// [SECTION] TzfTreeViewItem
+// [SECTION] TzfTreeView: rows and numbering
+// [SECTION] Layout and painting
+// [SECTION] Selection
+// [SECTION] Input
+// [SECTION] Registration
 
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_controls_internal.h"
@@ -15,7 +20,7 @@
 
 #include <algorithm>
 
-// ---------------------------------------------------------------- helpers
+// ---------------------------------------------------------------- [SECTION] Helpers
 
 namespace {
 
@@ -115,7 +120,7 @@ bool BeginsWith(const WideString& AText, const WideString& APrefix)
 
 std::uint64_t zfTreeRowsLookedAt() { return RowsLookedAt; }
 
-// ---------------------------------------------------------------- TzfTreeViewItem
+// ---------------------------------------------------------------- [SECTION] TzfTreeViewItem
 
 TzfTreeViewItem::TzfTreeViewItem(TComponent* AOwner) : TzfTextControl(AOwner)
 {
@@ -341,7 +346,7 @@ void TzfTreeViewItem::FreeStyle()
     FCheckBox = nullptr;
 }
 
-// ---------------------------------------------------------------- TzfTreeView: rows and numbering
+// ---------------------------------------------------------------- [SECTION] TzfTreeView: rows and numbering
 
 TzfTreeView::TzfTreeView(TComponent* AOwner)
     : TzfScrollBox(AOwner), FSelectionBrush(std::make_unique<TzfBrush>(TzfBrushStyle::zfBrushSolid, 0x802A8ADFu))
@@ -522,7 +527,7 @@ void TzfTreeView::SetShowCheckboxes(bool AValue)
     for (size_t i = 0; i < TopItems().size(); ++i) RowAt(TopItems(), i)->UpdateCheck(AValue);
 }
 
-// ---------------------------------------------------------------- layout and painting
+// ---------------------------------------------------------------- [SECTION] Layout and painting
 
 void TzfTreeView::SortItems()
 {
@@ -624,7 +629,7 @@ void TzfTreeView::ApplyStyle()
         selection->GetVisual()->SetVisible(false);
 }
 
-// ---------------------------------------------------------------- selection
+// ---------------------------------------------------------------- [SECTION] Selection
 
 void TzfTreeView::SetSelected(TzfTreeViewItem* AItem)
 {
@@ -679,7 +684,7 @@ void TzfTreeView::SelectAll()
 
 void TzfTreeView::SelectByGlobalIndex(int AIndex) { SetSelected(ItemByGlobalIndex(AIndex)); }
 
-// ---------------------------------------------------------------- input
+// ---------------------------------------------------------------- [SECTION] Input
 
 void TzfTreeView::MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y)
 {
@@ -815,7 +820,7 @@ void zfTypeAhead(TComponent& AControl, WideString& AText, TzfTimer*& ATimer, Wid
     ATimer->SetEnabled(true);
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfControlsTree(TClassRegistry& ARegistry)
 {

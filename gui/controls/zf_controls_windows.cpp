@@ -1,8 +1,11 @@
 // zf_controls_windows.cpp - window frames, panels, status and tool bars,
 // the selection item and the popup box, with their classes' registration.
 //
-// Sections: windows - panels and bars - selection item - popup box -
-// registration
+// [SECTION] Windows
+// [SECTION] Panels and bars
+// [SECTION] Selection item
+// [SECTION] Popup box
+// [SECTION] Registration
 
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_controls_internal.h"
@@ -46,7 +49,7 @@ void ShowWithCaption(TzfVisualObject& APart, bool AShowCaption)
 
 } // namespace
 
-// ---------------------------------------------------------------- windows
+// ---------------------------------------------------------------- [SECTION] Windows
 
 TzfWindow::TzfWindow(TComponent* AOwner) : TzfTextControl(AOwner)
 {
@@ -182,7 +185,7 @@ void TzfHudWindow::ApplyStyle()
     if (TzfVisualObject* text = VisualPart(*this, u"text")) ShowWithCaption(*text, FShowCaption);
 }
 
-// ---------------------------------------------------------------- panels and bars
+// ---------------------------------------------------------------- [SECTION] Panels and bars
 
 TzfPanel::TzfPanel(TComponent* AOwner) : TzfControl(AOwner)
 {
@@ -221,7 +224,7 @@ TzfToolBar::TzfToolBar(TComponent* AOwner) : TzfControl(AOwner)
     SetAlign(TzfAlign::vaTop);
 }
 
-// ---------------------------------------------------------------- selection item
+// ---------------------------------------------------------------- [SECTION] Selection item
 
 TzfSelectionItem::TzfSelectionItem(TComponent* AOwner) : TzfControl(AOwner)
 {
@@ -236,7 +239,7 @@ void TzfSelectionItem::PaintChildren()
     TzfControl::PaintChildren();
 }
 
-// ---------------------------------------------------------------- popup box
+// ---------------------------------------------------------------- [SECTION] Popup box
 
 TzfPopupBox::TzfPopupBox(TComponent* AOwner)
     : TzfCustomButton(AOwner), FItems(std::make_unique<TzfWideStringList>()),
@@ -336,7 +339,7 @@ void TzfPopupBox::DoPopup()
     FPopupMenu->Popup(static_cast<int>(zfRound(screen.x)), static_cast<int>(zfRound(screen.y)));
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfControlsWindows(TClassRegistry& ARegistry)
 {

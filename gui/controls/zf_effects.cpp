@@ -1,7 +1,14 @@
 // zf_effects.cpp - the stack blur and the bitmap effects.
 //
-// Sections: the stack blur - helpers - shadow - blur - glow - inner glow -
-// bevel - reflection - registration
+// [SECTION] The stack blur
+// [SECTION] Helpers
+// [SECTION] Shadow
+// [SECTION] Blur
+// [SECTION] Glow
+// [SECTION] Inner glow
+// [SECTION] Bevel
+// [SECTION] Reflection
+// [SECTION] Registration
 
 #include "gui/controls/zf_effects.h"
 
@@ -10,7 +17,7 @@
 #include <cstring>
 #include <vector>
 
-// ---------------------------------------------------------------- the stack blur
+// ---------------------------------------------------------------- [SECTION] The stack blur
 
 namespace {
 
@@ -148,7 +155,7 @@ void Blur(TzfCanvas*, TzfBitmap& ABitmap, std::int32_t ARadius, bool ABlurAlpha)
     ABitmap.BitmapChanged();
 }
 
-// ---------------------------------------------------------------- helpers
+// ---------------------------------------------------------------- [SECTION] Helpers
 
 std::int32_t zfTruncClamped(float AValue, std::int32_t ALow, std::int32_t AHigh)
 {
@@ -229,7 +236,7 @@ TzfPoint CosSin(float ADegrees)
 
 } // namespace
 
-// ---------------------------------------------------------------- shadow
+// ---------------------------------------------------------------- [SECTION] Shadow
 
 TzfShadowEffect::TzfShadowEffect(TComponent* AOwner) : TzfEffect(AOwner) {}
 
@@ -267,7 +274,7 @@ void TzfShadowEffect::ProcessEffect(TzfCanvas&, TzfBitmap& ABitmap, float AData)
     ABitmap.ApplyMask(mask, -PixelOffset(FDistance * d.x * AData, limit), -PixelOffset(FDistance * d.y * AData, limit));
 }
 
-// ---------------------------------------------------------------- blur
+// ---------------------------------------------------------------- [SECTION] Blur
 
 TzfBlurEffect::TzfBlurEffect(TComponent* AOwner) : TzfEffect(AOwner) { SetDisablePaint(true); }
 
@@ -286,7 +293,7 @@ void TzfBlurEffect::ProcessEffect(TzfCanvas&, TzfBitmap& ABitmap, float)
     if (FSoftness > 0) Blur(nullptr, ABitmap, BlurRadius(15 * FSoftness));
 }
 
-// ---------------------------------------------------------------- glow
+// ---------------------------------------------------------------- [SECTION] Glow
 
 TzfGlowEffect::TzfGlowEffect(TComponent* AOwner) : TzfEffect(AOwner) {}
 
@@ -317,7 +324,7 @@ void TzfGlowEffect::Glow(TzfBitmap& ABitmap)
 
 void TzfGlowEffect::ProcessEffect(TzfCanvas&, TzfBitmap& ABitmap, float) { Glow(ABitmap); }
 
-// ---------------------------------------------------------------- inner glow
+// ---------------------------------------------------------------- [SECTION] Inner glow
 
 TzfInnerGlowEffect::TzfInnerGlowEffect(TComponent* AOwner) : TzfGlowEffect(AOwner) { SetAfterPaint(true); }
 
@@ -340,7 +347,7 @@ void TzfInnerGlowEffect::ProcessEffect(TzfCanvas&, TzfBitmap& ABitmap, float)
     Glow(ABitmap);
 }
 
-// ---------------------------------------------------------------- bevel
+// ---------------------------------------------------------------- [SECTION] Bevel
 
 TzfBevelEffect::TzfBevelEffect(TComponent* AOwner) : TzfEffect(AOwner) { SetDisablePaint(true); }
 
@@ -387,7 +394,7 @@ void TzfBevelEffect::ProcessEffect(TzfCanvas&, TzfBitmap& ABitmap, float)
     ABitmap.BitmapChanged();
 }
 
-// ---------------------------------------------------------------- reflection
+// ---------------------------------------------------------------- [SECTION] Reflection
 
 TzfReflectionEffect::TzfReflectionEffect(TComponent* AOwner) : TzfEffect(AOwner) {}
 
@@ -434,7 +441,7 @@ void TzfReflectionEffect::ProcessEffect(TzfCanvas&, TzfBitmap& ABitmap, float)
     ABitmap.BitmapChanged();
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfEffects(TClassRegistry& ARegistry)
 {

@@ -7,7 +7,9 @@
 // GetOffset, lets ProcessEffect turn that picture into the effect's, and
 // draws it under the object (over it for an after-paint effect).
 //
-// Sections: the stack blur - effects - registration
+// [SECTION] The stack blur
+// [SECTION] Effects
+// [SECTION] Registration
 #pragma once
 
 #include "framework/class_registry.h"
@@ -16,7 +18,7 @@
 
 #include <cstdint>
 
-// ---------------------------------------------------------------- the stack blur
+// ---------------------------------------------------------------- [SECTION] The stack blur
 
 // The largest radius Blur works with; a larger one is taken as this. It
 // bounds the blur's working memory and keeps its weighted sums
@@ -36,7 +38,7 @@ void Blur(TzfCanvas* ACanvas, TzfBitmap& ABitmap, std::int32_t ARadius, bool ABl
 // properties a stream may set to anything.
 std::int32_t zfTruncClamped(float AValue, std::int32_t ALow, std::int32_t AHigh);
 
-// ---------------------------------------------------------------- effects
+// ---------------------------------------------------------------- [SECTION] Effects
 
 // A drop shadow: the object's silhouette recoloured, blurred, moved by
 // Distance towards Direction (degrees), with the object's own place cut
@@ -173,7 +175,7 @@ private:
     float FLength = 0.5f;
 };
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 // The six effects under "Effects"; after RegisterZfScene.
 void RegisterZfEffects(TClassRegistry& ARegistry);

@@ -1,6 +1,13 @@
 // zf_layouts.cpp - the layouts (plain, scaled, grid, split), the framework
 // control host and the unit's registration. The scroll boxes are in
 // zf_layouts_scrollbox.cpp.
+//
+// [SECTION] Layout
+// [SECTION] Scaled layout
+// [SECTION] Grid layout
+// [SECTION] Split layout
+// [SECTION] The framework control host
+// [SECTION] Registration
 
 #include "gui/controls/zf_layouts.h"
 
@@ -35,7 +42,7 @@ const TEnumInfo& TzfOrientationInfo()
     return info;
 }
 
-// ---------------------------------------------------------------- layout
+// ---------------------------------------------------------------- [SECTION] Layout
 
 TzfLayout::TzfLayout(TComponent* AOwner) : TzfVisualObject(AOwner) { SetHitTest(false); }
 
@@ -47,7 +54,7 @@ void TzfLayout::Paint()
     if (canvas && zfShowsDesignFrame(*this)) zfDrawDesignFrame(*this, *canvas);
 }
 
-// ---------------------------------------------------------------- scaled layout
+// ---------------------------------------------------------------- [SECTION] Scaled layout
 
 TzfScaledLayout::TzfScaledLayout(TComponent* AOwner)
     : TzfVisualObject(AOwner), FOriginalWidth(Width()), FOriginalHeight(Height())
@@ -124,7 +131,7 @@ void TzfScaledLayout::Realign()
     }
 }
 
-// ---------------------------------------------------------------- grid layout
+// ---------------------------------------------------------------- [SECTION] Grid layout
 
 TzfGridLayout::TzfGridLayout(TComponent* AOwner) : TzfVisualObject(AOwner)
 {
@@ -185,13 +192,13 @@ void TzfGridLayout::Realign()
     EnableAlign();
 }
 
-// ---------------------------------------------------------------- split layout
+// ---------------------------------------------------------------- [SECTION] Split layout
 
 TzfSplitLayout::TzfSplitLayout(TComponent* AOwner) : TzfVisualObject(AOwner) { SetHitTest(false); }
 
 TzfSplitLayout::~TzfSplitLayout() = default;
 
-// ---------------------------------------------------------------- the framework control host
+// ---------------------------------------------------------------- [SECTION] The framework control host
 
 TzfNonZFLayout::TzfNonZFLayout(TComponent* AOwner) : TzfLayout(AOwner)
 {
@@ -251,7 +258,7 @@ void TzfNonZFLayout::Realign()
 
 void TzfNonZFLayout::DoVisibleTimer(TObject*) { CheckParentVisible(); }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfLayouts(TClassRegistry& ARegistry)
 {

@@ -7,8 +7,10 @@
 // ViewportSize, SmallChange and OnChange), so it binds whatever bar class
 // the registry holds under that name.
 //
-// Sections: layouts - the framework control host - scroll boxes -
-// registration
+// [SECTION] Layouts
+// [SECTION] The framework control host
+// [SECTION] Scroll boxes
+// [SECTION] Registration
 #pragma once
 
 #include "framework/class_registry.h"
@@ -23,7 +25,7 @@ class TzfTimer;
 enum class TzfOrientation : std::uint8_t { zfHorizontal, zfVertical };
 const TEnumInfo& TzfOrientationInfo();
 
-// ---------------------------------------------------------------- layouts
+// ---------------------------------------------------------------- [SECTION] Layouts
 
 // An invisible frame for rows and groups: no hit test, nothing drawn but the
 // dashed design-time frame.
@@ -86,7 +88,7 @@ public:
     ~TzfSplitLayout() override;
 };
 
-// ---------------------------------------------------------------- the framework control host
+// ---------------------------------------------------------------- [SECTION] The framework control host
 
 // Keeps a framework window control (not owned) on the layout's absolute
 // rectangle, in whole pixels, and visible exactly while the layout and its
@@ -114,7 +116,7 @@ private:
     TzfTimer* FVisibleTimer = nullptr;
 };
 
-// ---------------------------------------------------------------- scroll boxes
+// ---------------------------------------------------------------- [SECTION] Scroll boxes
 
 class TzfScrollBox;
 
@@ -279,7 +281,7 @@ public:
     explicit TzfFramedVertScrollBox(TComponent* AOwner);
 };
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 // "Layout": the five layouts; "Controls": the four scroll boxes. After
 // RegisterZfScene and RegisterZfAni.

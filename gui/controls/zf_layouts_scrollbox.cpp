@@ -6,6 +6,12 @@
 // The bars are reached through the class registry: the bar class registers
 // as "TzfScrollBar" with Value, Max, ViewportSize, SmallChange and OnChange,
 // and its Value setter clamps and fires OnChange.
+//
+// [SECTION] The bars through the registry
+// [SECTION] Scroll content
+// [SECTION] Scroll box
+// [SECTION] Vertical scroll boxes
+// [SECTION] Registration
 
 #include "gui/controls/zf_layouts.h"
 #include "gui/controls/zf_controls_internal.h"
@@ -45,7 +51,7 @@ void BindBarChange(TzfVisualObject& ABar, TzfScrollBox& ABox, WideStringView AHa
 
 } // namespace
 
-// ---------------------------------------------------------------- the bars through the registry
+// ---------------------------------------------------------------- [SECTION] The bars through the registry
 
 bool TzfScrollBox::IsScrollBar(TzfObject* AObject)
 {
@@ -69,7 +75,7 @@ void TzfScrollBox::SetBarValue(TzfVisualObject* ABar, float AValue, WideStringVi
     if (const TPropInfo* p = BarProperty(ABar, AProperty)) p->Set(*ABar, static_cast<double>(AValue));
 }
 
-// ---------------------------------------------------------------- scroll content
+// ---------------------------------------------------------------- [SECTION] Scroll content
 
 TzfScrollContent::TzfScrollContent(TComponent* AOwner) : TzfContent(AOwner) { SetClipChildren(true); }
 
@@ -114,8 +120,8 @@ void TzfScrollContent::PaintedChildren(int& AFirst, int& ALast)
 // A list box or a tree view looks its style up on every paint (a
 // control's BeforePaint) with its rows passed by: each row takes its own
 // style before its own first paint. Walking 100,000 rows only for each to
-// answer that it is passed by made every frame of a long list cost as much
-// as the rows it holds, not those in sight; a control placed in the
+// answer that it is passed by would make every frame of a long list cost as
+// much as the rows it holds, not those in sight; a control placed in the
 // content among the rows takes its style at its own first paint too.
 void TzfScrollContent::ApplyResource()
 {
@@ -134,7 +140,7 @@ TzfVisualObject* TzfScrollContent::ObjectByPoint(float X, float Y)
     return nullptr;
 }
 
-// ---------------------------------------------------------------- scroll box
+// ---------------------------------------------------------------- [SECTION] Scroll box
 
 TzfScrollBox::TzfScrollBox(TComponent* AOwner) : TzfControl(AOwner)
 {
@@ -539,7 +545,7 @@ void TzfScrollBox::MouseUp(TMouseButton AButton, TShiftState AShift, float X, fl
     if (FHScrollBar && FHScrollBar->Visible()) AnimateBar(false, BarValue(FHScrollBar) - 7 * FVelocity.x);
 }
 
-// ---------------------------------------------------------------- vertical scroll boxes
+// ---------------------------------------------------------------- [SECTION] Vertical scroll boxes
 
 TzfVertScrollBox::TzfVertScrollBox(TComponent* AOwner) : TzfScrollBox(AOwner) { SetResource(u"scrollboxstyle"); }
 
@@ -554,7 +560,7 @@ TzfFramedVertScrollBox::TzfFramedVertScrollBox(TComponent* AOwner) : TzfVertScro
     SetResource(u"framedscrollboxstyle");
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfScrollBoxes(TClassRegistry& ARegistry)
 {

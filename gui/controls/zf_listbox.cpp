@@ -3,9 +3,15 @@
 // painting, the mouse, the keyboard and type-ahead, the string list box and
 // the variants.
 //
-// Sections: helpers - TzfListBoxItem - TzfListBox: items and numbering -
-// layout and painting - selection - input - TzfStringListBox - variants -
-// registration
+// [SECTION] Helpers
+// [SECTION] TzfListBoxItem
+// [SECTION] TzfListBox: items and numbering
+// [SECTION] Layout and painting
+// [SECTION] Selection
+// [SECTION] Input
+// [SECTION] TzfStringListBox
+// [SECTION] Variants
+// [SECTION] Registration
 
 #include "gui/controls/zf_listbox.h"
 #include "gui/controls/zf_controls_internal.h"
@@ -19,7 +25,7 @@
 #include <cmath>
 #include <functional>
 
-// ---------------------------------------------------------------- helpers
+// ---------------------------------------------------------------- [SECTION] Helpers
 
 namespace {
 
@@ -76,7 +82,7 @@ bool zfIsListItemObject(TzfObject* AObject)
     return AsItem(AObject) || dynamic_cast<TzfSelectionItem*>(AObject);
 }
 
-// ---------------------------------------------------------------- TzfListBoxItem
+// ---------------------------------------------------------------- [SECTION] TzfListBoxItem
 
 TzfListBoxItem::TzfListBoxItem(TComponent* AOwner) : TzfTextControl(AOwner)
 {
@@ -244,7 +250,7 @@ TComponent* TzfListBoxItem::GetParentComponent() const
     return TzfTextControl::GetParentComponent();
 }
 
-// ---------------------------------------------------------------- TzfListBox: items and numbering
+// ---------------------------------------------------------------- [SECTION] TzfListBox: items and numbering
 
 TzfListBox::TzfListBox(TComponent* AOwner)
     : TzfScrollBox(AOwner),
@@ -454,7 +460,8 @@ void TzfListBox::Clear()
             // nothing else: the heap then grows one free block from the
             // first row's memory up, where freeing from the last row down
             // has the allocator give memory back to the system at nearly
-            // every row (most of what a Clear of 100,000 cost under Wine).
+            // every row, which under Wine is most of what a Clear of 100,000
+            // rows costs.
             // Taken from the content this way, a row leaves no parent to
             // tell and numbers nothing on its way out.
             bool onlyItems = true;
@@ -552,7 +559,7 @@ void TzfListBox::SetShowCheckboxes(bool AValue)
         if (TzfListBoxItem* item = AsItem(ChildAt(*Content(), i))) item->UpdateCheck(AValue);
 }
 
-// ---------------------------------------------------------------- layout and painting
+// ---------------------------------------------------------------- [SECTION] Layout and painting
 
 void TzfListBox::SortItems()
 {
@@ -853,7 +860,7 @@ void TzfListBox::ApplyStyle()
     if (rows && rows->GetVisual()) rows->GetVisual()->SetVisible(false);
 }
 
-// ---------------------------------------------------------------- selection
+// ---------------------------------------------------------------- [SECTION] Selection
 
 void TzfListBox::ScrollIntoView(TzfListBoxItem& AItem)
 {
@@ -923,7 +930,7 @@ void TzfListBox::ClearSelection() { SelectSpan(std::numeric_limits<std::int32_t>
 
 void TzfListBox::SelectAll() { SelectSpan(0, GetCount() - 1); }
 
-// ---------------------------------------------------------------- input
+// ---------------------------------------------------------------- [SECTION] Input
 
 void TzfListBox::MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y)
 {
@@ -1067,7 +1074,7 @@ void TzfListBox::KillFocus()
     if (self.Alive() && FHideSelectionUnfocused && Selected()) Repaint();
 }
 
-// ---------------------------------------------------------------- TzfStringListBox
+// ---------------------------------------------------------------- [SECTION] TzfStringListBox
 
 TzfStringListBox::TzfStringListBox(TComponent* AOwner)
     : TzfListBox(AOwner), FItems(std::make_unique<TzfWideStringList>()), FItemStyle(u"listboxitemstyle")
@@ -1277,7 +1284,7 @@ void TzfStringListBox::SetData(const Variant& AValue)
     if (!zfBindNotify(OnChange, AValue)) zfPutStringAt(*FItems, ItemIndex(), AValue);
 }
 
-// ---------------------------------------------------------------- variants
+// ---------------------------------------------------------------- [SECTION] Variants
 
 TzfHorzListBox::TzfHorzListBox(TComponent* AOwner) : TzfListBox(AOwner)
 {
@@ -1293,7 +1300,7 @@ TzfHudStringListBox::TzfHudStringListBox(TComponent* AOwner) : TzfStringListBox(
     SetResource(u"hudlistboxstyle");
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 const TEnumInfo& TzfListStyleInfo()
 {

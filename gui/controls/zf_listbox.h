@@ -6,10 +6,10 @@
 // box shows the selected item of a list box of its own and drops that list
 // down in a popup.
 //
-// Sections:
-//   items and the list box        (zf_listbox.cpp)
-//   the property item             (zf_listbox_property.cpp)
-//   combo boxes                   (zf_listbox_combo.cpp)
+// [SECTION] Items (zf_listbox.cpp; the property item in zf_listbox_property.cpp)
+// [SECTION] The list box (zf_listbox.cpp)
+// [SECTION] Combo boxes (zf_listbox_combo.cpp)
+// [SECTION] Registration
 #pragma once
 
 #include "gui/controls/zf_controls.h"
@@ -30,7 +30,7 @@ class TzfSpinBox;
 class TzfTextBox;
 class TzfTimer;
 
-// ---------------------------------------------------------------- items
+// ---------------------------------------------------------------- [SECTION] Items
 
 // One row of a list box: a text control that takes no mouse (the list box
 // does), with a "check" part shown when its list box shows check boxes.
@@ -162,7 +162,7 @@ private:
     TzfComboBox* FComboEditor = nullptr;
 };
 
-// ---------------------------------------------------------------- the list box
+// ---------------------------------------------------------------- [SECTION] The list box
 
 enum class TzfListStyle : std::uint8_t { zfListVertical, zfListHorizontal };
 enum class TzfListType : std::uint8_t { zfListStandard, zfListProperty };
@@ -451,7 +451,7 @@ public:
     explicit TzfHudStringListBox(TComponent* AOwner);
 };
 
-// ---------------------------------------------------------------- combo boxes
+// ---------------------------------------------------------------- [SECTION] Combo boxes
 
 // The list a combo box drops down: a release over an item chooses it in
 // the combo box, and any release closes the drop-down.
@@ -592,7 +592,7 @@ public:
     explicit TzfHudStringComboBox(TComponent* AOwner);
 };
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 // "Lists", "Items" and "HUD"; after RegisterZfControls.
 void RegisterZfListBox(TClassRegistry& ARegistry);

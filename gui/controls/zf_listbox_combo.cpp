@@ -2,8 +2,11 @@
 // the face that paints the chosen item, the mouse, wheel and keys on the
 // face, the string combo box and the variants.
 //
-// Sections: TzfComboListBox - TzfComboBox - TzfStringComboBox - variants -
-// registration
+// [SECTION] TzfComboListBox
+// [SECTION] TzfComboBox
+// [SECTION] TzfStringComboBox
+// [SECTION] Variants
+// [SECTION] Registration
 
 #include "gui/controls/zf_controls_internal.h"
 #include "gui/controls/zf_listbox.h"
@@ -13,7 +16,7 @@
 
 #include <algorithm>
 
-// ---------------------------------------------------------------- TzfComboListBox
+// ---------------------------------------------------------------- [SECTION] TzfComboListBox
 
 TzfComboListBox::TzfComboListBox(TComponent* AOwner) : TzfListBox(AOwner)
 {
@@ -68,7 +71,7 @@ void TzfComboListBox::ApplyResource()
     if (NeedStyleLookup()) TzfListBox::ApplyResource();
 }
 
-// ---------------------------------------------------------------- TzfComboBox
+// ---------------------------------------------------------------- [SECTION] TzfComboBox
 
 TzfComboBox::TzfComboBox(TComponent* AOwner) : TzfControl(AOwner)
 {
@@ -362,7 +365,7 @@ void TzfComboBox::DoContentPaint(TObject*, TzfCanvas* ACanvas, const TzfRect& AR
     item->Realign();
 }
 
-// ---------------------------------------------------------------- TzfStringComboBox
+// ---------------------------------------------------------------- [SECTION] TzfStringComboBox
 
 TzfStringComboBox::TzfStringComboBox(TComponent* AOwner)
     : TzfComboBox(AOwner), FItems(std::make_unique<TzfWideStringList>()), FItemStyle(u"listboxitemstyle")
@@ -432,7 +435,7 @@ void TzfStringComboBox::SetData(const Variant& AValue)
     if (!zfBindNotify(OnChange, AValue)) zfPutStringAt(*FItems, ItemIndex(), AValue);
 }
 
-// ---------------------------------------------------------------- variants
+// ---------------------------------------------------------------- [SECTION] Variants
 
 TzfHudComboBox::TzfHudComboBox(TComponent* AOwner) : TzfComboBox(AOwner)
 {
@@ -446,7 +449,7 @@ TzfHudStringComboBox::TzfHudStringComboBox(TComponent* AOwner) : TzfStringComboB
     SetItemStyle(u"hudlistboxitemstyle");
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfComboBoxes(TClassRegistry& ARegistry)
 {

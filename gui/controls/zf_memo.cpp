@@ -2,6 +2,14 @@
 // row table and its rebuilds, conversions between places and offsets, the
 // editing primitives, the undo stack, the lines view and registration.
 // Geometry and painting are in zf_memo_view.cpp, input in zf_memo_edit.cpp.
+//
+// [SECTION] Construction and properties
+// [SECTION] Rows
+// [SECTION] Positions
+// [SECTION] Editing primitives
+// [SECTION] Undo stack
+// [SECTION] Lines view
+// [SECTION] Registration
 
 #include "gui/controls/zf_memo.h"
 
@@ -55,7 +63,7 @@ const TEnumInfo& TEditCharCaseInfo()
     return info;
 }
 
-// ---------------------------------------------------------------- construction and properties
+// ---------------------------------------------------------------- [SECTION] Construction and properties
 
 TzfMemo::TzfMemo(TComponent* AOwner)
     : TzfScrollBox(AOwner),
@@ -202,7 +210,7 @@ void TzfMemo::Change()
     if (self.Alive()) OnChange(this);
 }
 
-// ---------------------------------------------------------------- rows
+// ---------------------------------------------------------------- [SECTION] Rows
 
 int TzfMemo::GetLineCount() const { return FText.empty() ? 0 : static_cast<int>(FLinesBegs.size()); }
 
@@ -467,7 +475,7 @@ void TzfMemo::UpdateLines()
     if (HasRowsCanvas()) FWrappedWidth = zfRectWidth(ContentRect());
 }
 
-// ---------------------------------------------------------------- positions
+// ---------------------------------------------------------------- [SECTION] Positions
 
 int TzfMemo::PosToTextPos(const TCaretPosition& P) const
 {
@@ -528,7 +536,7 @@ std::pair<int, int> TzfMemo::GetLineRealEnd(const TCaretPosition& P) const
     return {row, FLinesBegs[static_cast<size_t>(row)] + Length(GetLine(row)) - 1};
 }
 
-// ---------------------------------------------------------------- editing primitives
+// ---------------------------------------------------------------- [SECTION] Editing primitives
 
 void TzfMemo::UpdateRowsAfterEdit(int AStart, int AOldCount, int ANewCount)
 {
@@ -718,7 +726,7 @@ void TzfMemo::DeleteLine(int AIndex)
     DeleteFrom(TextPosToPos(begin - 1), length, {});
 }
 
-// ---------------------------------------------------------------- undo stack
+// ---------------------------------------------------------------- [SECTION] Undo stack
 
 void TEdtActionStack::FragmentDeleted(int AStartPos, const WideString& AFragment)
 {
@@ -781,7 +789,7 @@ bool TEdtActionStack::RollBackAction()
     return true;
 }
 
-// ---------------------------------------------------------------- lines view
+// ---------------------------------------------------------------- [SECTION] Lines view
 
 WideString TzfMemoLines::Get(int AIndex) const { return FMemo->GetLine(AIndex); }
 
@@ -812,7 +820,7 @@ void TzfMemoLines::Clear()
     FMemo->Change();
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfMemo(TClassRegistry& ARegistry)
 {

@@ -11,9 +11,13 @@
 // update the row table for the logical lines they touch only and record
 // the change on the undo stack when asked to.
 //
-// Sections: text and rows, the undo stack, the lines view (zf_memo.cpp) -
-// geometry, painting and scrolling (zf_memo_view.cpp) - selection, keys,
-// mouse, clipboard, menu and focus (zf_memo_edit.cpp).
+// Text and rows, the undo stack and the lines view are in zf_memo.cpp;
+// geometry, painting and scrolling in zf_memo_view.cpp; selection, keys,
+// mouse, clipboard, menu and focus in zf_memo_edit.cpp.
+//
+// [SECTION] Undo stack
+// [SECTION] Lines view
+// [SECTION] Memo
 #pragma once
 
 #include "framework/class_registry.h"
@@ -73,7 +77,7 @@ using TDeleteOptions = TOptionSet<TDeleteOption>;
 enum class TEditCharCase : std::uint8_t { ecNormal, ecUpperCase, ecLowerCase };
 const TEnumInfo& TEditCharCaseInfo();
 
-// ---------------------------------------------------------------- undo stack
+// ---------------------------------------------------------------- [SECTION] Undo stack
 
 enum class TActionType : std::uint8_t { atDelete, atInsert };
 
@@ -121,7 +125,7 @@ private:
     TzfMemo* FMemo;
 };
 
-// ---------------------------------------------------------------- lines view
+// ---------------------------------------------------------------- [SECTION] Lines view
 
 // The memo's rows as a string list: reading gives the rows without their
 // line breaks; inserting and deleting edit the text.
@@ -143,7 +147,7 @@ private:
     TzfMemo* FMemo;
 };
 
-// ---------------------------------------------------------------- memo
+// ---------------------------------------------------------------- [SECTION] Memo
 
 class TzfMemo : public TzfScrollBox {
 public:

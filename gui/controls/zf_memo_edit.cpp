@@ -2,6 +2,14 @@
 // moving the caret, keys, mouse selection, the clipboard, the pop-up menu
 // with "Undo", and focus. Every change goes through InsertAfter and
 // DeleteFrom with the options that record it for undo.
+//
+// [SECTION] Selection
+// [SECTION] Caret
+// [SECTION] Clipboard and undo
+// [SECTION] Pop-up menu
+// [SECTION] Keyboard
+// [SECTION] Mouse
+// [SECTION] Focus
 
 #include "gui/controls/zf_memo.h"
 
@@ -27,7 +35,7 @@ bool Before(const TCaretPosition& A, const TCaretPosition& B)
 
 } // namespace
 
-// ---------------------------------------------------------------- selection
+// ---------------------------------------------------------------- [SECTION] Selection
 
 TCaretPosition TzfMemo::GetSelBeg() const { return Before(FSelTo, FSelFrom) ? FSelTo : FSelFrom; }
 
@@ -95,7 +103,7 @@ void TzfMemo::DropSelection()
     ShowSelectionChange();
 }
 
-// ---------------------------------------------------------------- caret
+// ---------------------------------------------------------------- [SECTION] Caret
 
 void TzfMemo::MoveCareteBy(int ACount) { SetCaretPosition(GetPositionShift(FCaretPosition, ACount)); }
 
@@ -146,7 +154,7 @@ TCaretPosition TzfMemo::GetPrivWordBeging(const TCaretPosition& P) const
     return P;
 }
 
-// ---------------------------------------------------------------- clipboard and undo
+// ---------------------------------------------------------------- [SECTION] Clipboard and undo
 
 void TzfMemo::CopyToClipboard()
 {
@@ -181,7 +189,7 @@ void TzfMemo::PasteFromClipboard()
 
 void TzfMemo::UnDo() { FUndoStack->RollBackAction(); }
 
-// ---------------------------------------------------------------- pop-up menu
+// ---------------------------------------------------------------- [SECTION] Pop-up menu
 
 void TzfMemo::CreatePopupMenu()
 {
@@ -215,7 +223,7 @@ void TzfMemo::ContextMenu(const TzfPoint& P)
     if (self.Alive()) zfPopupEditMenu(*this, *FEditPopup, P, [this] { UpdatePopupMenuItems(); });
 }
 
-// ---------------------------------------------------------------- keyboard
+// ---------------------------------------------------------------- [SECTION] Keyboard
 
 void TzfMemo::DeleteSelectionForInsert(TInsertOptions& AOptions)
 {
@@ -307,7 +315,7 @@ void TzfMemo::KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
     UpdateCaretPosition(true);
 }
 
-// ---------------------------------------------------------------- mouse
+// ---------------------------------------------------------------- [SECTION] Mouse
 
 void TzfMemo::MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y)
 {
@@ -346,7 +354,7 @@ void TzfMemo::MouseUp(TMouseButton AButton, TShiftState AShift, float X, float Y
     if (FHasSelection && GetSelLength() == 0) DropSelection();
 }
 
-// ---------------------------------------------------------------- focus
+// ---------------------------------------------------------------- [SECTION] Focus
 
 void TzfMemo::EnterFocus()
 {

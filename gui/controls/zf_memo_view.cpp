@@ -2,6 +2,13 @@
 // points, painting the visible rows and the selection into the style's
 // "content" part, the scrollable extent, keeping the caret in view and
 // placing the scene's caret.
+//
+// [SECTION] Measures
+// [SECTION] Places and points
+// [SECTION] Painting
+// [SECTION] Asking for rows to be drawn
+// [SECTION] Extent
+// [SECTION] Caret in view
 
 #include "gui/controls/zf_memo.h"
 
@@ -49,7 +56,7 @@ void TzfMemo::ApplyStyle()
         FTextBrush->Assign(foreground->Brush());
 }
 
-// ---------------------------------------------------------------- measures
+// ---------------------------------------------------------------- [SECTION] Measures
 
 TzfRect TzfMemo::ContentRect() { return ContentLayout() ? ContentLayout()->GetParentedRect() : GetLocalRect(); }
 
@@ -157,15 +164,15 @@ int TzfMemo::FirstVisibleRow() const
 int TzfMemo::LastVisibleRow()
 {
     // The last row any part of which lies in the content. Rounding the
-    // rows scrolled away and the page each to the even neighbour stops a
-    // row short when both end in a half: the caret row scrolled to the
-    // bottom went undrawn.
+    // rows scrolled away and the page each to the even neighbour would stop
+    // a row short when both end in a half, and leave the caret row scrolled
+    // to the bottom undrawn.
     const float height = GetLineHeight();
     if (height <= 0) return static_cast<int>(std::nearbyint(GetPageSize() - 1));
     return static_cast<int>(std::ceil((VScrollBarValue() + zfRectHeight(ContentRect())) / height)) - 1;
 }
 
-// ---------------------------------------------------------------- places and points
+// ---------------------------------------------------------------- [SECTION] Places and points
 
 TzfPoint TzfMemo::GetPositionPoint(const TCaretPosition& P)
 {
@@ -202,7 +209,7 @@ TCaretPosition TzfMemo::GetPointPosition(TzfPoint APoint)
     return result;
 }
 
-// ---------------------------------------------------------------- painting
+// ---------------------------------------------------------------- [SECTION] Painting
 
 bool TzfMemo::GetShowSelection() const { return IsFocused() || !FHideSelection; }
 
@@ -350,7 +357,7 @@ TSelArea TzfMemo::GetSelArea()
     return area;
 }
 
-// ---------------------------------------------------------------- asking for rows to be drawn
+// ---------------------------------------------------------------- [SECTION] Asking for rows to be drawn
 
 float TzfMemo::InkBelow()
 {
@@ -465,7 +472,7 @@ void TzfMemo::HScrollChange(TObject* ASender) { ScrollRows(false, ASender); }
 
 void TzfMemo::VScrollChange(TObject* ASender) { ScrollRows(true, ASender); }
 
-// ---------------------------------------------------------------- extent
+// ---------------------------------------------------------------- [SECTION] Extent
 
 TzfRect TzfMemo::Extent()
 {
@@ -534,7 +541,7 @@ void TzfMemo::RestorePositions()
     }
 }
 
-// ---------------------------------------------------------------- caret in view
+// ---------------------------------------------------------------- [SECTION] Caret in view
 
 void TzfMemo::UpdateVScrlBarByCaretPos()
 {

@@ -2,8 +2,14 @@
 // registration. Blurred rectangles, text, image, path and paint box live in
 // zf_objects_blur.cpp and zf_objects_content.cpp.
 //
-// Sections: the shape base - line - rectangle - sides rectangle - round
-// rectangle - ellipse and circle - pie and arc - registration
+// [SECTION] The shape base
+// [SECTION] Line
+// [SECTION] Rectangle
+// [SECTION] Sides rectangle
+// [SECTION] Round rectangle
+// [SECTION] Ellipse and circle
+// [SECTION] Pie and arc
+// [SECTION] Registration
 
 #include "gui/controls/zf_objects.h"
 
@@ -14,7 +20,7 @@
 #include <cmath>
 #include <typeinfo>
 
-// ---------------------------------------------------------------- the shape base
+// ---------------------------------------------------------------- [SECTION] The shape base
 
 TzfShape::TzfShape(TComponent* AOwner)
     : TzfVisualObject(AOwner),
@@ -104,7 +110,7 @@ void TzfShape::AfterPaint()
     canvas->SetStrokeThickness(1);
 }
 
-// ---------------------------------------------------------------- line
+// ---------------------------------------------------------------- [SECTION] Line
 
 const TEnumInfo& TzfLineTypeInfo()
 {
@@ -136,7 +142,7 @@ void TzfLine::Paint()
     canvas->DrawLine(zfPoint(r.left, r.top), to, GetAbsoluteOpacity());
 }
 
-// ---------------------------------------------------------------- rectangle
+// ---------------------------------------------------------------- [SECTION] Rectangle
 
 TzfRectangle::TzfRectangle(TComponent* AOwner) : TzfShape(AOwner), FCorners(AllCorners) {}
 
@@ -196,7 +202,7 @@ bool TzfRectangle::PaintsOpaque(const TzfRect& ALocal)
         || (ALocal.top >= r.top + ry && ALocal.bottom <= r.bottom - ry);
 }
 
-// ---------------------------------------------------------------- sides rectangle
+// ---------------------------------------------------------------- [SECTION] Sides rectangle
 
 TzfSidesRectangle::TzfSidesRectangle(TComponent* AOwner) : TzfRectangle(AOwner), FSides(AllSides) {}
 
@@ -229,7 +235,7 @@ void TzfSidesRectangle::Paint()
     canvas->DrawRectSides(GetShapeRect(), xRadius(), yRadius(), Corners(), opacity, FSides, CornerType());
 }
 
-// ---------------------------------------------------------------- round rectangle
+// ---------------------------------------------------------------- [SECTION] Round rectangle
 
 TzfRoundRect::TzfRoundRect(TComponent* AOwner) : TzfShape(AOwner), FCorners(AllCorners) {}
 
@@ -258,7 +264,7 @@ void TzfRoundRect::Paint()
     canvas->DrawRect(r, radius, radius, FCorners, opacity, TzfCornerType::zfCornerRound);
 }
 
-// ---------------------------------------------------------------- ellipse and circle
+// ---------------------------------------------------------------- [SECTION] Ellipse and circle
 
 void TzfEllipse::Paint()
 {
@@ -299,7 +305,7 @@ void TzfCircle::Paint()
     canvas->DrawEllipse(r, opacity);
 }
 
-// ---------------------------------------------------------------- pie and arc
+// ---------------------------------------------------------------- [SECTION] Pie and arc
 
 void TzfAngledEllipse::SetStartAngle(float AValue)
 {
@@ -368,7 +374,7 @@ void TzfArc::Paint()
     canvas->DrawArc(ArcCenter(), ArcRadius(), StartAngle(), EndAngle(), opacity);
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfShapes(TClassRegistry& ARegistry)
 {

@@ -3,8 +3,14 @@
 // Shapes, the blurred rectangles, text, image and path shapes, and the
 // paint box.
 //
-// Sections: the shape base - geometric shapes - blurred rectangles - text -
-// image - path - paint box - registration
+// [SECTION] The shape base
+// [SECTION] Geometric shapes
+// [SECTION] Blurred rectangles
+// [SECTION] Text
+// [SECTION] Image
+// [SECTION] Path
+// [SECTION] Paint box
+// [SECTION] Registration
 #pragma once
 
 #include "framework/class_registry.h"
@@ -16,7 +22,7 @@
 
 #include <memory>
 
-// ---------------------------------------------------------------- the shape base
+// ---------------------------------------------------------------- [SECTION] The shape base
 
 // Fill and stroke are owned for the shape's whole life; a change of either
 // (also through the brush itself) repaints the shape and makes its effects
@@ -66,7 +72,7 @@ private:
     TzfStrokeDash FStrokeDash = TzfStrokeDash::zfDashSolid;
 };
 
-// ---------------------------------------------------------------- geometric shapes
+// ---------------------------------------------------------------- [SECTION] Geometric shapes
 
 enum class TzfLineType : std::uint8_t { zfLineNormal, zfLineHorizontal, zfLineVertical };
 const TEnumInfo& TzfLineTypeInfo();
@@ -213,7 +219,7 @@ public:
     void Paint() override;
 };
 
-// ---------------------------------------------------------------- blurred rectangles
+// ---------------------------------------------------------------- [SECTION] Blurred rectangles
 
 // What TzfBlurredShape hands the cache's canvas besides the rectangle.
 struct TzfBlurCorners {
@@ -281,7 +287,7 @@ protected:
     TzfBlurCorners BlurCorners(const TzfRect& AInner) override;
 };
 
-// ---------------------------------------------------------------- text
+// ---------------------------------------------------------------- [SECTION] Text
 
 // A text in the shape's fill colour, laid out in the object by the canvas;
 // black and without outline by default.
@@ -328,7 +334,7 @@ private:
     bool FStretch = false;
 };
 
-// ---------------------------------------------------------------- image
+// ---------------------------------------------------------------- [SECTION] Image
 
 enum class TzfImageWrap : std::uint8_t { zfImageOriginal, zfImageFit, zfImageStretch, zfImageTile };
 const TEnumInfo& TzfImageWrapInfo();
@@ -376,7 +382,7 @@ private:
 // is copied in, any other value is the name of a file to load.
 void zfSetBitmapData(TzfBitmap& ABitmap, const Variant& AValue);
 
-// ---------------------------------------------------------------- path
+// ---------------------------------------------------------------- [SECTION] Path
 
 enum class TzfPathWrap : std::uint8_t { zfPathOriginal, zfPathFit, zfPathStretch, zfPathTile };
 const TEnumInfo& TzfPathWrapInfo();
@@ -404,7 +410,7 @@ private:
     TzfPathWrap FWrapMode = TzfPathWrap::zfPathStretch;
 };
 
-// ---------------------------------------------------------------- paint box
+// ---------------------------------------------------------------- [SECTION] Paint box
 
 using TzfPaintEvent = TEvent<TObject*, TzfCanvas*>;
 
@@ -420,7 +426,7 @@ public:
     void Paint() override;
 };
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 // The shapes, with their categories; after RegisterZfScene. The effects
 // (zf_effects) register apart.

@@ -2,12 +2,14 @@
 // a cache bitmap, blurred there, and the cache drawn until something that
 // shapes it changes.
 //
-// Sections: the blurred shape - blurred rectangle - blurred capsule
+// [SECTION] The blurred shape
+// [SECTION] Blurred rectangle
+// [SECTION] Blurred capsule
 
 #include "gui/controls/zf_effects.h"
 #include "gui/controls/zf_objects_internal.h"
 
-// ---------------------------------------------------------------- the blurred shape
+// ---------------------------------------------------------------- [SECTION] The blurred shape
 
 namespace {
 
@@ -112,7 +114,7 @@ void TzfBlurredShape<Base>::Paint()
 template class TzfBlurredShape<TzfRectangle>;
 template class TzfBlurredShape<TzfRoundRect>;
 
-// ---------------------------------------------------------------- blurred rectangle
+// ---------------------------------------------------------------- [SECTION] Blurred rectangle
 
 void TzfBlurRectangle::SetxRadius(float AValue)
 {
@@ -140,7 +142,7 @@ TzfBlurCorners TzfBlurRectangle::BlurCorners(const TzfRect&)
     return TzfBlurCorners{xRadius(), yRadius(), Corners(), CornerType()};
 }
 
-// ---------------------------------------------------------------- blurred capsule
+// ---------------------------------------------------------------- [SECTION] Blurred capsule
 
 TzfBlurCorners TzfBlurRoundRect::BlurCorners(const TzfRect& AInner)
 {

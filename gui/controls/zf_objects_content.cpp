@@ -1,7 +1,10 @@
 // zf_objects_content.cpp - the shapes that carry content: text, image and
 // path, and the paint box.
 //
-// Sections: text - design frame - image - path - paint box
+// [SECTION] Text
+// [SECTION] Image
+// [SECTION] Path
+// [SECTION] Paint box
 
 #include "gui/controls/zf_objects_internal.h"
 #include "gui/core/zf_scene_intf.h"
@@ -24,7 +27,7 @@ std::int64_t TileCount(float AExtent, float AStep)
 
 } // namespace
 
-// ---------------------------------------------------------------- text
+// ---------------------------------------------------------------- [SECTION] Text
 
 TzfText::TzfText(TComponent* AOwner) : TzfShape(AOwner), FFont(std::make_unique<TzfFont>())
 {
@@ -152,7 +155,7 @@ void TzfText::AdjustSize()
         if (TzfVisualObject* parent = Parent() ? Parent()->GetVisual() : nullptr) parent->Realign();
 }
 
-// ---------------------------------------------------------------- image
+// ---------------------------------------------------------------- [SECTION] Image
 
 const TEnumInfo& TzfImageWrapInfo()
 {
@@ -294,7 +297,7 @@ void TzfImage::PaintNineParts(TzfCanvas& ACanvas, TzfBitmap& B, float AOpacity)
                                zfRect(dx[col], dy[row], dx[col + 1], dy[row + 1]), AOpacity, true);
 }
 
-// ---------------------------------------------------------------- path
+// ---------------------------------------------------------------- [SECTION] Path
 
 const TEnumInfo& TzfPathWrapInfo()
 {
@@ -385,7 +388,7 @@ bool TzfPath::pointInObject(float X, float Y)
     return TzfShape::pointInObject(X, Y);
 }
 
-// ---------------------------------------------------------------- paint box
+// ---------------------------------------------------------------- [SECTION] Paint box
 
 TzfPaintBox::TzfPaintBox(TComponent* AOwner) : TzfVisualObject(AOwner) {}
 

@@ -1,6 +1,14 @@
 // zf_textbox.cpp - the text box: construction and properties, measuring and
 // scrolling, selection and editing, the clipboard and its menu, keyboard,
 // mouse and focus, painting. The number boxes are in zf_textbox_numbers.cpp.
+//
+// [SECTION] Construction and properties
+// [SECTION] Measuring and scrolling
+// [SECTION] Caret and selection
+// [SECTION] Editing
+// [SECTION] Keyboard
+// [SECTION] Mouse and focus
+// [SECTION] Painting
 
 #include "gui/controls/zf_textbox.h"
 
@@ -43,7 +51,7 @@ void zfUseCanvasFont(TzfCanvas& ACanvas, TzfFont& AFont)
         current.Assign(&AFont);
 }
 
-// ---------------------------------------------------------------- construction and properties
+// ---------------------------------------------------------------- [SECTION] Construction and properties
 
 TzfTextBox::TzfTextBox(TComponent* AOwner)
     : TzfControl(AOwner),
@@ -132,7 +140,7 @@ void TzfTextBox::FreeStyle()
     TzfControl::FreeStyle();
 }
 
-// ---------------------------------------------------------------- measuring and scrolling
+// ---------------------------------------------------------------- [SECTION] Measuring and scrolling
 
 TzfRect TzfTextBox::ContentRect() { return FContent ? FContent->GetParentedRect() : GetLocalRect(); }
 
@@ -283,7 +291,7 @@ TzfPoint TzfTextBox::GetImeCaretOffset()
     return zfPoint(GetCharX(FCaretPosition), ContentRect().top);
 }
 
-// ---------------------------------------------------------------- caret and selection
+// ---------------------------------------------------------------- [SECTION] Caret and selection
 
 void TzfTextBox::SetCaretPosition(int AValue)
 {
@@ -430,7 +438,7 @@ int zfNextWordBegin(WideStringView AText, int P)
     return lastBlank ? i : i + 1;
 }
 
-// ---------------------------------------------------------------- editing
+// ---------------------------------------------------------------- [SECTION] Editing
 
 void TzfTextBox::InsertText(const WideString& AText)
 {
@@ -525,7 +533,7 @@ void zfPopupEditMenu(TzfVisualObject& AControl, TPopupMenu& AMenu, const TzfPoin
     AMenu.Popup(static_cast<int>(zfRound(P.x)), static_cast<int>(zfRound(P.y)));
 }
 
-// ---------------------------------------------------------------- keyboard
+// ---------------------------------------------------------------- [SECTION] Keyboard
 
 void TzfTextBox::KeyDown(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
 {
@@ -636,7 +644,7 @@ void TzfTextBox::KeyUp(TKeyCode& AKey, WideChar& AKeyChar, TShiftState AShift)
     TzfControl::KeyUp(AKey, AKeyChar, AShift);
 }
 
-// ---------------------------------------------------------------- mouse and focus
+// ---------------------------------------------------------------- [SECTION] Mouse and focus
 
 void TzfTextBox::MouseDown(TMouseButton AButton, TShiftState AShift, float X, float Y)
 {
@@ -697,7 +705,7 @@ void TzfTextBox::KillFocus()
     if (self.Alive()) Change();
 }
 
-// ---------------------------------------------------------------- painting
+// ---------------------------------------------------------------- [SECTION] Painting
 
 void TzfTextBox::Paint() { TzfControl::Paint(); }
 

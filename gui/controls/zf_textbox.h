@@ -13,8 +13,12 @@
 // text back when the edit is committed (Enter, focus loss, end of a drag,
 // a button click).
 //
-// Sections: number settings - text box - number box - spin box - HUD and
-// round variants - registration (zf_textbox.cpp, zf_textbox_numbers.cpp)
+// [SECTION] Number settings (zf_textbox_numbers.cpp)
+// [SECTION] Text box (zf_textbox.cpp)
+// [SECTION] Number box (zf_textbox_numbers.cpp)
+// [SECTION] Spin box (zf_textbox_numbers.cpp)
+// [SECTION] HUD variants
+// [SECTION] Registration (zf_textbox_numbers.cpp)
 #pragma once
 
 #include "framework/class_registry.h"
@@ -29,7 +33,7 @@ class TPopupMenu;
 class TzfCustomButton;
 struct TzfNumberValue;
 
-// ---------------------------------------------------------------- number settings
+// ---------------------------------------------------------------- [SECTION] Number settings
 
 enum class TzfValueType : std::uint8_t { zfValueInteger, zfValueFloat };
 const TEnumInfo& TzfValueTypeInfo();
@@ -44,7 +48,7 @@ void SetZfNumberSettings(const TFormatSettings& ASettings);
 // else ADigits decimals ("%.2f" for 2, at most 20) with ASeparator.
 WideString zfValueText(float AValue, TzfValueType AType, int ADigits, WideChar ASeparator);
 
-// ---------------------------------------------------------------- text box
+// ---------------------------------------------------------------- [SECTION] Text box
 
 class TzfTextBox : public TzfControl {
 public:
@@ -223,7 +227,7 @@ public:
     using TzfTextBox::TzfTextBox;
 };
 
-// ---------------------------------------------------------------- number box
+// ---------------------------------------------------------------- [SECTION] Number box
 
 // What the number and spin boxes share: a value in its range and the text
 // that shows it.
@@ -302,7 +306,7 @@ private:
     float FVertIncrement = 5;
 };
 
-// ---------------------------------------------------------------- spin box
+// ---------------------------------------------------------------- [SECTION] Spin box
 
 // A number edited as text, also by the minus and plus buttons of its style
 // ("minusbutton", "plusbutton", repeating while held) and by Up and Down.
@@ -349,7 +353,7 @@ private:
     float FIncrement = 1;
 };
 
-// ---------------------------------------------------------------- HUD variants
+// ---------------------------------------------------------------- [SECTION] HUD variants
 
 class TzfHudTextBox : public TzfTextBox {
 public:
@@ -368,7 +372,7 @@ public:
     using TzfSpinBox::TzfSpinBox;
 };
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 // The text and number boxes under "Text Edits", their HUD variants under
 // "HUD"; after RegisterZfControls.

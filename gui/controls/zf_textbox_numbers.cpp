@@ -1,6 +1,12 @@
 // zf_textbox_numbers.cpp - the number box and the spin box: value text in
 // the number settings, clamping, commits, steps by keys, drags and buttons;
 // and the unit's registration.
+//
+// [SECTION] Number settings
+// [SECTION] TzfNumberValue
+// [SECTION] TzfNumberBox
+// [SECTION] TzfSpinBox
+// [SECTION] Registration
 
 #include "framework/ident_maps.h"
 #include "gui/controls/zf_controls.h"
@@ -59,7 +65,7 @@ TFormatSettings& NumberSettings()
 
 } // namespace
 
-// ---------------------------------------------------------------- number settings
+// ---------------------------------------------------------------- [SECTION] Number settings
 
 const TEnumInfo& TzfValueTypeInfo()
 {
@@ -92,7 +98,7 @@ WideString zfValueText(float AValue, TzfValueType AType, int ADigits, WideChar A
     return text;
 }
 
-// ---------------------------------------------------------------- TzfNumberValue
+// ---------------------------------------------------------------- [SECTION] TzfNumberValue
 
 bool TzfNumberValue::Set(float AValue)
 {
@@ -117,8 +123,8 @@ WideString TzfNumberValue::Text() const
 }
 
 // The value text goes past SetText, so the caret is brought back into the
-// new text here: left beyond it, it kept the box scrolled past a short
-// value, which then showed blank.
+// new text here: left beyond it, it would keep the box scrolled past a
+// short value, which would then show blank.
 void TzfTextBox::ShowValue(const TzfNumberValue& ANumber)
 {
     StoreTextQuietly(ANumber.Text());
@@ -143,7 +149,7 @@ void TzfTextBox::CommitValue(TzfNumberValue& ANumber)
     TzfTextBox::Change();
 }
 
-// ---------------------------------------------------------------- TzfNumberBox
+// ---------------------------------------------------------------- [SECTION] TzfNumberBox
 
 TzfNumberBox::TzfNumberBox(TComponent* AOwner) : TzfTextBox(AOwner)
 {
@@ -248,7 +254,7 @@ void TzfNumberBox::PaintChildren()
     canvas->RestoreCanvas(state);
 }
 
-// ---------------------------------------------------------------- TzfSpinBox
+// ---------------------------------------------------------------- [SECTION] TzfSpinBox
 
 TzfSpinBox::TzfSpinBox(TComponent* AOwner) : TzfTextBox(AOwner)
 {
@@ -327,7 +333,7 @@ void TzfSpinBox::FreeStyle()
     FPlusButton = nullptr;
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfTextBox(TClassRegistry& ARegistry)
 {

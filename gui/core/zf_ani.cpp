@@ -7,8 +7,17 @@
 // animation a bitmap frame freezes) and may free what a frame walks; the
 // walks check that what they go back to still lives.
 //
-// Sections: helpers - target - colour - gradient - float - bounds - bitmap
-// - key frames - path - object operations - registration
+// [SECTION] Helpers
+// [SECTION] Target
+// [SECTION] Colour
+// [SECTION] Gradient
+// [SECTION] Float
+// [SECTION] Bounds
+// [SECTION] Bitmap
+// [SECTION] Key frames
+// [SECTION] Path
+// [SECTION] Object operations
+// [SECTION] Registration
 
 #include "gui/core/zf_ani.h"
 
@@ -19,7 +28,7 @@
 #include <algorithm>
 #include <cmath>
 
-// ---------------------------------------------------------------- helpers
+// ---------------------------------------------------------------- [SECTION] Helpers
 
 namespace {
 
@@ -83,7 +92,7 @@ TzfRect WholeArea(const TzfBitmap& ABitmap)
 
 } // namespace
 
-// ---------------------------------------------------------------- target
+// ---------------------------------------------------------------- [SECTION] Target
 
 TzfAnimationTarget::~TzfAnimationTarget() { Clear(); }
 
@@ -159,7 +168,7 @@ TObject* TzfAnimationTarget::ObjectValue() const
     return object ? *object : nullptr;
 }
 
-// ---------------------------------------------------------------- colour
+// ---------------------------------------------------------------- [SECTION] Colour
 
 TzfColorAnimation::TzfColorAnimation(TComponent* AOwner) : TzfAnimation(AOwner) {}
 
@@ -175,7 +184,7 @@ void TzfColorAnimation::ProcessAnimation()
     WriteColor(FTarget, zfInterpolateColor(FStartColor, FStopColor, NormalizedTime()));
 }
 
-// ---------------------------------------------------------------- gradient
+// ---------------------------------------------------------------- [SECTION] Gradient
 
 TzfGradientAnimation::TzfGradientAnimation(TComponent* AOwner)
     : TzfAnimation(AOwner), FStartValue(std::make_unique<TzfGradient>()), FStopValue(std::make_unique<TzfGradient>())
@@ -216,7 +225,7 @@ void TzfGradientAnimation::ProcessAnimation()
     gradient->Change();
 }
 
-// ---------------------------------------------------------------- float
+// ---------------------------------------------------------------- [SECTION] Float
 
 TzfFloatAnimation::TzfFloatAnimation(TComponent* AOwner) : TzfAnimation(AOwner) {}
 
@@ -232,7 +241,7 @@ void TzfFloatAnimation::ProcessAnimation()
     WriteFloat(FTarget, zfInterpolateSingle(FStartValue, FStopValue, NormalizedTime()));
 }
 
-// ---------------------------------------------------------------- bounds
+// ---------------------------------------------------------------- [SECTION] Bounds
 
 TzfRectAnimation::TzfRectAnimation(TComponent* AOwner)
     : TzfAnimation(AOwner),
@@ -276,7 +285,7 @@ void TzfRectAnimation::ProcessAnimation()
         bounds->Assign(FCurrent.get());
 }
 
-// ---------------------------------------------------------------- bitmap
+// ---------------------------------------------------------------- [SECTION] Bitmap
 
 TzfBitmapAnimation::TzfBitmapAnimation(TComponent* AOwner)
     : TzfAnimation(AOwner),
@@ -339,7 +348,7 @@ void TzfBitmapAnimation::ProcessAnimation()
     target->Assign(FCurrent.get());
 }
 
-// ---------------------------------------------------------------- key frames
+// ---------------------------------------------------------------- [SECTION] Key frames
 
 void TzfKey::SetKey(float AValue)
 {
@@ -470,7 +479,7 @@ void TzfFloatKeyAnimation::ProcessAnimation()
                                             static_cast<TzfFloatKey*>(k2)->Value(), progress));
 }
 
-// ---------------------------------------------------------------- path
+// ---------------------------------------------------------------- [SECTION] Path
 
 TzfPathAnimation::TzfPathAnimation(TComponent* AOwner)
     : TzfAnimation(AOwner), FPath(std::make_unique<TzfPathData>())
@@ -548,7 +557,7 @@ void TzfPathAnimation::ProcessAnimation()
 
 TzfPathSwitcher::TzfPathSwitcher(TComponent* AOwner) : TzfAnimation(AOwner) { SetDuration(0.001f); }
 
-// ---------------------------------------------------------------- object operations
+// ---------------------------------------------------------------- [SECTION] Object operations
 
 void TzfObject::AnimateColor(const WideString& APropertyName, const WideString& ANewValue, float ADuration,
                              TzfAnimationType AType, TzfInterpolationType AInterpolation)
@@ -592,7 +601,7 @@ void TzfObject::AnimateFloatWait(const WideString& APropertyName, float ANewValu
                         TzfAnimationEnd::aeWaitAndFree);
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfAni(TClassRegistry& ARegistry)
 {

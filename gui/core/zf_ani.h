@@ -12,8 +12,12 @@
 // raises for a missing or mistyped property: a property of another kind
 // than the one an animation handles is left alone.
 //
-// Sections: target - colour, gradient, float, bounds - bitmap cross-fade -
-// key frames - path - registration
+// [SECTION] Target
+// [SECTION] Colour, gradient, float, bounds
+// [SECTION] Bitmap cross-fade
+// [SECTION] Key frames
+// [SECTION] Path
+// [SECTION] Registration
 #pragma once
 
 #include "framework/class_registry.h"
@@ -27,7 +31,7 @@
 
 #include <memory>
 
-// ---------------------------------------------------------------- target
+// ---------------------------------------------------------------- [SECTION] Target
 
 // The property an animation drives: the object that holds it and its
 // registry entry, found once from a dotted path. Path segments before the
@@ -74,7 +78,7 @@ private:
     TComponent* FHolder = nullptr;
 };
 
-// ---------------------------------------------------------------- colour, gradient, float, bounds
+// ---------------------------------------------------------------- [SECTION] Colour, gradient, float, bounds
 
 // A colour property: a text property takes the colour text ("#AARRGGBB"),
 // an integer property the colour value itself.
@@ -218,7 +222,7 @@ private:
     bool FStartFromCurrent = false;
 };
 
-// ---------------------------------------------------------------- bitmap cross-fade
+// ---------------------------------------------------------------- [SECTION] Bitmap cross-fade
 
 // A bitmap property fades from StartValue to StopValue: each frame draws
 // both, scaled to StartValue's size, with opacities 1 - t and t into a
@@ -258,7 +262,7 @@ private:
     bool FResolveTried = false;
 };
 
-// ---------------------------------------------------------------- key frames
+// ---------------------------------------------------------------- [SECTION] Key frames
 
 // A key frame: a place in the progress, kept within 0..1.
 class TzfKey : public TCollectionItem {
@@ -375,7 +379,7 @@ private:
     bool FStartFromCurrent = false;
 };
 
-// ---------------------------------------------------------------- path
+// ---------------------------------------------------------------- [SECTION] Path
 
 // Moves its visual parent along Path, relative to where the parent stood
 // when the run started: progress 0 is the path's first point, 1 its last.
@@ -435,7 +439,7 @@ private:
     WideString FPathFalse;
 };
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 // The nine animation classes under the category "Animations", and the key
 // classes (for streams only, listed in no category). After RegisterZfScene.

@@ -1,4 +1,8 @@
 // zf_classes.cpp - the object list.
+//
+// [SECTION] Capacity
+// [SECTION] Entries
+// [SECTION] Freeing
 
 #include "gui/core/zf_classes.h"
 
@@ -7,7 +11,7 @@
 
 #include <algorithm>
 
-// ---------------------------------------------------------------- capacity
+// ---------------------------------------------------------------- [SECTION] Capacity
 
 void TzfObjectList::Reserve(int ACapacity)
 {
@@ -54,7 +58,7 @@ void TzfObjectList::Clear()
     FCapacity = 0;
 }
 
-// ---------------------------------------------------------------- entries
+// ---------------------------------------------------------------- [SECTION] Entries
 
 TzfObject* TzfObjectList::Get(int AIndex) const
 {
@@ -196,7 +200,7 @@ void TzfObjectList::Sort(const TCompare& ACompare)
     QuickSort(FItems, 0, Count() - 1, ACompare);
 }
 
-// ---------------------------------------------------------------- freeing
+// ---------------------------------------------------------------- [SECTION] Freeing
 
 void TzfObjectList::DeleteAndFree(int AIndex)
 {

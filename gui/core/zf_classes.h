@@ -3,8 +3,14 @@
 // their hash tables, the timer with the tick clock and message pump it runs
 // on, and the store of named, typed values.
 //
-// Sections: object list - wide-string lists - string hash - clock and
-// message pump - timer - storage - registration
+// [SECTION] Object list
+// [SECTION] Parts made on first use
+// [SECTION] Wide-string lists
+// [SECTION] String hash
+// [SECTION] Clock and message pump
+// [SECTION] Timer
+// [SECTION] Storage
+// [SECTION] Registration
 
 #pragma once
 
@@ -26,7 +32,7 @@ class TStringList;
 class TWriter;
 class TMemoryStream;
 
-// ---------------------------------------------------------------- object list
+// ---------------------------------------------------------------- [SECTION] Object list
 
 // An ordered list of object references. It frees its entries only through
 // the operations that say so (DeleteAndFree, DeleteAndFreeItems,
@@ -115,7 +121,7 @@ private:
     int FCapacity = 0;
 };
 
-// ---------------------------------------------------------------- parts made on first use
+// ---------------------------------------------------------------- [SECTION] Parts made on first use
 
 // A part of an object (its margins, its scale...) that most objects keep at
 // the default all their life: until the owner makes it (Make, from its
@@ -146,7 +152,7 @@ private:
     const T* FDefault;
 };
 
-// ---------------------------------------------------------------- wide-string lists
+// ---------------------------------------------------------------- [SECTION] Wide-string lists
 
 enum class TDuplicates : std::uint8_t { dupIgnore, dupAccept, dupError };
 
@@ -373,7 +379,7 @@ private:
     TDuplicates FDuplicates = TDuplicates::dupIgnore;
 };
 
-// ---------------------------------------------------------------- string hash
+// ---------------------------------------------------------------- [SECTION] String hash
 
 // A chained hash table from texts to 32-bit values; keys may repeat, and
 // the newest of equal keys is found first. The bucket count is fixed.
@@ -435,7 +441,7 @@ private:
     mutable THash FNameHash;
 };
 
-// ---------------------------------------------------------------- clock and message pump
+// ---------------------------------------------------------------- [SECTION] Clock and message pump
 
 // Milliseconds of a 32-bit tick count that wraps after about 49.7 days (the
 // system's tick count unless a source is injected). Timers and animations
@@ -457,7 +463,7 @@ void SetZfProcessMessages(std::function<void()> APump);
 // message pump, so this pumps pending messages.
 void zfProcessTimers();
 
-// ---------------------------------------------------------------- timer
+// ---------------------------------------------------------------- [SECTION] Timer
 
 // A timer component without a window of its own. Its system timer runs
 // while it is Enabled with an Interval above 0, has an OnTimer handler and
@@ -505,7 +511,7 @@ private:
     std::uintptr_t FSystemTimer = 0;
 };
 
-// ---------------------------------------------------------------- storage
+// ---------------------------------------------------------------- [SECTION] Storage
 
 // One value of a TzfStorage: its type is a value tag of the form-stream
 // format (TValueType), 0 until a value is set.
@@ -567,7 +573,7 @@ private:
     std::unique_ptr<TzfWideStringList> FNames;
 };
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 // Registers the string-list classes, so that form streams can name them.
 void RegisterZfClasses(TClassRegistry& ARegistry);

@@ -2,6 +2,9 @@
 // form: a form-stream signature, the names "Root" and "", then each value's
 // name and tagged value, and two list ends. Only this store reads these
 // streams.
+//
+// [SECTION] TzfStorageItem
+// [SECTION] TzfStorage
 
 #include "gui/core/zf_classes.h"
 #include "gui/core/zf_classes_internal.h"
@@ -11,7 +14,7 @@
 
 #include <cstring>
 
-// ---------------------------------------------------------------- TzfStorageItem
+// ---------------------------------------------------------------- [SECTION] TzfStorageItem
 
 namespace {
 
@@ -136,7 +139,7 @@ void TzfStorageItem::ReadItem(TReader& AReader)
     FValueType = Tag(type);
 }
 
-// ---------------------------------------------------------------- TzfStorage
+// ---------------------------------------------------------------- [SECTION] TzfStorage
 
 TzfStorage::TzfStorage() : FNames(std::make_unique<TzfWideStringList>()) {}
 

@@ -3,8 +3,13 @@
 // with sorting, duplicates and change events, the string hash and the
 // hashed list.
 //
-// Sections: case folding - TzfWideStrings - TzfWideStringList - string hash
-// - THashedStringList - registration
+// [SECTION] Case folding
+// [SECTION] TzfWideStrings
+// [SECTION] The "strings" property
+// [SECTION] TzfWideStringList
+// [SECTION] String hash
+// [SECTION] THashedStringList
+// [SECTION] Registration
 
 #include "gui/core/zf_classes.h"
 #include "gui/core/zf_classes_internal.h"
@@ -17,7 +22,7 @@
 #include <algorithm>
 #include <exception>
 
-// ---------------------------------------------------------------- case folding
+// ---------------------------------------------------------------- [SECTION] Case folding
 
 WideChar zfWideUpperChar(WideChar c)
 {
@@ -89,7 +94,7 @@ int zfCompareWide(WideStringView A, WideStringView B, bool ACaseSensitive)
     return 0;
 }
 
-// ---------------------------------------------------------------- TzfWideStrings
+// ---------------------------------------------------------------- [SECTION] TzfWideStrings
 
 int TzfWideStrings::CompareStrings(WideStringView A, WideStringView B) const
 {
@@ -480,7 +485,7 @@ void TzfWideStrings::SetCaseSensitive(bool AValue)
     FSorted = true;
 }
 
-// ---------------------------------------------------------------- the "strings" property
+// ---------------------------------------------------------------- [SECTION] The "strings" property
 
 void zfWriteWideString(TWriter& AWriter, WideStringView AText)
 {
@@ -522,7 +527,7 @@ void TzfWideStrings::DefineProperties(TFiler& AFiler)
         GetCount() > 0);
 }
 
-// ---------------------------------------------------------------- TzfWideStringList
+// ---------------------------------------------------------------- [SECTION] TzfWideStringList
 
 TzfWideStringList::TzfWideStringList(TzfWideStringList&& AOther) noexcept
     : FEntries(std::move(AOther.FEntries)), FCapacity(AOther.FCapacity), FDuplicates(AOther.FDuplicates)
@@ -753,7 +758,7 @@ bool TzfWideStringList::FindByObject(const TObject* AObject, int& AIndex) const
     return found;
 }
 
-// ---------------------------------------------------------------- string hash
+// ---------------------------------------------------------------- [SECTION] String hash
 
 TzfStringHash::TzfStringHash(int ABucketCount) : FBuckets(static_cast<size_t>(std::max(ABucketCount, 1))) {}
 
@@ -808,7 +813,7 @@ void TzfStringHash::Clear()
     for (TChain& chain : FBuckets) chain.clear();
 }
 
-// ---------------------------------------------------------------- THashedStringList
+// ---------------------------------------------------------------- [SECTION] THashedStringList
 
 THashedStringList::~THashedStringList()
 {
@@ -859,7 +864,7 @@ int THashedStringList::IndexOfName(WideStringView AName) const
     return FNameHash.Table->ValueOf(Key(AName));
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfClasses(TClassRegistry& ARegistry)
 {

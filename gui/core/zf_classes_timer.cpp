@@ -1,13 +1,16 @@
 // zf_classes_timer.cpp - the timer component, the tick clock and the message
 // pump hook. The system timers themselves are the platform's
 // (zf_classes_timer_win.cpp, zf_classes_timer_posix.cpp).
+//
+// [SECTION] Clock and message pump
+// [SECTION] Timer
 
 #include "gui/core/zf_classes.h"
 #include "gui/core/zf_classes_internal.h"
 
 #include <utility>
 
-// ---------------------------------------------------------------- clock and message pump
+// ---------------------------------------------------------------- [SECTION] Clock and message pump
 
 static TzfTickSource& TickSource()
 {
@@ -39,7 +42,7 @@ void zfProcessMessages()
 
 void SetZfProcessMessages(std::function<void()> APump) { MessagePump() = std::move(APump); }
 
-// ---------------------------------------------------------------- timer
+// ---------------------------------------------------------------- [SECTION] Timer
 
 TzfTimer::TzfTimer(TComponent* AOwner) : TComponent(AOwner) {}
 

@@ -1,5 +1,9 @@
 // zf_lang.cpp - the translation component, its table format and the choice
 // of language.
+//
+// [SECTION] The table format
+// [SECTION] The choice of language
+// [SECTION] Registration
 
 #include "gui/core/zf_lang.h"
 
@@ -51,7 +55,7 @@ void TzfLang::SetLang(const WideString& AValue)
     else LoadLangFromStrings(GetLangStr(FLang));
 }
 
-// ---------------------------------------------------------------- the table format
+// ---------------------------------------------------------------- [SECTION] The table format
 
 // One text block, or nothing when its count is negative or runs past the
 // end of the data: the count is checked before anything is sized by it.
@@ -132,7 +136,7 @@ void TzfLang::DefineProperties(TFiler& AFiler)
         FStoreInForm && FLanguages->Count() > 0);
 }
 
-// ---------------------------------------------------------------- the choice of language
+// ---------------------------------------------------------------- [SECTION] The choice of language
 
 WideString zfUserLangName() { return LowerCase(UserLanguageAbbrev().substr(0, 2)); }
 
@@ -144,7 +148,7 @@ void TzfLang::Loaded()
     if (!FLang.empty()) LoadLangFromStrings(GetLangStr(FLang));
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfLang(TClassRegistry& ARegistry)
 {

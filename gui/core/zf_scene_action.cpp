@@ -1,11 +1,14 @@
 // zf_scene_action.cpp - the styled control's link to an action: what the
 // control takes from the action, and when.
+//
+// [SECTION] The control's side
+// [SECTION] The link
 
 #include "gui/core/zf_scene_visual.h"
 
 #include "framework/exceptions.h"
 
-// ---------------------------------------------------------------- the control's side
+// ---------------------------------------------------------------- [SECTION] The control's side
 
 TBasicAction* TzfControl::GetAction() { return FActionLink ? FActionLink->Action() : nullptr; }
 
@@ -51,7 +54,7 @@ void TzfControl::ActionChange(TObject* ASender, bool ACheckDefaults)
     if (!ACheckDefaults || !OnClick) OnClick = action->OnExecute;
 }
 
-// ---------------------------------------------------------------- the link
+// ---------------------------------------------------------------- [SECTION] The link
 
 TzfControlActionLink::TzfControlActionLink(TObject* AClient) : TActionLink(AClient)
 {

@@ -7,8 +7,13 @@
 // walked, or both. Every walk therefore re-reads what it walks and checks
 // that the objects it goes back to still live.
 //
-// Sections: helpers - enumerations - the animation - triggers - the timer -
-// object operations - registration
+// [SECTION] Helpers
+// [SECTION] Enumerations
+// [SECTION] The animation
+// [SECTION] Triggers
+// [SECTION] The timer
+// [SECTION] Object operations
+// [SECTION] Registration
 
 #include "gui/core/zf_scene_anim.h"
 
@@ -20,7 +25,7 @@
 #include <cmath>
 #include <thread>
 
-// ---------------------------------------------------------------- helpers
+// ---------------------------------------------------------------- [SECTION] Helpers
 
 namespace {
 
@@ -99,7 +104,7 @@ void WaitWhileRunning(TzfAnimation* AAnimation)
 
 } // namespace
 
-// ---------------------------------------------------------------- enumerations
+// ---------------------------------------------------------------- [SECTION] Enumerations
 
 const TEnumInfo& AnimationTypeNames()
 {
@@ -129,7 +134,7 @@ const TEnumInfo& InterpolationTypeNames()
     return info;
 }
 
-// ---------------------------------------------------------------- the animation
+// ---------------------------------------------------------------- [SECTION] The animation
 
 TzfAnimation::TzfAnimation(TComponent* AOwner) : TzfObject(AOwner) {}
 
@@ -294,7 +299,7 @@ float TzfAnimation::NormalizedTime() const
     return static_cast<float>(r);
 }
 
-// ---------------------------------------------------------------- triggers
+// ---------------------------------------------------------------- [SECTION] Triggers
 
 void TzfAnimation::StartTrigger(TzfObject* AInstance, std::string_view ATrigger)
 {
@@ -320,7 +325,7 @@ void TzfAnimation::StartTrigger(TzfObject* AInstance, std::string_view ATrigger)
     if (matched) Start();
 }
 
-// ---------------------------------------------------------------- the timer
+// ---------------------------------------------------------------- [SECTION] The timer
 
 TzfAniThread* aniThread = nullptr;
 
@@ -439,7 +444,7 @@ void FreeAniThread()
     delete thread;
 }
 
-// ---------------------------------------------------------------- object operations
+// ---------------------------------------------------------------- [SECTION] Object operations
 
 void TzfObject::StartAnimation(WideStringView AName)
 {
@@ -550,7 +555,7 @@ void TzfObject::DoAniFinished(TObject* ASender)
     delete dynamic_cast<TzfAnimation*>(ASender);
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfSceneAnimation(TClassRegistry& ARegistry)
 {

@@ -7,7 +7,9 @@
 // concrete kinds (colours, floats, rectangles, ...) override
 // ProcessAnimation and apply NormalizedTime to their target.
 //
-// Sections: the animation - the timer - registration
+// [SECTION] The animation
+// [SECTION] The timer
+// [SECTION] Registration
 #pragma once
 
 #include "framework/class_registry.h"
@@ -21,7 +23,7 @@
 const TEnumInfo& AnimationTypeNames();
 const TEnumInfo& InterpolationTypeNames();
 
-// ---------------------------------------------------------------- the animation
+// ---------------------------------------------------------------- [SECTION] The animation
 
 // Idle, running in its delay, or running. Start moves it to running; an
 // animation outside a scene, in a designed scene or with a duration below
@@ -125,7 +127,7 @@ private:
     bool FAutoReverse = false;
 };
 
-// ---------------------------------------------------------------- the timer
+// ---------------------------------------------------------------- [SECTION] The timer
 
 // The animation timer: one 33 ms timer for every animation of every scene,
 // created by the first animation that starts in a scene. Each tick takes
@@ -187,6 +189,6 @@ extern TzfAniThread* aniThread;
 // marked running but are not advanced.
 void FreeAniThread();
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfSceneAnimation(TClassRegistry& ARegistry);

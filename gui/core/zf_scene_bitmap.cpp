@@ -1,9 +1,16 @@
 // zf_scene_bitmap.cpp - TzfBitmap, the codec base and the named bitmap
 // resource.
 //
-// Sections: helpers - the codec - construction and the resource link -
-// size and pixels - transforms and masks - assignment - framework raster
-// images - files and streams - the named resource - registration
+// [SECTION] Helpers
+// [SECTION] The codec
+// [SECTION] Construction and the resource link
+// [SECTION] Size and pixels
+// [SECTION] Transforms and masks
+// [SECTION] Assignment
+// [SECTION] Framework raster images
+// [SECTION] Files and streams
+// [SECTION] The named resource
+// [SECTION] Registration
 
 #include "gui/core/zf_scene_bitmap.h"
 
@@ -21,7 +28,7 @@
 
 TzfFilterClass DefaultFilterClass = nullptr;
 
-// ---------------------------------------------------------------- helpers
+// ---------------------------------------------------------------- [SECTION] Helpers
 
 static std::unique_ptr<TzfFilter> MakeFilter()
 {
@@ -61,13 +68,13 @@ bool zfClipPixelRect(
     return ARight >= 0 && ATop >= 0 && ALeft <= AWidth && ATop <= AHeight;
 }
 
-// ---------------------------------------------------------------- the codec
+// ---------------------------------------------------------------- [SECTION] The codec
 
 WideString TzfFilter::GetFileTypes() { return {}; }
 
 TzfPoint TzfFilter::GetImageSize(const WideString&) { return { 0, 0 }; }
 
-// ---------------------------------------------------------------- construction and the resource link
+// ---------------------------------------------------------------- [SECTION] Construction and the resource link
 
 TzfBitmap::TzfBitmap(std::int32_t AWidth, std::int32_t AHeight)
     : FHeight(AHeight)
@@ -113,7 +120,7 @@ void TzfBitmap::ResourceFreed(TzfObject* AObject)
     if (AObject == FResource) FResource = nullptr;
 }
 
-// ---------------------------------------------------------------- size and pixels
+// ---------------------------------------------------------------- [SECTION] Size and pixels
 
 void TzfBitmap::ReleaseBlock()
 {
@@ -227,7 +234,7 @@ TzfCanvas* TzfBitmap::GetCanvas()
     return FCanvas.get();
 }
 
-// ---------------------------------------------------------------- transforms and masks
+// ---------------------------------------------------------------- [SECTION] Transforms and masks
 
 static TzfMatrix Translation(float DX, float DY)
 {
@@ -352,7 +359,7 @@ std::unique_ptr<TzfBitmap> TzfBitmap::CreateThumbnail(std::int32_t AWidth, std::
     return thumb;
 }
 
-// ---------------------------------------------------------------- assignment
+// ---------------------------------------------------------------- [SECTION] Assignment
 
 // From the framework's raster images; below.
 static void AssignRows(TzfBitmap& ATarget, const TBitmap& ASource);
@@ -409,7 +416,7 @@ void TzfBitmap::AssignTo(TPersistent* ADest)
     if (!zfAssignPixelsToGraphic(FBits.get(), FWidth, FHeight, ADest)) TPersistent::AssignTo(ADest);
 }
 
-// ---------------------------------------------------------------- framework raster images
+// ---------------------------------------------------------------- [SECTION] Framework raster images
 
 // The key colour of DrawGraphic: magenta, as a pixel and as a TColor.
 constexpr std::uint32_t kKeyPixel = 0xFF00FFu;
@@ -501,7 +508,7 @@ bool zfAssignPixelsToGraphic(const TzfColor* ABits, std::int32_t AWidth, std::in
     return true;
 }
 
-// ---------------------------------------------------------------- files and streams
+// ---------------------------------------------------------------- [SECTION] Files and streams
 
 void TzfBitmap::LoadFromFile(const WideString& AFileName, float ARotate)
 {
@@ -594,7 +601,7 @@ void TzfBitmap::DefineProperties(TFiler& AFiler)
         Packed() || (FBits && std::int64_t(FWidth) * FHeight > 0));
 }
 
-// ---------------------------------------------------------------- the named resource
+// ---------------------------------------------------------------- [SECTION] The named resource
 
 TzfBitmapObject::TzfBitmapObject(TComponent* AOwner)
     : TzfObject(AOwner)
@@ -610,7 +617,7 @@ void TzfBitmapObject::SetName(WideStringView AValue)
     if (ResourceName().empty()) SetResourceName(Name());
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfSceneBitmap(TClassRegistry& ARegistry)
 {

@@ -12,8 +12,12 @@
 // start-up. Until then every load, save and canvas request throws
 // EzfNoClass, and row addresses are nullptr.
 //
-// Sections: limits and errors - the codec - the bitmap - the named
-// resource - registration
+// [SECTION] Limits and errors
+// [SECTION] Framework raster images
+// [SECTION] The codec
+// [SECTION] The bitmap
+// [SECTION] The named resource
+// [SECTION] Registration
 #pragma once
 
 #include "framework/class_registry.h"
@@ -34,7 +38,7 @@ class TGraphic; // framework/graphics.h
 class TzfBitmap;
 class TzfBitmapObject;
 
-// ---------------------------------------------------------------- limits and errors
+// ---------------------------------------------------------------- [SECTION] Limits and errors
 
 // A pixel block is refused (EOutOfMemory, no pixels) when a side is above
 // kzfMaxBitmapSide or the pixel count above kzfMaxBitmapPixels, so a stored
@@ -55,7 +59,7 @@ class EzfNoClass : public Exception { using Exception::Exception; };
 bool zfClipPixelRect(const TzfRect& R, std::int32_t AWidth, std::int32_t AHeight, int& ALeft, int& ATop,
                      int& ARight, int& ABottom);
 
-// ---------------------------------------------------------------- framework raster images
+// ---------------------------------------------------------------- [SECTION] Framework raster images
 
 // Puts AWidth x AHeight pixels (rows top first; nullptr: none) into a
 // framework TPicture (as a new bitmap) or TBitmap (itself) made
@@ -66,7 +70,7 @@ bool zfClipPixelRect(const TzfRect& R, std::int32_t AWidth, std::int32_t AHeight
 bool zfAssignPixelsToGraphic(const TzfColor* ABits, std::int32_t AWidth, std::int32_t AHeight,
                              TPersistent* ADest);
 
-// ---------------------------------------------------------------- the codec
+// ---------------------------------------------------------------- [SECTION] The codec
 
 // The abstract image codec. Every load and save of a bitmap creates one
 // object of DefaultFilterClass, makes one call and frees it. Loading sizes
@@ -107,7 +111,7 @@ TzfFilterClass zfFilterClassOf()
 // The codec class; nullptr until the back-end (or a test) sets it.
 extern TzfFilterClass DefaultFilterClass;
 
-// ---------------------------------------------------------------- the bitmap
+// ---------------------------------------------------------------- [SECTION] The bitmap
 
 class TzfBitmap : public TPersistent, public IzfFreeNotify {
 public:
@@ -280,7 +284,7 @@ private:
     std::vector<std::uint8_t> FPacked;
 };
 
-// ---------------------------------------------------------------- the named resource
+// ---------------------------------------------------------------- [SECTION] The named resource
 
 // A bitmap that painters find by ResourceName. Bitmaps that link it are
 // told when it goes.
@@ -299,7 +303,7 @@ private:
     std::unique_ptr<TzfBitmap> FBitmap;
 };
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 // TzfBitmap and TzfBitmapObject; called from RegisterZfScene.
 void RegisterZfSceneBitmap(TClassRegistry& ARegistry);

@@ -2,9 +2,16 @@
 // and its pixels, the paint state and its saved slots, text measurement,
 // the operations built on a temporary path, and the class references.
 //
-// Sections: enumerations - construction - back buffer - pixels - paint
-// state - saved states - text - path operations - class references -
-// registration
+// [SECTION] Enumerations
+// [SECTION] Construction
+// [SECTION] Back buffer
+// [SECTION] Pixels
+// [SECTION] Paint state
+// [SECTION] Saved states
+// [SECTION] Text
+// [SECTION] Path operations
+// [SECTION] Class references
+// [SECTION] Registration
 
 #include "gui/core/zf_scene_canvas.h"
 
@@ -16,7 +23,7 @@
 TzfCanvasClass DefaultCanvasClass = nullptr;
 TzfCanvasClass DefaultPrinterCanvasClass = nullptr;
 
-// ---------------------------------------------------------------- enumerations
+// ---------------------------------------------------------------- [SECTION] Enumerations
 
 const TEnumInfo& TzfStrokeCapInfo()
 {
@@ -60,7 +67,7 @@ const TEnumInfo& TzfTextAlignInfo()
     return info;
 }
 
-// ---------------------------------------------------------------- construction
+// ---------------------------------------------------------------- [SECTION] Construction
 
 void TzfCanvas::CreatePaint()
 {
@@ -109,7 +116,7 @@ TzfCanvas::~TzfCanvas()
     TzfCanvas::FreeBuffer();
 }
 
-// ---------------------------------------------------------------- back buffer
+// ---------------------------------------------------------------- [SECTION] Back buffer
 
 TzfDC TzfCanvas::BufferDC() const { return FBuffer ? zfBackBufferDC(*FBuffer) : nullptr; }
 
@@ -155,7 +162,7 @@ void TzfCanvas::FlushBufferRect(std::int32_t X, std::int32_t Y, TzfDC ADC, const
     zfBackBufferCopy(*FBuffer, ADC, X + l, Y + t, l, t, r - l, b - t);
 }
 
-// ---------------------------------------------------------------- pixels
+// ---------------------------------------------------------------- [SECTION] Pixels
 
 void TzfCanvas::Clear(TzfColor AColor)
 {
@@ -197,7 +204,7 @@ void TzfCanvas::AssignTo(TPersistent* ADest)
     TPersistent::AssignTo(ADest);
 }
 
-// ---------------------------------------------------------------- paint state
+// ---------------------------------------------------------------- [SECTION] Paint state
 
 void TzfCanvas::SetMatrix(const TzfMatrix& M) { FMatrix = M; }
 
@@ -244,7 +251,7 @@ void TzfCanvas::FontChanged(TObject*) { }
 
 void TzfCanvas::LoadFontFromStream(TStream&) { }
 
-// ---------------------------------------------------------------- saved states
+// ---------------------------------------------------------------- [SECTION] Saved states
 
 namespace {
 
@@ -309,7 +316,7 @@ bool TzfCanvas::RestoreState(std::int32_t AIndex)
     return true;
 }
 
-// ---------------------------------------------------------------- text
+// ---------------------------------------------------------------- [SECTION] Text
 
 float TzfCanvas::TextWidth(const WideString& AText)
 {
@@ -325,7 +332,7 @@ float TzfCanvas::TextHeight(const WideString& AText)
     return zfRectHeight(r);
 }
 
-// ---------------------------------------------------------------- path operations
+// ---------------------------------------------------------------- [SECTION] Path operations
 //
 // Each builds a temporary path that a unique_ptr frees on every way out,
 // a back-end's FillPath or DrawPath that throws included.
@@ -422,7 +429,7 @@ void TzfCanvas::DrawRectSides(const TzfRect& R, float AXRadius, float AYRadius, 
     DrawPath(*path, R, AOpacity);
 }
 
-// ---------------------------------------------------------------- class references
+// ---------------------------------------------------------------- [SECTION] Class references
 
 TzfColor* TzfCanvas::GetBitmapScanline(TzfBitmap&, std::int32_t) { return nullptr; }
 
@@ -444,7 +451,7 @@ std::unique_ptr<TzfCanvas> zfCreatePrinterCanvas(TCanvas* ACanvas, std::int32_t 
     return DefaultPrinterCanvasClass->CreateFromPrinter(ACanvas, AWidth, AHeight);
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfSceneCanvas(TClassRegistry& ARegistry)
 {

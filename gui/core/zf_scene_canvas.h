@@ -16,8 +16,12 @@
 // block copy; natively it is a plain pixel block, and a "device context"
 // is a TzfPixelSurface.
 //
-// Sections: enumerations - saved states - the canvas - class references -
-// state guard - platform side
+// [SECTION] Enumerations
+// [SECTION] Saved states
+// [SECTION] The canvas
+// [SECTION] Class references
+// [SECTION] State guard
+// [SECTION] Platform side
 #pragma once
 
 #include "framework/class_registry.h"
@@ -36,7 +40,7 @@
 class TCanvas; // the framework's drawing surface of a printer
 class TzfPathData;
 
-// ---------------------------------------------------------------- enumerations
+// ---------------------------------------------------------------- [SECTION] Enumerations
 
 enum class TzfStrokeCap : std::uint8_t { zfCapFlat, zfCapRound };
 enum class TzfStrokeJoin : std::uint8_t { zfJoinMiter, zfJoinRound, zfJoinBevel };
@@ -62,7 +66,7 @@ struct TzfPixelSurface {
     std::int32_t Height = 0;
 };
 
-// ---------------------------------------------------------------- saved states
+// ---------------------------------------------------------------- [SECTION] Saved states
 
 // One saved paint state. Index is the back-end's state number, -1 for a
 // free slot; the brushes, dash and font are copies the slot owns, kept when
@@ -82,7 +86,7 @@ struct TzfSaveData {
 };
 using TzfSaveDataArray = std::vector<TzfSaveData>;
 
-// ---------------------------------------------------------------- the canvas
+// ---------------------------------------------------------------- [SECTION] The canvas
 
 class TzfBackBuffer; // the platform side, below
 struct TzfBackBufferDeleter {
@@ -281,7 +285,7 @@ private:
     std::unique_ptr<TzfPathData> FSidesPath;
 };
 
-// ---------------------------------------------------------------- class references
+// ---------------------------------------------------------------- [SECTION] Class references
 
 // A class reference of a canvas: its three constructors and its row
 // lookup, as the core calls them.
@@ -320,7 +324,7 @@ extern TzfCanvasClass DefaultPrinterCanvasClass;
 std::unique_ptr<TzfCanvas> zfCreateCanvas(std::int32_t AWidth, std::int32_t AHeight);
 std::unique_ptr<TzfCanvas> zfCreatePrinterCanvas(TCanvas* ACanvas, std::int32_t AWidth, std::int32_t AHeight);
 
-// ---------------------------------------------------------------- state guard
+// ---------------------------------------------------------------- [SECTION] State guard
 
 // Saves the paint state and restores it when the scope ends, on every path
 // out.
@@ -336,7 +340,7 @@ private:
     std::uint32_t FState;
 };
 
-// ---------------------------------------------------------------- platform side
+// ---------------------------------------------------------------- [SECTION] Platform side
 
 // Implemented once per platform (zf_scene_canvas_win.cpp, _posix.cpp).
 // Create throws the canvas's three buffer messages and leaves nothing

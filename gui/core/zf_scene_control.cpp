@@ -1,8 +1,12 @@
 // zf_scene_control.cpp - the styled control: style lookup, application of
 // the style clone and its parts, data binding; and the content container.
 //
-// Sections: construction - style lookup - style application - painting
-// and focus - data binding - content
+// [SECTION] Construction
+// [SECTION] Style lookup
+// [SECTION] Style application
+// [SECTION] Painting and focus
+// [SECTION] Data binding
+// [SECTION] Content
 
 #include "gui/core/zf_scene_visual.h"
 
@@ -17,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-// ---------------------------------------------------------------- construction
+// ---------------------------------------------------------------- [SECTION] Construction
 
 TzfControl::TzfControl(TComponent* AOwner) : TzfVisualObject(AOwner) {}
 
@@ -71,7 +75,7 @@ void TzfControl::Notification(TComponent* AComponent, TOperation AOperation)
     }
 }
 
-// ---------------------------------------------------------------- style lookup
+// ---------------------------------------------------------------- [SECTION] Style lookup
 
 WideString TzfControl::StyleNameOfClass(const TClassInfo* AClass)
 {
@@ -186,7 +190,7 @@ TzfVisualObject* TzfControl::GetResourceObject()
     return clone;
 }
 
-// ---------------------------------------------------------------- style application
+// ---------------------------------------------------------------- [SECTION] Style application
 
 // Loaded on the object, then on each descendant, each before its children.
 static void LoadedTree(TzfObject& AObject)
@@ -276,7 +280,7 @@ void TzfControl::UpdateResource()
     ApplyResource();
 }
 
-// ---------------------------------------------------------------- painting and focus
+// ---------------------------------------------------------------- [SECTION] Painting and focus
 
 void TzfControl::BeforePaint()
 {
@@ -301,7 +305,7 @@ void TzfControl::Loaded()
 
 void TzfControl::SetData(const Variant&) {}
 
-// ---------------------------------------------------------------- data binding
+// ---------------------------------------------------------------- [SECTION] Data binding
 
 void TzfControl::SetBindingSource(TzfControl* AValue)
 {
@@ -347,7 +351,7 @@ void TzfControl::ToBindingObjects()
     for (TzfControl* control : bound) control->SetData(GetData());
 }
 
-// ---------------------------------------------------------------- content
+// ---------------------------------------------------------------- [SECTION] Content
 
 TzfContent::TzfContent(TComponent* AOwner) : TzfVisualObject(AOwner) {}
 

@@ -1,9 +1,16 @@
 // zf_scene_host.cpp - the scene host's roots, update rectangles and
 // drawing; the window itself is in zf_scene_host_win.cpp.
 //
-// Sections: rectangle helpers - construction - roots - update
-// rectangles - drawing - properties - embedding - IzfScene - the frame -
-// registration
+// [SECTION] Rectangle helpers
+// [SECTION] Construction
+// [SECTION] Roots
+// [SECTION] Update rectangles
+// [SECTION] Drawing
+// [SECTION] Properties
+// [SECTION] Embedding
+// [SECTION] IzfScene
+// [SECTION] The frame
+// [SECTION] Registration
 
 #include "gui/core/zf_scene_host.h"
 
@@ -21,7 +28,7 @@
 
 std::int32_t zfSceneCount = 0;
 
-// ---------------------------------------------------------------- rectangle helpers
+// ---------------------------------------------------------------- [SECTION] Rectangle helpers
 
 TzfRect zfRoundUpdateRect(const TzfRect& R)
 {
@@ -46,7 +53,7 @@ void zfMergeUpdateRects(std::vector<TzfRect>& ARects)
     ARects.assign(1, box);
 }
 
-// ---------------------------------------------------------------- construction
+// ---------------------------------------------------------------- [SECTION] Construction
 
 TzfCustomScene::TzfCustomScene(TComponent* AOwner) : TCustomControl(AOwner)
 {
@@ -111,7 +118,7 @@ TzfSceneWatch::~TzfSceneWatch()
         }
 }
 
-// ---------------------------------------------------------------- roots
+// ---------------------------------------------------------------- [SECTION] Roots
 
 TzfObject* TzfCustomScene::GetChildrenObject(int AIndex) const
 {
@@ -231,7 +238,7 @@ void TzfCustomScene::InitiateAction()
     if (TzfVisualObject* root = VisualRoot()) InitiateActions(*root);
 }
 
-// ---------------------------------------------------------------- update rectangles
+// ---------------------------------------------------------------- [SECTION] Update rectangles
 
 void TzfCustomScene::AddUpdateRect(const TzfRect& R)
 {
@@ -324,7 +331,7 @@ void TzfCustomScene::UpdateBuffer()
     Draw();
 }
 
-// ---------------------------------------------------------------- drawing
+// ---------------------------------------------------------------- [SECTION] Drawing
 
 namespace {
 // Empties the rectangles and ends the drawing on every way out, so that an
@@ -534,7 +541,7 @@ void TzfCustomScene::FlushExposedRects()
     }
 }
 
-// ---------------------------------------------------------------- properties
+// ---------------------------------------------------------------- [SECTION] Properties
 
 void TzfCustomScene::SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth, std::int32_t AHeight)
 {
@@ -702,7 +709,7 @@ void TzfCustomScene::DoShowTimer(TObject*)
     delete timer;
 }
 
-// ---------------------------------------------------------------- embedding
+// ---------------------------------------------------------------- [SECTION] Embedding
 
 void TzfCustomScene::CreateEmbedded(std::int32_t AWidth, std::int32_t AHeight, TNotifyEvent ACallback)
 {
@@ -751,7 +758,7 @@ void TzfCustomScene::SetHostFrame(TzfFrame* AFrame)
     if (!FHostFrame) AddUpdateRect(zfRect(0, 0, static_cast<float>(FWidth), static_cast<float>(FHeight)));
 }
 
-// ---------------------------------------------------------------- IzfScene
+// ---------------------------------------------------------------- [SECTION] IzfScene
 
 void TzfCustomScene::SetStyle(TzfResources* AValue)
 {
@@ -817,7 +824,7 @@ TzfPoint TzfCustomScene::LocalToScreen(const TzfPoint& P)
     return PlatformClientToScreen(static_cast<std::int32_t>(P.x), static_cast<std::int32_t>(P.y));
 }
 
-// ---------------------------------------------------------------- the frame
+// ---------------------------------------------------------------- [SECTION] The frame
 
 TzfFrame::TzfFrame(TComponent* AOwner) : TzfVisualObject(AOwner) {}
 
@@ -945,7 +952,7 @@ void TzfFrame::DrawPreview()
     root->SetBounds(saved.left, saved.top, saved.right - saved.left, saved.bottom - saved.top);
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfSceneHost(TClassRegistry& ARegistry)
 {

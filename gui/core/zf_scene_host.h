@@ -30,7 +30,12 @@
 // procedure, the drop target) stop at that boundary and go to the
 // application's exception display.
 //
-// Sections: rectangle helpers - the host - the frame - registration
+// [SECTION] Rectangle helpers
+// [SECTION] The design-time side
+// [SECTION] Design handles
+// [SECTION] The host
+// [SECTION] The frame
+// [SECTION] Registration
 #pragma once
 
 #include "framework/controls.h"
@@ -58,7 +63,7 @@ constexpr std::uint32_t WM_ADDUPDATERECT = 0x0400 + 123;
 // bounding box, which costs less than clipping to a long list.
 constexpr int kzfMaxSeparateUpdateRects = 20;
 
-// ---------------------------------------------------------------- rectangle helpers
+// ---------------------------------------------------------------- [SECTION] Rectangle helpers
 
 // R rounded outward to whole units: left and top truncated toward zero,
 // right and bottom truncated toward zero plus 1.
@@ -91,7 +96,7 @@ bool zfFocusLeavesUnseen(IzfScene& AScene);
 // close, taking their keyboard with them.
 void zfInputLeavesUnseen(IzfScene& AScene);
 
-// ---------------------------------------------------------------- the design-time side
+// ---------------------------------------------------------------- [SECTION] The design-time side
 
 // What the design-time library adds to a host at design time: the design
 // popup and its commands (inserting, deleting, loading, copying and pasting
@@ -108,7 +113,7 @@ public:
 // The installed design mode; nullptr unless the design-time library started.
 extern TzfSceneDesignMode* zfSceneDesignMode;
 
-// ---------------------------------------------------------------- design handles
+// ---------------------------------------------------------------- [SECTION] Design handles
 
 // The handles drawn around the selected object at design time, in the
 // order a press tests them.
@@ -134,7 +139,7 @@ TzfRect zfDesignResizedBounds(TzfDesignHandle AHandle, const TzfRect& ABounds, c
 // point is the scene's (answer 1) or the designer's (0).
 constexpr std::uint32_t CM_DESIGNHITTEST = 0xB01C;
 
-// ---------------------------------------------------------------- the host
+// ---------------------------------------------------------------- [SECTION] The host
 
 // A native window handle (an HWND on Windows).
 using TzfWindowHandle = TWindowHandle;
@@ -670,7 +675,7 @@ public:
     explicit TzfScene(TComponent* AOwner) : TzfCustomScene(AOwner) {}
 };
 
-// ---------------------------------------------------------------- the frame
+// ---------------------------------------------------------------- [SECTION] The frame
 
 // Shows another host's scene inside this one by borrowing that host's root
 // as its own child, aligned to fill the frame; the root is given back when
@@ -707,7 +712,7 @@ private:
     TComponent* FSecondForm = nullptr;
 };
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 // TzfCustomScene, TzfScene and TzfFrame with their published properties.
 void RegisterZfSceneHost(TClassRegistry& ARegistry);

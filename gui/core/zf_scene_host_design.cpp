@@ -11,7 +11,11 @@
 // object's local coordinates; positions and sizes of siblings in their
 // parent's.
 //
-// Sections: handles - snapping - mouse - selection and hit test - overlays
+// [SECTION] Handles
+// [SECTION] Snapping
+// [SECTION] Mouse
+// [SECTION] Selection and hit test
+// [SECTION] Overlays
 
 #include "gui/core/zf_scene_host.h"
 
@@ -103,7 +107,7 @@ TzfVisualObject* DesignObjectAt(TzfVisualObject& AObject, float X, float Y, cons
 
 } // namespace
 
-// ---------------------------------------------------------------- handles
+// ---------------------------------------------------------------- [SECTION] Handles
 
 TzfRect zfDesignHandleRect(TzfDesignHandle AHandle, const TzfRect& ABounds, float AWidth, float AHeight)
 {
@@ -151,7 +155,7 @@ static TzfRect zfDesignResizedBoundsUnlimited(TzfDesignHandle AHandle, const Tzf
     return B;
 }
 
-// ---------------------------------------------------------------- snapping
+// ---------------------------------------------------------------- [SECTION] Snapping
 
 float TzfCustomScene::SnapToGridValue(float AValue) const
 {
@@ -275,7 +279,7 @@ void TzfCustomScene::AddUpdateRectsFromGridLines()
     }
 }
 
-// ---------------------------------------------------------------- mouse
+// ---------------------------------------------------------------- [SECTION] Mouse
 
 void TzfCustomScene::DesignMouseDown(TMouseButton AButton, TShiftState AShift)
 {
@@ -490,7 +494,7 @@ void TzfCustomScene::EndDesignDrags()
     zfDesignModified(Owner());
 }
 
-// ---------------------------------------------------------------- selection and hit test
+// ---------------------------------------------------------------- [SECTION] Selection and hit test
 
 void TzfCustomScene::DoDesignSelect(TObject* AObject)
 {
@@ -528,7 +532,7 @@ void TzfCustomScene::ForgetDesignObject(TComponent* AComponent)
         FDesignGuideObjects.end());
 }
 
-// ---------------------------------------------------------------- overlays
+// ---------------------------------------------------------------- [SECTION] Overlays
 
 void TzfCustomScene::DrawDesignOverlays()
 {

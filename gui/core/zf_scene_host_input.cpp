@@ -10,7 +10,11 @@
 // handler unless a liveness check says it still lives, and the host reads
 // Captured, Hovered and Focused again each time it uses them.
 //
-// Sections: helpers - mouse - keys - hints - drag and drop
+// [SECTION] Helpers
+// [SECTION] Mouse
+// [SECTION] Keys
+// [SECTION] Hints
+// [SECTION] Drag and drop
 
 #include "gui/core/zf_scene_host.h"
 #include "gui/core/zf_scene_internal.h"
@@ -18,7 +22,7 @@
 #include <algorithm>
 #include <cmath>
 
-// ---------------------------------------------------------------- helpers
+// ---------------------------------------------------------------- [SECTION] Helpers
 
 namespace {
 
@@ -88,7 +92,7 @@ bool TzfCustomScene::RunsObjectDrag() const { return DragHost == this; }
 
 TzfVisualObject* TzfCustomScene::CurrentDragTarget() { return CurrentTarget().Get(); }
 
-// ---------------------------------------------------------------- mouse
+// ---------------------------------------------------------------- [SECTION] Mouse
 
 void TzfCustomScene::SetHovered(TzfVisualObject* AObject)
 {
@@ -309,7 +313,7 @@ void TzfCustomScene::BeginResize()
     if (!PlatformFormBounds(left, top, FResizeStartWidth, FResizeStartHeight)) FHostResizing = false;
 }
 
-// ---------------------------------------------------------------- keys
+// ---------------------------------------------------------------- [SECTION] Keys
 
 // The focused object comes first and uses the key or not (a focused button
 // takes Enter itself); only a key it leaves is a dialog key for the tree,
@@ -440,7 +444,7 @@ void TzfCustomScene::MoveFocus(bool ABackwards)
     if (TzfVisualObject* next = zfNextTabStop(*root, FFocused, ABackwards)) next->SetFocus();
 }
 
-// ---------------------------------------------------------------- hints
+// ---------------------------------------------------------------- [SECTION] Hints
 
 void TzfCustomScene::HintShow(TzfHintInfo& AInfo)
 {
@@ -457,7 +461,7 @@ void TzfCustomScene::HintShow(TzfHintInfo& AInfo)
     AInfo.CursorRect = zfRect(std::trunc(r.left), std::trunc(r.top), std::trunc(r.right), std::trunc(r.bottom));
 }
 
-// ---------------------------------------------------------------- drag and drop
+// ---------------------------------------------------------------- [SECTION] Drag and drop
 
 // The old target is left before the new one is entered.
 void TzfCustomScene::SwitchDragTarget(TzfVisualObject* ATarget, const TzfDragObject& AData, const TzfPoint& APoint)

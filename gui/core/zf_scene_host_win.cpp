@@ -11,8 +11,12 @@
 // characters and input-method text arrive as UTF-16 without re-setting the
 // window procedure afterwards.
 //
-// Sections: window class - drop target - the window - input messages -
-// transparent scenes - painting
+// [SECTION] Window class
+// [SECTION] Drop target
+// [SECTION] The window
+// [SECTION] Input messages
+// [SECTION] Transparent scenes
+// [SECTION] Painting
 
 #include "gui/core/zf_scene_host.h"
 #include "gui/core/zf_scene_anim.h"
@@ -31,7 +35,7 @@
 #include <cstring>
 #include <vector>
 
-// ---------------------------------------------------------------- window class
+// ---------------------------------------------------------------- [SECTION] Window class
 
 namespace {
 
@@ -103,7 +107,7 @@ void RegionRects(HRGN ARegion, std::vector<unsigned char>& ABytes, std::vector<T
 
 } // namespace
 
-// ---------------------------------------------------------------- drop target
+// ---------------------------------------------------------------- [SECTION] Drop target
 
 namespace {
 
@@ -319,8 +323,8 @@ static bool DropTargetDue(HWND AWnd)
 // Wine copies what was drawn on a window to the screen when the thread
 // next waits for messages, not when the drawing ends: a message already
 // queued behind the paint (the drop target's registration, tens of
-// milliseconds, or the next frame) kept a new window's first frame off the
-// screen until it was done. A wait that returns at once hands the frame
+// milliseconds, or the next frame) would keep a new window's first frame
+// off the screen until it is done. A wait that returns at once hands the frame
 // over; on Windows it does nothing. Its answer does not matter: nothing is
 // taken from the queue.
 static void ShowPaintedNow()
@@ -336,7 +340,7 @@ static bool TakeDropTargetDue(HWND AWnd)
     return true;
 }
 
-// ---------------------------------------------------------------- the window
+// ---------------------------------------------------------------- [SECTION] The window
 
 void TzfCustomScene::CreateWnd()
 {
@@ -542,7 +546,7 @@ TzfCustomScene* TzfCustomScene::PlatformSceneAt(const TzfPoint& AScreen)
     return HostOf(WindowFromPoint(p));
 }
 
-// ---------------------------------------------------------------- input messages
+// ---------------------------------------------------------------- [SECTION] Input messages
 
 namespace {
 
@@ -775,7 +779,7 @@ void TzfCustomScene::ImeResult()
     if (KoreanLayout()) PostMessageW(wnd, WM_IME_STARTCOMPOSITION, 0, 0);
 }
 
-// ---------------------------------------------------------------- transparent scenes
+// ---------------------------------------------------------------- [SECTION] Transparent scenes
 
 namespace {
 
@@ -938,7 +942,7 @@ void TzfCustomScene::PaintParentBackgroundClipped()
     PaintParentBackground(dc);
 }
 
-// ---------------------------------------------------------------- painting
+// ---------------------------------------------------------------- [SECTION] Painting
 
 void TzfCustomScene::WMPaint()
 {

@@ -9,8 +9,14 @@
 // object is on), so nothing touches the object after a handler unless a
 // liveness check says it still lives.
 //
-// Sections: helpers - state triggers - mouse - keys - popup menu - drag and
-// drop - focus - tab order
+// [SECTION] Helpers
+// [SECTION] State triggers
+// [SECTION] Mouse
+// [SECTION] Keys
+// [SECTION] Popup menu
+// [SECTION] Drag and drop
+// [SECTION] Focus
+// [SECTION] Tab order
 
 #include "gui/core/zf_scene_visual.h"
 
@@ -20,7 +26,7 @@
 #include <cmath>
 #include <limits>
 
-// ---------------------------------------------------------------- helpers
+// ---------------------------------------------------------------- [SECTION] Helpers
 
 namespace {
 
@@ -42,7 +48,7 @@ bool ScreenPixel(float AValue, int& APixel)
 
 } // namespace
 
-// ---------------------------------------------------------------- state triggers
+// ---------------------------------------------------------------- [SECTION] State triggers
 
 // A state flag changed: animations and effects whose trigger names it
 // follow.
@@ -55,7 +61,7 @@ bool TzfVisualObject::StateTriggered(std::string_view AName)
     return self.Alive();
 }
 
-// ---------------------------------------------------------------- mouse
+// ---------------------------------------------------------------- [SECTION] Mouse
 
 void TzfVisualObject::Capture()
 {
@@ -164,7 +170,7 @@ void TzfVisualObject::MouseLeave()
     OnMouseLeave(this);
 }
 
-// ---------------------------------------------------------------- keys
+// ---------------------------------------------------------------- [SECTION] Keys
 
 // The context-menu key opens the popup menu at the object's centre and
 // goes no further.
@@ -193,7 +199,7 @@ void TzfVisualObject::DialogKey(TKeyCode& AKey, TShiftState AShift)
     }
 }
 
-// ---------------------------------------------------------------- popup menu
+// ---------------------------------------------------------------- [SECTION] Popup menu
 
 void TzfVisualObject::ContextMenu(const TzfPoint& P)
 {
@@ -205,7 +211,7 @@ void TzfVisualObject::ContextMenu(const TzfPoint& P)
     FPopupMenu->Popup(x, y);
 }
 
-// ---------------------------------------------------------------- drag and drop
+// ---------------------------------------------------------------- [SECTION] Drag and drop
 
 void TzfVisualObject::BeginAutoDrag()
 {
@@ -245,7 +251,7 @@ void TzfVisualObject::DragLeave()
     OnDragLeave(this);
 }
 
-// ---------------------------------------------------------------- focus
+// ---------------------------------------------------------------- [SECTION] Focus
 
 void TzfVisualObject::SetFocus()
 {
@@ -278,7 +284,7 @@ void TzfVisualObject::KillFocus()
     if (!FDisableFocusEffect) StateTriggered("IsFocused");
 }
 
-// ---------------------------------------------------------------- tab order
+// ---------------------------------------------------------------- [SECTION] Tab order
 
 int TzfVisualObject::GetTabOrder()
 {

@@ -7,7 +7,9 @@
 // the parent's inner area and shrinks as top, bottom, left and right
 // children take their strips; client children fill what is left.
 //
-// Sections: realign - one pass - placing one child
+// [SECTION] Realign
+// [SECTION] One pass
+// [SECTION] Placing one child
 
 #include "gui/core/zf_scene_visual.h"
 
@@ -22,7 +24,7 @@
 // until then realigning costs one scan of the children.
 static bool gAlignmentInUse = false;
 
-// ---------------------------------------------------------------- realign
+// ---------------------------------------------------------------- [SECTION] Realign
 
 // The kinds in the order their passes run; vaNone and vaTopLeft children
 // never move.
@@ -84,7 +86,7 @@ void TzfVisualObject::Realign()
     Repaint();
 }
 
-// ---------------------------------------------------------------- one pass
+// ---------------------------------------------------------------- [SECTION] One pass
 
 enum class TSortKey : std::uint8_t { skChildOrder, skTop, skLeft, skBottom, skRight };
 
@@ -134,7 +136,7 @@ void TzfVisualObject::AlignPass(TzfAlign AKind, TzfRect& AFree)
         if (child->FVisible) PlaceChild(*child, AKind, AFree);
 }
 
-// ---------------------------------------------------------------- placing one child
+// ---------------------------------------------------------------- [SECTION] Placing one child
 
 static bool KeepsOwnWidth(TzfAlign AKind)
 {

@@ -2,8 +2,15 @@
 // link, resource and binding lookup, free notification, the unit's class,
 // resource and scene lists, and variant texts.
 //
-// Sections: class tests - construction - parent and children - lookup -
-// effects - streaming hooks - unit lists - variants - registration
+// [SECTION] Class tests
+// [SECTION] Construction
+// [SECTION] Parent and children
+// [SECTION] Lookup
+// [SECTION] Effects
+// [SECTION] Streaming hooks
+// [SECTION] Unit lists
+// [SECTION] Variants
+// [SECTION] Registration
 
 #include "gui/core/zf_scene_object.h"
 #include "gui/core/zf_scene_internal.h"
@@ -25,7 +32,7 @@
 #include <algorithm>
 #include <cstdio>
 
-// ---------------------------------------------------------------- class tests
+// ---------------------------------------------------------------- [SECTION] Class tests
 
 // The content container inside styles and scroll boxes: the stream writer
 // looks through it.
@@ -47,7 +54,7 @@ static void RemoveAll(std::vector<T*>& AList, T* AItem)
     AList.erase(std::remove(AList.begin(), AList.end(), AItem), AList.end());
 }
 
-// ---------------------------------------------------------------- construction
+// ---------------------------------------------------------------- [SECTION] Construction
 
 TzfObject::TzfObject(TComponent* AOwner) : TComponent(AOwner) { AddResource(this); }
 
@@ -76,7 +83,7 @@ TzfObject::~TzfObject()
     FScene = nullptr;
 }
 
-// ---------------------------------------------------------------- parent and children
+// ---------------------------------------------------------------- [SECTION] Parent and children
 
 void TzfObject::ChangeParent() {}
 
@@ -249,7 +256,7 @@ void TzfObject::AddControlsToList(std::vector<TzfObject*>& AList)
     for (int i = 0; i < GetChildrenCount(); ++i) GetChild(i)->AddControlsToList(AList);
 }
 
-// ---------------------------------------------------------------- lookup
+// ---------------------------------------------------------------- [SECTION] Lookup
 
 void TzfObject::SetBindingName(const WideString& AValue)
 {
@@ -356,7 +363,7 @@ void TzfObject::RemoveFreeNotify(TObject* AObject)
     if (list.Entries.size() >= kHashFrom) HashPlaces(list);
 }
 
-// ---------------------------------------------------------------- effects
+// ---------------------------------------------------------------- [SECTION] Effects
 
 bool TzfObject::HasEffect()
 {
@@ -449,7 +456,7 @@ TzfObjectWatch::~TzfObjectWatch()
         }
 }
 
-// ---------------------------------------------------------------- streaming hooks
+// ---------------------------------------------------------------- [SECTION] Streaming hooks
 
 void TzfObject::GetChildren(const TGetChildProc& AProc, TComponent*)
 {
@@ -480,7 +487,7 @@ void TzfObject::SetParentComponent(TComponent* AValue)
     else if (auto scene = dynamic_cast<IzfScene*>(AValue)) scene->AddObject(this);
 }
 
-// ---------------------------------------------------------------- unit lists
+// ---------------------------------------------------------------- [SECTION] Unit lists
 
 static std::vector<TzfObjectListEntry>& ObjectListData()
 {
@@ -608,7 +615,7 @@ void FreeZfSceneLists()
     std::vector<IzfScene*>().swap(SceneListData());
 }
 
-// ---------------------------------------------------------------- variants
+// ---------------------------------------------------------------- [SECTION] Variants
 
 static const WideString kObjectPrefix = u"zfobj";
 static const WideString kEventPrefix = u"zfmet";
@@ -680,7 +687,7 @@ TMethod VariantToEvent(const Variant& AValue)
             reinterpret_cast<const TMethodInfo*>(static_cast<std::uintptr_t>(code))};
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfScene(TClassRegistry& ARegistry)
 {

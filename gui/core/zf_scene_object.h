@@ -8,8 +8,10 @@
 // resource makes the form the owner of every object in it, while each
 // object's parent is the object it was nested in.
 //
-// Sections: the node - unit functions: classes, resources, scenes -
-// variants - streams
+// [SECTION] The node
+// [SECTION] Unit functions: classes, resources, scenes
+// [SECTION] Variants
+// [SECTION] Streams
 #pragma once
 
 #include "framework/class_registry.h"
@@ -49,7 +51,7 @@ struct TzfEffectState {
     bool AfterPaint = false;   // the effect is drawn after the object
 };
 
-// ---------------------------------------------------------------- the node
+// ---------------------------------------------------------------- [SECTION] The node
 
 class TzfObjectWatch;
 
@@ -288,7 +290,7 @@ private:
     TzfObjectWatch* FNext = nullptr;
 };
 
-// ---------------------------------------------------------------- unit functions: classes, resources, scenes
+// ---------------------------------------------------------------- [SECTION] Unit functions: classes, resources, scenes
 
 struct TzfObjectListEntry {
     WideString Category;
@@ -314,7 +316,7 @@ const std::vector<IzfScene*>& SceneList();
 int AddScene(IzfScene* AScene);
 void RemoveScene(IzfScene* AScene);
 
-// ---------------------------------------------------------------- variants
+// ---------------------------------------------------------------- [SECTION] Variants
 
 // "zfobj" and the object's address in decimal.
 Variant ObjectToVariant(TObject* AObject);
@@ -327,7 +329,7 @@ Variant EventToVariant(const TMethod& AEvent);
 bool VarIsEvent(const Variant& AValue);
 TMethod VariantToEvent(const Variant& AValue);
 
-// ---------------------------------------------------------------- streams
+// ---------------------------------------------------------------- [SECTION] Streams
 
 // Creates the object a binary form stream describes, owned by AOwner; any
 // failure gives nullptr (an object created before it stays with AOwner),

@@ -2,9 +2,18 @@
 // gradient, brush parts, brush, font, the named brush object and their
 // registration.
 //
-// Sections: enumerations - bounds - position - transform - gradient -
-// brush bitmap - brush resource - visual - brush - font - brush object -
-// registration
+// [SECTION] Enumerations
+// [SECTION] Bounds
+// [SECTION] Position
+// [SECTION] Transform
+// [SECTION] Gradient
+// [SECTION] Brush bitmap
+// [SECTION] Brush resource
+// [SECTION] Visual
+// [SECTION] Brush
+// [SECTION] Font
+// [SECTION] Brush object
+// [SECTION] Registration
 
 #include "gui/core/zf_scene_paint.h"
 
@@ -17,7 +26,7 @@
 #include <cmath>
 #include <limits>
 
-// ---------------------------------------------------------------- enumerations
+// ---------------------------------------------------------------- [SECTION] Enumerations
 
 const TEnumInfo& TzfBrushStyleInfo()
 {
@@ -103,7 +112,7 @@ static void WriteAnsiText(TWriter& AWriter, const std::string& AText) { AWriter.
 
 static std::string ReadAnsiText(TReader& AReader) { return WideToAnsi(AReader.ReadString()); }
 
-// ---------------------------------------------------------------- bounds
+// ---------------------------------------------------------------- [SECTION] Bounds
 
 TzfBounds::TzfBounds(const TzfRect& ADefaultRect) : FRect(ADefaultRect), FDefaultRect(ADefaultRect) {}
 
@@ -178,7 +187,7 @@ void TzfBounds::DefineProperties(TFiler& AFiler)
         [this](TWriter& AWriter) { WriteAnsiText(AWriter, zfRectToString(GetRect())); }, FRect != FDefaultRect);
 }
 
-// ---------------------------------------------------------------- position
+// ---------------------------------------------------------------- [SECTION] Position
 
 TzfPosition::TzfPosition(const TzfPoint& ADefaultPoint) : FPoint(ADefaultPoint), FDefaultPoint(ADefaultPoint) {}
 
@@ -223,7 +232,7 @@ void TzfPosition::DefineProperties(TFiler& AFiler)
         [this](TWriter& AWriter) { WriteAnsiText(AWriter, zfPointToString(GetPoint())); }, FPoint != FDefaultPoint);
 }
 
-// ---------------------------------------------------------------- transform
+// ---------------------------------------------------------------- [SECTION] Transform
 
 TzfTransform::TzfTransform()
     : FPosition(std::make_unique<TzfPosition>(zfPoint(0, 0))),
@@ -273,7 +282,7 @@ void TzfTransform::Assign(TPersistent* ASource)
     MatrixChanged(this);
 }
 
-// ---------------------------------------------------------------- gradient
+// ---------------------------------------------------------------- [SECTION] Gradient
 
 TzfGradientPoint::TzfGradientPoint(TCollection* ACollection) : TCollectionItem(ACollection) {}
 
@@ -417,7 +426,7 @@ void TzfGradient::Assign(TPersistent* ASource)
     OnChanged(this);
 }
 
-// ---------------------------------------------------------------- brush bitmap
+// ---------------------------------------------------------------- [SECTION] Brush bitmap
 
 TzfBrushBitmap::TzfBrushBitmap() : FBitmap(std::make_unique<TzfBitmap>(0, 0)) {}
 
@@ -446,7 +455,7 @@ void TzfBrushBitmap::Assign(TPersistent* ASource)
     OnChanged(this);
 }
 
-// ---------------------------------------------------------------- brush resource
+// ---------------------------------------------------------------- [SECTION] Brush resource
 
 TzfBrushResource::~TzfBrushResource() { zfRelinkResource<TzfBrushObject>(this, FResource, nullptr); }
 
@@ -485,7 +494,7 @@ void TzfBrushResource::ResourceFreed(TzfObject* AObject)
     if (AObject == FResource) FResource = nullptr;
 }
 
-// ---------------------------------------------------------------- visual
+// ---------------------------------------------------------------- [SECTION] Visual
 
 TzfVisual::~TzfVisual()
 {
@@ -514,7 +523,7 @@ void TzfVisual::ResourceFreed(TzfObject* AObject)
     if (FVisualObject && AObject == static_cast<TzfObject*>(FVisualObject)) FVisualObject = nullptr;
 }
 
-// ---------------------------------------------------------------- brush
+// ---------------------------------------------------------------- [SECTION] Brush
 
 TzfBrush::TzfBrush(TzfBrushStyle AStyle, TzfColor AColor)
     : FColor(AColor),
@@ -672,7 +681,7 @@ TzfPaintCache* TzfBrush::PaintCache()
     return FPaintCache.get();
 }
 
-// ---------------------------------------------------------------- font
+// ---------------------------------------------------------------- [SECTION] Font
 
 void TzfFont::SetClearType(bool AValue)
 {
@@ -755,7 +764,7 @@ void TzfFont::AssignTo(TPersistent* ADest)
     }
 }
 
-// ---------------------------------------------------------------- brush object
+// ---------------------------------------------------------------- [SECTION] Brush object
 
 TzfBrushObject::TzfBrushObject(TComponent* AOwner)
     : TzfObject(AOwner), FBrush(std::make_unique<TzfBrush>(TzfBrushStyle::zfBrushSolid, 0xFFFFFFFFu))
@@ -770,7 +779,7 @@ void TzfBrushObject::SetName(WideStringView AValue)
     if (ResourceName().empty()) SetResourceName(Name());
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfScenePaint(TClassRegistry& ARegistry)
 {

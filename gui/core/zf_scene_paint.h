@@ -10,8 +10,15 @@
 // change. Colours are ARGB with alpha in the top byte; where a colour is
 // published it travels as its "#AARRGGBB" text.
 //
-// Sections: enumerations - bounds and points - transform - gradient -
-// brush parts - brush - font - brush resource object - registration
+// [SECTION] Enumerations
+// [SECTION] Bounds and points
+// [SECTION] Transform
+// [SECTION] Gradient
+// [SECTION] Brush parts
+// [SECTION] Brush
+// [SECTION] Font
+// [SECTION] Brush resource object
+// [SECTION] Registration
 #pragma once
 
 #include "framework/class_registry.h"
@@ -29,7 +36,7 @@ class TzfBrush;
 class TzfBrushObject;
 class TFont;
 
-// ---------------------------------------------------------------- enumerations
+// ---------------------------------------------------------------- [SECTION] Enumerations
 
 enum class TzfBrushStyle : std::uint8_t {
     zfBrushNone, zfBrushSolid, zfBrushGradient, zfBrushBitmap, zfBrushResource, zfBrushVisual
@@ -60,7 +67,7 @@ const TEnumInfo& TzfCornerInfo();
 const TEnumInfo& TzfSideInfo();
 const TEnumInfo& TzfCornerTypeInfo();
 
-// ---------------------------------------------------------------- bounds and points
+// ---------------------------------------------------------------- [SECTION] Bounds and points
 
 // Four sides: the margins and padding of visual objects. Streams carry the
 // sides as one text "Rect", and only when they differ from the default
@@ -138,7 +145,7 @@ private:
     const TzfPoint FDefaultPoint;
 };
 
-// ---------------------------------------------------------------- transform
+// ---------------------------------------------------------------- [SECTION] Transform
 
 // The shape of a radial gradient: scale, then move, with an optional
 // rotation about the origin first. Matrix is rebuilt whenever one of the
@@ -175,7 +182,7 @@ private:
     std::unique_ptr<TzfPosition> FRotateCenter;
 };
 
-// ---------------------------------------------------------------- gradient
+// ---------------------------------------------------------------- [SECTION] Gradient
 
 // A stop: a colour at a place along the gradient. Changing a stop tells
 // nobody; whoever changes stops calls TzfGradient::Change.
@@ -258,7 +265,7 @@ private:
     std::unique_ptr<TzfTransform> FRadialTransform;
 };
 
-// ---------------------------------------------------------------- brush parts
+// ---------------------------------------------------------------- [SECTION] Brush parts
 
 // The painted picture of a bitmap brush. The bitmap's own change event is
 // not connected: its pixels may change without the brush announcing it.
@@ -336,7 +343,7 @@ private:
     TzfVisualObject* FVisualObject = nullptr;
 };
 
-// ---------------------------------------------------------------- brush
+// ---------------------------------------------------------------- [SECTION] Brush
 
 // What a drawing back-end keeps of a brush between drawing calls (its own
 // brush and pen objects), behind this opaque base.
@@ -440,7 +447,7 @@ private:
     std::shared_ptr<TzfPaintCache> FPaintCache;
 };
 
-// ---------------------------------------------------------------- font
+// ---------------------------------------------------------------- [SECTION] Font
 
 class TzfFont : public TPersistent {
 public:
@@ -476,7 +483,7 @@ private:
     TzfFontStyle FStyle = TzfFontStyle::zfFontRegular;
 };
 
-// ---------------------------------------------------------------- brush resource object
+// ---------------------------------------------------------------- [SECTION] Brush resource object
 
 // A named brush that resource brushes link to by ResourceName. A solid
 // white brush until styled.
@@ -495,7 +502,7 @@ private:
     std::unique_ptr<TzfBrush> FBrush;
 };
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 // The paint values and TzfBrushObject; after RegisterZfScene's TzfObject.
 void RegisterZfScenePaint(TClassRegistry& ARegistry);

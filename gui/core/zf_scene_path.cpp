@@ -5,8 +5,15 @@
 // Arithmetic runs in extended precision and stores 32-bit floats, like the
 // geometry functions of zf_scene_types.
 //
-// Sections: link and events - building - geometry - flattening - rectangles
-// - ellipses and arcs - stored form - the named resource - registration
+// [SECTION] Link and events
+// [SECTION] Building
+// [SECTION] Geometry
+// [SECTION] Flattening
+// [SECTION] Rectangles
+// [SECTION] Ellipses and arcs
+// [SECTION] Stored form
+// [SECTION] The named resource
+// [SECTION] Registration
 
 #include "gui/core/zf_scene_path.h"
 #include "gui/core/zf_scene_internal.h"
@@ -76,7 +83,7 @@ void SampleCurve(const TzfPoint& S, const TzfPoint& C1, const TzfPoint& C2, cons
 
 } // namespace
 
-// ---------------------------------------------------------------- link and events
+// ---------------------------------------------------------------- [SECTION] Link and events
 
 TzfPathData::TzfPathData() = default;
 
@@ -130,7 +137,7 @@ void TzfPathData::Assign(TPersistent* ASource)
     Changed();
 }
 
-// ---------------------------------------------------------------- building
+// ---------------------------------------------------------------- [SECTION] Building
 
 void TzfPathData::Append(TzfPathPointKind AKind, const TzfPoint& P) { FPoints.push_back({AKind, P}); }
 
@@ -204,7 +211,7 @@ void TzfPathData::Clear()
     Changed();
 }
 
-// ---------------------------------------------------------------- geometry
+// ---------------------------------------------------------------- [SECTION] Geometry
 
 TzfRect TzfPathData::GetBounds() const
 {
@@ -246,7 +253,7 @@ void TzfPathData::ApplyMatrix(const TzfMatrix& M)
     ForEachPoint(FPoints, [&](TzfPoint& P) { P = zfPointFromVector(zfVectorTransform(zfVector(P), M)); });
 }
 
-// ---------------------------------------------------------------- flattening
+// ---------------------------------------------------------------- [SECTION] Flattening
 
 float TzfPathData::FlattenTolerance(float Flatness) const
 {
@@ -344,7 +351,7 @@ TzfPoint TzfPathData::FlattenToPolygon(TzfPolygon& Polygon, float Flatness) cons
     return {F(std::fabs(ext(b.right) - b.left)), F(std::fabs(ext(b.bottom) - b.top))};
 }
 
-// ---------------------------------------------------------------- rectangles
+// ---------------------------------------------------------------- [SECTION] Rectangles
 
 static float LimitRadius(float ASide, float ARadius)
 {
@@ -449,7 +456,7 @@ void TzfPathData::AddRectangle(const TzfRect& R, float XRadius, float YRadius, c
     ClosePath();
 }
 
-// ---------------------------------------------------------------- ellipses and arcs
+// ---------------------------------------------------------------- [SECTION] Ellipses and arcs
 
 void TzfPathData::AddEllipse(const TzfRect& R)
 {
@@ -605,7 +612,7 @@ bool TzfPathData::AddArcSvg(const TzfPoint& P1, const TzfPoint& Radius, float An
     return true;
 }
 
-// ---------------------------------------------------------------- stored form
+// ---------------------------------------------------------------- [SECTION] Stored form
 
 static constexpr size_t kRecordSize = 12;
 static constexpr size_t kLegacyRecordSize = 9;
@@ -671,8 +678,8 @@ void TzfPathData::ReadPath(TStream& AStream)
     }
     const auto n = static_cast<std::int64_t>(count);
     const std::int64_t available = AStream.Remaining();
-    // The older form wrote one byte of kind per record; the size of the
-    // data tells the two apart.
+    // The older stored form holds one byte of kind per record; the size of
+    // the data tells the two apart.
     const bool legacy = available / n == static_cast<std::int64_t>(kLegacyRecordSize);
     const auto recordSize = static_cast<std::int64_t>(legacy ? kLegacyRecordSize : kRecordSize);
     if (available < n * recordSize) throw EReadError(u"Path data holds fewer entries than it counts");
@@ -700,7 +707,7 @@ void TzfPathData::ReadPath(TStream& AStream)
     FPoints = std::move(points);
 }
 
-// ---------------------------------------------------------------- the named resource
+// ---------------------------------------------------------------- [SECTION] The named resource
 
 TzfPathObject::TzfPathObject(TComponent* AOwner) : TzfObject(AOwner), FPath(std::make_unique<TzfPathData>()) {}
 
@@ -712,7 +719,7 @@ void TzfPathObject::SetName(WideStringView AValue)
     if (!Name().empty() && ResourceName().empty()) SetResourceName(Name());
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfScenePath(TClassRegistry& ARegistry)
 {

@@ -14,7 +14,10 @@
 // A path may instead stand for a named TzfPathObject: painters draw
 // GetPath() when it is not nullptr, else the path itself.
 //
-// Sections: entries - the path - the named resource - registration
+// [SECTION] Entries
+// [SECTION] The path
+// [SECTION] The named resource
+// [SECTION] Registration
 #pragma once
 
 #include "framework/class_registry.h"
@@ -35,7 +38,7 @@
 class TzfPathData;
 class TzfPathObject;
 
-// ---------------------------------------------------------------- entries
+// ---------------------------------------------------------------- [SECTION] Entries
 
 enum class TzfPathPointKind : std::int32_t {
     zfPathPointMoveTo,
@@ -64,7 +67,7 @@ static_assert(sizeof(TzfPathPoint) == 12, "a path entry is one 12-byte record");
 constexpr int kzfMaxCurveSamples = 65536;
 constexpr std::int64_t kzfMaxFlattenSamples = std::int64_t(1) << 22;
 
-// ---------------------------------------------------------------- the path
+// ---------------------------------------------------------------- [SECTION] The path
 
 class TzfPathData : public TPersistent, public IzfFreeNotify {
 public:
@@ -209,7 +212,7 @@ private:
     std::vector<TzfPathPoint> FPoints;
 };
 
-// ---------------------------------------------------------------- the named resource
+// ---------------------------------------------------------------- [SECTION] The named resource
 
 // A path that painters find by ResourceName. Paths that link it are told
 // when it goes.
@@ -228,7 +231,7 @@ private:
     std::unique_ptr<TzfPathData> FPath;
 };
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 // TzfPathData and TzfPathObject; called from RegisterZfScene.
 void RegisterZfScenePath(TClassRegistry& ARegistry);

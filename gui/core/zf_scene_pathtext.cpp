@@ -6,14 +6,17 @@
 // built) appends nothing and the next letter goes on; text that fits no
 // rule ends reading quietly, keeping what was read.
 //
-// Sections: writing - the reader - commands - the published property
+// [SECTION] Writing
+// [SECTION] The reader
+// [SECTION] Commands
+// [SECTION] The published property
 
 #include "gui/core/zf_scene_path.h"
 
 #include <cmath>
 #include <limits>
 
-// ---------------------------------------------------------------- writing
+// ---------------------------------------------------------------- [SECTION] Writing
 
 static void AppendNumber(std::string& AText, float AValue)
 {
@@ -63,7 +66,7 @@ std::string TzfPathData::GetPathString() const
     return result;
 }
 
-// ---------------------------------------------------------------- the reader
+// ---------------------------------------------------------------- [SECTION] The reader
 
 namespace {
 
@@ -155,7 +158,7 @@ private:
 
 } // namespace
 
-// ---------------------------------------------------------------- commands
+// ---------------------------------------------------------------- [SECTION] Commands
 
 // Carries out one command letter. A failing argument set ends the command;
 // what earlier sets appended stays.
@@ -261,7 +264,7 @@ void TzfPathData::SetPathString(const std::string& Value)
     Changed();
 }
 
-// ---------------------------------------------------------------- the published property
+// ---------------------------------------------------------------- [SECTION] The published property
 
 WideString TzfPathData::Data() const { return AsciiToWide(GetPathString()); }
 

@@ -2,8 +2,11 @@
 // and closing, the modal loop, the message popup and registration. The
 // popup window's messages are in zf_scene_popup_win.cpp.
 //
-// Sections: placement - the popup window - the popup - the message popup -
-// registration
+// [SECTION] Placement
+// [SECTION] The popup window
+// [SECTION] The popup
+// [SECTION] The message popup
+// [SECTION] Registration
 
 #include "gui/core/zf_scene_popup.h"
 
@@ -19,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-// ---------------------------------------------------------------- placement
+// ---------------------------------------------------------------- [SECTION] Placement
 
 const TEnumInfo& TzfPlacementInfo()
 {
@@ -52,7 +55,7 @@ TzfPoint zfPlacementPoint(TzfPlacement APlacement, bool AUseRect, const TzfRect&
     return zfPoint(0, 0);
 }
 
-// ---------------------------------------------------------------- the popup window
+// ---------------------------------------------------------------- [SECTION] The popup window
 
 TzfPopupForm::TzfPopupForm(TComponent* AOwner) : TCustomForm(AOwner)
 {
@@ -87,7 +90,7 @@ void TzfPopupForm::Activated(bool AActive)
     if (FPopup && !FPopup->StaysOpen()) CloseLater();
 }
 
-// ---------------------------------------------------------------- the popup
+// ---------------------------------------------------------------- [SECTION] The popup
 
 namespace {
 
@@ -450,7 +453,7 @@ void TzfPopup::Paint()
     if (canvas && DesignTime() && zfShowsDesignFrame(*this)) zfDrawDesignFrame(*this, *canvas);
 }
 
-// ---------------------------------------------------------------- the message popup
+// ---------------------------------------------------------------- [SECTION] The message popup
 
 const TEnumInfo& TzfMessageTypeInfo()
 {
@@ -686,7 +689,7 @@ TModalResult MessagePopup(const WideString& ATitle, const WideString& AMessage, 
     return result;
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfScenePopup(TClassRegistry& ARegistry)
 {

@@ -20,8 +20,11 @@
 // layout, which this unit reaches through the class registry by name: a
 // program that has not registered them gets a popup without them.
 //
-// Sections: placement - the popup window - the popup - the message popup -
-// registration
+// [SECTION] Placement
+// [SECTION] The popup window
+// [SECTION] The popup
+// [SECTION] The message popup
+// [SECTION] Registration
 #pragma once
 
 #include "framework/forms.h"
@@ -37,7 +40,7 @@ class TzfPopup;
 class TzfResources;
 class TzfScene;
 
-// ---------------------------------------------------------------- placement
+// ---------------------------------------------------------------- [SECTION] Placement
 
 enum class TzfPlacement : std::uint8_t {
     zfPlacementBottom, zfPlacementTop, zfPlacementLeft, zfPlacementRight, zfPlacementCenter,
@@ -54,7 +57,7 @@ TzfPoint zfPlacementPoint(TzfPlacement APlacement, bool AUseRect, const TzfRect&
                           float ATargetHeight, float APopupWidth, float APopupHeight, float AHorizontalOffset,
                           float AVerticalOffset);
 
-// ---------------------------------------------------------------- the popup window
+// ---------------------------------------------------------------- [SECTION] The popup window
 
 // The window an open popup shows in: no border, stay-on-top, its window
 // class saving what it covers. Made in code, without a form resource.
@@ -122,7 +125,7 @@ private:
     void* FForegroundAtShow = nullptr;
 };
 
-// ---------------------------------------------------------------- the popup
+// ---------------------------------------------------------------- [SECTION] The popup
 
 class TzfPopup : public TzfControl {
 public:
@@ -226,7 +229,7 @@ private:
     bool FLeaveModalLoop = false;
 };
 
-// ---------------------------------------------------------------- the message popup
+// ---------------------------------------------------------------- [SECTION] The message popup
 
 enum class TzfMessageType : std::uint8_t {
     zfMessageWarning, zfMessageError, zfMessageInformation, zfMessageConfirmation, zfMessageCustom
@@ -293,7 +296,7 @@ TModalResult MessagePopup(const WideString& ATitle, const WideString& AMessage, 
 // system. Popups open there, and so does the design popup.
 TzfPoint zfPopupCursorPos();
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 // TzfPopup and TzfMessagePopup with their enumerations; the scene unit's
 // start-up calls it.

@@ -2,7 +2,9 @@
 // form streams: saving, loading, cloning, creating by class name, and the
 // splitter that cuts a text into its top-level objects.
 //
-// Sections: binary - text - the splitter
+// [SECTION] Binary
+// [SECTION] Text
+// [SECTION] The splitter
 
 #include "gui/core/zf_scene_object.h"
 
@@ -37,7 +39,7 @@ private:
     WideString FName;
 };
 
-// ---------------------------------------------------------------- binary
+// ---------------------------------------------------------------- [SECTION] Binary
 
 void TzfObject::ReaderSetName(TReader&, TComponent*, WideString& AName) { AName.clear(); }
 
@@ -115,7 +117,7 @@ TzfObject* CreateObjectFromBinStream(TComponent* AOwner, TStream& AStream, WideS
     return nullptr;
 }
 
-// ---------------------------------------------------------------- text
+// ---------------------------------------------------------------- [SECTION] Text
 
 static void TextToBinary(TStream& AText, TMemoryStream& ABinary)
 {
@@ -231,7 +233,7 @@ void TzfObject::CloneChildFromStream(TStream& AStream)
     }
 }
 
-// ---------------------------------------------------------------- the splitter
+// ---------------------------------------------------------------- [SECTION] The splitter
 
 static WideString FirstWord(const WideString& ALine)
 {

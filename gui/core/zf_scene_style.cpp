@@ -1,7 +1,10 @@
 // zf_scene_style.cpp - the default style, style sheets and the background
 // control.
 //
-// Sections: the default style - style sheets - background - registration
+// [SECTION] The default style
+// [SECTION] Style sheets
+// [SECTION] Background
+// [SECTION] Registration
 
 #include "gui/core/zf_scene_style.h"
 
@@ -13,7 +16,7 @@
 
 #include <algorithm>
 
-// ---------------------------------------------------------------- the default style
+// ---------------------------------------------------------------- [SECTION] The default style
 
 TzfObject* DefaultStyles = nullptr;
 
@@ -82,7 +85,7 @@ void FreeDefaultStyles()
     delete root;
 }
 
-// ---------------------------------------------------------------- style sheets
+// ---------------------------------------------------------------- [SECTION] Style sheets
 
 // Parts a designer hid show again in a sheet that is read in.
 static void ShowDesignHidden(TzfObject* ARoot)
@@ -212,7 +215,7 @@ void TzfResources::UpdateScenes()
     for (IzfScene* scene : scenes) scene->UpdateResource();
 }
 
-// ---------------------------------------------------------------- background
+// ---------------------------------------------------------------- [SECTION] Background
 
 TzfBackground::TzfBackground(TComponent* AOwner)
     : TzfControl(AOwner), FFill(std::make_unique<TzfBrush>(TzfBrushStyle::zfBrushNone, 0xFFE0E0E0u))
@@ -251,7 +254,7 @@ bool TzfBackground::WalkPaintsChild(TzfVisualObject& AChild)
     return &AChild != StyleObject() || !HidesStyle();
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfSceneStyle(TClassRegistry& ARegistry)
 {

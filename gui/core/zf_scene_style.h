@@ -8,7 +8,10 @@
 // is the same kind of tree, read from the program's resource
 // "DEFAULTZFSTYLE" the first time a lookup needs it.
 //
-// Sections: the default style - style sheets - background - registration
+// [SECTION] The default style
+// [SECTION] Style sheets
+// [SECTION] Background
+// [SECTION] Registration
 #pragma once
 
 #include "framework/class_registry.h"
@@ -23,7 +26,7 @@
 #include <memory>
 #include <vector>
 
-// ---------------------------------------------------------------- the default style
+// ---------------------------------------------------------------- [SECTION] The default style
 
 // The root of the default style; nullptr until a lookup loads it, and when
 // loading failed: a missing default style is looked for again at the next
@@ -50,7 +53,7 @@ void FreeDefaultStyles();
 // The platform's source (zf_scene_style_win.cpp, zf_scene_style_posix.cpp).
 bool zfReadDefaultStyleResource(TMemoryStream& AStream);
 
-// ---------------------------------------------------------------- style sheets
+// ---------------------------------------------------------------- [SECTION] Style sheets
 
 class TzfResources : public TComponent {
 public:
@@ -109,7 +112,7 @@ private:
     WideString FFileName;
 };
 
-// ---------------------------------------------------------------- background
+// ---------------------------------------------------------------- [SECTION] Background
 
 // The root control of forms and style sheets. With a Fill of its own it
 // paints that and hides its style; with none its look is its style alone
@@ -139,7 +142,7 @@ private:
     std::unique_ptr<TzfBrush> FFill;
 };
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 // TzfResources and TzfBackground; after the visual objects.
 void RegisterZfSceneStyle(TClassRegistry& ARegistry);

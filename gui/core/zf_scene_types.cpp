@@ -1,7 +1,12 @@
 // zf_scene_types.cpp - geometry, colour and value-text primitives.
 //
-// Sections: constants - rounding - colours - floats and angles - points and
-// rectangles - matrices and vectors - interpolation
+// [SECTION] Constants
+// [SECTION] Rounding
+// [SECTION] Colours
+// [SECTION] Floats and angles
+// [SECTION] Points and rectangles
+// [SECTION] Matrices and vectors
+// [SECTION] Interpolation
 
 #include "gui/core/zf_scene_types.h"
 
@@ -14,7 +19,7 @@
 
 using ext = long double; // 80-bit on x86 in both trees
 
-// ---------------------------------------------------------------- constants
+// ---------------------------------------------------------------- [SECTION] Constants
 
 const float cPI = 3.14159265358979323846f;
 const float cPIdiv180 = static_cast<float>(3.14159265358979323846L / 180);
@@ -38,7 +43,7 @@ const TzfColorIdent zfColorIdents[kzfColorIdentCount] = {
 #include "gui/core/zf_color_names.inc"
 };
 
-// ---------------------------------------------------------------- rounding
+// ---------------------------------------------------------------- [SECTION] Rounding
 
 std::int64_t zfRound(long double AValue)
 {
@@ -54,7 +59,7 @@ static std::int64_t Trunc(ext AValue)
     return static_cast<std::int64_t>(AValue);
 }
 
-// ---------------------------------------------------------------- colours
+// ---------------------------------------------------------------- [SECTION] Colours
 
 static unsigned Channel(TzfColor C, int AShift) { return (C >> AShift) & 0xFFu; }
 
@@ -237,7 +242,7 @@ TzfColor zfStrToColor(WideStringView AText)
     return ReadColorNumber(text, value) ? value : 0;
 }
 
-// ---------------------------------------------------------------- floats and angles
+// ---------------------------------------------------------------- [SECTION] Floats and angles
 
 WideString zfFloatToStr(float AValue)
 {
@@ -302,7 +307,7 @@ float zfNormalizeAngle(float D)
     return static_cast<float>(result);
 }
 
-// ---------------------------------------------------------------- points and rectangles
+// ---------------------------------------------------------------- [SECTION] Points and rectangles
 
 TzfPoint zfPoint(float X, float Y) { return {X, Y}; }
 
@@ -459,7 +464,7 @@ TzfPoint zfStringToPoint(std::string_view AText)
     return ReadNumberTuple(AText, v, 2) ? TzfPoint{v[0], v[1]} : TzfPoint{};
 }
 
-// ---------------------------------------------------------------- matrices and vectors
+// ---------------------------------------------------------------- [SECTION] Matrices and vectors
 
 TzfMatrix zfMatrixMultiply(const TzfMatrix& M1, const TzfMatrix& M2)
 {
@@ -596,7 +601,7 @@ TzfVector zfVectorReflect(const TzfVector& V, const TzfVector& N)
     return zfVectorCombine2(V, N, 1, static_cast<float>(-2 * ext(zfVectorDotProduct(V, N))));
 }
 
-// ---------------------------------------------------------------- interpolation
+// ---------------------------------------------------------------- [SECTION] Interpolation
 
 float zfInterpolateSingle(float AStart, float AStop, float AT)
 {

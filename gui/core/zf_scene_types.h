@@ -7,8 +7,12 @@
 // the even neighbour. Texts use "." as the decimal separator on every
 // locale. Nothing here keeps state.
 //
-// Sections: constants - colours - floats and angles - points and rectangles
-// - matrices and vectors - interpolation
+// [SECTION] Constants
+// [SECTION] Colours
+// [SECTION] Floats and angles
+// [SECTION] Points and rectangles
+// [SECTION] Matrices and vectors
+// [SECTION] Interpolation
 #pragma once
 
 #include "framework/text.h"
@@ -63,7 +67,7 @@ struct TzfColorIdent {
     const char* Value;
 };
 
-// ---------------------------------------------------------------- constants
+// ---------------------------------------------------------------- [SECTION] Constants
 extern const float cPI;
 extern const float cPIdiv180;
 extern const float c180divPI;
@@ -90,7 +94,7 @@ extern const TzfColorIdent zfColorIdents[kzfColorIdentCount];
 // Round to nearest, halves to even (the rounding every function here uses).
 std::int64_t zfRound(long double AValue);
 
-// ---------------------------------------------------------------- colours
+// ---------------------------------------------------------------- [SECTION] Colours
 TzfColor zfColor(std::uint8_t R, std::uint8_t G, std::uint8_t B, std::uint8_t A);
 TzfColor zfCorrectColor(TzfColor AColor);
 TzfColor zfPremultyAlpha(TzfColor AColor);
@@ -108,7 +112,7 @@ WideString zfColorToStr(TzfColor AColor);
 // number. Never throws; a text that is none of these gives 0.
 TzfColor zfStrToColor(WideStringView AText);
 
-// ---------------------------------------------------------------- floats and angles
+// ---------------------------------------------------------------- [SECTION] Floats and angles
 // Three decimals when the value has a fractional part, else the integer.
 WideString zfFloatToStr(float AValue);
 // "," reads as "."; throws EConvertError for a text that is no number.
@@ -119,7 +123,7 @@ float zfDegToRad(float D);
 // Degrees into [-180, 360).
 float zfNormalizeAngle(float D);
 
-// ---------------------------------------------------------------- points and rectangles
+// ---------------------------------------------------------------- [SECTION] Points and rectangles
 TzfPoint zfPoint(float X, float Y);
 TzfPoint zfScalePoint(const TzfPoint& P, float SX, float SY);
 TzfRect zfRect(float ALeft, float ATop, float ARight, float ABottom);
@@ -148,7 +152,7 @@ TzfRect zfStringToRect(std::string_view AText);
 std::string zfPointToString(const TzfPoint& P);
 TzfPoint zfStringToPoint(std::string_view AText);
 
-// ---------------------------------------------------------------- matrices and vectors
+// ---------------------------------------------------------------- [SECTION] Matrices and vectors
 TzfMatrix zfMatrixMultiply(const TzfMatrix& M1, const TzfMatrix& M2);
 float zfMatrixDeterminant(const TzfMatrix& M);
 void zfAdjointMatrix(TzfMatrix& M);
@@ -175,7 +179,7 @@ float zfVectorAngle(const TzfVector& V1, const TzfVector& V2);
 TzfVector zfVectorCombine2(const TzfVector& V1, const TzfVector& V2, float F1, float F2);
 TzfVector zfVectorReflect(const TzfVector& V, const TzfVector& N);
 
-// ---------------------------------------------------------------- interpolation
+// ---------------------------------------------------------------- [SECTION] Interpolation
 float zfInterpolateSingle(float AStart, float AStop, float AT);
 // Angles are not wrapped: 350 to 10 passes through 180.
 float zfInterpolateRotation(float AStart, float AStop, float AT);

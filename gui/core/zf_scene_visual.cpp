@@ -6,9 +6,14 @@
 // hit testing in zf_scene_hittest.cpp, the text caret in zf_scene_caret.cpp
 // and input, focus and the tab order in zf_scene_input.cpp.
 //
-// Sections: hook and enumerations - construction - geometry - caches -
-// state setters - painting - tree hooks - control and content -
-// registration
+// [SECTION] Hook and enumerations
+// [SECTION] Construction
+// [SECTION] Geometry
+// [SECTION] Caches
+// [SECTION] State setters
+// [SECTION] Painting
+// [SECTION] Tree hooks
+// [SECTION] Registration
 
 #include "gui/core/zf_scene_visual.h"
 
@@ -26,7 +31,7 @@
 #include <cmath>
 #include <limits>
 
-// ---------------------------------------------------------------- hook and enumerations
+// ---------------------------------------------------------------- [SECTION] Hook and enumerations
 
 TzfDesigner* zfDesigner = nullptr;
 
@@ -155,7 +160,7 @@ static TzfMatrix TranslationMatrix(float DX, float DY)
     return m;
 }
 
-// ---------------------------------------------------------------- construction
+// ---------------------------------------------------------------- [SECTION] Construction
 
 // The values every part starts from, shared by the objects that never
 // change theirs.
@@ -229,7 +234,7 @@ TzfVisualObject::~TzfVisualObject()
     FEffectPictures.clear();
 }
 
-// ---------------------------------------------------------------- geometry
+// ---------------------------------------------------------------- [SECTION] Geometry
 
 TzfVisualObject* TzfVisualObject::VisualParent() const
 {
@@ -486,7 +491,7 @@ void TzfVisualObject::SetBoundsRect(const TzfRect& R)
     Realign();
 }
 
-// ---------------------------------------------------------------- caches
+// ---------------------------------------------------------------- [SECTION] Caches
 
 namespace {
 std::uint64_t StaleMarksCount = 0;
@@ -671,7 +676,7 @@ bool TzfVisualObject::CheckParentVisible()
     return true;
 }
 
-// ---------------------------------------------------------------- state setters
+// ---------------------------------------------------------------- [SECTION] State setters
 
 void TzfVisualObject::SetEnabled(bool AValue)
 {
@@ -710,7 +715,7 @@ void TzfVisualObject::SetVisible(bool AValue)
     // The host's update switch holds here too: while updates are off no
     // area is reported, whether it appears or goes.
     // Nor is one reported under a hidden ancestor: nothing of it shows
-    // (a hidden page's control binding its style hid and showed parts);
+    // (a hidden page's control binding its style hides and shows parts);
     // the designer draws hidden objects, and there it is reported, as a
     // repaint is.
     TzfVisualObject* above = VisualParent();
@@ -822,7 +827,7 @@ void TzfVisualObject::DesignClick() {}
 
 void TzfVisualObject::DesignInsert() {}
 
-// ---------------------------------------------------------------- painting
+// ---------------------------------------------------------------- [SECTION] Painting
 
 namespace {
 std::uint64_t StyleVisitsCount = 0;
@@ -844,7 +849,7 @@ void TzfVisualObject::Paint() {}
 
 void TzfVisualObject::AfterPaint() {}
 
-// ---------------------------------------------------------------- tree hooks
+// ---------------------------------------------------------------- [SECTION] Tree hooks
 
 void TzfVisualObject::AddObject(TzfObject* AObject)
 {
@@ -913,7 +918,7 @@ void TzfVisualObject::Notification(TComponent* AComponent, TOperation AOperation
     if (AComponent == static_cast<TComponent*>(FCaretAnimation)) FCaretAnimation = nullptr;
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfSceneVisual(TClassRegistry& ARegistry)
 {

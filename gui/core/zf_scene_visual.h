@@ -21,8 +21,12 @@
 // that picture, and the result is drawn under or over the object and kept
 // until something changes.
 //
-// Sections: design-time hook - enumerations and event types - the visual
-// object - effects - control and content - registration
+// [SECTION] Design-time hook
+// [SECTION] Enumerations and event types
+// [SECTION] The visual object
+// [SECTION] Effects
+// [SECTION] Control and content
+// [SECTION] Registration
 #pragma once
 
 #include "framework/actions.h"
@@ -47,7 +51,7 @@ class TzfBounds;
 class TzfPosition;
 class TzfControlActionLink;
 
-// ---------------------------------------------------------------- design-time hook
+// ---------------------------------------------------------------- [SECTION] Design-time hook
 
 // The hook through which an outside form designer follows the scenes it
 // shows: it is told which scenes exist, which objects are selected and when
@@ -100,7 +104,7 @@ void zfDesignModified(TComponent* ADesigner);
 // takes AKey's listener out.
 void zfSetDesignChangeListener(const void* AKey, std::function<void(TComponent*)> AListener);
 
-// ---------------------------------------------------------------- enumerations and event types
+// ---------------------------------------------------------------- [SECTION] Enumerations and event types
 
 // How a parent places the object among its children (see Realign).
 enum class TzfAlign : std::uint32_t {
@@ -139,7 +143,7 @@ using TzfDragStartEvent = TEvent<TObject*>;
 // set to the object's absolute matrix and ARect its local rectangle.
 using TOnPaintEvent = TEvent<TObject*, TzfCanvas*, const TzfRect&>;
 
-// ---------------------------------------------------------------- the visual object
+// ---------------------------------------------------------------- [SECTION] The visual object
 
 // One effect's picture on an object. An effect that reads only the alpha
 // of the object's picture (a shadow) also keeps what it was made from, so
@@ -603,7 +607,7 @@ private:
     bool FDoubleClick = false;
 };
 
-// ---------------------------------------------------------------- effects
+// ---------------------------------------------------------------- [SECTION] Effects
 
 // The base of the bitmap effects (shadows, glows, blurs, reflections). An
 // effect is a child of the object it applies to; the object paints itself
@@ -667,7 +671,7 @@ private:
     std::uint32_t FRevision = 0;
 };
 
-// ---------------------------------------------------------------- control and content
+// ---------------------------------------------------------------- [SECTION] Control and content
 
 // The styled control: it draws nothing of its own. Its look is a clone of a
 // style object found by name (zf_scene_style.h: the scene's style sheet,
@@ -901,7 +905,7 @@ private:
     std::vector<TArea>& FAreas;
 };
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 // TzfVisualObject, TzfControl, TzfContent and TzfEffect with their
 // enumerations; after the paint values.

@@ -4,8 +4,13 @@
 // its cached pictures, painting a subtree into another canvas, the effect
 // base class, and the search for an opaque object that hides a rectangle.
 //
-// Sections: helpers - painting children - what an opaque object hides -
-// effects of an object - painting elsewhere - the effect base
+// [SECTION] Helpers
+// [SECTION] Painting children
+// [SECTION] What an opaque object hides
+// [SECTION] Effects of an object
+// [SECTION] Painting elsewhere
+// [SECTION] The effect base
+// [SECTION] Design frame
 
 #include "gui/core/zf_scene_visual.h"
 
@@ -20,7 +25,7 @@
 #include <cstring>
 #include <optional>
 
-// ---------------------------------------------------------------- helpers
+// ---------------------------------------------------------------- [SECTION] Helpers
 
 namespace {
 
@@ -249,7 +254,7 @@ std::uint64_t AlphaKey(const TzfEffect& AEffect, const TzfBitmap& ASource, float
 
 } // namespace
 
-// ---------------------------------------------------------------- painting children
+// ---------------------------------------------------------------- [SECTION] Painting children
 
 void TzfVisualObject::PaintChildren()
 {
@@ -291,7 +296,7 @@ void TzfVisualObject::PaintedChildren(int& AFirst, int& ALast)
     ALast = GetChildrenCount() - 1;
 }
 
-// ---------------------------------------------------------------- what an opaque object hides
+// ---------------------------------------------------------------- [SECTION] What an opaque object hides
 
 namespace {
 
@@ -467,7 +472,7 @@ void zfPaintOwnPicture(TzfVisualObject& AObject, TzfCanvas& ACanvas, IzfScene& A
     }
 }
 
-// ---------------------------------------------------------------- effects of an object
+// ---------------------------------------------------------------- [SECTION] Effects of an object
 
 TzfRect TzfVisualObject::GetEffectsRect()
 {
@@ -564,7 +569,7 @@ void TzfVisualObject::AncestorEffectsChanged()
     }
 }
 
-// ---------------------------------------------------------------- painting elsewhere
+// ---------------------------------------------------------------- [SECTION] Painting elsewhere
 
 void TzfVisualObject::SetInPaintTo(bool AValue)
 {
@@ -644,7 +649,7 @@ void TzfVisualObject::PaintTo(TzfCanvas& ACanvas, const TzfRect& ARect, TzfObjec
     restore();
 }
 
-// ---------------------------------------------------------------- the effect base
+// ---------------------------------------------------------------- [SECTION] The effect base
 
 TzfEffect::TzfEffect(TComponent* AOwner) : TzfObject(AOwner) {}
 
@@ -720,7 +725,7 @@ void TzfEffect::ApplyTrigger(TzfObject* AInstance, std::string_view ATrigger)
     SetEnabled(result);
 }
 
-// ---------------------------------------------------------------- design frame
+// ---------------------------------------------------------------- [SECTION] Design frame
 
 bool zfShowsDesignFrame(TzfVisualObject& AObject)
 {

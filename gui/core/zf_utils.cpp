@@ -2,8 +2,13 @@
 // platform-free program-path helpers. ExeName, IsFileReadOnly and IsWin2kUp
 // ask the platform (zf_utils_win.cpp, zf_utils_posix.cpp).
 //
-// Sections: tokenizers - markup - pixels - program and files - other - easing -
-// spline
+// [SECTION] Tokenizers
+// [SECTION] Markup
+// [SECTION] Pixels
+// [SECTION] Program and files
+// [SECTION] Other
+// [SECTION] Easing
+// [SECTION] Spline
 
 #include "gui/core/zf_utils.h"
 
@@ -12,7 +17,7 @@
 #include <cstring>
 #include <random>
 
-// ---------------------------------------------------------------- tokenizers
+// ---------------------------------------------------------------- [SECTION] Tokenizers
 
 template <class Str, class View>
 static Str CutToken(Str& AText, View ASeparators, View AStop)
@@ -73,7 +78,7 @@ WideString ClearResObjectName(WideStringView AText)
     return Trim(u"object" + WideString(after));
 }
 
-// ---------------------------------------------------------------- markup
+// ---------------------------------------------------------------- [SECTION] Markup
 
 WideString GetXmlStr(WideStringView AXml, WideStringView ATag)
 {
@@ -124,7 +129,7 @@ WideString strToNumber(WideStringView AText)
     return result;
 }
 
-// ---------------------------------------------------------------- pixels
+// ---------------------------------------------------------------- [SECTION] Pixels
 
 void MoveLongword(const void* ASrc, void* ADest, int ACount)
 {
@@ -158,7 +163,7 @@ void ReverseBytes(void* AData, int ACount)
     if (ACount > 0) std::reverse(static_cast<std::uint16_t*>(AData), static_cast<std::uint16_t*>(AData) + ACount);
 }
 
-// ---------------------------------------------------------------- program and files
+// ---------------------------------------------------------------- [SECTION] Program and files
 
 static size_t LastDelimiter(WideStringView AText)
 {
@@ -190,7 +195,7 @@ WideString FileNameWithOutExt(WideStringView AText)
 
 WideString ExeNameWithOutExt() { return FileNameWithOutExt(ExeName()); }
 
-// ---------------------------------------------------------------- other
+// ---------------------------------------------------------------- [SECTION] Other
 
 float MaxFloat(float A, float B) { return A > B ? A : B; }
 
@@ -203,7 +208,7 @@ std::uint32_t RandomColor()
     return 0xFF000000u | value(generator);
 }
 
-// ---------------------------------------------------------------- easing
+// ---------------------------------------------------------------- [SECTION] Easing
 
 static constexpr double kPi = 3.14159265358979323846;
 
@@ -404,7 +409,7 @@ double zfInterpolateBounce(double t, double b, double c, double d, TzfAnimationT
     return b;
 }
 
-// ---------------------------------------------------------------- spline
+// ---------------------------------------------------------------- [SECTION] Spline
 
 using ext = long double;
 

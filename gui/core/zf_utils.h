@@ -3,6 +3,14 @@
 // texts and object-stream headers; markup texts; 32-bit pixel fills; the
 // running program's paths; and the natural cubic spline the path animation
 // moves objects along.
+//
+// [SECTION] Tokenizers
+// [SECTION] Markup
+// [SECTION] Pixels
+// [SECTION] Program and files
+// [SECTION] Other
+// [SECTION] Easing
+// [SECTION] Spline
 #pragma once
 
 #include "framework/text.h"
@@ -13,7 +21,7 @@
 #include <string>
 #include <vector>
 
-// ---------------------------------------------------------------- tokenizers
+// ---------------------------------------------------------------- [SECTION] Tokenizers
 // Cuts the next token off the front of AText. A character in AStop ends the
 // token and stays in AText; a character in ASeparators ends it and is
 // consumed. Token and rest are trimmed of blanks and control characters.
@@ -29,14 +37,14 @@ WideString zfWideGetToken(int& APos, WideStringView AText, WideStringView ASepar
 // from the header line of a text object.
 WideString ClearResObjectName(WideStringView AText);
 
-// ---------------------------------------------------------------- markup
+// ---------------------------------------------------------------- [SECTION] Markup
 WideString GetXmlStr(WideStringView AXml, WideStringView ATag);
 WideString GetAttrStr(WideStringView AText, WideStringView AAttr);
 void SetAttrStr(WideString& AText, WideStringView AAttr, WideStringView AValue);
 // Each character as four upper-case hexadecimal digits of its UTF-16 code.
 WideString strToNumber(WideStringView AText);
 
-// ---------------------------------------------------------------- pixels
+// ---------------------------------------------------------------- [SECTION] Pixels
 // Dest and Src are 32-bit pixel buffers; counts are in pixels.
 void MoveLongword(const void* ASrc, void* ADest, int ACount);
 void FillLongword(void* ADest, int ACount, std::uint32_t AValue);
@@ -48,7 +56,7 @@ void FillLongwordRect(void* ADest, int AW, int AH, int AX1, int AY1, int AX2, in
 // Reverses the order of the first ACount 16-bit units of AData.
 void ReverseBytes(void* AData, int ACount);
 
-// ---------------------------------------------------------------- program and files
+// ---------------------------------------------------------------- [SECTION] Program and files
 WideString ExeName();
 WideString ExePath();
 WideString ExeFileName();
@@ -57,7 +65,7 @@ WideString FileNameWithOutExt(WideStringView AText);
 // The file's read-only attribute; for a missing file, the running program's.
 bool IsFileReadOnly(WideStringView AFileName);
 
-// ---------------------------------------------------------------- other
+// ---------------------------------------------------------------- [SECTION] Other
 // True on the NT platform with a major version above 4; false natively.
 bool IsWin2kUp();
 float MaxFloat(float A, float B);
@@ -65,7 +73,7 @@ float MinFloat(float A, float B);
 // An opaque colour with a random 24-bit value below 2^24 - 1.
 std::uint32_t RandomColor();
 
-// ---------------------------------------------------------------- easing
+// ---------------------------------------------------------------- [SECTION] Easing
 // Which end of an easing curve is eased.
 enum class TzfAnimationType : std::uint8_t { zfAnimationIn, zfAnimationOut, zfAnimationInOut };
 // The easing curve of an animation: one of the functions below.
@@ -102,7 +110,7 @@ double zfInterpolateBack(double t, double b, double c, double d, double s, TzfAn
 double zfInterpolateElastic(double t, double b, double c, double d, double a, double p, TzfAnimationType AType);
 double zfInterpolateBounce(double t, double b, double c, double d, TzfAnimationType AType);
 
-// ---------------------------------------------------------------- spline
+// ---------------------------------------------------------------- [SECTION] Spline
 // One cubic segment in the global parameter t: ((a3 t + a2) t + a1) t + a0.
 using TzfSplineRow = std::array<float, 4>;
 using TzfSplineMatrix = std::vector<TzfSplineRow>;

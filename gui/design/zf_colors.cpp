@@ -1,7 +1,11 @@
 // zf_colors.cpp - the colour-editing controls; see zf_colors.h.
 //
-// Sections: shared drawing, TzfColorBox, TzfColorQuad, TzfColorPicker,
-// TzfGradientEdit, registration.
+// [SECTION] Shared drawing
+// [SECTION] TzfColorBox
+// [SECTION] TzfColorQuad
+// [SECTION] TzfColorPicker
+// [SECTION] TzfGradientEdit
+// [SECTION] Registration
 
 #include "gui/design/zf_colors.h"
 
@@ -13,7 +17,7 @@
 #include <cmath>
 #include <utility>
 
-// ---------------------------------------------------------------- shared drawing
+// ---------------------------------------------------------------- [SECTION] Shared drawing
 
 namespace {
 
@@ -116,7 +120,7 @@ void Relink(TComponent* AOwner, T*& ALink, T* AValue)
 
 } // namespace
 
-// ---------------------------------------------------------------- TzfColorBox
+// ---------------------------------------------------------------- [SECTION] TzfColorBox
 
 TzfColorBox::TzfColorBox(TComponent* AOwner) : TzfControl(AOwner) {}
 
@@ -138,7 +142,7 @@ void TzfColorBox::Paint()
     canvas->FillRect(local, 0, 0, AllCorners, opacity, TzfCornerType::zfCornerRound);
 }
 
-// ---------------------------------------------------------------- TzfColorQuad
+// ---------------------------------------------------------------- [SECTION] TzfColorQuad
 
 TzfColorQuad::TzfColorQuad(TComponent* AOwner) : TzfControl(AOwner) { SetAutoCapture(true); }
 
@@ -216,7 +220,7 @@ void TzfColorQuad::Paint()
     DrawMarker(*canvas, zfPoint(FSat * Width(), (1 - FLum) * Height()), HSLtoRGB(FHue, FSat, FLum), opacity);
 }
 
-// ---------------------------------------------------------------- TzfColorPicker
+// ---------------------------------------------------------------- [SECTION] TzfColorPicker
 
 namespace {
 constexpr float kStripSaturation = 0.9f;
@@ -291,7 +295,7 @@ void TzfColorPicker::Paint()
     DrawMarker(*canvas, zfPoint(Width() / 2, FHue * Height()), HSLtoRGB(FHue, kStripSaturation, 0.5f), opacity);
 }
 
-// ---------------------------------------------------------------- TzfGradientEdit
+// ---------------------------------------------------------------- [SECTION] TzfGradientEdit
 
 TzfGradientEdit::TzfGradientEdit(TComponent* AOwner)
     : TzfControl(AOwner), FGradient(std::make_unique<TzfGradient>())
@@ -516,7 +520,7 @@ void TzfGradientEdit::Paint()
     }
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfColors(TClassRegistry& ARegistry)
 {

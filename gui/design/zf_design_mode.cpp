@@ -1,8 +1,13 @@
 // zf_design_mode.cpp - the design popup of scenes at design time, its
 // commands and the tab-order editor; see zf_design_mode.h.
 //
-// Sections: messages - reading design texts - the popup - the commands -
-// style commands - the tab-order editor - installation
+// [SECTION] Messages
+// [SECTION] Reading design texts
+// [SECTION] The popup
+// [SECTION] The commands
+// [SECTION] Style commands
+// [SECTION] The tab-order editor
+// [SECTION] Installation
 
 #include "gui/design/zf_design_mode.h"
 
@@ -20,7 +25,7 @@
 #include <memory>
 #include <vector>
 
-// ---------------------------------------------------------------- messages
+// ---------------------------------------------------------------- [SECTION] Messages
 
 namespace {
 TzfDesignMessageFunction& MessageFunction()
@@ -46,7 +51,7 @@ std::string& CopyBuffer()
     return buffer;
 }
 
-// ---------------------------------------------------------------- reading design texts
+// ---------------------------------------------------------------- [SECTION] Reading design texts
 //
 // CreateObjectFromStream gives what it could read: a nested object of an
 // unknown class is silently left out, and objects made before a failure
@@ -175,7 +180,7 @@ static void AnnounceReadObject(TzfCustomScene& AHost, TzfObject& AObject)
     zfDesignModified(AHost.Owner());
 }
 
-// ---------------------------------------------------------------- the popup
+// ---------------------------------------------------------------- [SECTION] The popup
 
 namespace {
 using THandler = std::function<void(TzfCustomScene&, TMenuItem&)>;
@@ -287,7 +292,7 @@ void OpenDesignPopup(TzfCustomScene& AHost)
     shown->Popup(static_cast<int>(cursor.x), static_cast<int>(cursor.y));
 }
 
-// ---------------------------------------------------------------- the commands
+// ---------------------------------------------------------------- [SECTION] The commands
 
 void doDesignPopupAddItem(TzfCustomScene& AHost)
 {
@@ -406,7 +411,7 @@ void doDesignPopupLoadFromFile(TzfCustomScene& AHost)
     AnnounceReadObject(AHost, *object);
 }
 
-// ---------------------------------------------------------------- style commands
+// ---------------------------------------------------------------- [SECTION] Style commands
 
 // The scene's style sheet, made when there is none, with a root.
 static TzfResources* EnsureStyleSheet(TzfCustomScene& AHost, bool& AChanged)
@@ -527,7 +532,7 @@ void doDesignPopupCreateStyle(TzfCustomScene& AHost)
     if (zfDesigner) zfDesigner->EditStyle(sheet, selected->Resource());
 }
 
-// ---------------------------------------------------------------- the tab-order editor
+// ---------------------------------------------------------------- [SECTION] The tab-order editor
 
 namespace {
 TzfTabOrderEditor* ActiveEditor = nullptr;
@@ -680,7 +685,7 @@ void doDesignPopupTabOrder(TzfCustomScene& AHost)
     ActiveEditor = previous;
 }
 
-// ---------------------------------------------------------------- installation
+// ---------------------------------------------------------------- [SECTION] Installation
 
 namespace {
 class TzfDesignMode : public TzfSceneDesignMode {

@@ -8,8 +8,10 @@
 // copied text or a file that is damaged, or names a class that is not
 // registered, is refused with a message and changes nothing.
 //
-// Sections: the design mode - the menu commands - the tab-order editor -
-// messages
+// [SECTION] The design mode
+// [SECTION] The menu commands
+// [SECTION] The tab-order editor
+// [SECTION] Messages
 #pragma once
 
 #include "framework/forms.h"
@@ -25,10 +27,12 @@ class TzfHudListBox;
 class TzfHudWindow;
 class TzfScene;
 
+// ---------------------------------------------------------------- [SECTION] The design mode
+
 // Installs the design mode into the scene hosts (AOn), or takes it out.
 void InstallZfDesignMode(bool AOn);
 
-// ---------------------------------------------------------------- the menu commands
+// ---------------------------------------------------------------- [SECTION] The menu commands
 //
 // Each acts on the host it is given, as the design popup's items call
 // them; the popup's items call them with themselves as AItem.
@@ -71,7 +75,7 @@ void doDesignPopupGrid(TzfCustomScene& AHost, TMenuItem& AItem);
 // every host of the process; empty until something is copied.
 std::string& CopyBuffer();
 
-// ---------------------------------------------------------------- the tab-order editor
+// ---------------------------------------------------------------- [SECTION] The tab-order editor
 
 // A borderless 400 x 300 form, centred on the screen and owned by the
 // application, whose transparent scene holds a HUD window with the
@@ -120,7 +124,7 @@ private:
 using TzfTabOrderShowFunction = std::function<TModalResult(TzfTabOrderEditor&)>;
 void SetTabOrderShowFunction(TzfTabOrderShowFunction AFunction);
 
-// ---------------------------------------------------------------- messages
+// ---------------------------------------------------------------- [SECTION] Messages
 
 // Where the design-time tools' refusals and failures go (a damaged design
 // file, a copied text that cannot be read, a picture that could not be

@@ -1,9 +1,13 @@
 // zf_dsgn.cpp - the brush designer; see zf_dsgn.h.
 //
-// Sections: helpers - the designer form (showing a brush, listing an
-// object's brushes, the solid, gradient, bitmap and resource handlers,
-// naming) - the dialog - the entry points - the colour button's hook -
-// registration
+// [SECTION] Helpers
+// [SECTION] The designer form
+//   showing a brush, listing an object's brushes, the solid, gradient, bitmap
+//   and resource handlers, naming
+// [SECTION] The dialog
+// [SECTION] The entry points
+// [SECTION] The colour button's hook
+// [SECTION] Registration
 
 #include "gui/design/zf_dsgn.h"
 
@@ -25,7 +29,7 @@
 
 TzfBrushDesign* zfDesign = nullptr;
 
-// ---------------------------------------------------------------- helpers
+// ---------------------------------------------------------------- [SECTION] Helpers
 
 namespace {
 
@@ -99,7 +103,7 @@ TzfListBoxItem* AddListRow(TzfListBox& AList, TObject* ALink, const WideString& 
 
 } // namespace
 
-// ---------------------------------------------------------------- the designer form
+// ---------------------------------------------------------------- [SECTION] The designer form
 
 TzfBrushDesign::TzfBrushDesign(TComponent* AOwner) : TForm(AOwner) { InitInheritedComponent(*this); }
 
@@ -502,7 +506,7 @@ void TzfBrushDesign::btnOKClick(TObject*) { SetModalResult(mrOk); }
 
 void TzfBrushDesign::btnCancelClick(TObject*) { SetModalResult(mrCancel); }
 
-// ---------------------------------------------------------------- the dialog
+// ---------------------------------------------------------------- [SECTION] The dialog
 
 namespace {
 TzfBrushDesignModalRunner& ModalRunner()
@@ -570,7 +574,7 @@ bool TzfBrushDialog::Execute()
     return result == mrOk;
 }
 
-// ---------------------------------------------------------------- the entry points
+// ---------------------------------------------------------------- [SECTION] The entry points
 
 void SelectInDesign(TPersistent* AObject, TPersistent* APersistent)
 {
@@ -618,7 +622,7 @@ WideString ShowColorDialog(const WideString& AColor)
     return zfColorToStr(dialog.Brush()->Color());
 }
 
-// ---------------------------------------------------------------- the colour button's hook
+// ---------------------------------------------------------------- [SECTION] The colour button's hook
 
 namespace {
 TzfColorButtonBrushHook PreviousHook;
@@ -650,7 +654,7 @@ void InstallZfBrushDialogHook(bool AOn)
     else SetColorButtonBrushHook(std::exchange(PreviousHook, nullptr));
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfDsgn(TClassRegistry& ARegistry)
 {

@@ -8,6 +8,10 @@
 // per brush style and the dialog buttons. Edits in the designer go straight
 // into the brush being edited; the dialog edits its own copy and hands it
 // back only on OK.
+//
+// [SECTION] The designer form
+// [SECTION] The dialog
+// [SECTION] The entry points
 #pragma once
 
 #include "framework/class_registry.h"
@@ -53,7 +57,7 @@ constexpr TzfBrushStyles zfBrushStyleBit(TzfBrushStyle AStyle)
     return TzfBrushStyles(1) << static_cast<unsigned>(AStyle);
 }
 
-// ---------------------------------------------------------------- the designer form
+// ---------------------------------------------------------------- [SECTION] The designer form
 
 class TzfBrushDesign : public TForm {
 public:
@@ -177,7 +181,7 @@ private:
     std::int32_t FListHeight = 0;
 };
 
-// ---------------------------------------------------------------- the dialog
+// ---------------------------------------------------------------- [SECTION] The dialog
 
 // A brush edited in a modal brush designer. Brush is the dialog's own: set
 // it (a copy is taken), Execute, and read it back when Execute says OK.
@@ -257,7 +261,7 @@ private:
 using TzfBrushDesignModalRunner = std::function<TModalResult(TzfBrushDesign& AForm)>;
 TzfBrushDesignModalRunner SetBrushDesignModalRunner(TzfBrushDesignModalRunner ARunner);
 
-// ---------------------------------------------------------------- the entry points
+// ---------------------------------------------------------------- [SECTION] The entry points
 
 // The shared modeless designer; nullptr while none is open.
 extern TzfBrushDesign* zfDesign;

@@ -1,7 +1,13 @@
 // zf_dsgn_bmp.cpp - the bitmap editor; see zf_dsgn_bmp.h.
 //
-// Sections: the form - in and out - loading, saving, pasting - the view -
-// cropping and clearing - resizing - the entry point - registration
+// [SECTION] The form
+// [SECTION] In and out
+// [SECTION] Loading, saving, pasting
+// [SECTION] The view
+// [SECTION] Cropping and clearing
+// [SECTION] Resizing
+// [SECTION] The entry point
+// [SECTION] Registration
 
 #include "gui/design/zf_dsgn_bmp.h"
 
@@ -22,7 +28,7 @@
 
 TzfBitmapEditor* zfBitmapEditor = nullptr;
 
-// ---------------------------------------------------------------- the form
+// ---------------------------------------------------------------- [SECTION] The form
 
 TzfBitmapEditor::TzfBitmapEditor(TComponent* AOwner) : TForm(AOwner)
 {
@@ -55,7 +61,7 @@ void TzfBitmapEditor::FormDestroy(TObject*)
     FWorkBitmap.reset();
 }
 
-// ---------------------------------------------------------------- in and out
+// ---------------------------------------------------------------- [SECTION] In and out
 
 void TzfBitmapEditor::AssignFromBitmap(TzfBitmap* ABitmap)
 {
@@ -99,7 +105,7 @@ void TzfBitmapEditor::AssignToBitmap(TzfBitmap& ABitmap)
     ABitmap.BitmapChanged();
 }
 
-// ---------------------------------------------------------------- loading, saving, pasting
+// ---------------------------------------------------------------- [SECTION] Loading, saving, pasting
 
 void TzfBitmapEditor::Button1Click(TObject*)
 {
@@ -160,7 +166,7 @@ void TzfBitmapEditor::btnOkClick(TObject*) { SetModalResult(mrOk); }
 
 void TzfBitmapEditor::Button2Click(TObject*) { SetModalResult(mrCancel); }
 
-// ---------------------------------------------------------------- the view
+// ---------------------------------------------------------------- [SECTION] The view
 
 float TzfBitmapEditor::ViewScale() const { return trackScale ? trackScale->Value() : 1.0f; }
 
@@ -224,7 +230,7 @@ void TzfBitmapEditor::btnFitClick(TObject*)
 
 void TzfBitmapEditor::btnOriginalClick(TObject*) { SetViewScale(1); }
 
-// ---------------------------------------------------------------- cropping and clearing
+// ---------------------------------------------------------------- [SECTION] Cropping and clearing
 
 void TzfBitmapEditor::EndCrop()
 {
@@ -262,7 +268,7 @@ void TzfBitmapEditor::Button3Click(TObject*)
     Refresh();
 }
 
-// ---------------------------------------------------------------- resizing
+// ---------------------------------------------------------------- [SECTION] Resizing
 
 void TzfBitmapEditor::btnResizeClick(TObject*)
 {
@@ -312,7 +318,7 @@ void TzfBitmapEditor::Button4Click(TObject*)
 
 void TzfBitmapEditor::Button5Click(TObject*) { HideResizePanel(); }
 
-// ---------------------------------------------------------------- the entry point
+// ---------------------------------------------------------------- [SECTION] The entry point
 
 bool zfEditBitmap(TzfBitmap& ABitmap)
 {
@@ -330,7 +336,7 @@ bool zfEditBitmap(TzfBitmap& ABitmap)
     return ok;
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfDsgnBmp(TClassRegistry& ARegistry)
 {

@@ -1,7 +1,13 @@
 // zf_inspector.cpp - the property inspector; see zf_inspector.h.
 //
-// Sections: values as text - construction - rows - editors - committing an
-// edit - keys and scrolling - destroyed objects - registration
+// [SECTION] Values as text
+// [SECTION] Construction
+// [SECTION] Rows
+// [SECTION] Editors
+// [SECTION] Committing an edit
+// [SECTION] Keys and scrolling
+// [SECTION] Destroyed objects
+// [SECTION] Registration
 
 #include "gui/design/zf_inspector.h"
 
@@ -31,7 +37,7 @@ constexpr TKeyCode kEnd = 35, kHome = 36, kUp = 38, kDown = 40, kAdd = 107, kSub
 constexpr float kOutOfSight = 2000;
 const char16_t* const kEditorStyle = u"inspectorEditor";
 
-// ---------------------------------------------------------------- values as text
+// ---------------------------------------------------------------- [SECTION] Values as text
 
 const TPropInfo* FindProp(TObject* AObject, WideStringView AName)
 {
@@ -231,7 +237,7 @@ bool IsBelow(const TzfObject* AObject, const TzfObject* AAncestor)
 
 } // namespace
 
-// ---------------------------------------------------------------- construction
+// ---------------------------------------------------------------- [SECTION] Construction
 
 TzfInspector::TzfInspector(TComponent* AOwner)
     : TzfTreeView(AOwner), FDisabledProperties(std::make_unique<TzfWideStringList>())
@@ -329,7 +335,7 @@ TzfLabel* TzfInspector::ValueLabel(const TzfTreeViewItem* ARow) const
     return it == FLabels.end() ? nullptr : it->second;
 }
 
-// ---------------------------------------------------------------- rows
+// ---------------------------------------------------------------- [SECTION] Rows
 
 void TzfInspector::RebuildList()
 {
@@ -429,7 +435,7 @@ void TzfInspector::AddObject(TzfObject* AParent, TObject* AObject)
     }
 }
 
-// ---------------------------------------------------------------- editors
+// ---------------------------------------------------------------- [SECTION] Editors
 
 void TzfInspector::RebuildEditor()
 {
@@ -511,7 +517,7 @@ void TzfInspector::PlaceEditor()
     Editor()->SetBounds(x, r.top + 1, width, h - 2);
 }
 
-// ---------------------------------------------------------------- committing an edit
+// ---------------------------------------------------------------- [SECTION] Committing an edit
 
 void TzfInspector::DoEditorChange(TObject* ASender)
 {
@@ -716,7 +722,7 @@ void TzfInspector::SetSelected(TzfTreeViewItem* AItem)
     RebuildEditor();
 }
 
-// ---------------------------------------------------------------- keys and scrolling
+// ---------------------------------------------------------------- [SECTION] Keys and scrolling
 
 void TzfInspector::VScrollChange(TObject* ASender)
 {
@@ -758,7 +764,7 @@ void TzfInspector::DialogKey(TKeyCode& AKey, TShiftState AShift)
     if (TzfTreeViewItem* item = ItemByGlobalIndex(target)) SetSelected(item);
 }
 
-// ---------------------------------------------------------------- destroyed objects
+// ---------------------------------------------------------------- [SECTION] Destroyed objects
 
 void TzfInspector::Watch(TComponent* AComponent)
 {
@@ -835,7 +841,7 @@ void TzfInspector::DropRowsOf(TComponent* AComponent)
     if (!Selected() || !Editor()->Visible()) RebuildEditor();
 }
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfInspector(TClassRegistry& ARegistry)
 {

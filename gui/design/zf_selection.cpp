@@ -1,7 +1,10 @@
 // zf_selection.cpp - the selection frame and grips; see zf_selection.h.
 //
-// Sections: helpers - selection frame - selection point - design frame -
-// registration
+// [SECTION] Helpers
+// [SECTION] Selection frame
+// [SECTION] Selection point
+// [SECTION] Design frame
+// [SECTION] Registration
 
 #include "gui/design/zf_selection.h"
 
@@ -9,7 +12,7 @@
 
 #include <algorithm>
 
-// ---------------------------------------------------------------- helpers
+// ---------------------------------------------------------------- [SECTION] Helpers
 
 namespace {
 
@@ -71,7 +74,7 @@ void UseFrameStroke(TzfCanvas& ACanvas)
 
 } // namespace
 
-// ---------------------------------------------------------------- selection frame
+// ---------------------------------------------------------------- [SECTION] Selection frame
 
 TzfSelection::TzfSelection(TComponent* AOwner) : TzfVisualObject(AOwner) { SetAutoCapture(true); }
 
@@ -260,7 +263,7 @@ void TzfSelection::MouseLeave()
     Repaint();
 }
 
-// ---------------------------------------------------------------- selection point
+// ---------------------------------------------------------------- [SECTION] Selection point
 
 TzfSelectionPoint::TzfSelectionPoint(TComponent* AOwner) : TzfVisualObject(AOwner)
 {
@@ -344,7 +347,7 @@ void TzfSelectionPoint::MouseLeave()
     Repaint();
 }
 
-// ---------------------------------------------------------------- design frame
+// ---------------------------------------------------------------- [SECTION] Design frame
 
 TzfDesignFrame::TzfDesignFrame(TComponent* AOwner) : TzfVisualObject(AOwner) {}
 
@@ -369,7 +372,7 @@ void TzfDesignFrame::MouseLeave() { TzfVisualObject::MouseLeave(); }
 
 void TzfDesignFrame::Paint() {}
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 void RegisterZfSelection(TClassRegistry& ARegistry)
 {

@@ -12,8 +12,10 @@
 // from files and streams (through TMyStreamAdapter, a COM IStream over our
 // streams) and encodes JPEG, PNG, BMP, TIFF and GIF.
 //
-// Sections: loading and starting - the canvas - the image codec - the
-// unit's start
+// [SECTION] Loading and starting
+// [SECTION] The canvas
+// [SECTION] The image codec
+// [SECTION] The unit's start
 #pragma once
 
 #include "gui/core/zf_scene_canvas.h"
@@ -35,7 +37,7 @@ class TGPPrivateFontCollection;
 struct TGpRectF;
 enum class TGpStatus : std::int32_t;
 
-// ---------------------------------------------------------------- loading and starting
+// ---------------------------------------------------------------- [SECTION] Loading and starting
 
 enum class TGdipStartResult : std::uint8_t {
     zfGdipStarted,          // loaded and started by this call
@@ -69,7 +71,7 @@ void FreeGDIP();
 bool GDIPLoaded();
 bool GDIPStarted();
 
-// ---------------------------------------------------------------- the canvas
+// ---------------------------------------------------------------- [SECTION] The canvas
 
 // Draws through GDI+ into its own back buffer, into a TzfBitmap's pixels or
 // on a framework canvas. Every operation turns the paint state into GDI+
@@ -337,7 +339,7 @@ private:
     std::vector<TSurfaceState> FStateTokens;
 };
 
-// ---------------------------------------------------------------- the image codec
+// ---------------------------------------------------------------- [SECTION] The image codec
 
 // Loads and saves TzfBitmap pictures through GDI+. Files are opened for the
 // call only, read-only and shared; streams are read and written where they
@@ -376,7 +378,7 @@ public:
                       const WideString& AParams) override;
 };
 
-// ---------------------------------------------------------------- the unit's start
+// ---------------------------------------------------------------- [SECTION] The unit's start
 
 // Runs once (later calls answer zfGdipAlreadyStarted and change nothing):
 // DefaultCanvasClass becomes TzfCanvasGdiPlus unless another unit or a test

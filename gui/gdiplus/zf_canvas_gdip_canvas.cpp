@@ -2,10 +2,17 @@
 // quality, the world transform, saved states, clipping, brushes and pens
 // built from the paint state, shapes, paths, bitmaps, and the unit's start.
 //
-// Sections: [SECTION] Unit state, [SECTION] Construction,
-// [SECTION] Transform and states, [SECTION] Clipping, [SECTION] Brushes
-// and pens, [SECTION] Shapes, [SECTION] Paths, [SECTION] Bitmaps,
-// [SECTION] Unit start. Text is in zf_canvas_gdip_text.cpp.
+// [SECTION] Unit state
+// [SECTION] Construction
+// [SECTION] Transform and states
+// [SECTION] Clipping
+// [SECTION] Brushes and pens
+// [SECTION] Shapes
+// [SECTION] Paths
+// [SECTION] Bitmaps
+// [SECTION] Unit start
+//
+// Text is in zf_canvas_gdip_text.cpp.
 
 #include "gui/gdiplus/zf_canvas_gdip.h"
 #include "gui/gdiplus/zf_canvas_gdip_internal.h"

@@ -3,8 +3,12 @@
 // hostile sizes away from the decoders, encoders by MIME type, and loading,
 // rotating, thumbnailing and saving pictures.
 //
-// Sections: [SECTION] Stream adapter, [SECTION] Encoders, [SECTION] Loading,
-// [SECTION] Saving. The header check is zf_canvas_gdip_header.cpp.
+// [SECTION] Stream adapter
+// [SECTION] Encoders
+// [SECTION] Loading
+// [SECTION] Saving
+//
+// The header check is in zf_canvas_gdip_header.cpp.
 #include "gui/gdiplus/zf_canvas_gdip.h"
 #include "gui/gdiplus/zf_canvas_gdip_internal.h"
 

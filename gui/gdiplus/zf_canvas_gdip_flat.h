@@ -5,8 +5,11 @@
 // interface, and every function is reached through a pointer of the entry
 // point table (zf_canvas_gdip_internal.h). Private to gui/gdiplus.
 //
-// Sections: [SECTION] Status, [SECTION] Values, [SECTION] Records,
-// [SECTION] Object handles, [SECTION] Functions.
+// [SECTION] Status
+// [SECTION] Values
+// [SECTION] Records
+// [SECTION] Object handles
+// [SECTION] Functions
 #pragma once
 
 #include <cstdint>

@@ -6,9 +6,12 @@
 // create call, later operations store only failures, so LastStatus() is the
 // last failure, or the creation status when nothing failed since.
 //
-// Sections: [SECTION] Entry points, [SECTION] Record makers,
-// [SECTION] Wrapper base, [SECTION] Wrappers, [SECTION] Encoders,
-// [SECTION] Streams and pictures.
+// [SECTION] Entry points
+// [SECTION] Record makers
+// [SECTION] Wrapper base
+// [SECTION] Wrappers
+// [SECTION] Encoders
+// [SECTION] Streams and pictures
 #pragma once
 
 #include "framework/components.h"

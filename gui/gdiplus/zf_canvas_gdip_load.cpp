@@ -1,4 +1,8 @@
 // zf_canvas_gdip_load.cpp - loading, starting and stopping GDI+.
+//
+// [SECTION] Seams
+// [SECTION] Loading
+// [SECTION] Start and stop
 #include "gui/gdiplus/zf_canvas_gdip.h"
 #include "gui/gdiplus/zf_canvas_gdip_internal.h"
 

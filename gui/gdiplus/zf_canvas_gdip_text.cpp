@@ -2,8 +2,10 @@
 // follows the canvas font, fonts loaded from streams, drawing, measuring and
 // outlining text laid out in a rectangle.
 //
-// Sections: [SECTION] Fonts, [SECTION] Layout, [SECTION] Drawing and
-// measuring, [SECTION] Outlines
+// [SECTION] Fonts
+// [SECTION] Layout
+// [SECTION] Drawing and measuring
+// [SECTION] Outlines
 #include "gui/gdiplus/zf_canvas_gdip.h"
 #include "gui/gdiplus/zf_canvas_gdip_internal.h"
 
@@ -187,8 +189,8 @@ TGPStringFormat& TzfCanvasGdiPlus::FormatFor(std::int32_t AFlags, TzfTextAlign A
 // of the layout, and drops the characters that would reach into the far
 // one; measuring gives the box the glyphs take after the near margin. A
 // line measured to end inside R would so lose its last characters when
-// drawn in R (a fitted path in a radio button's caption lost its closing
-// parenthesis). An unwrapped line's layout is widened on the sides its
+// drawn in R (a fitted path in a radio button's caption would lose its
+// closing parenthesis). An unwrapped line's layout is widened on the sides its
 // alignment leaves free by two such margins: the glyphs stay where they
 // were measured, the caller's clip still bounds them, and a line whose
 // measured box ends inside R is drawn whole.
@@ -278,7 +280,7 @@ void TzfCanvasGdiPlus::MeasureText(TzfRect& R, const TzfRect&, const WideString&
     const float layoutHeight = R.bottom - R.top;
     // The layout has no height limit: Wine's GDI+ drops a line that does
     // not fit the layout's height, so a single line in a box shorter than
-    // the font measured 0 wide (Tahoma at 17 and up in a text box's
+    // the font would measure 0 wide (Tahoma at 17 and up in a text box's
     // height). The box is placed by the vertical alignment below anyway.
     TzfRect layout = R;
     layout.bottom = layout.top + kUnboundedLayoutHeight;

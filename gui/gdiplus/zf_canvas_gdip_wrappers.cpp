@@ -1,8 +1,12 @@
 // zf_canvas_gdip_wrappers.cpp - the wrapper classes over GDI+'s objects.
 //
-// Sections: [SECTION] Base, [SECTION] Regions and fonts, [SECTION] Images,
-// [SECTION] Matrices, brushes and pens, [SECTION] Text layout and paths,
-// [SECTION] Drawing surface, [SECTION] Encoders.
+// [SECTION] Base
+// [SECTION] Regions and fonts
+// [SECTION] Images
+// [SECTION] Matrices, brushes and pens
+// [SECTION] Text layout and paths
+// [SECTION] Drawing surface
+// [SECTION] Encoders
 #include "gui/gdiplus/zf_canvas_gdip.h"
 #include "gui/gdiplus/zf_canvas_gdip_internal.h"
 

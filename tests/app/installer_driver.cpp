@@ -1,4 +1,10 @@
 // installer_driver.cpp - see installer_driver.h.
+//
+// [SECTION] The process
+// [SECTION] Windows and input
+// [SECTION] Screen captures
+// [SECTION] The progress channel
+// [SECTION] A run of the wizard
 
 #include "tests/app/installer_driver.h"
 
@@ -13,7 +19,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-// ---------------------------------------------------------------- the process
+// ---------------------------------------------------------------- [SECTION] The process
 
 TInstallerProcess::~TInstallerProcess()
 {
@@ -64,7 +70,7 @@ double MillisecondsSince(LARGE_INTEGER AThen)
     return static_cast<double>(now.QuadPart - AThen.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
 }
 
-// ---------------------------------------------------------------- windows and input
+// ---------------------------------------------------------------- [SECTION] Windows and input
 
 namespace {
 
@@ -229,8 +235,8 @@ bool ChooseFolderInDialog(const TInstallerProcess& AProcess, const WideString& A
         VirtualFreeEx(AProcess.Handle(), remote, 0, MEM_RELEASE);
         if (!selected) return false;
         // The dialog opens the tree down to the folder in its own time; OK
-        // pressed before would answer the folder it started on (on a busy
-        // machine the installation went to the user's home folder).
+        // pressed before would answer the folder it started on, and on a
+        // busy machine the installation would go to the user's home folder.
         const WideString folder = ExcludeTrailingPathDelimiter(AFolder);
         const WideString name = folder.substr(folder.find_last_of(u'\\') + 1);
         if (!WaitUntil([&] { return SameText(SelectedFolderName(AProcess, dialog), name); }, 10000)) return false;
@@ -268,7 +274,7 @@ void PressKey(HWND ATop, UINT AKey)
 
 void PostClose(HWND ATop) { PostMessageW(ATop, WM_CLOSE, 0, 0); }
 
-// ---------------------------------------------------------------- screen captures
+// ---------------------------------------------------------------- [SECTION] Screen captures
 
 TShot CaptureWindow(HWND AWindow)
 {
@@ -363,7 +369,7 @@ std::vector<int> InkBands(const TShot& AShot, const RECT& AArea, int AGreen)
     return bands;
 }
 
-// ---------------------------------------------------------------- the progress channel
+// ---------------------------------------------------------------- [SECTION] The progress channel
 
 void TProgressWatch::Start()
 {
@@ -412,7 +418,7 @@ TProgressReading TProgressWatch::Last() const
     return FReadings.empty() ? TProgressReading {} : FReadings.back();
 }
 
-// ---------------------------------------------------------------- a run of the wizard
+// ---------------------------------------------------------------- [SECTION] A run of the wizard
 
 TWizardRun::TWizardRun(const WideString& AExe, const std::vector<WideString>& AArguments, const WideString& AShots)
     : FShots(AShots)

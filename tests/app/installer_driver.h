@@ -5,8 +5,12 @@
 // collects the exit code. Used by the end-to-end tests, by the run script's
 // driver and by the wizard benchmarks.
 //
-// Sections: texts and geometry - the process - windows and input - screen
-// captures - the progress channel
+// [SECTION] Texts and geometry
+// [SECTION] The process
+// [SECTION] Windows and input
+// [SECTION] Screen captures
+// [SECTION] The progress channel
+// [SECTION] A run of the wizard
 #pragma once
 
 #include "framework/text.h"
@@ -21,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-// ---------------------------------------------------------------- texts and geometry
+// ---------------------------------------------------------------- [SECTION] Texts and geometry
 
 // The English texts the windows show (the prefix's locale is pinned, so the
 // installer speaks English).
@@ -49,7 +53,7 @@ constexpr RECT kNo { 256, 164, 256 + 122, 164 + 26 };
 
 inline POINT Middle(const RECT& R) { return POINT { (R.left + R.right) / 2, (R.top + R.bottom) / 2 }; }
 
-// ---------------------------------------------------------------- the process
+// ---------------------------------------------------------------- [SECTION] The process
 
 // The installer as a child process. A run still going when the object goes
 // is ended, so a test that failed half way leaves no installer behind.
@@ -82,7 +86,7 @@ private:
 // Milliseconds since a QueryPerformanceCounter reading.
 double MillisecondsSince(LARGE_INTEGER AThen);
 
-// ---------------------------------------------------------------- windows and input
+// ---------------------------------------------------------------- [SECTION] Windows and input
 
 // A visible top-level window of the process whose caption is ACaption
 // (any caption when empty) and, when given, whose class is AClass.
@@ -122,7 +126,7 @@ HWND TargetAt(HWND ATop, POINT& APoint);
 // Keeps polling APredicate every 25 ms until it holds or the time is out.
 bool WaitUntil(const std::function<bool()>& APredicate, DWORD ATimeoutMs);
 
-// ---------------------------------------------------------------- screen captures
+// ---------------------------------------------------------------- [SECTION] Screen captures
 
 // The pixels of a window as the screen shows it (0x00RRGGBB rows, top
 // first). Under Xvfb the screen is the only place another process's window
@@ -157,7 +161,7 @@ bool LooksEmpty(const TShot& AShot, const RECT& AArea);
 // The warning red of the wizard's texts.
 constexpr std::uint32_t kWarningRed = 0xC04040;
 
-// ---------------------------------------------------------------- the progress channel
+// ---------------------------------------------------------------- [SECTION] The progress channel
 
 // A thread that reads the two progress blocks about every millisecond while
 // an installer runs, and keeps every distinct reading. It holds the blocks
@@ -187,7 +191,7 @@ private:
     std::vector<TProgressReading> FReadings;
 };
 
-// ---------------------------------------------------------------- a run of the wizard
+// ---------------------------------------------------------------- [SECTION] A run of the wizard
 
 // One run of an installer executable with its watch on the progress channel,
 // and what a user sees of the wizard. Captures named by the calls are saved

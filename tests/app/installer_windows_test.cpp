@@ -1111,8 +1111,8 @@ TEST_F(InstallerWindows, StartUpPaintsTheWholeWindowOnce)
     // What may change after the first frame is the forward button's focus
     // look fading in, and the nearly clear tab strip above the page (the
     // tabs' selection look); nothing of the page itself, nor anything on
-    // a hidden page (its tree view once bound its scroll bars' style
-    // within the first frame and asked for their area at once).
+    // a hidden page (a tree view binding its scroll bars' style within the
+    // first frame would ask for their area at once).
     const TzfRect forward = wizard->ButtonMkay->GetAbsoluteRect();
     const TzfRect page = wizard->GroupBoxWelcome->GetAbsoluteRect();
     for (const TPaintSeen& p : paints) {

@@ -1,5 +1,12 @@
 // The DWX versions field by field: what each reader fills, what each writer
 // writes, sizes from the layouts, round trips and the 204 to 203 conversion.
+//
+// [SECTION] Sizes
+// [SECTION] Version 204
+// [SECTION] Version 203
+// [SECTION] 204 to 203
+// [SECTION] Version 202
+// [SECTION] Version 201
 
 #include "tests/dwx/dwx_test_util.h"
 
@@ -104,7 +111,7 @@ FxFile WithoutGroups(std::uint8_t version)
 
 } // namespace
 
-// ---------------------------------------------------------------- sizes
+// ---------------------------------------------------------------- [SECTION] Sizes
 
 TEST(DwxLayout, SizesFollowTheLayouts)
 {
@@ -148,7 +155,7 @@ TEST(DwxLayout, WrittenMeshGroupSizes)
     }
 }
 
-// ---------------------------------------------------------------- version 204
+// ---------------------------------------------------------------- [SECTION] Version 204
 
 TEST(Dwx204, ReadsEveryField)
 {
@@ -267,7 +274,7 @@ TEST(Dwx204, FaceIndexOutOfRangeIsReportedAndRefused)
     }
 }
 
-// ---------------------------------------------------------------- version 203
+// ---------------------------------------------------------------- [SECTION] Version 203
 
 TEST(Dwx203, ReadsEveryFieldAndRoundTrips)
 {
@@ -350,7 +357,7 @@ TEST(DwxQuantised, ScaleTenMovesSomeValuesTowardZero)
     EXPECT_EQ(BuildBytes(d, 203), MakeDwx(f));
 }
 
-// ---------------------------------------------------------------- 204 to 203
+// ---------------------------------------------------------------- [SECTION] 204 to 203
 
 TEST(DwxConversion, From204To203)
 {
@@ -401,7 +408,7 @@ TEST(DwxConversion, ExtentsBeyondTheHeaderAreRefused)
     }
 }
 
-// ---------------------------------------------------------------- version 202
+// ---------------------------------------------------------------- [SECTION] Version 202
 
 TEST(Dwx202, ReadsEveryFieldAndRoundTrips)
 {
@@ -470,7 +477,7 @@ TEST(Dwx202, LimitsOfTheLayoutAreRefused)
     EXPECT_EQ(BuildBytes(groups, 202).size(), 43u + 255u * 101u);
 }
 
-// ---------------------------------------------------------------- version 201
+// ---------------------------------------------------------------- [SECTION] Version 201
 
 TEST(Dwx201, ReadsMeshesAndDropsTheOrigin)
 {

@@ -1,6 +1,12 @@
 // The component model and the published-property registry: ownership,
 // names, free notification, property entries, access by dotted path, event
 // binding, and the binary form stream of a plain component tree.
+//
+// [SECTION] Components
+// [SECTION] Designing
+// [SECTION] The registry
+// [SECTION] Identifier maps and the text form
+// [SECTION] Binary form stream
 
 #include "framework/class_registry.h"
 #include "framework/filer.h"
@@ -221,6 +227,8 @@ void EnsureClasses()
 
 } // namespace
 
+// ---------------------------------------------------------------- [SECTION] Components
+
 TEST(Components, OwnersFreeWhatTheyOwnAndNamesAreUnique)
 {
     EnsureClasses();
@@ -300,6 +308,8 @@ TEST(Components, FreeNotificationTellsBothSides)
     other.reset(); // would touch the freed w2 if the link stayed
 }
 
+// ---------------------------------------------------------------- [SECTION] Designing
+
 // A component made inside a designed form is designed from its own
 // constructor on, as a form designer's form makes its components.
 class TDesignProbe : public TComponent {
@@ -335,6 +345,8 @@ TEST(Components, DesigningPassesFromOwnersToWhatTheyOwn)
     form->SetDesigning(false);
     EXPECT_FALSE(grandchild->HasState(csDesigning));
 }
+
+// ---------------------------------------------------------------- [SECTION] The registry
 
 TEST(Registry, ClassesWalkBaseFirstAndFindNamesIgnoringCase)
 {
@@ -555,7 +567,7 @@ TEST(Registry, SubObjectsAreSetByNameAndPath)
         << "a sub-object without a setter";
 }
 
-// ---------------------------------------------------------------- identifier maps and the text form
+// ---------------------------------------------------------------- [SECTION] Identifier maps and the text form
 
 
 TEST(FormText, CursorsAndColoursAreWrittenAndReadByName)
@@ -631,7 +643,7 @@ TEST(FormText, FloatsAreFixedPointWithEighteenDecimals)
     }
 }
 
-// ---------------------------------------------------------------- binary form stream
+// ---------------------------------------------------------------- [SECTION] Binary form stream
 
 static std::vector<std::uint8_t> Save(TComponent& ARoot)
 {

@@ -1,6 +1,11 @@
 // graphics_test.cpp - the framework's raster images: colours, bitmap rows,
 // sizes and pixel formats, the canvas's fill and nearest-neighbour stretch
 // with transparent colours, copies, and the picture that holds a graphic.
+//
+// [SECTION] Colours
+// [SECTION] Rows, sizes and formats
+// [SECTION] The canvas
+// [SECTION] Copies
 
 #include "tests/framework/test_graphic.h"
 
@@ -49,7 +54,7 @@ constexpr std::uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu, kGreen = 0xFF00
 
 } // namespace
 
-// ---------------------------------------------------------------- colours
+// ---------------------------------------------------------------- [SECTION] Colours
 
 TEST_F(GraphicsTest, PlainColoursPassAndSystemColoursAskThePlatform)
 {
@@ -78,7 +83,7 @@ TEST_F(GraphicsTest, PlainColoursPassAndSystemColoursAskThePlatform)
 #endif
 }
 
-// ---------------------------------------------------------------- rows, sizes and formats
+// ---------------------------------------------------------------- [SECTION] Rows, sizes and formats
 
 TEST_F(GraphicsTest, RowsAreTopFirstAndPacked)
 {
@@ -152,7 +157,7 @@ TEST_F(GraphicsTest, PixelFormatConvertsPixelsAndDeviceIndependentFormatsMakeADI
     EXPECT_EQ(FrameworkPixels(*device), (TPixels { R })); // the same four bytes
 }
 
-// ---------------------------------------------------------------- the canvas
+// ---------------------------------------------------------------- [SECTION] The canvas
 
 TEST_F(GraphicsTest, FillRectClipsAndPaintsOpaque)
 {
@@ -274,7 +279,7 @@ TEST_F(GraphicsTest, StretchDrawOfOtherGraphics)
     EXPECT_EQ(FrameworkPixels(*target), (TPixels { kRed, kRed, 0, 0 }));
 }
 
-// ---------------------------------------------------------------- copies
+// ---------------------------------------------------------------- [SECTION] Copies
 
 TEST_F(GraphicsTest, BitmapCopiesCarryEverything)
 {

@@ -1,6 +1,12 @@
 // Pop-up menus, the common dialogs and the clipboard as the program sees
 // them through their services, with the recording stand-ins in place of the
 // desktop (so these run the same in both trees and never open a window).
+//
+// [SECTION] The item tree
+// [SECTION] Popping up
+// [SECTION] Menus in form streams
+// [SECTION] Dialogs
+// [SECTION] The clipboard in memory
 
 #include "framework/class_registry.h"
 #include "framework/clipboard.h"
@@ -45,7 +51,7 @@ std::string Captions(const TMenuItem& AParent)
 
 } // namespace
 
-// ---------------------------------------------------------------- the item tree
+// ---------------------------------------------------------------- [SECTION] The item tree
 
 TEST(MenuItems, TreeKeepsOrderMovesItemsBetweenParentsAndFreesWhatItHolds)
 {
@@ -123,7 +129,7 @@ TEST(MenuItems, FindComparesCaptionsWithoutAccessKeyMarksAndCase)
     EXPECT_EQ(menu.Items()->Find(u"Paste"), nullptr);
 }
 
-// ---------------------------------------------------------------- popping up
+// ---------------------------------------------------------------- [SECTION] Popping up
 
 TEST(MenuPopup, ChosenItemRunsAfterTheMenuClosedAndNothingRunsForCancelOrDisabled)
 {
@@ -243,7 +249,7 @@ TEST(MenuPopup, TheRecordingServiceGivesWayToThePreviousOneWhenItGoes)
     EXPECT_EQ(&MenuService(), platform);
 }
 
-// ---------------------------------------------------------------- menus in form streams
+// ---------------------------------------------------------------- [SECTION] Menus in form streams
 
 namespace {
 
@@ -324,7 +330,7 @@ TEST(MenuStream, APopupMenuWithNestedItemsRoundTripsThroughTheFormStream)
         << again;
 }
 
-// ---------------------------------------------------------------- dialogs
+// ---------------------------------------------------------------- [SECTION] Dialogs
 
 TEST(Dialogs, EachDialogTellsOnShowBeforeAndOnCloseAfterTheServiceWhateverTheAnswer)
 {
@@ -395,7 +401,7 @@ TEST(Dialogs, InputQueryChangesTheTextOnlyOnOk)
     EXPECT_EQ(Utf8(service.Requests[2].Value), "old");
 }
 
-// ---------------------------------------------------------------- the clipboard in memory
+// ---------------------------------------------------------------- [SECTION] The clipboard in memory
 
 TEST(MemoryClipboard, HoldsOneThingAtATimeAndAFailedSetKeepsWhatWasThere)
 {

@@ -5,6 +5,10 @@
 // keys). A menu or dialog that never appears fails the test instead of
 // hanging it: the watcher gives up after a while and cancels whatever the
 // GUI thread shows. The pictures go beside the program (services_*.png).
+//
+// [SECTION] Menus
+// [SECTION] Dialogs
+// [SECTION] The clipboard
 
 #include "framework/clipboard.h"
 #include "framework/dialogs.h"
@@ -182,7 +186,7 @@ TMenuItem* NewItem(const char16_t* ACaption, std::string& ALog)
     return item;
 }
 
-// ---------------------------------------------------------------- menus
+// ---------------------------------------------------------------- [SECTION] Menus
 
 void NativeMenu()
 {
@@ -291,7 +295,7 @@ void SceneContextMenu()
     delete form;
 }
 
-// ---------------------------------------------------------------- dialogs
+// ---------------------------------------------------------------- [SECTION] Dialogs
 
 template <class F>
 void CancelledDialog(const char* AName, const char16_t* APicture, const std::wstring& ATitle, F AExecute)
@@ -433,7 +437,7 @@ void InputQueries()
     EXPECT_EQ(value, u"\u0421\u0430\u043B\u043E\u043D");
 }
 
-// ---------------------------------------------------------------- the clipboard
+// ---------------------------------------------------------------- [SECTION] The clipboard
 
 // Puts a DIB on the clipboard as another program would.
 void PutDib(const std::vector<std::uint8_t>& ABytes)

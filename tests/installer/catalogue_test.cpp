@@ -1,6 +1,9 @@
 // The catalogue of embedded databases against payload libraries made at
 // build time, the rules it applies, and the databases already installed in
 // a product's folder.
+//
+// [SECTION] Embedded databases
+// [SECTION] Installed databases
 
 #include "framework/ini_file.h"
 #include "framework/paths.h"
@@ -35,6 +38,8 @@ std::vector<std::string> Listing(const TDatabaseEmbeddedVecAfterTypeMap& AMap)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- [SECTION] Embedded databases
 
 TEST_F(Catalogue, WalksThePairsAndGroupsTheValidOnesByKind)
 {
@@ -239,7 +244,7 @@ TEST_F(Catalogue, KindsAndTheirFolders)
               Folder.File(u"prod\\" + it->second));
 }
 
-// ---------------------------------------------------------------- installed databases
+// ---------------------------------------------------------------- [SECTION] Installed databases
 
 namespace {
 

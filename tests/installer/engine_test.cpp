@@ -1,6 +1,9 @@
 // The installation engine driven as the wizard drives it: the demo payload
 // into a demo CAD Ornel installation, the same with faults injected, the
 // exits, and the progress arithmetic.
+//
+// [SECTION] Runs of the engine
+// [SECTION] The targets offered
 
 #include "dwx/Klasadwx.h"
 #include "framework/paths.h"
@@ -157,6 +160,8 @@ int DwxVersion(const WideString& APath)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- [SECTION] Runs of the engine
 
 TEST(EngineArithmetic, PhaseTotalsUseTheExtendedReciprocals)
 {
@@ -491,7 +496,7 @@ TEST_F(EngineTest, CommandLineTargetsAreCheckedAndIgnoredInUpdateMode)
     EXPECT_TRUE(Engine->GetOfferedTargets().empty()) << "update mode ignores the command-line target";
 }
 
-// ---------------------------------------------------------------- the targets offered
+// ---------------------------------------------------------------- [SECTION] The targets offered
 
 namespace {
 

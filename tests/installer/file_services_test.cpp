@@ -1,6 +1,11 @@
 // The file services against payload libraries and archives made at build
 // time: resource copies with progress, extraction with the password,
 // refusals of bad archives, deletion and listing, the archiver libraries.
+//
+// [SECTION] Resources
+// [SECTION] Extraction
+// [SECTION] Archiver libraries
+// [SECTION] Files and folders
 
 #include "framework/paths.h"
 #include "framework/win.h"
@@ -60,7 +65,7 @@ protected:
 
 } // namespace
 
-// ---------------------------------------------------------------- resources
+// ---------------------------------------------------------------- [SECTION] Resources
 
 TEST_F(FileServices, CopiesResourcesInChunksWithProgress)
 {
@@ -234,7 +239,7 @@ TEST_F(FileServices, ResourceCopyFailuresLeaveNoPartialFile)
     EXPECT_FALSE(FileExists(Folder.File(u"cancelled.bin")));
 }
 
-// ---------------------------------------------------------------- extraction
+// ---------------------------------------------------------------- [SECTION] Extraction
 
 TEST_F(FileServices, ExtractsArchivesWithTheirPasswordKeepingFolders)
 {
@@ -445,7 +450,7 @@ TEST_F(FileServices, CancelStopsTheExtraction)
     EXPECT_THAT(U8(GeneralLogLines().back()), HasSubstr(U8(u"cancelled")));
 }
 
-// ---------------------------------------------------------------- archiver libraries
+// ---------------------------------------------------------------- [SECTION] Archiver libraries
 
 // The 7-Zip library is this 64-bit program's own and goes into its system
 // folder; the family's run-time library serves the 32-bit products and goes
@@ -527,7 +532,7 @@ TEST_F(FileServices, ArchiverLibrariesThatCannotBeWrittenFail)
     EXPECT_THAT(U8(GeneralLogLines().back()), HasSubstr(U8(u"no resource LIBB1")));
 }
 
-// ---------------------------------------------------------------- files and folders
+// ---------------------------------------------------------------- [SECTION] Files and folders
 
 TEST_F(FileServices, DeletesThroughTheShell)
 {

@@ -4,6 +4,9 @@
 // in design mode and the "Images" property with hostile data. Natively the
 // stored pictures go through the tests' own codec and the recording canvas
 // draws into the images.
+//
+// [SECTION] Controls following actions
+// [SECTION] The image list
 
 #include "framework/filer.h"
 #include "framework/form_text.h"
@@ -45,7 +48,7 @@ protected:
     TComponent Form{nullptr};
 };
 
-// ---------------------------------------------------------------- controls following actions
+// ---------------------------------------------------------------- [SECTION] Controls following actions
 
 TEST_F(ActionsTest, ALinkedControlTakesTheActionsProperties)
 {
@@ -314,7 +317,7 @@ TEST_F(ActionsTest, ActionsTravelInsideTheirList)
     EXPECT_EQ(readAction->Caption(), u"Quit");
 }
 
-// ---------------------------------------------------------------- the image list
+// ---------------------------------------------------------------- [SECTION] The image list
 
 class ImageListTest : public ::testing::Test {
 protected:

@@ -7,6 +7,13 @@
 //
 // The parts are plain children named as a style names them: a control finds
 // its parts among its children as well as in its style.
+//
+// [SECTION] Progress bar
+// [SECTION] Track values
+// [SECTION] Thumb rectangle
+// [SECTION] Presses, drags and keys
+// [SECTION] The change timer
+// [SECTION] Scroll bar
 
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_layouts.h"
@@ -68,7 +75,7 @@ protected:
     void TearDown() override { SetZfDefaultStyleSource(nullptr); }
 };
 
-// ---------------------------------------------------------------- progress bar
+// ---------------------------------------------------------------- [SECTION] Progress bar
 
 TEST_F(BarsTest, ProgressBarStoresItsRangeAndValueAsGiven)
 {
@@ -199,7 +206,7 @@ TEST_F(BarsTest, ProgressBarWithoutPartsOnlyStores)
     EXPECT_EQ(bar.Value(), 40);
 }
 
-// ---------------------------------------------------------------- track values
+// ---------------------------------------------------------------- [SECTION] Track values
 
 struct TrackValueCase {
     const char* name;
@@ -283,7 +290,7 @@ TEST_F(BarsTest, TrackRepairsItsRange)
     EXPECT_EQ(track.Value(), 35) << "a new frequency snaps the value at once";
 }
 
-// ---------------------------------------------------------------- thumb rectangle
+// ---------------------------------------------------------------- [SECTION] Thumb rectangle
 
 struct ThumbRectCase {
     const char* name;
@@ -354,7 +361,7 @@ TEST_F(BarsTest, TrackPlacesAndSizesItsThumb)
     EXPECT_EQ(bare.Value(), 40);
 }
 
-// ---------------------------------------------------------------- presses, drags and keys
+// ---------------------------------------------------------------- [SECTION] Presses, drags and keys
 
 // A track with a thumb in a fake scene, at (10, 10).
 struct TrackScene {
@@ -559,7 +566,7 @@ TEST_F(BarsTest, RightKeyReportsOnceWithTrackingAndTwiceWithout)
     }
 }
 
-// ---------------------------------------------------------------- the change timer
+// ---------------------------------------------------------------- [SECTION] The change timer
 
 class BarsTimerTest : public BarsTest {
 protected:
@@ -621,7 +628,7 @@ TEST_F(BarsTimerTest, ABurstOfChangesReportsOnceAfterTheInterval)
     EXPECT_FALSE(timer->Enabled());
 }
 
-// ---------------------------------------------------------------- scroll bar
+// ---------------------------------------------------------------- [SECTION] Scroll bar
 
 // A scroll bar with both tracks (each with a thumb) and the four arrows.
 struct ScrollParts {

@@ -3,6 +3,10 @@
 // stepped clock: clicks from the mouse and the keyboard, double clicks,
 // repeat timing, toggling, the radio group rule with its change order,
 // label sizing and translation, and what a style without parts leaves.
+//
+// [SECTION] Clicks
+// [SECTION] Repeat and toggle
+// [SECTION] Text and labels
 
 #include "framework/forms.h"
 #include "gui/controls/zf_controls.h"
@@ -33,7 +37,7 @@ protected:
     std::string Now() const { return std::to_string(Clock - Mark); }
 };
 
-// ---------------------------------------------------------------- clicks
+// ---------------------------------------------------------------- [SECTION] Clicks
 
 struct TClickCase {
     const char* Name;
@@ -123,7 +127,7 @@ TEST_F(Buttons, ModalResultSetsTheFirstFormAmongTheSceneOwners)
     EXPECT_EQ(Log.size(), 2u);
 }
 
-// ---------------------------------------------------------------- repeat and toggle
+// ---------------------------------------------------------------- [SECTION] Repeat and toggle
 
 struct TRepeatCase {
     const char* Name;
@@ -235,7 +239,7 @@ TEST_F(Buttons, SetDataTakesAMethodAsOnClickAndIgnoresOtherValues)
     EXPECT_EQ(Log.size(), 1u);
 }
 
-// ---------------------------------------------------------------- text and labels
+// ---------------------------------------------------------------- [SECTION] Text and labels
 
 TEST_F(Buttons, TextControlPushesTextFontAndAlignIntoItsTextPart)
 {

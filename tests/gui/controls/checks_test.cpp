@@ -1,6 +1,10 @@
 // Check boxes, radio buttons and the close button: toggling from the mouse
 // and the keyboard, TxtOn and TxtOff, the radio group rule with the order
 // of its change events, and closing the form.
+//
+// [SECTION] Check box
+// [SECTION] Radio group rule
+// [SECTION] Close button
 
 #include "framework/forms.h"
 #include "gui/controls/zf_controls.h"
@@ -35,7 +39,7 @@ protected:
     }
 };
 
-// ---------------------------------------------------------------- check box
+// ---------------------------------------------------------------- [SECTION] Check box
 
 TEST_F(Checks, MouseTogglesOnReleaseInsideAfterTheClick)
 {
@@ -150,7 +154,7 @@ TEST_F(Checks, PathCheckBoxGivesItsPathToTheCheckmark)
     EXPECT_EQ(mark->Data()->Data(), other.Data());
 }
 
-// ---------------------------------------------------------------- radio group rule
+// ---------------------------------------------------------------- [SECTION] Radio group rule
 
 struct TRadioCase {
     const char* Name;
@@ -231,7 +235,7 @@ TEST_F(Checks, RadioButtonsUnderOtherParentsNeverMeet)
     EXPECT_TRUE(b->IsChecked());
 }
 
-// ---------------------------------------------------------------- close button
+// ---------------------------------------------------------------- [SECTION] Close button
 
 TEST_F(Checks, CloseButtonClosesTheFormWhenAskedAndAlwaysFiresItsOnClick)
 {

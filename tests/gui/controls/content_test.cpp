@@ -3,6 +3,10 @@
 // handed to the canvas, auto-size and stretch, the image's fit, tile,
 // original, stretch and nine-part drawing, the path's wrap modes, the
 // design-time frame and the hit tests.
+//
+// [SECTION] Text
+// [SECTION] Image
+// [SECTION] Path
 
 #include "gui/controls/zf_objects.h"
 #include "tests/gui/controls/shape_scene.h"
@@ -22,7 +26,7 @@ Lines Drawn(TShapeScene& AScene, TzfVisualObject& AObject)
 
 } // namespace
 
-// ---------------------------------------------------------------- text
+// ---------------------------------------------------------------- [SECTION] Text
 
 TEST(TextShape, DrawsInTheLocalRectangleWithItsFlagsAndFillColour)
 {
@@ -130,7 +134,7 @@ TEST(TextShape, StretchSwitchesAutoSizeOffAndScalesTheMeasuredBox)
     EXPECT_EQ(empty[1], "MultyMatrix [1,0,0,0,1,0,0,0,1]") << "nothing measured, nothing scaled";
 }
 
-// ---------------------------------------------------------------- image
+// ---------------------------------------------------------------- [SECTION] Image
 
 namespace {
 
@@ -277,7 +281,7 @@ TEST(ImageShape, DesignModeDrawsADashedFrameFirst)
     EXPECT_EQ(Drawn(scene, *image).size(), 1u) << "a locked object draws no frame";
 }
 
-// ---------------------------------------------------------------- path
+// ---------------------------------------------------------------- [SECTION] Path
 
 namespace {
 

@@ -9,6 +9,10 @@
 // controls_states.png beside itself: every state a user tells apart
 // (normal, hot, pressed, focused, disabled, checked; a progress value past
 // its Max; an unfocused track bar) in one picture.
+//
+// [SECTION] Helpers
+// [SECTION] The steps
+// [SECTION] The test
 
 #include "framework/forms.h"
 #include "framework/win.h"
@@ -33,7 +37,7 @@
 
 namespace {
 
-// ---------------------------------------------------------------- helpers
+// ---------------------------------------------------------------- [SECTION] Helpers
 
 // A key as the keyboard sends it: to the focus window, a held key as
 // further key-downs with the previous-state bit, then the release. The
@@ -145,7 +149,7 @@ void TakeCapture()
     ReleaseCapture();
 }
 
-// ---------------------------------------------------------------- the steps
+// ---------------------------------------------------------------- [SECTION] The steps
 
 void RunKeys(TForm1& F)
 {
@@ -766,7 +770,7 @@ void SaveStates(TForm1& F)
     F.Repeat->SetEnabled(true);
 }
 
-// ---------------------------------------------------------------- the test
+// ---------------------------------------------------------------- [SECTION] The test
 
 TEST(ControlsWindow, KeysPressesAndBarsAsAUserMeetsThem)
 {

@@ -12,6 +12,12 @@
 //
 // Each table row starts from an empty, focused control and gives the text,
 // the caret and the selection after its steps.
+//
+// [SECTION] Steps
+// [SECTION] The table
+// [SECTION] Clicks
+// [SECTION] Many rows
+// [SECTION] Number boxes
 
 #include "framework/clipboard.h"
 #include "framework/graphics.h"
@@ -110,7 +116,7 @@ public:
     std::string Log;
 };
 
-// ---------------------------------------------------------------- steps
+// ---------------------------------------------------------------- [SECTION] Steps
 
 using TStep = std::function<void(TEditWindow&, TzfVisualObject&)>;
 
@@ -219,7 +225,7 @@ void Reset(TEditWindow& W, TzfVisualObject& AControl)
     W.ClickAt(AControl, zfPoint(6, 10));
 }
 
-// ---------------------------------------------------------------- the table
+// ---------------------------------------------------------------- [SECTION] The table
 
 enum class TTarget { Box, Memo };
 
@@ -365,7 +371,7 @@ TEST_F(EditWindow, KeySequencesLeaveTextCaretAndSelection)
     }
 }
 
-// ---------------------------------------------------------------- clicks
+// ---------------------------------------------------------------- [SECTION] Clicks
 
 // The places GDI+ draws the boundaries of AText at, laid out from ALeft as
 // the controls draw their text: the first character's left edge, then the
@@ -449,7 +455,7 @@ TEST_F(EditWindow, ClicksLandAtTheNearestBoundary)
     }
 }
 
-// ---------------------------------------------------------------- many rows
+// ---------------------------------------------------------------- [SECTION] Many rows
 
 // 3,000 rows of words in the memo of a real window, measured by GDI+: the
 // load measures a few of them, and a key, a Backspace in the widest row
@@ -776,7 +782,7 @@ TEST_F(EditWindow, APasswordBoxWithAFontOfNoSizeTakesClicks)
     EXPECT_EQ(w.Secret->GetText().size(), 7u);
 }
 
-// ---------------------------------------------------------------- number boxes
+// ---------------------------------------------------------------- [SECTION] Number boxes
 
 struct TNumberRow {
     const char* Name;

@@ -3,6 +3,12 @@
 // (a hostile softness or size allocates nothing unbounded), what each
 // effect does to the pixels, the effects through the scene's effect pass,
 // and the blurred rectangles' cache.
+//
+// [SECTION] The reference blur
+// [SECTION] The stack blur
+// [SECTION] Effect geometry
+// [SECTION] What the effects do to pixels
+// [SECTION] Blurred rectangles
 
 #include "gui/controls/zf_effects.h"
 #include "gui/controls/zf_objects.h"
@@ -21,7 +27,7 @@
 
 namespace {
 
-// ---------------------------------------------------------------- the reference blur
+// ---------------------------------------------------------------- [SECTION] The reference blur
 
 // One pass of the blur along rows (AAlongRows) or columns: each channel
 // becomes the sum of its neighbours within ARadius weighted r1 - |i|,
@@ -71,7 +77,7 @@ std::uint32_t AlphaAt(const TzfBitmap& B, int X, int Y) { return B.GetPixels(X, 
 
 } // namespace
 
-// ---------------------------------------------------------------- the stack blur
+// ---------------------------------------------------------------- [SECTION] The stack blur
 
 TEST(StackBlur, MatchesThePlainConvolutionOverRandomImagesAndRadii)
 {
@@ -123,7 +129,7 @@ TEST(StackBlur, EdgeCases)
     for (TzfColor p : PixelsOf(b)) ASSERT_EQ(p >> 24, 0u);
 }
 
-// ---------------------------------------------------------------- effect geometry
+// ---------------------------------------------------------------- [SECTION] Effect geometry
 
 TEST(Effects, AreasAndOffsets)
 {
@@ -296,7 +302,7 @@ TEST(Effects, HostileValuesFromAStream)
     scene.PaintTree();
 }
 
-// ---------------------------------------------------------------- what the effects do to pixels
+// ---------------------------------------------------------------- [SECTION] What the effects do to pixels
 
 namespace {
 
@@ -504,7 +510,7 @@ TEST(Effects, ShadowIsMadeAgainOnlyWhenTheOutlineOrTheShadowChanges)
     EXPECT_EQ(shadow->CanvasOverPicture, 0);
 }
 
-// ---------------------------------------------------------------- blurred rectangles
+// ---------------------------------------------------------------- [SECTION] Blurred rectangles
 
 TEST(BlurredRectangles, DrawInsideTheMarginBlurOnceAndRebuildOnChange)
 {

@@ -5,6 +5,13 @@
 // the colour button's dialogs (the system's through the recording service,
 // and the brush dialog's hook), the corner settings, and the popup button's
 // menu through the recording menu service.
+//
+// [SECTION] Glyph layout
+// [SECTION] Animated button
+// [SECTION] State button
+// [SECTION] Colour button
+// [SECTION] Corner and popup buttons
+// [SECTION] Text form
 
 #include "framework/dialogs.h"
 #include "framework/menus.h"
@@ -44,7 +51,7 @@ protected:
     }
 };
 
-// ---------------------------------------------------------------- glyph layout
+// ---------------------------------------------------------------- [SECTION] Glyph layout
 
 std::string BoundsTextOf(const TzfBounds& B)
 {
@@ -182,7 +189,7 @@ TEST_F(Glyphs, PathPartTakesThePathAndItsPaint)
     EXPECT_EQ(path->StrokeDash(), TzfStrokeDash::zfDashDot);
 }
 
-// ---------------------------------------------------------------- animated button
+// ---------------------------------------------------------------- [SECTION] Animated button
 
 struct TAnimRow {
     const char* Name;
@@ -264,7 +271,7 @@ TEST_F(Glyphs, AnimatedButtonRunsItsClickAnimations)
     EXPECT_EQ(ColorOf(button->AnimHoverOn()->StartValue()), 0xFF0000FFu);
 }
 
-// ---------------------------------------------------------------- state button
+// ---------------------------------------------------------------- [SECTION] State button
 
 TEST_F(Glyphs, StateButtonFitsItsPicture)
 {
@@ -317,7 +324,7 @@ TEST_F(Glyphs, StateButtonShowsTheHotAndDownPictures)
     EXPECT_EQ(drawn(), "DrawBitmap (0,0,8,8) (28,28,36,36) 1 true");
 }
 
-// ---------------------------------------------------------------- colour button
+// ---------------------------------------------------------------- [SECTION] Colour button
 
 class ColorButtons : public Glyphs {
 protected:
@@ -479,7 +486,7 @@ TEST_F(ColorButtons, AHandlerMayFreeTheButtonOnTheWay)
     EXPECT_TRUE(Dialogs.Requests.empty()) << "nothing shown for a freed button";
 }
 
-// ---------------------------------------------------------------- corner and popup buttons
+// ---------------------------------------------------------------- [SECTION] Corner and popup buttons
 
 TEST_F(Glyphs, CornerButtonsHandTheirCornersToTheBackground)
 {
@@ -543,7 +550,7 @@ TEST_F(Glyphs, PopupButtonOutsideASceneOpensNothing)
 
 } // namespace
 
-// ---------------------------------------------------------------- text form
+// ---------------------------------------------------------------- [SECTION] Text form
 
 namespace {
 

@@ -9,6 +9,21 @@
 // box reaches bars only through the registry, by that name and their
 // published Value, Max, ViewportSize, SmallChange and OnChange, with Value
 // clamped to Min .. Max - ViewportSize.
+//
+// [SECTION] The stand-in bar
+// [SECTION] A scroll box style
+// [SECTION] Registration
+// [SECTION] Grid
+// [SECTION] Scaled layout
+// [SECTION] Framework control host
+// [SECTION] Scroll box: extent and bars
+// [SECTION] Wheel
+// [SECTION] Dragging
+// [SECTION] Children and updates
+// [SECTION] Painting and hits
+// [SECTION] Streams
+// [SECTION] The default style
+// [SECTION] A real window (Windows)
 
 #include "framework/controls.h"
 #include "gui/controls/zf_controls.h"
@@ -42,7 +57,7 @@
 
 namespace {
 
-// ---------------------------------------------------------------- the stand-in bar
+// ---------------------------------------------------------------- [SECTION] The stand-in bar
 
 class TStandInScrollBar : public TzfControl {
 public:
@@ -103,7 +118,7 @@ void EnsureClasses()
     });
 }
 
-// ---------------------------------------------------------------- a scroll box style
+// ---------------------------------------------------------------- [SECTION] A scroll box style
 
 // A bar of the registered bar class: the stand-in, or the controls' own.
 TzfVisualObject* NewBar()
@@ -193,7 +208,7 @@ private:
     std::vector<std::uint8_t> FStyleBytes;
 };
 
-// ---------------------------------------------------------------- registration
+// ---------------------------------------------------------------- [SECTION] Registration
 
 TEST_F(LayoutsTest, ClassesRegisterUnderTheirCategoriesWithTheirDefaults)
 {
@@ -228,7 +243,7 @@ TEST_F(LayoutsTest, ClassesRegisterUnderTheirCategoriesWithTheirDefaults)
               u"FramedScrollBoxstyle");
 }
 
-// ---------------------------------------------------------------- grid
+// ---------------------------------------------------------------- [SECTION] Grid
 
 TEST_F(LayoutsTest, GridPlacesChildrenInCellsAndWraps)
 {
@@ -278,7 +293,7 @@ TEST_F(LayoutsTest, GridPlacesChildrenInCellsAndWraps)
     }
 }
 
-// ---------------------------------------------------------------- scaled layout
+// ---------------------------------------------------------------- [SECTION] Scaled layout
 
 TEST_F(LayoutsTest, ScaledLayoutStretchesItsChildrenAtRunTimeOnly)
 {
@@ -315,7 +330,7 @@ TEST_F(LayoutsTest, ScaledLayoutStretchesItsChildrenAtRunTimeOnly)
     EXPECT_FLOAT_EQ(m.m22, 1);
 }
 
-// ---------------------------------------------------------------- framework control host
+// ---------------------------------------------------------------- [SECTION] Framework control host
 
 TEST_F(LayoutsTest, NonZFLayoutKeepsItsControlOnWholePixelsAndVisibleWithItsParents)
 {
@@ -356,7 +371,7 @@ TEST_F(LayoutsTest, NonZFLayoutKeepsItsControlOnWholePixelsAndVisibleWithItsPare
     EXPECT_TRUE(layout->CheckParentVisible() == false);
 }
 
-// ---------------------------------------------------------------- scroll box: extent and bars
+// ---------------------------------------------------------------- [SECTION] Scroll box: extent and bars
 
 TEST_F(LayoutsTest, ContentThatFitsHidesBothBarsAndSitsOnTheViewport)
 {
@@ -480,7 +495,7 @@ TEST_F(LayoutsTest, SmallScrollBarsReplaceTheNormalOnes)
     EXPECT_EQ(box->VScrollBar(), box->FindResource(u"vscrollbar"));
 }
 
-// ---------------------------------------------------------------- wheel
+// ---------------------------------------------------------------- [SECTION] Wheel
 
 TEST_F(LayoutsTest, WheelStepsThreeSmallChangesPerNotch)
 {
@@ -547,7 +562,7 @@ TEST_F(LayoutsTest, AnimatedWheelGlidesToItsTargetInSevenTenthsOfASecond)
     EXPECT_FLOAT_EQ(Value(box->VScrollBar()), 400 - 60) << "Max less the viewport, one notch back";
 }
 
-// ---------------------------------------------------------------- dragging
+// ---------------------------------------------------------------- [SECTION] Dragging
 
 TEST_F(LayoutsTest, DraggingMovesTheContentAndCoastsOnSevenTimesTheLastMove)
 {
@@ -597,7 +612,7 @@ TEST_F(LayoutsTest, CoastingIsClampedByTheBar)
     EXPECT_FLOAT_EQ(Value(box->VScrollBar()), 0);
 }
 
-// ---------------------------------------------------------------- children and updates
+// ---------------------------------------------------------------- [SECTION] Children and updates
 
 TEST_F(LayoutsTest, ChildrenLandInTheContentAndEffectsAndAnimationsStayOnTheBox)
 {
@@ -674,7 +689,7 @@ TEST_F(LayoutsTest, FreeStyleDropsEveryLinkAndAnotherStyleBindsAnew)
     EXPECT_FLOAT_EQ(box->ScrollPos().y, pos);
 }
 
-// ---------------------------------------------------------------- painting and hits
+// ---------------------------------------------------------------- [SECTION] Painting and hits
 
 // Records what the box is asked to draw into its content.
 // Not registered: the box's own machinery must not depend on that.
@@ -747,7 +762,7 @@ TEST_F(LayoutsTest, LayoutsDrawOnlyTheirDesignFrame)
     }
 }
 
-// ---------------------------------------------------------------- streams
+// ---------------------------------------------------------------- [SECTION] Streams
 
 // The content is the box's inner part: streams show the children under the
 // box, never the content or the style, and read them back into the content.
@@ -773,7 +788,7 @@ TEST_F(LayoutsTest, AStreamedBoxKeepsItsChildrenAndNotItsContent)
     EXPECT_FLOAT_EQ(read->ScrollPos().y, 0); // the position is not streamed
 }
 
-// ---------------------------------------------------------------- the default style
+// ---------------------------------------------------------------- [SECTION] The default style
 
 // The entries the build converted: each scroll box finds its entry and the
 // parts it binds there, and lays a tall content out under the viewport.
@@ -857,7 +872,7 @@ TEST_F(LayoutsTest, DefaultStyleEntriesHoldTheScrollBoxParts)
     }
 }
 
-// ---------------------------------------------------------------- a real window (Windows)
+// ---------------------------------------------------------------- [SECTION] A real window (Windows)
 
 #ifdef _WIN32
 // A scroll box in a scene window of its own, driven by messages posted to

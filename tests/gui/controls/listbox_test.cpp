@@ -3,6 +3,18 @@
 // clock, the mouse (single, Ctrl, Shift and drag), check boxes, sorting,
 // painting of the selection and the alternating rows, removing and
 // clearing, and the string list box.
+//
+// [SECTION] Layout
+// [SECTION] Work at size
+// [SECTION] Keyboard
+// [SECTION] Type-ahead
+// [SECTION] Mouse
+// [SECTION] Check boxes
+// [SECTION] Sorting
+// [SECTION] Painting
+// [SECTION] Removing and clearing
+// [SECTION] String list box
+// [SECTION] Property item
 
 #include "gui/controls/zf_listbox.h"
 #include "gui/controls/zf_listbox_internal.h"
@@ -93,7 +105,7 @@ protected:
     WideChar LastChar = 0;
 };
 
-// ---------------------------------------------------------------- layout
+// ---------------------------------------------------------------- [SECTION] Layout
 
 TEST_F(List, ANewListHasItemIndexZeroAndColumnsNeverBelowOne)
 {
@@ -237,7 +249,7 @@ TEST_F(List, TheHorizontalStyleFillsColumnsTopToBottomAndNumbersThemSo)
     EXPECT_EQ(horz->ItemIndex(), 6) << "an index beyond the items comes back to the last";
 }
 
-// ---------------------------------------------------------------- work at size
+// ---------------------------------------------------------------- [SECTION] Work at size
 
 // Each operation looks at the items a few times whatever their count: a
 // walk per item (a renumbering per freed item, a search per selected one)
@@ -645,7 +657,7 @@ TEST_F(List, AStringListBoxShowsItsStringsAfterEveryKindOfChange)
     }
 }
 
-// ---------------------------------------------------------------- keyboard
+// ---------------------------------------------------------------- [SECTION] Keyboard
 
 TEST_F(List, ArrowsMoveByItemsAndRowsHomeAndEndToTheEnds)
 {
@@ -717,7 +729,7 @@ TEST_F(List, KeysDoNothingInAnEmptyListAndOnChangeNamesTheItemOrNone)
     EXPECT_EQ(Name(At(1)), "Renamed");
 }
 
-// ---------------------------------------------------------------- type-ahead
+// ---------------------------------------------------------------- [SECTION] Type-ahead
 
 class ListTypeAhead : public List {
 protected:
@@ -798,7 +810,7 @@ TEST_F(ListTypeAhead, ForgetsTheTypedTextASecondAfterTheLastCharacter)
     EXPECT_EQ(Box->TypeAheadText(), u"") << "one unmatched character is dropped";
 }
 
-// ---------------------------------------------------------------- mouse
+// ---------------------------------------------------------------- [SECTION] Mouse
 
 TEST_F(List, APressSelectsWithMultiSelectCtrlFlipsAndShiftExtends)
 {
@@ -861,7 +873,7 @@ TEST_F(List, DraggingWithTheButtonHeldSelectsFromTheAnchor)
     Host.SendMouseUp(TMouseButton::mbLeft, held, Centre(*At(2)));
 }
 
-// ---------------------------------------------------------------- check boxes
+// ---------------------------------------------------------------- [SECTION] Check boxes
 
 TEST_F(List, CheckBoxesShowTheItemsStateAndReportItsChange)
 {
@@ -902,7 +914,7 @@ TEST_F(List, CheckBoxesShowTheItemsStateAndReportItsChange)
     EXPECT_FALSE(box->Visible());
 }
 
-// ---------------------------------------------------------------- sorting
+// ---------------------------------------------------------------- [SECTION] Sorting
 
 TEST_F(List, SortedOrdersByTextIgnoringCaseUnlessOnCompareDecides)
 {
@@ -922,7 +934,7 @@ TEST_F(List, SortedOrdersByTextIgnoringCaseUnlessOnCompareDecides)
     EXPECT_EQ(Name(At(3)), "tiles");
 }
 
-// ---------------------------------------------------------------- painting
+// ---------------------------------------------------------------- [SECTION] Painting
 
 TEST_F(List, AlternatingRowsAreOddItemsAndTheSelectionShowsWhileFocused)
 {
@@ -949,7 +961,7 @@ TEST_F(List, AlternatingRowsAreOddItemsAndTheSelectionShowsWhileFocused)
     EXPECT_EQ(Box->AlternatingRowBrush()->Color(), 0x20000000u);
 }
 
-// ---------------------------------------------------------------- removing and clearing
+// ---------------------------------------------------------------- [SECTION] Removing and clearing
 
 TEST_F(List, FreeingTheSelectedLastItemMovesTheIndexAndClearEndsAtMinusOne)
 {
@@ -1013,7 +1025,7 @@ TEST_F(List, ItemsStreamUnderTheirListAndAPropertyListMakesPropertyItems)
     EXPECT_EQ(Name(list->ItemByIndex(1)), "Two");
 }
 
-// ---------------------------------------------------------------- string list box
+// ---------------------------------------------------------------- [SECTION] String list box
 
 TEST_F(List, AStringListBoxMakesOneItemPerStringAndKeepsTheIndex)
 {
@@ -1054,7 +1066,7 @@ TEST_F(List, AStringListBoxMakesOneItemPerStringAndKeepsTheIndex)
 
 } // namespace
 
-// ---------------------------------------------------------------- property item
+// ---------------------------------------------------------------- [SECTION] Property item
 
 namespace {
 

@@ -4,6 +4,12 @@
 // the undo stack, geometry and painting of the visible rows, keys, mouse,
 // clipboard (in memory), the edit menu (recorded) and focus.
 // The default style's memo content is inset 4, 2, 4, 2 from the memo.
+//
+// [SECTION] Rows and places
+// [SECTION] Cost of an edit
+// [SECTION] Undo
+// [SECTION] Geometry and painting
+// [SECTION] Keys and mouse
 
 #include "framework/clipboard.h"
 #include "framework/menus.h"
@@ -88,7 +94,7 @@ protected:
     }
 };
 
-// ---------------------------------------------------------------- rows and places
+// ---------------------------------------------------------------- [SECTION] Rows and places
 
 TEST_F(Memo, RowsBeginAfterEachKindOfLineBreak)
 {
@@ -264,7 +270,7 @@ TEST_F(Memo, IncrementalRowsEqualAFullRebuildAfterRandomEdits)
     }
 }
 
-// ---------------------------------------------------------------- cost of an edit
+// ---------------------------------------------------------------- [SECTION] Cost of an edit
 
 // 2,000 rows of 2 to 54 characters (many of equal width); row 1500 is the
 // widest (60 characters) and row 400 the next (59).
@@ -420,7 +426,7 @@ TEST_F(Memo, WithWordWrapAnEditReWrapsOnlyItsLine)
     }
 }
 
-// ---------------------------------------------------------------- undo
+// ---------------------------------------------------------------- [SECTION] Undo
 
 TEST_F(Memo, TypingAndDeletingMergeIntoOneRecord)
 {
@@ -522,7 +528,7 @@ TEST_F(Memo, UndoingEverythingGivesTheExactText)
     }
 }
 
-// ---------------------------------------------------------------- geometry and painting
+// ---------------------------------------------------------------- [SECTION] Geometry and painting
 
 TEST_F(Memo, LineHeightRoundsHalvesToEven)
 {
@@ -671,7 +677,7 @@ TEST_F(Memo, ContentGrowsToTheWidestRowAndWrappingKeepsOffsets)
     (void)offset;
 }
 
-// ---------------------------------------------------------------- keys and mouse
+// ---------------------------------------------------------------- [SECTION] Keys and mouse
 
 TEST_F(Memo, KeysEditAndMoveTheCaret)
 {

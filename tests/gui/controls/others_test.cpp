@@ -2,6 +2,12 @@
 // check, the busy indicator's spokes and dots on a recording canvas, the
 // angle dial's drag and change events, and the image control's dialog,
 // fit and drag and drop.
+//
+// [SECTION] Splitter
+// [SECTION] Expander
+// [SECTION] Busy indicator
+// [SECTION] Angle button
+// [SECTION] Image control
 
 #include "framework/dialogs.h"
 #include "framework/streams.h"
@@ -67,7 +73,7 @@ protected:
     }
 };
 
-// ---------------------------------------------------------------- splitter
+// ---------------------------------------------------------------- [SECTION] Splitter
 
 TEST_F(Others, SplitterDragsItsSiblingWithinMinAndMax)
 {
@@ -222,7 +228,7 @@ TEST_F(Others, SplitterCursorGripAndDesignFrame)
     splitter->SetTempCanvas(nullptr);
 }
 
-// ---------------------------------------------------------------- expander
+// ---------------------------------------------------------------- [SECTION] Expander
 
 TEST_F(Others, ExpanderHeightsFollowTheButtonAndTheContent)
 {
@@ -376,7 +382,7 @@ end
     EXPECT_TRUE(std::isfinite(badBox->Content()->Height()));
 }
 
-// ---------------------------------------------------------------- busy indicator
+// ---------------------------------------------------------------- [SECTION] Busy indicator
 
 // Records each line and ellipse with the colour it is drawn in.
 class TColourCanvas : public TRecordingCanvas {
@@ -470,7 +476,7 @@ TEST_F(Others, BusyIndicatorGeometryAndItsClock)
     EXPECT_FALSE(indicator->Animation()->Running());
 }
 
-// ---------------------------------------------------------------- angle button
+// ---------------------------------------------------------------- [SECTION] Angle button
 
 class AngleButton : public Others {
 protected:
@@ -581,7 +587,7 @@ TEST_F(AngleButton, ShowValueShowsTheRoundedText)
     EXPECT_FLOAT_EQ(text->Opacity(), 0);
 }
 
-// ---------------------------------------------------------------- image control
+// ---------------------------------------------------------------- [SECTION] Image control
 
 class ImageControl : public Others {
 protected:

@@ -15,6 +15,12 @@
 // in the queue), bounded only so that a fault ends the test; only the
 // checks that nothing more happens let the held controls' timers run for a
 // while.
+//
+// [SECTION] The owner
+// [SECTION] Another program
+// [SECTION] Unseen
+// [SECTION] Freed
+// [SECTION] Held controls
 
 #include "framework/forms.h"
 #include "framework/win.h"
@@ -44,7 +50,7 @@ POINT ScreenPoint(TzfVisualObject& AObject, float X, float Y)
 
 POINT Centre(TzfVisualObject& AObject) { return ScreenPoint(AObject, AObject.Width() / 2, AObject.Height() / 2); }
 
-// ---------------------------------------------------------------- the owner
+// ---------------------------------------------------------------- [SECTION] The owner
 
 // A borderless form at (300, 200) with a scene, a panel holding a string
 // combo box, and a button after it in the tab order.
@@ -139,7 +145,7 @@ protected:
     }
 };
 
-// ---------------------------------------------------------------- another program
+// ---------------------------------------------------------------- [SECTION] Another program
 
 // When the program began to hide a window: the tick of the first
 // position change that hides it, while the object lives.
@@ -197,7 +203,7 @@ TEST_F(PopupClose, DropDownClosesWhenAnotherProgramIsClicked)
     EXPECT_NE(process, GetCurrentProcessId()) << "the other program is in front";
 }
 
-// ---------------------------------------------------------------- unseen
+// ---------------------------------------------------------------- [SECTION] Unseen
 
 TEST_F(PopupClose, DropDownOfAnUnseenComboBoxClosesAndChoosesNothing)
 {
@@ -268,7 +274,7 @@ TEST_F(PopupClose, DropDownClosesWithThePopupHoldingItsComboBox)
     EXPECT_EQ(told, 0) << "OnChange fired";
 }
 
-// ---------------------------------------------------------------- freed
+// ---------------------------------------------------------------- [SECTION] Freed
 
 TEST_F(PopupClose, ComboBoxFreedWithItsDropDownOpenLeavesTheKeyboardInItsScene)
 {
@@ -294,7 +300,7 @@ TEST_F(PopupClose, ComboBoxFreedWithItsDropDownOpenLeavesTheKeyboardInItsScene)
     EXPECT_EQ(owner.Scene->GetFocused(), owner.Next) << "Tab reaches the next control";
 }
 
-// ---------------------------------------------------------------- held controls
+// ---------------------------------------------------------------- [SECTION] Held controls
 
 // A repeating button and a scroll bar's groove, each held by a real press
 // until the program hides it (the groove: its parent) at its third click

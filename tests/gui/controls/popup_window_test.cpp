@@ -14,6 +14,9 @@
 // Seen under Wine without a window manager: destroying a popup window that
 // was activated takes about 2 s (Wine waits for the window to be
 // withdrawn), which is most of this program's run time.
+//
+// [SECTION] Helpers
+// [SECTION] The test
 
 #include "framework/forms.h"
 #include "framework/win.h"
@@ -35,7 +38,7 @@
 
 namespace {
 
-// ---------------------------------------------------------------- helpers
+// ---------------------------------------------------------------- [SECTION] Helpers
 
 // Runs AAction once, AMs from now, from inside whatever loop pumps the
 // messages then (a modal popup's).
@@ -506,7 +509,7 @@ void RunPopups()
     }
 }
 
-// ---------------------------------------------------------------- the test
+// ---------------------------------------------------------------- [SECTION] The test
 
 TEST(PopupWindows, FollowCloseEveryWayAndAnswerKeys)
 {

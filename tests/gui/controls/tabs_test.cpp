@@ -3,6 +3,11 @@
 // selected tab drawn last, a freed page dropping its link, and a tab
 // control with its tabs and pages read from and written to the text form,
 // as a form resource holds one.
+//
+// [SECTION] Layout
+// [SECTION] Choosing a page
+// [SECTION] The default look in its states
+// [SECTION] Text form
 
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_layouts.h"
@@ -75,7 +80,7 @@ protected:
     }
 };
 
-// ---------------------------------------------------------------- layout
+// ---------------------------------------------------------------- [SECTION] Layout
 
 struct TTab {
     bool Visible;
@@ -187,7 +192,7 @@ TEST_F(Tabs, PagesFillTheControlBelowTheirTab)
     EXPECT_EQ(Pages[0]->Align(), TzfAlign::vaNone);
 }
 
-// ---------------------------------------------------------------- choosing a page
+// ---------------------------------------------------------------- [SECTION] Choosing a page
 
 TEST_F(Tabs, ItemIndexShowsOnePageAndSelectsItsTab)
 {
@@ -373,7 +378,7 @@ TEST_F(Tabs, FreeingAPageDropsItsLink)
     EXPECT_EQ(BoundsOf(*Items[1]), "80,0 80x20");
 }
 
-// ---------------------------------------------------------------- the default look in its states
+// ---------------------------------------------------------------- [SECTION] The default look in its states
 
 // The default tab looks as the style gallery shows them: a tab alone and a
 // row of three tabs with their pages, each made, put in the scene, styled,
@@ -458,7 +463,7 @@ TEST_F(Tabs, DefaultLooksPaintInEveryState)
     }
 }
 
-// ---------------------------------------------------------------- text form
+// ---------------------------------------------------------------- [SECTION] Text form
 
 // As a form resource holds a tab control: its ItemIndex before its tabs,
 // the pages after them, the second page hidden in the resource.

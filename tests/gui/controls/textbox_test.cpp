@@ -4,6 +4,13 @@
 // (in memory) and the edit menu (recorded), focus and commits, painting.
 // The default style's text box is 100 x 21 with its content inset 4, 2, 4, 2:
 // the content runs from x 4 to 96, 92 units, room for 13 characters.
+//
+// [SECTION] Geometry
+// [SECTION] Word rules
+// [SECTION] Keys
+// [SECTION] The edit menu
+// [SECTION] Focus, commits and data
+// [SECTION] Painting
 
 #include "framework/clipboard.h"
 #include "framework/menus.h"
@@ -63,7 +70,7 @@ protected:
     static TzfPoint At(TzfTextBox& ABox, float X) { return ABox.LocalToAbsolute(zfPoint(X, 10)); }
 };
 
-// ---------------------------------------------------------------- geometry
+// ---------------------------------------------------------------- [SECTION] Geometry
 
 TEST_F(TextBox, ContentIsTheStylesContentPart)
 {
@@ -203,7 +210,7 @@ TEST_F(TextBox, ALongTextIsCrossedInCoarseSteps)
     EXPECT_LT(Host.Recorder().Calls("MeasureText").size(), 150u);
 }
 
-// ---------------------------------------------------------------- word rules
+// ---------------------------------------------------------------- [SECTION] Word rules
 
 TEST_F(TextBox, WordBeginningsLeftAndRight)
 {
@@ -234,7 +241,7 @@ TEST_F(TextBox, WordBeginningsLeftAndRight)
     }
 }
 
-// ---------------------------------------------------------------- keys
+// ---------------------------------------------------------------- [SECTION] Keys
 
 struct TKeyCase {
     const char* Name;
@@ -381,7 +388,7 @@ TEST_F(TextBox, ReadOnlyRefusesEveryEdit)
     EXPECT_EQ(WideToUtf8(Clip.GetText()), "bc") << "the cut still copied";
 }
 
-// ---------------------------------------------------------------- the edit menu
+// ---------------------------------------------------------------- [SECTION] The edit menu
 
 TEST_F(TextBox, MenuItemsFollowTheSelectionTheClipboardAndReadOnly)
 {
@@ -455,7 +462,7 @@ TEST_F(TextBox, EachMenuItemRunsItsOperation)
     }
 }
 
-// ---------------------------------------------------------------- focus, commits and data
+// ---------------------------------------------------------------- [SECTION] Focus, commits and data
 
 TEST_F(TextBox, OnChangeFiresOnCommitOnlyAfterAnEdit)
 {
@@ -509,7 +516,7 @@ TEST_F(TextBox, DataIsTheTextAndAPackedHandlerBecomesOnChange)
     EXPECT_EQ(owner.Calls, 1);
 }
 
-// ---------------------------------------------------------------- painting
+// ---------------------------------------------------------------- [SECTION] Painting
 
 TEST_F(TextBox, PaintsTextOrDotsAndTheSelectionWhenFocused)
 {

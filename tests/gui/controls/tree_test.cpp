@@ -2,6 +2,14 @@
 // row layout, expanders, check boxes and their change reports, selection
 // (single, multiple, by mouse), the keyboard and type-ahead on the stepped
 // clock.
+//
+// [SECTION] Work at size
+// [SECTION] Numbering and rows
+// [SECTION] Expanders
+// [SECTION] Check boxes
+// [SECTION] Selection
+// [SECTION] Keyboard
+// [SECTION] Type-ahead
 
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_controls_internal.h"
@@ -99,7 +107,7 @@ protected:
     WideChar LastChar = 0;
 };
 
-// ---------------------------------------------------------------- work at size
+// ---------------------------------------------------------------- [SECTION] Work at size
 
 // A tree of 10 folders of 50 rows each (and 500 more rows below the first
 // of them): each operation looks at the rows a few times whatever their
@@ -203,7 +211,7 @@ TEST_F(Tree, ARowIsAFewHeapBlocksAndClearMakesNothingPerRow)
     EXPECT_EQ(View->GetCount(), 0);
 }
 
-// ---------------------------------------------------------------- numbering and rows
+// ---------------------------------------------------------------- [SECTION] Numbering and rows
 
 TEST_F(Tree, NumbersTheReachableRowsAndLaysThemOutByLevel)
 {
@@ -301,7 +309,7 @@ TEST_F(Tree, SortedOrdersTopLevelRowsIgnoringCaseUnlessOnCompareDecides)
     EXPECT_EQ(Name(View->ItemByIndex(3)), "Archive");
 }
 
-// ---------------------------------------------------------------- expanders
+// ---------------------------------------------------------------- [SECTION] Expanders
 
 TEST_F(Tree, TheExpanderShowsWithSubItemsAndOpensAndClosesTheRow)
 {
@@ -356,7 +364,7 @@ TEST_F(Tree, TheExpanderShowsWithSubItemsAndOpensAndClosesTheRow)
     EXPECT_EQ(View->GlobalCount(), 6);
 }
 
-// ---------------------------------------------------------------- check boxes
+// ---------------------------------------------------------------- [SECTION] Check boxes
 
 TEST_F(Tree, CheckBoxesShowTheItemsStateFromTheFirstPaint)
 {
@@ -420,7 +428,7 @@ TEST_F(Tree, OnlyARealChangeOfTheCheckReportsIt)
     EXPECT_EQ(Log, (std::vector<std::string>{"change Archive", "check Archive"}));
 }
 
-// ---------------------------------------------------------------- selection
+// ---------------------------------------------------------------- [SECTION] Selection
 
 TEST_F(Tree, MouseSelectsOneRowOrWithMultiSelectSetsAndRanges)
 {
@@ -487,7 +495,7 @@ TEST_F(Tree, TheSelectionIsPaintedOnlyWhileFocusedAndForgottenWithItsRow)
     EXPECT_EQ(LastKey, 40) << "without a selection keys go on";
 }
 
-// ---------------------------------------------------------------- keyboard
+// ---------------------------------------------------------------- [SECTION] Keyboard
 
 TEST_F(Tree, ArrowsHomeAndEndMoveOverTheReachableRows)
 {
@@ -538,7 +546,7 @@ TEST_F(Tree, SelectingScrollsTheRowIntoView)
     EXPECT_FLOAT_EQ(TzfScrollBox::BarValue(bar), 0);
 }
 
-// ---------------------------------------------------------------- type-ahead
+// ---------------------------------------------------------------- [SECTION] Type-ahead
 
 // Rows: Catalogues, Tiles, Interiors, Materials, Archive, Addons, Abacus.
 class TypeAhead : public Tree {

@@ -4,6 +4,11 @@
 // window's parts taking its fill, stroke and caption, the status bar's size
 // grip taking presses outside design mode, and the unit's palette of
 // classes, each made by name.
+//
+// [SECTION] Popup box
+// [SECTION] Windows
+// [SECTION] Bars, panels and the selection item
+// [SECTION] The unit's palette
 
 #include "framework/forms.h"
 #include "framework/menus.h"
@@ -33,7 +38,7 @@ protected:
     }
 };
 
-// ---------------------------------------------------------------- popup box
+// ---------------------------------------------------------------- [SECTION] Popup box
 
 TEST_F(Windows, PopupBoxIndexTextAndChangeRules)
 {
@@ -196,7 +201,7 @@ TEST_F(Windows, PopupBoxHandlerFreeingTheBoxEndsTheChoiceCleanly)
     EXPECT_EQ(Root->GetChildrenCount(), 0);
 }
 
-// ---------------------------------------------------------------- windows
+// ---------------------------------------------------------------- [SECTION] Windows
 
 TEST_F(Windows, CloseClickGoesToOnCloseClickInsteadOfClosingTheForm)
 {
@@ -343,7 +348,7 @@ TEST_F(Windows, HudWindowPropertiesReloadAsSaved)
         EXPECT_EQ(text.find(absent), std::string::npos) << absent << " in " << text;
 }
 
-// ---------------------------------------------------------------- bars, panels and the selection item
+// ---------------------------------------------------------------- [SECTION] Bars, panels and the selection item
 
 TEST_F(Windows, StatusBarGripTakesPressesOutsideDesignModeOnly)
 {
@@ -427,7 +432,7 @@ TEST_F(Windows, TreeViewTakesSelectionItemsIntoItsContent)
     EXPECT_EQ(tree->GetSelection(), nullptr);
 }
 
-// ---------------------------------------------------------------- the unit's palette
+// ---------------------------------------------------------------- [SECTION] The unit's palette
 
 struct TPaletteRow {
     const char16_t* Category;

@@ -7,6 +7,20 @@
 // The clock moves in quarter seconds over runs of one second, so progress
 // values are exact binary fractions and expected values can be worked out
 // by hand.
+//
+// [SECTION] Test objects
+// [SECTION] Fixture
+// [SECTION] Colour
+// [SECTION] Paths
+// [SECTION] Start values
+// [SECTION] Gradient
+// [SECTION] Bounds
+// [SECTION] Bitmap
+// [SECTION] Key frames
+// [SECTION] Path
+// [SECTION] Lifetimes
+// [SECTION] Animate operations
+// [SECTION] Streams
 
 #include "gui/core/zf_ani.h"
 #include "gui/core/zf_scene.h"
@@ -24,7 +38,7 @@
 
 namespace {
 
-// ---------------------------------------------------------------- test objects
+// ---------------------------------------------------------------- [SECTION] Test objects
 
 // A shape as the controls publish theirs: a fill brush, a colour kept as an
 // integer, a picture, a text and a reference to another shape.
@@ -86,7 +100,7 @@ std::string TextForm(TzfObject& AObject)
     return std::string(s.Bytes().begin(), s.Bytes().end());
 }
 
-// ---------------------------------------------------------------- fixture
+// ---------------------------------------------------------------- [SECTION] Fixture
 
 class AniTest : public TSteppedClockTest {
 protected:
@@ -120,7 +134,7 @@ protected:
     TAniShape* Root = nullptr;
 };
 
-// ---------------------------------------------------------------- colour
+// ---------------------------------------------------------------- [SECTION] Colour
 
 TEST_F(AniTest, ColourMovesEachChannelOnTextAndIntegerProperties)
 {
@@ -152,7 +166,7 @@ TEST_F(AniTest, ColourMovesEachChannelOnTextAndIntegerProperties)
     }
 }
 
-// ---------------------------------------------------------------- paths
+// ---------------------------------------------------------------- [SECTION] Paths
 
 TEST_F(AniTest, DottedPathsReachTheRightObjectOrNothing)
 {
@@ -240,7 +254,7 @@ TEST_F(AniTest, PathIsResolvedOnceAndAgainOnlyAfterItsObjectWent)
     EXPECT_EQ(Root->Height(), 10);
 }
 
-// ---------------------------------------------------------------- start values
+// ---------------------------------------------------------------- [SECTION] Start values
 
 TEST_F(AniTest, StartFromCurrentTakesThePropertysValueWhenTheRunStarts)
 {
@@ -271,7 +285,7 @@ TEST_F(AniTest, StartFromCurrentTakesThePropertysValueWhenTheRunStarts)
     }
 }
 
-// ---------------------------------------------------------------- gradient
+// ---------------------------------------------------------------- [SECTION] Gradient
 
 TEST_F(AniTest, GradientMovesTheStopsAllThreeGradientsHave)
 {
@@ -310,7 +324,7 @@ TEST_F(AniTest, GradientMovesTheStopsAllThreeGradientsHave)
     delete a;
 }
 
-// ---------------------------------------------------------------- bounds
+// ---------------------------------------------------------------- [SECTION] Bounds
 
 TEST_F(AniTest, BoundsMoveSideBySide)
 {
@@ -344,7 +358,7 @@ TEST_F(AniTest, BoundsMoveSideBySide)
     EXPECT_EQ(Root->Width(), 50);
 }
 
-// ---------------------------------------------------------------- bitmap
+// ---------------------------------------------------------------- [SECTION] Bitmap
 
 TEST_F(AniTest, BitmapCrossFadesBothPicturesIntoTheProperty)
 {
@@ -398,7 +412,7 @@ TEST_F(AniTest, BitmapWithoutACanvasClassDrawsNothing)
     EXPECT_EQ(Root->Picture()->Width(), 1);
 }
 
-// ---------------------------------------------------------------- key frames
+// ---------------------------------------------------------------- [SECTION] Key frames
 
 TEST(AniKeys, KeyStaysWithinTheProgress)
 {
@@ -486,7 +500,7 @@ TEST_F(AniTest, ColourKeysAndTheirStartFromTheProperty)
     EXPECT_EQ(Root->Opacity(), 0.75f);
 }
 
-// ---------------------------------------------------------------- path
+// ---------------------------------------------------------------- [SECTION] Path
 
 TEST_F(AniTest, PathMovesTheParentFromWhereItStood)
 {
@@ -563,7 +577,7 @@ TEST_F(AniTest, PathSwitcherAppliesNothing)
     EXPECT_EQ(TzfPathSwitcher(nullptr).Duration(), 0.001f);
 }
 
-// ---------------------------------------------------------------- lifetimes
+// ---------------------------------------------------------------- [SECTION] Lifetimes
 
 TEST_F(AniTest, FreeingTheParentMidRunLeavesNothingBehind)
 {
@@ -617,7 +631,7 @@ TEST_F(AniTest, TargetsThatGoWhileTheAnimationLivesAreForgotten)
     delete child;
 }
 
-// ---------------------------------------------------------------- Animate operations
+// ---------------------------------------------------------------- [SECTION] Animate operations
 
 TEST_F(AniTest, AnimateFloatAndColourRunFromTheCurrentValueAndFreeThemselves)
 {
@@ -688,7 +702,7 @@ TEST_F(AniTest, AnimatedObjectFreedMidRun)
     Step();
 }
 
-// ---------------------------------------------------------------- streams
+// ---------------------------------------------------------------- [SECTION] Streams
 
 TEST_F(AniTest, EveryKindIsListedAndStreamedByName)
 {

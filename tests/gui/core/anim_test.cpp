@@ -1,6 +1,17 @@
 // anim_test.cpp - easing curves, the animation state machine stepped by an
 // injected clock, trigger texts, the animation timer's walk and clock wrap,
 // animations made on the fly, and lifetimes while animations run.
+//
+// [SECTION] Test objects
+// [SECTION] Fixture
+// [SECTION] Easing
+// [SECTION] Normalised time
+// [SECTION] Running
+// [SECTION] The timer
+// [SECTION] Triggers
+// [SECTION] Lifetimes
+// [SECTION] Published properties
+// [SECTION] The real timer
 
 #include "gui/core/zf_scene.h"
 #include "tests/gui/core/stepped_clock.h"
@@ -15,7 +26,7 @@
 
 namespace {
 
-// ---------------------------------------------------------------- test objects
+// ---------------------------------------------------------------- [SECTION] Test objects
 
 // A float animation that records the eased progress of every value it
 // applies.
@@ -112,7 +123,7 @@ void EnsureAnimTestClasses()
     });
 }
 
-// ---------------------------------------------------------------- fixture
+// ---------------------------------------------------------------- [SECTION] Fixture
 
 class AnimTest : public TSteppedClockTest {
 protected:
@@ -150,7 +161,7 @@ protected:
     TTestVisual* Root = nullptr;
 };
 
-// ---------------------------------------------------------------- easing
+// ---------------------------------------------------------------- [SECTION] Easing
 
 struct EaseCase {
     const char* name;
@@ -258,7 +269,7 @@ TEST(Easing, BounceOutIsContinuousAndNeverOvershoots)
     }
 }
 
-// ---------------------------------------------------------------- normalised time
+// ---------------------------------------------------------------- [SECTION] Normalised time
 
 struct InterpolationCase {
     const char* name;
@@ -313,7 +324,7 @@ TEST_F(AnimTest, NormalizedTimeIsZeroWithoutLengthOrWhileDelayed)
     EXPECT_EQ(delayed->NormalizedTime(), 0);
 }
 
-// ---------------------------------------------------------------- running
+// ---------------------------------------------------------------- [SECTION] Running
 
 TEST_F(AnimTest, RunStepsThroughItsDelayToTheEnd)
 {
@@ -563,7 +574,7 @@ TEST_F(AnimTest, EnabledStartsAndStopsExceptWhileDesigned)
     Scene.Design = false;
 }
 
-// ---------------------------------------------------------------- the timer
+// ---------------------------------------------------------------- [SECTION] The timer
 
 TEST_F(AnimTest, ClockThatWrapsKeepsAnimationsMoving)
 {
@@ -646,7 +657,7 @@ TEST_F(AnimTest, NativeTimerServiceFiresDueTimers)
 }
 #endif
 
-// ---------------------------------------------------------------- triggers
+// ---------------------------------------------------------------- [SECTION] Triggers
 
 struct TriggerCase {
     const char* name;
@@ -770,7 +781,7 @@ TEST_F(AnimTest, TriggerEffectsReachEffectsAndLockedParts)
     EXPECT_TRUE(childEffect->Seen.empty());
 }
 
-// ---------------------------------------------------------------- lifetimes
+// ---------------------------------------------------------------- [SECTION] Lifetimes
 
 TEST_F(AnimTest, FreeingWhileRunningLeavesNothingBehind)
 {
@@ -932,7 +943,7 @@ TEST_F(AnimTest, TriggerWaitRunsEachAnimationToItsEnd)
     EXPECT_TRUE(looping->Running()); // started, not waited for
 }
 
-// ---------------------------------------------------------------- published properties
+// ---------------------------------------------------------------- [SECTION] Published properties
 
 TEST_F(AnimTest, PublishedPropertiesAndTheirStreamedForm)
 {
@@ -982,7 +993,7 @@ TEST_F(AnimTest, LoadedEnabledAnimationStarts)
     a.SetParent(nullptr);
 }
 
-// ---------------------------------------------------------------- the real timer
+// ---------------------------------------------------------------- [SECTION] The real timer
 
 TEST(AnimRealTimer, AnimationFinishesOnTheSystemTimer)
 {

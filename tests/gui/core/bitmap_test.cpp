@@ -1,6 +1,12 @@
 // bitmap_test.cpp - the pixel block: sizes and limits, pixel access and
 // clearing, flips, rotation, alpha and masks, assignment, the resource
 // link, and the stored picture through the tests' own codec.
+//
+// [SECTION] Sizes
+// [SECTION] Pixels
+// [SECTION] Transforms
+// [SECTION] Assignment and the resource link
+// [SECTION] The stored picture
 
 #include "tests/gui/core/recording_canvas.h"
 #include "tests/gui/core/test_classes.h"
@@ -55,7 +61,7 @@ constexpr TzfColor A = 0xFF0000FFu, B = 0xFF00FF00u, C = 0xFFFF0000u, D = 0x8040
 
 } // namespace
 
-// ---------------------------------------------------------------- sizes
+// ---------------------------------------------------------------- [SECTION] Sizes
 
 TEST_F(BitmapTest, SizesBelowOneBecomeOneAndStartTransparent)
 {
@@ -145,7 +151,7 @@ TEST_F(BitmapTest, HandleIsFreedBeforeItsPixels)
     EXPECT_EQ(freed, 2); // on the resize and on destruction
 }
 
-// ---------------------------------------------------------------- pixels
+// ---------------------------------------------------------------- [SECTION] Pixels
 
 TEST_F(BitmapTest, PixelsOutsideTheBitmapAreIgnored)
 {
@@ -192,7 +198,7 @@ TEST_F(BitmapTest, ClearAndClearRectStorePremultipliedColours)
     EXPECT_EQ(PixelsOf(b), (std::vector<TzfColor>{stored, stored}));
 }
 
-// ---------------------------------------------------------------- transforms
+// ---------------------------------------------------------------- [SECTION] Transforms
 
 TEST_F(BitmapTest, FlipsExchangeRowsOrColumns)
 {
@@ -296,7 +302,7 @@ TEST_F(BitmapTest, ThumbnailIsDrawnByTheCanvas)
     EXPECT_EQ(canvas->Calls("DrawThumbnail"), (std::vector<std::string>{"DrawThumbnail 2 1"}));
 }
 
-// ---------------------------------------------------------------- assignment and the resource link
+// ---------------------------------------------------------------- [SECTION] Assignment and the resource link
 
 TEST_F(BitmapTest, AssignCopiesPixelsOrTakesTheLink)
 {
@@ -348,7 +354,7 @@ TEST_F(BitmapTest, ResourceLinkIsClearedWhenTheObjectGoes)
     EXPECT_EQ(user.GetResourceName(), u"Logo"); // no link to change: nothing happens
 }
 
-// ---------------------------------------------------------------- the stored picture
+// ---------------------------------------------------------------- [SECTION] The stored picture
 
 TEST_F(BitmapTest, StoredPictureFormatFollowsOpacity)
 {

@@ -2,6 +2,10 @@
 // (a DIB section under Wine, a pixel block natively), the paint state and
 // its saved slots, and the operations built on a temporary path, checked
 // through the recording canvas.
+//
+// [SECTION] Kinds and the back buffer
+// [SECTION] Paint state
+// [SECTION] Path operations
 
 #include "tests/gui/core/recording_canvas.h"
 #include "tests/gui/core/test_classes.h"
@@ -121,7 +125,7 @@ std::string OnlyPath(const TRecordingCanvas& ACanvas, const std::string& APrefix
 
 } // namespace
 
-// ---------------------------------------------------------------- kinds and the back buffer
+// ---------------------------------------------------------------- [SECTION] Kinds and the back buffer
 
 TEST_F(CanvasTest, ThreeKindsByConstructor)
 {
@@ -261,7 +265,7 @@ TEST_F(CanvasTest, BufferIntoABitmapOrAStoredPicture)
     EXPECT_THROW(font.Assign(&canvas), EConvertError);
 }
 
-// ---------------------------------------------------------------- paint state
+// ---------------------------------------------------------------- [SECTION] Paint state
 
 TEST_F(CanvasTest, StrokeDashPatterns)
 {
@@ -363,7 +367,7 @@ TEST_F(CanvasTest, TextSizesComeFromMeasureText)
                   "MeasureText (0,0,10000,20) (0,0,10000,20)  false zfTextAlignNear zfTextAlignCenter"}));
 }
 
-// ---------------------------------------------------------------- path operations
+// ---------------------------------------------------------------- [SECTION] Path operations
 
 TEST_F(CanvasTest, PolygonsBecomePaths)
 {

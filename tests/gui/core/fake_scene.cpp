@@ -1,4 +1,6 @@
 // fake_scene.cpp - the scene host for tests.
+//
+// [SECTION] Input
 
 #include "tests/gui/core/fake_scene.h"
 
@@ -88,7 +90,7 @@ TzfPoint TFakeSceneHost::LocalToScreen(const TzfPoint& P)
     return zfPoint(std::trunc(P.x) + ScreenOrigin.x, std::trunc(P.y) + ScreenOrigin.y);
 }
 
-// ---------------------------------------------------------------- input
+// ---------------------------------------------------------------- [SECTION] Input
 
 template <class F>
 bool TFakeSceneHost::Send(TzfVisualObject* AObject, F ACall)

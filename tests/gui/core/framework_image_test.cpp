@@ -2,6 +2,10 @@
 // framework's raster images: 32-bit pixels copied as they are, 24-bit ones
 // made opaque, transparent colours, other graphics drawn over the magenta
 // key and made opaque, pictures both ways, and the pairs that are refused.
+//
+// [SECTION] From framework bitmaps
+// [SECTION] Other graphics
+// [SECTION] Pictures and the way back
 
 #include "tests/framework/test_graphic.h"
 #include "tests/gui/core/recording_canvas.h"
@@ -55,7 +59,7 @@ constexpr std::uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu, kGreen = 0xFF00
 
 } // namespace
 
-// ---------------------------------------------------------------- from framework bitmaps
+// ---------------------------------------------------------------- [SECTION] From framework bitmaps
 
 TEST_F(FrameworkImageTest, PixelsOfDeviceIndependentBitmapsAreCopied)
 {
@@ -107,7 +111,7 @@ TEST_F(FrameworkImageTest, PixelsOfDeviceIndependentBitmapsAreCopied)
     EXPECT_EQ(PixelsOf(*target), (TPixels { 0 }));
 }
 
-// ---------------------------------------------------------------- other graphics
+// ---------------------------------------------------------------- [SECTION] Other graphics
 
 TEST_F(FrameworkImageTest, OtherGraphicsAreDrawnAndMadeOpaque)
 {
@@ -189,7 +193,7 @@ TEST_F(FrameworkImageTest, DrawGraphicKeepsWhatTheGraphicLeavesUndrawn)
     EXPECT_EQ(PixelsOf(*target), (TPixels { H, S, S }));
 }
 
-// ---------------------------------------------------------------- pictures and the way back
+// ---------------------------------------------------------------- [SECTION] Pictures and the way back
 
 TEST_F(FrameworkImageTest, PicturesBothWays)
 {

@@ -2,6 +2,9 @@
 // huge lengths and deep nesting, and the replay of the fuzz corpus. Every
 // reader must fail cleanly: the documented result, no crash, no unbounded
 // allocation or recursion.
+//
+// [SECTION] Bad fixtures, truncation and limits
+// [SECTION] Nesting across readers
 
 #include "framework/filer.h"
 #include "framework/form_text.h"
@@ -87,6 +90,8 @@ std::string Repeat(const std::string& AText, int ACount)
 std::string Short(const std::string& AText) { return std::string(1, static_cast<char>(AText.size())) + AText; }
 
 } // namespace
+
+// ---------------------------------------------------------------- [SECTION] Bad fixtures, truncation and limits
 
 TEST(HostileStreams, NamedFixturesFailCleanly)
 {
@@ -207,7 +212,7 @@ TEST(HostileStreams, DeepNestingIsRefusedNotRecursed)
     }
 }
 
-// ---------------------------------------------------------------- nesting across readers
+// ---------------------------------------------------------------- [SECTION] Nesting across readers
 
 // A sheet (a TTestShape with a style name) inside ALevels forms, each the
 // "ResourcesBin" of a style sheet in the next: every level starts a reader

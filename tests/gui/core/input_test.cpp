@@ -7,6 +7,13 @@
 // Sequences are traced into one text: "a.down(L 10,10)" is an event or an
 // operation reaching object a, and "#a" (or "#-") names the captured
 // object after each step.
+//
+// [SECTION] Mouse
+// [SECTION] Keys and the popup menu
+// [SECTION] Focus and tab order
+// [SECTION] Drag and drop
+// [SECTION] Triggers
+// [SECTION] Handlers that free their sender
 
 #include "tests/gui/core/fake_scene.h"
 #include "tests/gui/core/test_classes.h"
@@ -194,7 +201,7 @@ void RunStep(InputFixture& F, const Step& S)
 
 } // namespace
 
-// ---------------------------------------------------------------- mouse
+// ---------------------------------------------------------------- [SECTION] Mouse
 
 // a covers (10,10)-(60,40), b (70,10)-(120,40); both take the focus.
 TEST(InputMouse, PressAndReleaseSequences)
@@ -288,7 +295,7 @@ TEST(InputMouse, DesignModeDoublePressMakesTheDesignRootWithoutFocus)
     EXPECT_EQ(std::count(f.host.Calls.begin(), f.host.Calls.end(), "SetDesignRoot"), 1);
 }
 
-// ---------------------------------------------------------------- keys and the popup menu
+// ---------------------------------------------------------------- [SECTION] Keys and the popup menu
 
 TEST(InputKeys, ContextMenuKeyOpensTheMenuAtTheCentreAndOtherKeysReachTheHandler)
 {
@@ -364,7 +371,7 @@ TEST(InputKeys, DialogKeysStopAtTheFirstChildThatTakesThem)
     }
 }
 
-// ---------------------------------------------------------------- focus and tab order
+// ---------------------------------------------------------------- [SECTION] Focus and tab order
 
 TEST(InputFocus, TabWalksTheTabOrderSkippingWhatCannotTakeTheFocus)
 {
@@ -479,7 +486,7 @@ TEST(InputFocus, StreamedTabOrdersTakeEffectAfterLoading)
     EXPECT_EQ(list.size(), 3u);
 }
 
-// ---------------------------------------------------------------- drag and drop
+// ---------------------------------------------------------------- [SECTION] Drag and drop
 
 TEST(InputDrag, TheDropTargetChangesWithThePointAndTakesTheDrop)
 {
@@ -541,7 +548,7 @@ TEST(InputDrag, AutomaticDragsStartFromThePressTheirModeAsksFor)
     }
 }
 
-// ---------------------------------------------------------------- triggers
+// ---------------------------------------------------------------- [SECTION] Triggers
 
 TEST(InputTriggers, StateChangesStartTheirAnimationsAndSwitchTheirEffects)
 {
@@ -602,7 +609,7 @@ TEST(InputTriggers, StateChangesStartTheirAnimationsAndSwitchTheirEffects)
     }
 }
 
-// ---------------------------------------------------------------- handlers that free their sender
+// ---------------------------------------------------------------- [SECTION] Handlers that free their sender
 
 // Each handler frees the object it was fired for; the sanitizer build
 // proves that neither the object nor the host touches it afterwards.

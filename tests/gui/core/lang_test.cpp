@@ -1,6 +1,12 @@
 // lang_test.cpp - the translation component: its table format in streams,
 // files and forms, choosing a language, the user's language at load time,
 // and hostile table data.
+//
+// [SECTION] The table format
+// [SECTION] Choosing a language
+// [SECTION] Forms
+// [SECTION] The user's language
+// [SECTION] Hostile tables
 
 #include "framework/filer.h"
 #include "framework/paths.h"
@@ -79,7 +85,7 @@ protected:
     }
 };
 
-// ---------------------------------------------------------------- the table format
+// ---------------------------------------------------------------- [SECTION] The table format
 
 TEST_F(LangTest, TablesRoundTripThroughStreamsAndFiles)
 {
@@ -129,7 +135,7 @@ TEST_F(LangTest, ReadingAppendsLanguagesAndReplacesSources)
     EXPECT_EQ(lang.GetLangStr(u"fr"), nullptr);
 }
 
-// ---------------------------------------------------------------- choosing a language
+// ---------------------------------------------------------------- [SECTION] Choosing a language
 
 TEST_F(LangTest, TablesAreCaseSensitive)
 {
@@ -171,7 +177,7 @@ TEST_F(LangTest, SetLangRules)
     EXPECT_EQ(Translate(u"Cancel"), u"Cancel");
 }
 
-// ---------------------------------------------------------------- forms
+// ---------------------------------------------------------------- [SECTION] Forms
 
 // The component as a form stream.
 std::vector<std::uint8_t> FormOf(TzfLang& ALang)
@@ -235,7 +241,7 @@ TEST_F(LangTest, LoadedReadsTheTableFileNamedAfterTheProgram)
     EXPECT_EQ(Translate(u"Cancel"), u"Abbrechen");
 }
 
-// ---------------------------------------------------------------- the user's language
+// ---------------------------------------------------------------- [SECTION] The user's language
 
 // Natively the user's language is a stand-in the test sets; under Wine it is
 // the locale the test process was started with (DBINST_EXPECT_LANG names
@@ -270,7 +276,7 @@ TEST_F(LangTest, AutoSelectTakesTheUsersLanguageOnceLoaded)
 #endif
 }
 
-// ---------------------------------------------------------------- hostile tables
+// ---------------------------------------------------------------- [SECTION] Hostile tables
 
 std::vector<std::uint8_t> Int32(std::int32_t AValue)
 {

@@ -4,6 +4,10 @@
 // parents), clip rectangles, opacity products, OnPaint and the outlines;
 // the effect pass with its cached pictures, rebuilt once per change; and
 // painting a subtree into another canvas.
+//
+// [SECTION] Which children, in which order
+// [SECTION] Effects
+// [SECTION] Painting elsewhere
 
 #include "tests/gui/core/paint_probe.h"
 
@@ -102,7 +106,7 @@ public:
 
 } // namespace
 
-// ---------------------------------------------------------------- which children, in which order
+// ---------------------------------------------------------------- [SECTION] Which children, in which order
 
 TEST(PaintChildren, LaterChildrenOverEarlierOnesEachInItsAbsoluteMatrix)
 {
@@ -335,7 +339,7 @@ TEST(PaintChildren, OutlinesForDragOverAndTheDesignersSelection)
     }
 }
 
-// ---------------------------------------------------------------- effects
+// ---------------------------------------------------------------- [SECTION] Effects
 
 TEST(PaintEffects, ThePictureIsMadeOncePerChangeAndDrawnFromTheCache)
 {
@@ -639,7 +643,7 @@ TEST(PaintEffects, SwitchingAnEffectRedrawsItsWholeArea)
     EXPECT_EQ(zfRectToString(p->GetUpdateRect()), "(100,100,150,150)");
 }
 
-// ---------------------------------------------------------------- painting elsewhere
+// ---------------------------------------------------------------- [SECTION] Painting elsewhere
 
 TEST(PaintTo, FillsTheRectangleAndPutsEverythingBack)
 {

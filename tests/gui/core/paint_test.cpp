@@ -2,6 +2,13 @@
 // points, change events of brushes and fonts, copying, the links of
 // resource and visual brushes, and their form streams (binary and text),
 // hostile input included.
+//
+// [SECTION] Gradient
+// [SECTION] Transform
+// [SECTION] Bounds and points
+// [SECTION] Brush and font events
+// [SECTION] Links
+// [SECTION] Streams
 
 #include "framework/filer.h"
 #include "framework/form_text.h"
@@ -83,7 +90,7 @@ std::string ColorText(TzfColor AColor) { return Narrow(zfColorToStr(AColor)); }
 
 } // namespace
 
-// ---------------------------------------------------------------- gradient
+// ---------------------------------------------------------------- [SECTION] Gradient
 
 TEST_F(Paint, GradientColourAtAPlace)
 {
@@ -151,7 +158,7 @@ TEST_F(Paint, GradientStopsAndTheirIndex)
     EXPECT_EQ(g.Points()->Count(), 0);
 }
 
-// ---------------------------------------------------------------- transform
+// ---------------------------------------------------------------- [SECTION] Transform
 
 TEST_F(Paint, TransformMatrixIsRebuiltByItsPoints)
 {
@@ -205,7 +212,7 @@ TEST_F(Paint, RadialGradientCopyKeepsTheTargetsAngle)
     EXPECT_EQ(target.Points()->Count(), 3);
 }
 
-// ---------------------------------------------------------------- bounds and points
+// ---------------------------------------------------------------- [SECTION] Bounds and points
 
 TEST_F(Paint, BoundsGeometryAndEvents)
 {
@@ -246,7 +253,7 @@ TEST_F(Paint, PositionSetPointAlwaysAnnounces)
     EXPECT_EQ(p.GetPoint(), zfPoint(3, -4));
 }
 
-// ---------------------------------------------------------------- brush and font events
+// ---------------------------------------------------------------- [SECTION] Brush and font events
 
 TEST_F(Paint, BrushAnnouncesEachRealChangeOnce)
 {
@@ -464,7 +471,7 @@ TEST_F(Paint, CopyingBetweenUnrelatedClassesIsRefused)
     EXPECT_EQ(brush.Color(), 0xFF112233u);
 }
 
-// ---------------------------------------------------------------- links
+// ---------------------------------------------------------------- [SECTION] Links
 
 TEST_F(Paint, ResourceBrushFollowsItsNamedObject)
 {
@@ -559,7 +566,7 @@ TEST_F(Paint, VisualBrushLinkLivesWhileBothEndsLive)
     EXPECT_EQ(log.Count, 1) << "the object going clears the link silently";
 }
 
-// ---------------------------------------------------------------- streams
+// ---------------------------------------------------------------- [SECTION] Streams
 
 namespace {
 

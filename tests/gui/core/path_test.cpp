@@ -2,6 +2,13 @@
 // steps, bounds, flattening, the ellipse, rounded-rectangle and arc
 // generators, the resource link, and the stored "Path" property through
 // form streams, hostile data included.
+//
+// [SECTION] Text
+// [SECTION] Building
+// [SECTION] Flattening
+// [SECTION] Shapes
+// [SECTION] The resource link
+// [SECTION] Stored form
 
 #include "framework/filer.h"
 #include "framework/form_text.h"
@@ -118,7 +125,7 @@ std::vector<std::uint8_t> WriteStored(const TzfPathData& APath)
 
 } // namespace
 
-// ---------------------------------------------------------------- text
+// ---------------------------------------------------------------- [SECTION] Text
 
 TEST(PathText, ReadsCommandsRepeatsAndStopsQuietly)
 {
@@ -260,7 +267,7 @@ TEST(PathText, ReadingReplacesThePathAndTellsOnce)
     EXPECT_EQ(path.Data(), u"M 0,0 L 1,1 L 2,2 ");
 }
 
-// ---------------------------------------------------------------- building
+// ---------------------------------------------------------------- [SECTION] Building
 
 TEST(PathBuilding, RelativeStepsStartFromTheLastEntry)
 {
@@ -320,7 +327,7 @@ TEST(PathBuilding, BoundsHoldEveryPointButCloseEntries)
     }
 }
 
-// ---------------------------------------------------------------- flattening
+// ---------------------------------------------------------------- [SECTION] Flattening
 
 TEST(PathFlattening, SamplesFollowTheToleranceOfTheBounds)
 {
@@ -427,7 +434,7 @@ TEST(PathFlattening, PolygonsCloseEachFigureAndMeasureTheBounds)
     EXPECT_NEAR(PolygonLength(polygon), 100 * kPi, 100 * kPi * 0.001);
 }
 
-// ---------------------------------------------------------------- shapes
+// ---------------------------------------------------------------- [SECTION] Shapes
 
 TEST(PathShapes, EllipseIsFourCurvesWithTheCircleConstant)
 {
@@ -605,7 +612,7 @@ TEST(PathShapes, EndpointArcsFindTheirCentre)
     }
 }
 
-// ---------------------------------------------------------------- the resource link
+// ---------------------------------------------------------------- [SECTION] The resource link
 
 TEST(PathResource, LinksByNameAndForgetsAFreedResource)
 {
@@ -683,7 +690,7 @@ TEST(PathResource, AssignTakesTheLinkOrTheEntries)
     EXPECT_EQ(copy.Points(), plain.Points());
 }
 
-// ---------------------------------------------------------------- stored form
+// ---------------------------------------------------------------- [SECTION] Stored form
 
 TEST(PathStored, RecordsAreTwelveBytesAndOlderNineByteRecordsStillRead)
 {

@@ -1,4 +1,8 @@
 // recording_canvas.cpp - the recording canvas and the test codec.
+//
+// [SECTION] Value texts
+// [SECTION] The canvas
+// [SECTION] The test codec
 
 #include "tests/gui/core/recording_canvas.h"
 
@@ -7,7 +11,7 @@
 #include <cmath>
 #include <cstring>
 
-// ---------------------------------------------------------------- value texts
+// ---------------------------------------------------------------- [SECTION] Value texts
 
 std::string Num(float AValue) { return WideToUtf8(zfFloatToStr(AValue)); }
 
@@ -42,7 +46,7 @@ static std::string MatrixText(const TzfMatrix& M)
     return "[" + text + "]";
 }
 
-// ---------------------------------------------------------------- the canvas
+// ---------------------------------------------------------------- [SECTION] The canvas
 
 TRecordingCanvas::TRecordingCanvas(std::int32_t AWidth, std::int32_t AHeight)
     : TzfCanvas(AWidth, AHeight, TzfBuffering::zfBuffered)
@@ -220,7 +224,7 @@ bool TRecordingCanvas::TextToPath(TzfPathData&, const TzfRect& R, const WideStri
     return false;
 }
 
-// ---------------------------------------------------------------- the test codec
+// ---------------------------------------------------------------- [SECTION] The test codec
 
 WideString TTestFilter::LastFormat;
 WideString TTestFilter::LastParams;

@@ -4,6 +4,13 @@
 // painting fails, and the host's lifetime, roots and references. A host
 // drawing for an outside owner keeps its rectangles in its own queue, which
 // lets these tests read them on every platform.
+//
+// [SECTION] Rectangles
+// [SECTION] Drawing
+// [SECTION] Roots and references
+// [SECTION] Published properties
+// [SECTION] Input of an embedded host
+// [SECTION] The frame
 
 #include "tests/gui/core/scene_host_fixture.h"
 
@@ -51,7 +58,7 @@ std::string Rects(const std::vector<TzfRect>& ARects)
     return text;
 }
 
-// ---------------------------------------------------------------- rectangles
+// ---------------------------------------------------------------- [SECTION] Rectangles
 
 TEST(SceneHostRects, RoundingGoesOutwardToWholeUnits)
 {
@@ -127,7 +134,7 @@ TEST_F(SceneHost, AWindowedHostWithoutItsWindowKeepsNoRectangle)
     EXPECT_TRUE(Queued().empty());
 }
 
-// ---------------------------------------------------------------- drawing
+// ---------------------------------------------------------------- [SECTION] Drawing
 
 TEST_F(SceneHost, TwentyRectanglesClipOneByOneTwentyOneAsTheirUnion)
 {
@@ -315,7 +322,7 @@ TEST_F(SceneHost, QueuedRectanglesAreDrawnTogetherAndHandedToTheOwner)
     EXPECT_EQ(Delivered, 1);
 }
 
-// ---------------------------------------------------------------- roots and references
+// ---------------------------------------------------------------- [SECTION] Roots and references
 
 TEST_F(SceneHost, TheFirstRootFillsTheClientAreaWhateverItsScale)
 {
@@ -352,7 +359,7 @@ TEST_F(SceneHost, RemovingARootKeepsItAndForgetsEveryReferenceToIt)
 
 // A root leaves with its whole tree: an object inside it that has the focus,
 // the capture or the selection is forgotten too, whether the root is taken
-// out or freed (a dangling focus crashed the next press).
+// out or freed (a dangling focus would crash the next press).
 TEST_F(SceneHost, ARootGoingForgetsTheObjectsInsideItThatTheHostHeld)
 {
     for (const bool freed : {false, true}) {
@@ -474,7 +481,7 @@ TEST_F(SceneHost, AChangedFillQueuesTheWholeClientArea)
     EXPECT_NE(Host->Fill(), &fill);
 }
 
-// ---------------------------------------------------------------- published properties
+// ---------------------------------------------------------------- [SECTION] Published properties
 
 TEST_F(SceneHost, FormsSetEveryPublishedProperty)
 {
@@ -585,7 +592,7 @@ TEST_F(SceneHost, InitiateActionReachesVisibleControlsWithAnAction)
     EXPECT_EQ(nested->Initiated, 1);
 }
 
-// ---------------------------------------------------------------- input of an embedded host
+// ---------------------------------------------------------------- [SECTION] Input of an embedded host
 
 class SceneEmbedded : public SceneHost {
 protected:
@@ -681,7 +688,7 @@ TEST_F(SceneEmbedded, DragTargetsSwitchLeavingTheOldOneFirst)
                        "B drag enter", "B drop text", "A drag enter" }));
 }
 
-// ---------------------------------------------------------------- the frame
+// ---------------------------------------------------------------- [SECTION] The frame
 
 TEST_F(SceneHost, AFrameShowsAnotherScenesRootAndGivesItBack)
 {

@@ -6,6 +6,13 @@
 // grip; hints; an exception thrown by a click handler caught at the window
 // procedure; and a drop of a data object of the test's own through the
 // host's registered OLE drop target.
+//
+// [SECTION] Mouse, wheel, keys and characters
+// [SECTION] Capture
+// [SECTION] Moving and sizing the form
+// [SECTION] Hints
+// [SECTION] Exceptions
+// [SECTION] OLE drop
 
 #include "tests/gui/core/scene_host_fixture.h"
 
@@ -186,7 +193,7 @@ struct TInputCase {
     std::vector<std::string> Expected;
 };
 
-// ---------------------------------------------------------------- mouse, wheel, keys and characters
+// ---------------------------------------------------------------- [SECTION] Mouse, wheel, keys and characters
 
 TEST_F(SceneInput, MessagesReachTheObjectTheyAreFor)
 {
@@ -356,7 +363,7 @@ TEST_F(SceneInput, TabWalksAShortListBothWays)
     Shift(false);
 }
 
-// ---------------------------------------------------------------- capture
+// ---------------------------------------------------------------- [SECTION] Capture
 
 TEST_F(SceneInput, ACapturedObjectKeepsTheMouseOutsideTheWindow)
 {
@@ -386,7 +393,7 @@ TEST_F(SceneInput, ACapturedObjectKeepsTheMouseOutsideTheWindow)
     EXPECT_EQ(Log, (std::vector<std::string> { "B enter", "B leave" }));
 }
 
-// ---------------------------------------------------------------- moving and sizing the form
+// ---------------------------------------------------------------- [SECTION] Moving and sizing the form
 
 TEST_F(SceneInput, TheFormMovesWithAnEmptyAreaOrAMoverAndResizesWithAGrip)
 {
@@ -439,7 +446,7 @@ TEST_F(SceneInput, TheFormMovesWithAnEmptyAreaOrAMoverAndResizesWithAGrip)
     EXPECT_EQ(Host->Cursor(), crDefault);
 }
 
-// ---------------------------------------------------------------- hints
+// ---------------------------------------------------------------- [SECTION] Hints
 
 TEST_F(SceneInput, TheHintIsTheObjectsWhenItShowsHints)
 {
@@ -464,7 +471,7 @@ TEST_F(SceneInput, TheHintIsTheObjectsWhenItShowsHints)
     }
 }
 
-// ---------------------------------------------------------------- exceptions
+// ---------------------------------------------------------------- [SECTION] Exceptions
 
 TEST_F(SceneInput, AnExceptionFromAClickHandlerStopsAtTheWindow)
 {
@@ -489,7 +496,7 @@ TEST_F(SceneInput, AnExceptionFromAClickHandlerStopsAtTheWindow)
     Application->OnException = TExceptionEvent();
 }
 
-// ---------------------------------------------------------------- OLE drop
+// ---------------------------------------------------------------- [SECTION] OLE drop
 
 // A data object of the test's own: files as CF_HDROP and, or, a Unicode
 // text, in global memory as the shell hands them over.

@@ -10,6 +10,12 @@
 // exception thrown by a timer's handler is shown and the timer goes on;
 // and a new window's first frame reaches the screen while its thread is
 // still busy.
+//
+// [SECTION] First frame
+// [SECTION] Transparency
+// [SECTION] On a form
+// [SECTION] Dragging objects between scenes
+// [SECTION] Timers
 
 #include "tests/gui/core/scene_host_fixture.h"
 
@@ -129,6 +135,8 @@ TPaintProbe* MakeTransparent(TzfScene& AHost, HWND AParent, int X, int Y, int W,
     return back;
 }
 
+// ---------------------------------------------------------------- [SECTION] First frame
+
 // Wine copies a window's new pixels to the screen when its thread next
 // waits for messages, not when the drawing ends. A new window's first
 // frame must not wait for what is queued behind it (tens of milliseconds
@@ -172,6 +180,8 @@ TEST(SceneFirstFrame, IsOnTheScreenBeforeTheThreadIsIdle)
     host.reset();
     DestroyWindow(form);
 }
+
+// ---------------------------------------------------------------- [SECTION] Transparency
 
 TEST(SceneTransparency, ALayeredSceneSendsItsAlphaToTheScreen)
 {
@@ -248,7 +258,7 @@ TEST(SceneTransparency, ASeeThroughChildSceneShowsItsParentAndTheWindowsBelowIt)
     DestroyWindow(form);
 }
 
-// ---------------------------------------------------------------- on a form
+// ---------------------------------------------------------------- [SECTION] On a form
 
 class TGrip : public TPaintProbe, public IzfSizeGrip {
 public:
@@ -301,7 +311,7 @@ TEST(SceneOnAForm, TheGripResizesTheFormAndTheSceneFollows)
     EXPECT_NE(GetWindowLongW(static_cast<HWND>(form->Handle()), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
 }
 
-// ---------------------------------------------------------------- dragging objects between scenes
+// ---------------------------------------------------------------- [SECTION] Dragging objects between scenes
 
 TEST(SceneObjectDrag, AnObjectDraggedFromOneSceneIsDroppedOnAnotherScenesObject)
 {
@@ -358,7 +368,7 @@ TEST(SceneObjectDrag, AnObjectDraggedFromOneSceneIsDroppedOnAnotherScenesObject)
     DestroyWindow(form);
 }
 
-// ---------------------------------------------------------------- timers
+// ---------------------------------------------------------------- [SECTION] Timers
 
 TEST(SceneTimers, AnExceptionFromATimerHandlerIsShownAndTheTimerGoesOn)
 {

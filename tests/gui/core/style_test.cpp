@@ -4,6 +4,16 @@
 // default style is loaded, the style clone in the control and the parts a
 // control binds to it, re-application when the style or the sheet changes
 // at run time, and sheets read from damaged streams.
+//
+// [SECTION] A world of styles
+// [SECTION] Lookup order
+// [SECTION] The default style on first use
+// [SECTION] The clone and its parts
+// [SECTION] Changes at run time
+// [SECTION] Data binding
+// [SECTION] Damaged sheets
+// [SECTION] Background
+// [SECTION] The default style the build makes
 
 #include "framework/filer.h"
 #include "framework/forms.h"
@@ -82,7 +92,7 @@ void EnsureClasses()
     });
 }
 
-// ---------------------------------------------------------------- a world of styles
+// ---------------------------------------------------------------- [SECTION] A world of styles
 
 // An entry "name:tag" is a rectangle with that ResourceName and Tag; "name:brush"
 // a brush object; "outer:5/inner:6" a rectangle holding a nested entry.
@@ -197,7 +207,7 @@ struct TWorld {
 
 } // namespace
 
-// ---------------------------------------------------------------- lookup order
+// ---------------------------------------------------------------- [SECTION] Lookup order
 
 TEST(StyleLookup, OrderOfPlacesAndNames)
 {
@@ -273,7 +283,7 @@ TEST(StyleLookup, WithoutASceneOnlyTheDefaultStyleAndLiveObjectsServe)
     EXPECT_EQ(box.StyleObject()->Tag(), 3);
 }
 
-// ---------------------------------------------------------------- the default style on first use
+// ---------------------------------------------------------------- [SECTION] The default style on first use
 
 TEST(StyleLookup, TheDefaultStyleLoadsWhenALookupFirstNeedsIt)
 {
@@ -355,7 +365,7 @@ TEST(StyleLookup, ADamagedDefaultStyleIsReportedOnceAndNotReadAgain)
     SetShowExceptionFunction(nullptr);
 }
 
-// ---------------------------------------------------------------- the clone and its parts
+// ---------------------------------------------------------------- [SECTION] The clone and its parts
 
 TEST(StyleApplication, TheCloneIsTheFirstChildUnstoredLockedAndFillsTheControl)
 {
@@ -469,7 +479,7 @@ TEST(StyleApplication, AStyleFirstAppliedWhilePaintedIntoAnotherCanvasIsDrawnThe
     EXPECT_EQ(world.Box->StyleObject()->TempCanvas(), nullptr);
 }
 
-// ---------------------------------------------------------------- changes at run time
+// ---------------------------------------------------------------- [SECTION] Changes at run time
 
 TEST(StyleChanges, ASheetChangedAtRunTimeIsReappliedOnce)
 {
@@ -550,7 +560,7 @@ TEST(StyleChanges, AFreedSheetOrSceneLeavesNoDanglingLink)
     EXPECT_NE(world.Box->StyleObject(), nullptr);
 }
 
-// ---------------------------------------------------------------- data binding
+// ---------------------------------------------------------------- [SECTION] Data binding
 
 TEST(StyleBinding, DataFlowsToBoundControlsAndLinksGoWithEitherSide)
 {
@@ -579,7 +589,7 @@ TEST(StyleBinding, DataFlowsToBoundControlsAndLinksGoWithEitherSide)
     EXPECT_EQ(a->BindingSource(), nullptr) << "a freed source leaves its bound controls";
 }
 
-// ---------------------------------------------------------------- damaged sheets
+// ---------------------------------------------------------------- [SECTION] Damaged sheets
 
 TEST(StyleSheets, AStreamDamagedAtEveryOffsetLoadsNothingOrPartAndCrashesNothing)
 {
@@ -680,7 +690,7 @@ TEST(StyleSheets, AFileNamedBesideTheProgramOrAsGivenFillsTheSheetAndAMissingOne
     EXPECT_NE(loading.StyleRoot(), nullptr);
 }
 
-// ---------------------------------------------------------------- background
+// ---------------------------------------------------------------- [SECTION] Background
 
 TEST(StyleBackground, ASolidFillHidesTheStyleAndNoFillShowsIt)
 {
@@ -714,7 +724,7 @@ TEST(StyleBackground, ASolidFillHidesTheStyleAndNoFillShowsIt)
     EXPECT_EQ(fills, 1) << "the fill alone, no style rectangle";
 }
 
-// ---------------------------------------------------------------- the default style the build makes
+// ---------------------------------------------------------------- [SECTION] The default style the build makes
 
 // The default style the build made, loaded afresh; natively there are no
 // resources and the converted file stands in.
@@ -781,7 +791,7 @@ TEST(DefaultStyle, TheBuiltResourceHoldsItsRootAndEntries)
 // Every style part and every control's copy of its style is a clone: each
 // entry of the default style comes back from one with every float, the
 // parts that start at 0 included (a track bar's focus frame at Opacity 0
-// came back at 1 and showed on every unfocused track bar).
+// coming back at 1 would show on every unfocused track bar).
 static void TreeFloats(TzfObject& AObject, const WideString& APath, std::map<WideString, double>& AOut)
 {
     for (const auto& [path, value] : PublishedFloats(AObject)) AOut[APath + path] = value;

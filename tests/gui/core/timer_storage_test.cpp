@@ -2,6 +2,9 @@
 // expiries (natively on an injected clock; on Windows one loose smoke test
 // of the real system timer), and the store of named, typed values with its
 // stream and file forms, truncated and odd streams included.
+//
+// [SECTION] Timer
+// [SECTION] Storage
 
 #include "framework/filer.h"
 #include "framework/streams.h"
@@ -19,7 +22,7 @@
 
 namespace {
 
-// ---------------------------------------------------------------- timer
+// ---------------------------------------------------------------- [SECTION] Timer
 
 TEST(Timer, StartConditions)
 {
@@ -200,7 +203,7 @@ TEST(Timer, SystemTimerFiresThroughTheMessagePump)
 }
 #endif
 
-// ---------------------------------------------------------------- storage
+// ---------------------------------------------------------------- [SECTION] Storage
 
 constexpr std::uint8_t Tag(TValueType AType) { return static_cast<std::uint8_t>(AType); }
 

@@ -1,6 +1,9 @@
 // translate_test.cpp - the wide-string lists, the translation lookup in both
 // directions, changing the language through the scenes, and collecting
 // texts.
+//
+// [SECTION] Wide-string lists
+// [SECTION] Translation
 
 #include "gui/core/zf_scene.h"
 #include "tests/gui/core/test_classes.h"
@@ -27,7 +30,7 @@ TzfWideStringList ListOf(std::initializer_list<const char16_t*> ALines)
     return list;
 }
 
-// ---------------------------------------------------------------- wide-string lists
+// ---------------------------------------------------------------- [SECTION] Wide-string lists
 
 TEST(WideStringList, SortedListsKeepOrderAndIgnoreDuplicates)
 {
@@ -104,7 +107,7 @@ TEST(WideStringList, AssignAndLoadFromFile)
     EXPECT_EQ(Lines(copy), (std::vector<WideString>{u"b", u"a"}));
 }
 
-// ---------------------------------------------------------------- translation
+// ---------------------------------------------------------------- [SECTION] Translation
 
 // A scene that records the texts its controls would show after each
 // request to apply styles again.

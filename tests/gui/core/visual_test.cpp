@@ -3,6 +3,12 @@
 // conversions, the cached opacity, enabled state and update rectangle and
 // their invalidation, the update rectangles a host is asked to redraw, and
 // the property setters.
+//
+// [SECTION] Published properties
+// [SECTION] Geometry
+// [SECTION] Caches
+// [SECTION] Update rectangles
+// [SECTION] State setters
 
 #include "tests/gui/core/fake_scene.h"
 #include "tests/gui/core/test_classes.h"
@@ -67,7 +73,7 @@ struct Fixture {
 
 } // namespace
 
-// ---------------------------------------------------------------- published properties
+// ---------------------------------------------------------------- [SECTION] Published properties
 
 TEST(VisualProperties, PublishedInOrderWithTheirDefaults)
 {
@@ -188,7 +194,7 @@ TEST(VisualProperties, OutOfRangeValuesAreRefusedOrLimited)
     }
 }
 
-// ---------------------------------------------------------------- geometry
+// ---------------------------------------------------------------- [SECTION] Geometry
 
 TEST(VisualGeometry, LocalMatrixRotatesAboutTheCentreBeforeScalingAndMoving)
 {
@@ -335,7 +341,7 @@ TEST(VisualGeometry, NegativeSizesAreKeptAtRunTimeAndMirroredInDesignMode)
     EXPECT_EQ(o->Scale()->Y(), -1);
 }
 
-// ---------------------------------------------------------------- caches
+// ---------------------------------------------------------------- [SECTION] Caches
 
 TEST(VisualCaches, MovingAParentMovesEveryCachedAreaBelowIt)
 {
@@ -460,7 +466,7 @@ TEST(VisualCaches, LosingVisibilityOrEnabledStateTakesTheFocus)
     EXPECT_EQ(f.host.GetFocused(), nullptr);
 }
 
-// ---------------------------------------------------------------- update rectangles
+// ---------------------------------------------------------------- [SECTION] Update rectangles
 
 TEST(VisualUpdates, ChangesReportTheOldAndTheNewArea)
 {
@@ -594,7 +600,7 @@ TEST(VisualUpdates, UpdateRectangleGrowsForFocusSelectionAndChildren)
     EXPECT_TRUE(RectNear(o->GetUpdateRect(), zfRect(100, 100, 140, 120)));
 }
 
-// ---------------------------------------------------------------- state setters
+// ---------------------------------------------------------------- [SECTION] State setters
 
 TEST(VisualState, DesignHideHandsTheSelectionToTheParent)
 {

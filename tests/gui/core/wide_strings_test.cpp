@@ -2,6 +2,14 @@
 // and file forms, names and values, sorting and duplicates, change events,
 // growth, the case folding, the string hash and the hashed list, and the
 // "strings" property of form streams.
+//
+// [SECTION] Text forms
+// [SECTION] Names and values
+// [SECTION] Sorting and duplicates
+// [SECTION] Change events and growth
+// [SECTION] Objects, copies and moves
+// [SECTION] String hash
+// [SECTION] Form streams
 
 #include "framework/class_registry.h"
 #include "framework/filer.h"
@@ -49,7 +57,7 @@ void LoadBytes(TzfWideStrings& AList, const std::vector<std::uint8_t>& ABytes)
     AList.LoadFromStream(stream);
 }
 
-// ---------------------------------------------------------------- text forms
+// ---------------------------------------------------------------- [SECTION] Text forms
 
 TEST(WideStrings, TextAndCommaTextForms)
 {
@@ -174,7 +182,7 @@ TEST(WideStrings, Files)
     EXPECT_THROW(list.SaveToFile(folder.File(u"no/such/folder/x.txt")), Exception);
 }
 
-// ---------------------------------------------------------------- names and values
+// ---------------------------------------------------------------- [SECTION] Names and values
 
 TEST(WideStrings, NamesAndValues)
 {
@@ -218,7 +226,7 @@ TEST(WideStrings, NamesAndValues)
     }
 }
 
-// ---------------------------------------------------------------- sorting and duplicates
+// ---------------------------------------------------------------- [SECTION] Sorting and duplicates
 
 TEST(WideStringList, SortedAddAndDuplicates)
 {
@@ -323,7 +331,7 @@ TEST(WideStrings, CaseFolding)
     }
 }
 
-// ---------------------------------------------------------------- change events and growth
+// ---------------------------------------------------------------- [SECTION] Change events and growth
 
 // Each change is told once per bracket, and OnChange can read what it was
 // (LastChange): one run inserted, deleted or replaced at one place, objects
@@ -456,7 +464,7 @@ TEST(WideStringList, CapacityGrowth)
     EXPECT_EQ(list.Capacity(), 0);
 }
 
-// ---------------------------------------------------------------- objects, copies and moves
+// ---------------------------------------------------------------- [SECTION] Objects, copies and moves
 
 TEST(WideStrings, ObjectsCopiesAndMoves)
 {
@@ -518,7 +526,7 @@ TEST(WideStrings, ObjectsCopiesAndMoves)
     EXPECT_EQ(moved.GetObject(0), a);
 }
 
-// ---------------------------------------------------------------- string hash
+// ---------------------------------------------------------------- [SECTION] String hash
 
 TEST(StringHash, HashAndChains)
 {
@@ -580,7 +588,7 @@ TEST(HashedStringList, SearchesThroughTheHashes)
     EXPECT_EQ(list.IndexOfName(u"N"), -1);
 }
 
-// ---------------------------------------------------------------- form streams
+// ---------------------------------------------------------------- [SECTION] Form streams
 
 // A filer that keeps the procedures of the property defined with it.
 class TCapturingFiler : public TFiler {

@@ -2,6 +2,14 @@
 // editing every kind of brush through the form's own controls and
 // handlers, the list of an object's brushes, the resource tab, and the
 // dialog that edits a copy and hands it back only on OK.
+//
+// [SECTION] The form
+// [SECTION] Brush styles and solid colour
+// [SECTION] Gradient
+// [SECTION] Bitmap
+// [SECTION] The list of an object's brushes
+// [SECTION] Resources
+// [SECTION] The dialog
 
 #include "gui/design/zf_dsgn.h"
 
@@ -60,7 +68,7 @@ protected:
     }
 };
 
-// ---------------------------------------------------------------- the form
+// ---------------------------------------------------------------- [SECTION] The form
 
 TEST_F(TBrushDesignTest, FormReadsEveryComponentOfItsResource)
 {
@@ -117,7 +125,7 @@ TEST_F(TBrushDesignTest, HandlersDoNothingWithoutABrush)
     EXPECT_EQ(Form->resList->GetCount(), 0);
 }
 
-// ---------------------------------------------------------------- brush styles and solid colour
+// ---------------------------------------------------------------- [SECTION] Brush styles and solid colour
 
 TEST_F(TBrushDesignTest, EachTabGivesTheBrushItsStyle)
 {
@@ -182,7 +190,7 @@ TEST_F(TBrushDesignTest, SolidColourFromTheSquareKeepsTheBrushAlpha)
     EXPECT_EQ(Form->textSolidHex->GetText(), u"#40FF0000");
 }
 
-// ---------------------------------------------------------------- gradient
+// ---------------------------------------------------------------- [SECTION] Gradient
 
 struct AngleCase {
     const char* name;
@@ -295,7 +303,7 @@ TEST_F(TBrushDesignTest, GradientKindAndStops)
     EXPECT_FLOAT_EQ(brush.Gradient()->Points()->GetPoint(1)->Offset(), 0.75f);
 }
 
-// ---------------------------------------------------------------- bitmap
+// ---------------------------------------------------------------- [SECTION] Bitmap
 
 TEST_F(TBrushDesignTest, BitmapTabShowsThePictureAndSetsTheWrapMode)
 {
@@ -317,7 +325,7 @@ TEST_F(TBrushDesignTest, BitmapTabShowsThePictureAndSetsTheWrapMode)
     }
 }
 
-// ---------------------------------------------------------------- the list of an object's brushes
+// ---------------------------------------------------------------- [SECTION] The list of an object's brushes
 
 TEST_F(TBrushDesignTest, ObjectWithoutBrushesGivesAnEmptyListOfHeightFour)
 {
@@ -422,7 +430,7 @@ TEST_F(TBrushDesignTest, SelectInDesignSharesOneFormAsTallAsItsList)
     delete shared;
 }
 
-// ---------------------------------------------------------------- resources
+// ---------------------------------------------------------------- [SECTION] Resources
 
 class TBrushResourceTest : public TBrushDesignTest {
 protected:
@@ -557,7 +565,7 @@ TEST_F(TBrushResourceTest, UniqueNameAsksTheDesignerOfTheObjectsForm)
     delete rect;
 }
 
-// ---------------------------------------------------------------- the dialog
+// ---------------------------------------------------------------- [SECTION] The dialog
 
 // Answers a modal designer: AEdit changes what it shows, then OK or Cancel
 // is pressed.

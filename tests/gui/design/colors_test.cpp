@@ -1,6 +1,12 @@
 // colors_test.cpp - the colour-editing controls: the colours the square and
 // the strip are made of and pick, the links between square, strip, swatch
 // and gradient bar, and the gradient bar's stop editing with the mouse.
+//
+// [SECTION] Conversions
+// [SECTION] The square
+// [SECTION] The strip
+// [SECTION] The swatch
+// [SECTION] The gradient bar
 
 #include "gui/design/zf_colors.h"
 #include "tests/gui/core/recording_canvas.h"
@@ -109,7 +115,7 @@ protected:
 
 } // namespace
 
-// ---------------------------------------------------------------- conversions
+// ---------------------------------------------------------------- [SECTION] Conversions
 
 TEST(ColorConversions, HslToRgbAndBack)
 {
@@ -149,7 +155,7 @@ TEST(ColorConversions, HslToRgbAndBack)
     }
 }
 
-// ---------------------------------------------------------------- the square
+// ---------------------------------------------------------------- [SECTION] The square
 
 TEST_F(ColorsTest, QuadPixelsRunSaturationRightAndLightnessDown)
 {
@@ -331,7 +337,7 @@ TEST_F(ColorsTest, QuadDragKeepsTheMouse)
     EXPECT_FLOAT_EQ(quad->Lum(), 0.75f);
 }
 
-// ---------------------------------------------------------------- the strip
+// ---------------------------------------------------------------- [SECTION] The strip
 
 TEST_F(ColorsTest, PickerStripRunsTheHueDownAtSaturationPointNine)
 {
@@ -405,7 +411,7 @@ TEST_F(ColorsTest, PickerSetColorSetsTheHueThenAlphaHueSatLumOfTheQuad)
     EXPECT_EQ(Hex(box->Color()), "#80FF8080");
 }
 
-// ---------------------------------------------------------------- the swatch
+// ---------------------------------------------------------------- [SECTION] The swatch
 
 TEST_F(ColorsTest, BoxShowsItsColourOverACheckerboard)
 {
@@ -443,7 +449,7 @@ TEST_F(ColorsTest, BoxShowsItsColourOverACheckerboard)
     EXPECT_LT(at("IntersectClipRect " + Rc(zfRect(0, 0, 30, 20))), at("RestoreCanvas 0"));
 }
 
-// ---------------------------------------------------------------- the gradient bar
+// ---------------------------------------------------------------- [SECTION] The gradient bar
 
 TEST_F(ColorsTest, GradientEditStartsWithTwoStopsAndGivesHandleRects)
 {

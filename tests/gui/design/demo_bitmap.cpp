@@ -4,6 +4,10 @@
 // thread timer inside their modal loops, closed once with OK (the object
 // takes the edit) and once with Cancel (it stays as it was), with a
 // screenshot of each editor and one of the bitmap editor's resize panel.
+//
+// [SECTION] The script
+// [SECTION] The bitmap editor
+// [SECTION] The path designer
 
 #include "framework/win.h"
 #include "gui/controls/zf_controls.h"
@@ -24,7 +28,7 @@
 
 namespace {
 
-// ---------------------------------------------------------------- the script
+// ---------------------------------------------------------------- [SECTION] The script
 
 // Steps run one per tick of a thread timer, which the editor's modal loop
 // dispatches: a timer message comes only once the queue is empty, so each
@@ -132,7 +136,7 @@ bool Check(bool ACondition, const char* AWhat)
     return ACondition;
 }
 
-// ---------------------------------------------------------------- the bitmap editor
+// ---------------------------------------------------------------- [SECTION] The bitmap editor
 
 std::unique_ptr<TzfBitmap> SampleBitmap()
 {
@@ -242,7 +246,7 @@ int RunBitmapPart()
     return good ? 0 : 1;
 }
 
-// ---------------------------------------------------------------- the path designer
+// ---------------------------------------------------------------- [SECTION] The path designer
 
 TzfPathDataDesigner* OpenDesigner(TComponent& AOwner)
 {

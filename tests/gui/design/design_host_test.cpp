@@ -3,6 +3,10 @@
 // rectangles stay readable, on a recording canvas that also logs the fill
 // colour of each filled shape. The mouse is driven through the host's own
 // handlers, as the window procedure would.
+//
+// [SECTION] Handles
+// [SECTION] The mouse
+// [SECTION] Snapping
 
 #include "gui/core/zf_scene_style.h"
 #include "gui/design/zf_design_recording.h"
@@ -152,7 +156,7 @@ protected:
     }
 };
 
-// ---------------------------------------------------------------- handles
+// ---------------------------------------------------------------- [SECTION] Handles
 
 TEST(DesignHandles, SquaresAroundTheObjectWithEdgesInside)
 {
@@ -212,7 +216,7 @@ TEST(DesignHandles, EachResizeHandleKeepsTheOppositeSidesAndTheMinimumSize)
         EXPECT_EQ(Rc(zfDesignResizedBounds(c.Handle, b, p)), Rc(c.Out)) << static_cast<int>(c.Handle);
 }
 
-// ---------------------------------------------------------------- the mouse
+// ---------------------------------------------------------------- [SECTION] The mouse
 
 TEST_F(DesignHost, APressOnAnEmptySceneGivesItABackgroundRootNamedByTheDesigner)
 {
@@ -465,7 +469,7 @@ TEST_F(DesignHost, TheSelectionFrameIsDashedWithItsHandlesAndHiddenOnRequest)
     EXPECT_TRUE(Lines({ "FillEllipse", "DrawRect", "FillRect" }).empty());
 }
 
-// ---------------------------------------------------------------- snapping
+// ---------------------------------------------------------------- [SECTION] Snapping
 
 TEST_F(DesignHost, GridValuesAreTruncatedTowardZero)
 {

@@ -4,6 +4,13 @@
 // refusing damaged texts whole), the style commands and the tab-order
 // editor. The recording designer is the hook, the recording menu and
 // dialog services stand in for the platform's.
+//
+// [SECTION] Inserting
+// [SECTION] The popup
+// [SECTION] Delete, hide, order
+// [SECTION] Copy, paste, load
+// [SECTION] Styles
+// [SECTION] The tab order
 
 #include "framework/dialogs.h"
 #include "gui/core/zf_scene_host.h"
@@ -121,7 +128,7 @@ protected:
     std::vector<WideString> Messages;
 };
 
-// ---------------------------------------------------------------- inserting
+// ---------------------------------------------------------------- [SECTION] Inserting
 
 TEST_F(DesignMode, TheHostIsAtDesignTimeOnADesignedForm)
 {
@@ -268,7 +275,7 @@ TEST_F(DesignMode, WithoutAWindowOwnerNothingIsPlacedAndWithoutAHookNothingIsNam
     EXPECT_EQ(dynamic_cast<TzfButton*>(button)->GetText(), u"Button");
 }
 
-// ---------------------------------------------------------------- the popup
+// ---------------------------------------------------------------- [SECTION] The popup
 
 TEST_F(DesignMode, ThePopupListsTheCommandsTheSelectionAllows)
 {
@@ -420,7 +427,7 @@ TEST_F(DesignMode, GridItemsShowAndSwitchTheSnappingModes)
     }
 }
 
-// ---------------------------------------------------------------- delete, hide, order
+// ---------------------------------------------------------------- [SECTION] Delete, hide, order
 
 TEST_F(DesignMode, DeletingSelectsTheParentOrTheRootAndNeverFreesTheRoot)
 {
@@ -529,7 +536,7 @@ TEST_F(DesignMode, OrderBringsToFrontAndSendsToBack)
     (void)label;
 }
 
-// ---------------------------------------------------------------- copy, paste, load
+// ---------------------------------------------------------------- [SECTION] Copy, paste, load
 
 TEST_F(DesignMode, PasteRecreatesTheCopiedObjectUnderTheSelectionWithTheHooksName)
 {
@@ -781,7 +788,7 @@ TEST_F(DesignMode, ABrokenOrMissingDesignFileIsRefusedWithAMessage)
     expectUnchanged("missing.zf");
 }
 
-// ---------------------------------------------------------------- styles
+// ---------------------------------------------------------------- [SECTION] Styles
 
 TEST_F(DesignMode, ACustomStyleIsACloneUnderANewSheetNamedByTheHook)
 {
@@ -882,7 +889,7 @@ TEST_F(DesignMode, WithoutAHookStylesAreCopiedButNotHandedOn)
     EXPECT_NE(sheet->StyleRoot()->FindResource(u"OkButton"), nullptr);
 }
 
-// ---------------------------------------------------------------- the tab order
+// ---------------------------------------------------------------- [SECTION] The tab order
 
 class DesignTabOrder : public DesignMode {
 protected:

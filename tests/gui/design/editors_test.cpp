@@ -3,6 +3,9 @@
 // scale with the crop frame, the crop and resize arithmetic, loading,
 // saving and pasting through the recording dialogs and the memory
 // clipboard, and path text typed into the designer's live preview.
+//
+// [SECTION] Bitmap editor
+// [SECTION] Path designer
 
 #include "framework/clipboard.h"
 #include "framework/dialogs.h"
@@ -19,6 +22,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+
+// ---------------------------------------------------------------- [SECTION] Bitmap editor
 
 namespace {
 
@@ -318,7 +323,7 @@ TEST_F(BitmapEditorTest, LoadSaveAndPasteGoThroughTheDialogsAndTheClipboard)
     std::filesystem::remove_all(folder);
 }
 
-// ---------------------------------------------------------------- path designer
+// ---------------------------------------------------------------- [SECTION] Path designer
 
 namespace {
 

@@ -3,6 +3,13 @@
 // each kind gets, edits read back through the registry, the keys that move
 // between rows committing the pending text, texts that do not convert, and
 // components destroyed while they are shown.
+//
+// [SECTION] Rows
+// [SECTION] Editors
+// [SECTION] Texts that do not convert
+// [SECTION] Keys and placement
+// [SECTION] Destroyed objects
+// [SECTION] Construction and registration
 
 #include "framework/dialogs.h"
 #include "framework/forms.h"
@@ -130,7 +137,7 @@ protected:
     std::string Read(const std::string& APath) { return Text(*GetPropValue(*Probe, Utf8ToWide(APath))); }
 };
 
-// ---------------------------------------------------------------- rows
+// ---------------------------------------------------------------- [SECTION] Rows
 
 TEST_F(Inspector, ListsWritablePropertiesSortedWithTheirValuesByKind)
 {
@@ -235,7 +242,7 @@ TEST_F(Inspector, ReferencesBackToAnOpenObjectAreNotOpenedAgain)
     EXPECT_EQ(Row("Buddy")->GetCount(), 0);
 }
 
-// ---------------------------------------------------------------- editors
+// ---------------------------------------------------------------- [SECTION] Editors
 
 TEST_F(Inspector, EachKindGetsItsEditorFilledWithTheValue)
 {
@@ -641,7 +648,7 @@ TEST_F(Inspector, BitmapsAndPathDataOpenTheirModalEditors)
 }
 #endif
 
-// ---------------------------------------------------------------- texts that do not convert
+// ---------------------------------------------------------------- [SECTION] Texts that do not convert
 
 TEST_F(Inspector, ATextThatDoesNotConvertLeavesPropertyAndLabel)
 {
@@ -696,7 +703,7 @@ TEST_F(Inspector, ABadTextIsReportedOnceAndKeepsItsRowUntilMended)
     EXPECT_EQ(Errors.size(), 1u);
 }
 
-// ---------------------------------------------------------------- keys and placement
+// ---------------------------------------------------------------- [SECTION] Keys and placement
 
 TEST_F(Inspector, ArrowKeysCommitThePendingTextAndMove)
 {
@@ -787,7 +794,7 @@ TEST_F(Inspector, TheEditorLiesOverTheValueColumnAlsoAfterScrolling)
     check("Tag");
 }
 
-// ---------------------------------------------------------------- destroyed objects
+// ---------------------------------------------------------------- [SECTION] Destroyed objects
 
 TEST_F(Inspector, ADestroyedSelectedObjectIsForgottenWithItsRows)
 {
@@ -843,7 +850,7 @@ TEST_F(Inspector, ADestroyedNestedComponentTakesItsRowsAlong)
     EXPECT_EQ(Probe->Count(), 6);
 }
 
-// ---------------------------------------------------------------- construction and registration
+// ---------------------------------------------------------------- [SECTION] Construction and registration
 
 TEST_F(Inspector, StartsWithHiddenEditorsOutOfSight)
 {

@@ -3,6 +3,9 @@
 // every format Wine writes correctly, format names and extensions, the
 // quality parameter, turning and thumbnails. Wine's known gaps (GIF saving,
 // JPEG quality) are skipped by name.
+//
+// [SECTION] The codec
+// [SECTION] Pictures read from forms
 #include "tests/gui/gdiplus/gdip_test_util.h"
 
 #include "gui/core/zf_scene_bitmap.h"
@@ -90,6 +93,8 @@ private:
 };
 
 } // namespace
+
+// ---------------------------------------------------------------- [SECTION] The codec
 
 // The COM stream reports the stream's size and kind, seeks only from the
 // three origins, turns every failure of the stream into a status, copies
@@ -409,7 +414,7 @@ TEST_F(GdipCodec, FilesTurnedAndThumbnails)
     EXPECT_THROW(filter.GetImageSize(folder.File(u"missing.png")), EFOpenError);
 }
 
-// ---------------------------------------------------------------- pictures read from forms
+// ---------------------------------------------------------------- [SECTION] Pictures read from forms
 
 namespace {
 

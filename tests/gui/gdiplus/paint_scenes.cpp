@@ -1,5 +1,8 @@
 // paint_scenes.cpp - the benchmark's and the paint cost tests' scenes, and
 // their shapes drawn straight through GDI+.
+//
+// [SECTION] The scenes
+// [SECTION] Drawn straight through GDI+
 
 #include "tests/gui/gdiplus/paint_scenes.h"
 
@@ -8,6 +11,8 @@
 #include "framework/win.h"
 
 #include <cmath>
+
+// ---------------------------------------------------------------- [SECTION] The scenes
 
 namespace {
 
@@ -163,7 +168,7 @@ std::vector<TzfRect> ShapeArea(TzfRectangle& AShape)
     return {zfRect(std::trunc(r.left), std::trunc(r.top), std::trunc(r.right) + 1, std::trunc(r.bottom) + 1)};
 }
 
-// ---------------------------------------------------------------- drawn straight through GDI+
+// ---------------------------------------------------------------- [SECTION] Drawn straight through GDI+
 
 struct TDirectPainter::TItem {
     enum class TKind : std::uint8_t { Shape, ClipBegin, ClipEnd } Kind = TKind::Shape;

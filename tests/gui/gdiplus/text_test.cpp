@@ -438,8 +438,9 @@ TEST_F(GdipText, PrinterCanvasOnADeviceContext)
 
 // A single line measures the same in a layout shorter than the line (a text
 // box's content at a large font) as in a tall one: Wine's GDI+ drops a line
-// that does not fit the layout's height, which once measured such a line 0
-// wide and collapsed a text box's caret, selection and clicks to its left.
+// that does not fit the layout's height, so a height-bound layout would
+// measure such a line 0 wide and collapse a text box's caret, selection and
+// clicks to its left.
 TEST_F(GdipText, ALineMeasuresAsWideInAShortLayoutAsInATallOne)
 {
     const WideString text = u"Hello World";
@@ -498,8 +499,9 @@ TEST_F(GdipText, DrawnTextStaysInsideItsClip)
 
 // A line is drawn whole in a box that holds its measured glyph box: GDI+
 // keeps a margin on the far side of the layout free as well as on the
-// near one, and dropped the last characters of a line measured to fit (a
-// fitted path lost its closing parenthesis). Each line is drawn in the
+// near one, and drops the last characters of a line measured to fit unless
+// the canvas allows for it (a fitted path would lose its closing
+// parenthesis). Each line is drawn in the
 // box that ends where its measured box ends, and leaves the same ink as in
 // a layout with room to spare; the far-aligned line in the box that
 // starts where its glyphs start when measured near, less that margin.

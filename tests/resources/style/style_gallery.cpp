@@ -8,6 +8,10 @@
 // Run: build/windows/wine-run.sh build/windows/tests/resources/style/style_gallery.exe
 // Exit code 0 when every entry was drawn (its cells hold more than paper),
 // and the picture was written and reads back at its size.
+//
+// [SECTION] States
+// [SECTION] Viewers
+// [SECTION] Drawing
 #include "framework/class_registry.h"
 #include "gui/controls/zf_controls.h"
 #include "gui/controls/zf_layouts.h"
@@ -34,7 +38,7 @@ constexpr int kMaxStates = 5;
 constexpr float kPad = 12;
 constexpr TzfColor kPaper = 0xFFF8F8F4u, kInk = 0xFF202020u, kRule = 0xFFC8C8C0u, kHudBacking = 0xFF50565Eu;
 
-// ---------------------------------------------------------------- states
+// ---------------------------------------------------------------- [SECTION] States
 
 using TApplyState = std::function<void(TzfVisualObject&)>;
 struct TState {
@@ -58,7 +62,7 @@ const TState kChecked{"checked", [](TzfVisualObject& V) {
                           if (auto* radio = dynamic_cast<TzfRadioButton*>(&V)) radio->SetIsChecked(true);
                       }};
 
-// ---------------------------------------------------------------- viewers
+// ---------------------------------------------------------------- [SECTION] Viewers
 
 // What shows one entry: the control that uses it, and its states.
 struct TViewer {
@@ -105,8 +109,8 @@ TzfVisualObject* MakeScrollBox(TzfScrollBox* ABox)
 // with each state applied to the control (or to its thumb).
 
 // Checked: a state written for one kind of control and given to a viewer of
-// another ran that kind's code on the wrong object (a track's SetValue on a
-// scroll bar wrote through a null pointer).
+// another would run that kind's code on the wrong object (a track's SetValue
+// on a scroll bar writes through a null pointer).
 template <class T>
 T& Inner(TzfVisualObject& AHolder)
 {
@@ -952,7 +956,7 @@ TViewer ViewerOf(TzfObject& AEntry)
             {kNormal, kHover, kFocused, kDisabled}};
 }
 
-// ---------------------------------------------------------------- drawing
+// ---------------------------------------------------------------- [SECTION] Drawing
 
 void Solid(TzfBrush* ABrush, TzfColor AColor)
 {

@@ -3,6 +3,8 @@
 // (a result or an exception of the framework), never crash, overrun, recurse
 // or allocate without bound. The forms' stored pictures reach the tests'
 // codec, so the nested formats are read as well as their frames.
+//
+// [SECTION] Style sheets
 
 #include "tests/gui/core/fuzz/form_fuzz_targets.h"
 
@@ -140,7 +142,7 @@ void FuzzPathText(const std::uint8_t* AData, std::size_t ASize)
     if (twice.Points() != once.Points()) throw std::logic_error("the written text does not read back to its path");
 }
 
-// ---------------------------------------------------------------- style sheets
+// ---------------------------------------------------------------- [SECTION] Style sheets
 
 // What a sheet holds must write out again, in both forms: a value the
 // readers took that the writers refuse would make a form that cannot be
