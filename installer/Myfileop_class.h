@@ -113,7 +113,7 @@ struct TDriveProbe {
 // eight threads decode it, as fast as with no budget at all (40 MB let four,
 // a third slower). An archive packed in larger blocks is decoded by fewer
 // threads within the same budget, and the decoder never holds more than it.
-// So the installer's peak memory stays under the figure the README states.
+// So the installer's peak memory stays flat whatever the payload's packing.
 // 0 threads: one per processor.
 inline constexpr std::uint32_t kDecoderThreads = 0;
 inline constexpr std::uint64_t kDecoderMemory = std::uint64_t(72) << 20;

@@ -390,7 +390,7 @@ private:
 };
 
 // A list box whose items are made from the strings of Items, one
-// TzfListBoxItem (style ItemStyle) per string, rebuilt on every change.
+// TzfListBoxItem (style ItemStyle) per string, following every change of the strings.
 class TzfStringListBox : public TzfListBox {
 public:
     // "listboxstyle", items "listboxitemstyle", 19 high.

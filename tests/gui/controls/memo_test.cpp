@@ -379,7 +379,7 @@ TEST_F(Memo, AnEditMeasuresOnlyWhatItTouches)
     }
 }
 
-// With word wrap, 3,000 lines of words wrapped into several rows each: a
+// With word wrap, 1,000 lines of words wrapped into several rows each: a
 // key, a Backspace and Enter in a line in the middle, each moving words
 // across its rows' boundaries, re-wrap that line alone; the rows are those
 // of a full wrap of the resulting text.
