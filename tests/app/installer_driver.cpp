@@ -220,26 +220,31 @@ bool ChooseFolderInDialog(const TInstallerProcess& AProcess, const WideString& A
 {
     const HWND dialog = WaitForWindow(AProcess, u"", 30000, L"#32770");
     if (!dialog) return false;
-    // The dialog fills its folder tree after it shows.
-    Sleep(500);
+    // The dialog fills its folder tree after it shows, and a selection asked
+    // for before then is lost: wait until the tree has a selected item.
+    if (!WaitUntil([&] { return !SelectedFolderName(AProcess, dialog).empty(); }, 60000)) return false;
     int button = IDCANCEL;
     if (!AFolder.empty()) {
         const SIZE_T bytes = (AFolder.size() + 1) * sizeof(char16_t);
         void* remote = VirtualAllocEx(AProcess.Handle(), nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
         if (!remote) return false;
-        SIZE_T written = 0;
-        DWORD_PTR result = 0;
-        const bool selected = WriteProcessMemory(AProcess.Handle(), remote, AFolder.c_str(), bytes, &written)
-                           && SendMessageTimeoutW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(remote),
-                                                  SMTO_NORMAL, 10000, &result);
-        VirtualFreeEx(AProcess.Handle(), remote, 0, MEM_RELEASE);
-        if (!selected) return false;
+        const bool written = WriteProcessMemory(AProcess.Handle(), remote, AFolder.c_str(), bytes, nullptr);
         // The dialog opens the tree down to the folder in its own time; OK
         // pressed before would answer the folder it started on, and on a
         // busy machine the installation would go to the user's home folder.
+        // A selection the tree's own filling overtook is asked for again.
         const WideString folder = ExcludeTrailingPathDelimiter(AFolder);
         const WideString name = folder.substr(folder.find_last_of(u'\\') + 1);
-        if (!WaitUntil([&] { return SameText(SelectedFolderName(AProcess, dialog), name); }, 10000)) return false;
+        bool selected = false;
+        for (int ask = 0; written && !selected && ask < 6; ++ask) {
+            DWORD_PTR result = 0;
+            if (!SendMessageTimeoutW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(remote), SMTO_NORMAL,
+                                     30000, &result))
+                break;
+            selected = WaitUntil([&] { return SameText(SelectedFolderName(AProcess, dialog), name); }, 10000);
+        }
+        VirtualFreeEx(AProcess.Handle(), remote, 0, MEM_RELEASE);
+        if (!selected) return false;
         button = IDOK;
     }
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
