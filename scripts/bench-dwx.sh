@@ -11,12 +11,14 @@
 #            file replaced or truncated (ext4 writes such a file's new data
 #            out at once), the floor of reading and writing the files
 #   safe     each file read, written to a new file beside it, renamed over it
-# The four take turns in rotating order after one warm-up each; figures are
-# medians of RUNS rounds (default 5), whole processes (wall, peak memory)
-# and the step alone (the walk and the files, measured inside the process);
-# the ratios are medians of the ratios within each round. The machine's load
-# is printed before and after. Not part of the tests.
-#   scripts/bench-dwx.sh [files]
+# The four take turns in rotating order after one warm-up each, one process
+# a run; the table (scripts/bench-lib.sh) gives the medians of RUNS rounds
+# (default 5): "step" (the walk and the files, measured inside the
+# process), "process" (from the process's creation), the whole process and
+# its peak memory, and the ratios of the pass to each other way, round by
+# round. The machine's load is given before and after. Not part of the
+# tests.
+#   RUNS=5 scripts/bench-dwx.sh [files]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 files=${1:-3000}
@@ -32,40 +34,16 @@ trap 'wine_session_stop; rm -rf "$bench"' EXIT
 rm -rf "$bench"
 mkdir -p "$bench"
 wine_session_start "$tree"
-cd "$tree"
 # shellcheck source=scripts/bench-lib.sh
 source "$here/scripts/bench-lib.sh"
 folder='T:\bench-dwx\drawings'
-step() { # mode -> "<wall s> <peak MB> <in-process s> <step s>"
-    /usr/lib/wine/wine64 "$exe" make "$folder" "$files" >/dev/null 2>&1
-    run "$exe" "$1" "$folder"
-}
+bench_prep() { "$tree/wine-run.sh" "$exe" make "$folder" "$2"; }
+bench_command() { cmd=("$tree/wine-run.sh" "$exe" "$1" "$folder"); }
 
-modes=(pass rewrite inplace safe)
-echo "DWX pass over $files drawings of version 204, medians of $runs rounds"
-echo "  before: $(load)"
-for m in "${modes[@]}"; do step "$m" >/dev/null; done
-for m in "${modes[@]}"; do : > "$bench/$m.txt"; done
-for i in $(seq 0 $((runs - 1))); do
-    for k in 0 1 2 3; do
-        m=${modes[$(((i + k) % 4))]}
-        step "$m" >> "$bench/$m.txt"
-    done
-done
-echo "  after:  $(load)"
-echo "  drawings: $(find "$bench/drawings" -name '*.dwx' | wc -l), $(du -sm "$bench/drawings" | cut -f1) MB"
-for m in "${modes[@]}"; do
-    printf '  %-8s wall %-8s step %-8s peak MB %s\n' "$m" "$(cut -d' ' -f1 "$bench/$m.txt" | median)" \
-        "$(cut -d' ' -f4 "$bench/$m.txt" | median)" "$(cut -d' ' -f2 "$bench/$m.txt" | median)"
-done
-for anchor in rewrite inplace safe; do
-    for col in 1 4; do
-        r=$(paste -d' ' "$bench/pass.txt" "$bench/$anchor.txt" | awk -v c=$col '{ printf "%.4f\n", $c / $(c + 4) }' | sort -g)
-        printf '  pass / %-7s %-4s ratio %s (rounds %s..%s)\n' "$anchor" "$([ $col = 1 ] && echo wall || echo step)" \
-            "$(median <<<"$r")" "$(head -n 1 <<<"$r")" "$(tail -n 1 <<<"$r")"
-    done
-done
+bench_rounds "pass rewrite inplace safe" "$files"
+bench_table "bench-dwx: $files drawings of version 204, $(du -sm "$bench/drawings" | cut -f1) MB (pass = DowngradeDwxInFolder)"
 # A pass leaves no scratch folder and no temporary file behind.
-step pass >/dev/null
+bench_run pass "$files" check
 left=$(find "$bench/drawings" -mindepth 1 \( -iname '~dwxpass.tmp' -o -name '*.tmp' -o -name '*.~new' \) | wc -l)
-echo "  temporary entries left in the folder: $left"
+[ "$left" = 0 ] || bench_fail "a pass left $left temporary entries in the folder"
+echo "A pass leaves no temporary entry in the folder."

@@ -12,18 +12,17 @@
 #     payload library, against a plain copy of the same bytes in 32 KB reads
 #     and writes.
 # Ours runs as the installation runs: both bars, the shared-memory progress
-# blocks and a real message pump. The two commands of a comparison take
-# turns in rotating order (A B, B A, A B, ...) after one warm-up of each;
-# the figures are medians of RUNS runs (default 5), the ratios medians of
-# the ratios of each pair, so that a shared machine's drift hits both sides.
-# Wall times are of whole processes (Wine's start included; both sides pay
-# it); "in-process" times run from the process's creation to the end of the
-# work (ours from GetProcessTimes, the console's its own "Global Time" of
-# -bt), so they leave out Wine's start but keep each program's own; "step"
-# is ours' ExtractArchive or ResourceToFile alone (the console's in-process
-# time again). Peak memory is the largest resident set of the Wine process.
-# The machine's load averages are printed before and after each comparison.
-# Not part of the tests.
+# blocks and a real message pump. Each table compares two sides, one
+# process a run, in rotating order after one warm-up of each, as medians
+# of RUNS rounds (default 5) with the ratios' medians round by round
+# (scripts/bench-lib.sh). "wall_time" is the whole process (Wine's start
+# included; both sides pay it); "process" runs from the process's creation
+# to the end of the work (ours from GetProcessTimes, the console's its own
+# "Global Time" of -bt), so it leaves out Wine's start but keeps each
+# program's own; "step" is ours' ExtractArchive or ResourceToFile alone
+# (the console's "Global Time" again). "peak_memory" is the largest
+# resident set of the Wine process. Each extraction is checked once more:
+# our tree compared with the source, file by file. Not part of the tests.
 #   scripts/bench-extract.sh [megabytes ...]      default: 100 400 1024
 #   RUNS=7 PACKINGS="demo" COPY=0 scripts/bench-extract.sh 100
 set -euo pipefail
@@ -65,42 +64,69 @@ rm -rf "$bench"
 mkdir -p "$bench"
 wine_session_start "$tree"
 cp "$console" "$bench/7zz.exe"
-bench_exe="$tree/tests/installer/file_services_bench.exe"
-# Wine starts a program in its working folder: T: is the build tree.
-cd "$tree"
-
+exe="$tree/tests/installer/file_services_bench.exe"
 # shellcheck source=scripts/bench-lib.sh
 source "$here/scripts/bench-lib.sh"
 
+# Sides: ours and console (extraction, the case the packing), copy and
+# plain (the resource copy of the demo-packed archive), verify (ours once
+# more, then its tree compared with the source).
+bench_prep() { rm -rf "$bench/out" "$bench/copy.out" "$bench/plain.out"; sync; }
+bench_command() {
+    case $1 in
+        ours) cmd=("$tree/wine-run.sh" "$exe" extract "T:\\bench\\$2.7z" 'T:\bench\out\ours') ;;
+        console) cmd=("$tree/wine-run.sh" "$bench/7zz.exe" x -y -bd -bt -pkwiat_zielonej_lampki \
+            -o'T:\bench\out\console' "T:\\bench\\$2.7z") ;;
+        copy) cmd=("$tree/wine-run.sh" "$exe" copy 'T:\bench\payload.dll' 'T:\bench\copy.out') ;;
+        plain) cmd=("$tree/wine-run.sh" "$exe" plaincopy 'T:\bench\demo.7z' 'T:\bench\plain.out') ;;
+        verify) cmd=(bash -c '"$1" "$2" extract "$3" "$4" >/dev/null && "$1" "$2" compare "$4" "$5"' verify
+            "$tree/wine-run.sh" "$exe" "T:\\bench\\$2.7z" 'T:\bench\out\ours' 'T:\bench\src') ;;
+    esac
+}
+# 7-Zip's console says "Global Time = <s>" with -bt.
+bench_filter() {
+    if [ "$1" = console ]; then
+        sed -n 's/^Global *Time *= *\([0-9.]*\).*/\1/p' | awk '{ printf "step %.3f ms\nprocess %.3f ms\n", $1 * 1000, $1 * 1000 }'
+    else
+        cat
+    fi
+}
+
 for mb in "${sizes[@]}"; do
-    rm -rf "$bench/src"
-    /usr/lib/wine/wine64 "$bench_exe" payload 'T:\bench\src' "$mb" >/dev/null
-    echo "== payload shaped like a catalogue database: $(du -sm "$bench/src" | cut -f1) MB in $(find "$bench/src" -type f | wc -l) files"
+    rm -rf "$bench/src" "$bench"/*.7z
+    "$tree/wine-run.sh" "$exe" payload 'T:\bench\src' "$mb" >/dev/null
+    desc="a payload shaped like a catalogue database, $(du -sm "$bench/src" | cut -f1) MB in $(find "$bench/src" -type f | wc -l) files"
+    names=""
     for packing in $packings; do
         args=()
         [ "$packing" = demo ] && args=("${demo_packing[@]}")
-        rm -f "$bench/bench.7z"
-        (cd "$bench/src" && 7zz a -bd -bso0 -t7z -pkwiat_zielonej_lampki -mhe=on "${args[@]}" "$bench/bench.7z" .)
-        echo "-- extraction, $packing packing${args:+ (${args[*]})}: archive $(du -m "$bench/bench.7z" | cut -f1) MB;" \
-             "A = installer's ExtractArchive, B = 7-Zip console"
-        echo "  before: $(load)"
-        compare ours console 'rm -rf "$bench/out"' \
-            -- "$bench_exe" extract 'T:\bench\bench.7z' 'T:\bench\out\ours' \
-            -- "$bench/7zz.exe" x -y -bd -bt -pkwiat_zielonej_lampki -o'T:\bench\out\console' 'T:\bench\bench.7z'
-        echo "  after:  $(load)"
-        # Both trees once more, compared with each other and the source.
-        rm -rf "$bench/out"
-        run "$bench_exe" extract 'T:\bench\bench.7z' 'T:\bench\out\ours' >/dev/null
-        /usr/lib/wine/wine64 "$bench_exe" compare 'T:\bench\out\ours' 'T:\bench\src' | tr -d '\r' | sed 's/^/  /'
-        rm -rf "$bench/out"
+        (cd "$bench/src" && 7zz a -bd -bso0 -t7z -pkwiat_zielonej_lampki -mhe=on "${args[@]}" "$bench/$packing.7z" .)
+        names="$names $packing: archive $(du -m "$bench/$packing.7z" | cut -f1) MB${args:+ (${args[*]})};"
     done
+    bench_rounds "ours console" "$packings"
+    bench_table "bench-extract: extraction of $desc (ours = MyFileOp::ExtractArchive, console = 7-Zip's console; packing${names%;})"
+    for packing in $packings; do
+        bench_run verify "$packing" check
+        echo "Ours, $packing packing: $(sed -n 's/^identical_files \([0-9]*\).*/\1/p' "$bench/said.txt") files identical to the source."
+    done
+    echo
+    rm -rf "$bench/out"
+    rm -f "$bench/default.7z"
 
     # The resource copy, of the demo-packed archive (COPY=0 leaves it out;
     # scripts/bench-copy.sh measures it at fixed sizes).
-    rm -f "$bench/bench.7z"
-    [ "${COPY:-1}" = 1 ] || continue
-    (cd "$bench/src" && 7zz a -bd -bso0 -t7z -pkwiat_zielonej_lampki -mhe=on "${demo_packing[@]}" "$bench/bench.7z" .)
-    compare_copy "$bench/bench.7z"
-    rm -f "$bench/bench.7z"
+    if [ "${COPY:-1}" = 1 ]; then
+        [ -f "$bench/demo.7z" ] || (cd "$bench/src" && 7zz a -bd -bso0 -t7z -pkwiat_zielonej_lampki -mhe=on \
+            "${demo_packing[@]}" "$bench/demo.7z" .)
+        bench_resource_dll "$bench/demo.7z" "$bench/payload.dll"
+        bench_rounds "copy plain" "$(du -m "$bench/demo.7z" | cut -f1)MB"
+        bench_table "bench-extract: resource copy of the demo-packed archive of $desc (copy = MyFileOp::ResourceToFile, plain = 32 KB reads and writes)"
+        bench_run copy check check
+        cmp "$bench/copy.out" "$bench/demo.7z" || bench_fail "the copy differs from the archive"
+        echo "The copy is identical to the archive."
+        echo
+        rm -f "$bench/payload.dll" "$bench/copy.out" "$bench/plain.out"
+    fi
+    rm -f "$bench"/*.7z
 done
 rm -rf "$bench/src"

@@ -1,19 +1,43 @@
-# Sourced by the benchmark scripts: whole Wine processes timed side by side.
-# The caller sets $bench (a folder for the helpers' scratch files) and
-# $runs (rounds), and runs inside a Wine session in the build tree.
-#   run PROGRAM ARGS...        one Wine process: "<wall s> <peak MB>
-#                              <in-process s> <step s>" (the step and
-#                              in-process times the program prints as
-#                              "seconds=" and "process_seconds=", or 7-Zip's
-#                              "Global Time", else the wall time); what it
-#                              printed stays in $bench/said.txt
-#   compare LABEL-A LABEL-B PREP -- A... -- B...
-#                              a warm-up of each, then $runs pairs in
-#                              rotating order (A B, B A, ...), PREP before
-#                              every process; prints the medians and the
-#                              median of the ratios of each pair, so that a
-#                              shared machine's drift hits both sides
-#   median                     of the numbers on stdin
+# Sourced by the benchmark scripts: Windows programs run as whole Wine
+# processes, side by side, in rotating order, and one table of the medians.
+#
+# The report line. Every line a benchmark program prints on standard output
+# is one figure (tests/support/bench_report.h):
+#     <operation> <value> <unit>
+# the operation one word, the value a decimal number, the unit "ms", "MiB",
+# "count" or "%". Anything else on standard output fails the run; what a
+# program says besides its figures goes to standard error, and is shown
+# when its run fails. A program the project does not build (7-Zip's
+# console) has its output turned into report lines by the script's
+# bench_filter.
+#
+# The caller sets $here (the source tree), $bench (a scratch folder) and
+# $runs (rounds, at least 5), starts a Wine session and sources this file.
+#   bench_rounds "SIDES" "CASES"
+#       for each case and side, one warm-up run, then $runs rounds; in
+#       round i the sides of each case run in rotating order (A B C, B C A,
+#       ...), so that a shared machine's drift hits every side alike. The
+#       caller defines bench_command SIDE CASE, which sets the array cmd to
+#       the program and its arguments (started through the tree's
+#       wine-run.sh), and may define bench_prep SIDE CASE (run before every
+#       process, untimed) and bench_filter SIDE CASE (stdin: the program's
+#       standard output; stdout: report lines). Besides the program's own
+#       figures each run adds "wall_time" (the whole process: Wine's start
+#       included) and "peak_memory" (the largest resident set of the Wine
+#       process, MiB). A run that fails (exit code, output that is not
+#       report lines, a failing prep) ends the script with its output shown.
+#   bench_table TITLE
+#       the markdown table of the last bench_rounds: per case and operation
+#       the median of each side, and for two sides or more the median of
+#       the ratios first side / other side, round by round; above it the
+#       commit, the date, the rounds and the machine's load before and after.
+#   bench_run SIDE CASE ROUND
+#       one process (the helper of bench_rounds); its report lines are kept
+#       in $bench/said.txt and appended to $bench/results.txt.
+#   bench_resource_dll FILE DLL
+#       DLL: a library linked as the installer is (sections on pages of the
+#       file, so that Wine maps rather than reads it) that carries FILE as
+#       its resource DB01FULL, for the resource copy
 #   load                       the machine's load averages
 #   keep_cores_busy [CPUS [N]] busy shell loops at the caller's own
 #                              priority, so that they take as much of a
@@ -26,85 +50,128 @@
 #                              N loops (default 3) pinned to those, for a
 #                              program pinned there too
 
-run() {
-    /usr/bin/time -f "%e %M" -o "$bench/time.txt" /usr/lib/wine/wine64 "$@" 2>/dev/null | tr -d '\r' > "$bench/said.txt" || true
-    local secs kb step proc global
-    read -r secs kb < "$bench/time.txt"
-    step=$(sed -n 's/.* seconds=\([0-9.]*\).*/\1/p' "$bench/said.txt" | head -n 1)
-    proc=$(sed -n 's/.* process_seconds=\([0-9.]*\).*/\1/p' "$bench/said.txt" | head -n 1)
-    global=$(sed -n 's/^Global *Time *= *\([0-9.]*\).*/\1/p' "$bench/said.txt" | head -n 1)
-    global=${global:-$secs}
-    echo "$secs $((kb / 1024)) ${proc:-$global} ${step:-$global}"
-}
+load() { uptime | sed 's/.*load average: //'; }
 
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.4f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
-compare() {
-    local la=$1 lb=$2 prep=$3; shift 3
-    local a=() b=()
-    shift # --
-    while [ "$1" != "--" ]; do a+=("$1"); shift; done
+bench_fail() {
+    echo "bench: $1" >&2
     shift
-    b=("$@")
-    eval "$prep"; run "${a[@]}" >/dev/null
-    eval "$prep"; run "${b[@]}" >/dev/null
-    : > "$bench/a.txt"; : > "$bench/b.txt"
-    for i in $(seq 1 "$runs"); do
-        if [ $((i % 2)) -eq 1 ]; then
-            eval "$prep"; run "${a[@]}" >> "$bench/a.txt"
-            eval "$prep"; run "${b[@]}" >> "$bench/b.txt"
-        else
-            eval "$prep"; run "${b[@]}" >> "$bench/b.txt"
-            eval "$prep"; run "${a[@]}" >> "$bench/a.txt"
-        fi
+    local f
+    for f in "$@"; do
+        echo "---- ${f##*/}:" >&2
+        cat "$f" >&2
     done
-    local col name
-    for col in 1 3 4 2; do
-        case $col in 1) name="wall s";; 3) name="in-proc s";; 4) name="step s";; 2) name="peak MB";; esac
-        local ma mb ra rmin rmax
-        ma=$(cut -d' ' -f$col "$bench/a.txt" | median)
-        mb=$(cut -d' ' -f$col "$bench/b.txt" | median)
-        ra=$(paste -d' ' "$bench/a.txt" "$bench/b.txt" | awk -v c=$col '{ printf "%.4f\n", $c / $(c + 4) }' | sort -g)
-        rmin=$(head -n 1 <<<"$ra"); rmax=$(tail -n 1 <<<"$ra")
-        printf '  %-9s %s %-10s %s %-10s ratio %s (pairs %s..%s)\n' "$name" "$la" "$ma" "$lb" "$mb" \
-            "$(median <<<"$ra")" "$rmin" "$rmax"
-    done
+    exit 1
 }
 
-load() { uptime | sed 's/.*load average: /load average (1, 5, 15 min): /'; }
+bench_run() {
+    local side=$1 case=$2 round=$3 cmd=() rc=0
+    if declare -F bench_prep >/dev/null; then
+        bench_prep "$side" "$case" > "$bench/prep.txt" 2>&1 || bench_fail "preparing $side $case failed" "$bench/prep.txt"
+    fi
+    bench_command "$side" "$case"
+    /usr/bin/time -f "%e %M" -o "$bench/time.txt" "${cmd[@]}" > "$bench/out.txt" 2> "$bench/err.txt" || rc=$?
+    tr -d '\r' < "$bench/out.txt" > "$bench/stdout.txt"
+    if [ "$rc" != 0 ]; then
+        bench_fail "$side $case failed (exit code $rc): ${cmd[*]}" "$bench/stdout.txt" "$bench/err.txt"
+    fi
+    if declare -F bench_filter >/dev/null; then
+        bench_filter "$side" "$case" < "$bench/stdout.txt" > "$bench/said.txt"
+    else
+        cp "$bench/stdout.txt" "$bench/said.txt"
+    fi
+    if grep -Evq '^[^ ]+ -?[0-9]+(\.[0-9]+)? (ms|MiB|count|%)$' "$bench/said.txt" || [ ! -s "$bench/said.txt" ]; then
+        bench_fail "$side $case printed no figures or a line that is not a report line: ${cmd[*]}" \
+            "$bench/stdout.txt" "$bench/err.txt"
+    fi
+    local secs kb
+    read -r secs kb < <(tail -n 1 "$bench/time.txt")
+    printf 'wall_time %s ms\npeak_memory %s MiB\n' "$(awk -v s="$secs" 'BEGIN { printf "%.0f", s * 1000 }')" \
+        "$(awk -v k="$kb" 'BEGIN { printf "%.1f", k / 1024 }')" >> "$bench/said.txt"
+    awk -v c="$case" -v s="$side" -v r="$round" '{ printf "%s\t%s\t%s\t%s\t%s\t%s\n", c, s, r, $1, $2, $3 }' \
+        "$bench/said.txt" >> "$bench/results.txt"
+}
 
-# compare_copy FILE (inside the build tree, whose folder Wine sees as T:):
-# FILE carried as resource DB01FULL of a library linked as the installer
-# is (sections on pages of the file, so Wine maps rather than reads it),
-# copied out by the installer's ResourceToFile (A) against a plain copy of
-# FILE in 32 KB reads and writes (B); then one more copy, compared with FILE.
-compare_copy() {
-    local file=$1 tree_dir rel dll
-    tree_dir=$(pwd)
-    rel=${file#"$tree_dir"/}
-    dll="$bench/payload_big.dll"
-    printf 'DB01FULL RCDATA "%s"\n' "$file" > "$bench/payload.rc"
+bench_rounds() {
+    local -a sides cases
+    read -r -a sides <<< "$1"
+    read -r -a cases <<< "$2"
+    local n=${#sides[@]} i k c
+    if [ "$runs" -lt 5 ]; then
+        echo "bench: $runs rounds are too few for a median; running 5" >&2
+        runs=5
+    fi
+    bench_sides="$1"
+    bench_load_before=$(load)
+    bench_started=$(date -u '+%Y-%m-%d %H:%M UTC')
+    : > "$bench/results.txt"
+    for c in "${cases[@]}"; do
+        for k in "${sides[@]}"; do bench_run "$k" "$c" 0; done
+    done
+    : > "$bench/results.txt"
+    for i in $(seq 1 "$runs"); do
+        for c in "${cases[@]}"; do
+            for k in $(seq 0 $((n - 1))); do bench_run "${sides[$(((i + k) % n))]}" "$c" "$i"; done
+        done
+    done
+    bench_load_after=$(load)
+}
+
+bench_table() {
+    local commit
+    commit=$(git -C "$here" rev-parse --short HEAD)
+    git -C "$here" diff --quiet HEAD -- scripts tests || commit="$commit (with uncommitted changes)"
+    echo "### $1"
+    echo
+    echo "Commit $commit, $bench_started, $(wine --version 2>/dev/null), medians of $runs rounds (rotating order," \
+        "each run a process of its own, after one warm-up run of each)."
+    echo "Load (1, 5, 15 min averages, $(nproc) cores) before: $bench_load_before; after: $bench_load_after."
+    echo
+    python3 - "$bench/results.txt" "$bench_sides" <<'PY'
+import statistics, sys
+rows, sides = {}, sys.argv[2].split()
+order = []
+for line in open(sys.argv[1]):
+    case, side, rnd, op, value, unit = line.rstrip("\n").split("\t")
+    key = (case, op, unit)
+    if key not in rows:
+        rows[key] = {}
+        order.append(key)
+    rows[key].setdefault(side, {})[rnd] = float(value)
+cases = list(dict.fromkeys(k[0] for k in order))
+# The process's own figures last in each case.
+tail = ("wall_time", "peak_memory")
+order = [k for c in cases for k in order if k[0] == c and k[1] not in tail] + \
+        [k for c in cases for t in tail for k in order if k[0] == c and k[1] == t]
+order.sort(key=lambda k: cases.index(k[0]))
+def fmt(v):
+    if v == int(v) and abs(v) < 1e6: return str(int(v))
+    a = abs(v)
+    return f"{v:.0f}" if a >= 100 else f"{v:.1f}" if a >= 10 else f"{v:.2f}" if a >= 1 else f"{v:.3f}"
+head = ["case", "operation", "unit"] + sides + [f"{sides[0]} / {s}" for s in sides[1:]]
+print("| " + " | ".join(head) + " |")
+print("|" + "|".join(["---"] * 3 + ["---:"] * (len(head) - 3)) + "|")
+for key in order:
+    by = rows[key]
+    cells = list(key)
+    for s in sides:
+        vals = list(by.get(s, {}).values())
+        cells.append(fmt(statistics.median(vals)) if vals else "-")
+    first = by.get(sides[0], {})
+    for s in sides[1:]:
+        other = by.get(s, {})
+        ratios = [first[r] / other[r] for r in first if r in other and other[r] != 0]
+        cells.append(f"{statistics.median(ratios):.2f}" if ratios else "-")
+    print("| " + " | ".join(cells) + " |")
+PY
+    echo
+}
+
+bench_resource_dll() {
+    printf 'DB01FULL RCDATA "%s"\n' "$1" > "$bench/payload.rc"
     x86_64-w64-mingw32-windres "$bench/payload.rc" -O coff -o "$bench/payload.o"
-    x86_64-w64-mingw32-gcc-posix -shared -Wl,--file-alignment=4096 -o "$dll" \
+    x86_64-w64-mingw32-gcc-posix -shared -Wl,--file-alignment=4096 -o "$2" \
         "$here/tests/installer/fixtures/empty_dll.c" "$bench/payload.o"
-    rm -f "$bench/payload.o"
-    local win_dll="T:\\${dll#"$tree_dir"/}" win_file="T:\\$rel"
-    win_dll=${win_dll//\//\\}; win_file=${win_file//\//\\}
-    local out="$bench/copy.out" plain="$bench/plain.out"
-    local win_out="T:\\${out#"$tree_dir"/}" win_plain="T:\\${plain#"$tree_dir"/}"
-    win_out=${win_out//\//\\}; win_plain=${win_plain//\//\\}
-    echo "-- resource copy of $(( $(stat -c %s "$file") >> 20 )) MiB: A = installer's ResourceToFile, B = plain 32 KB copy"
-    echo "  before: $(load)"
-    # Each side starts with the previous side's output on disk (sync), not
-    # still being written out from the page cache under its feet.
-    compare copy plain "rm -f '$out' '$plain'; sync" \
-        -- "$bench_exe" copy "$win_dll" "$win_out" \
-        -- "$bench_exe" plaincopy "$win_file" "$win_plain"
-    echo "  after:  $(load)"
-    run "$bench_exe" copy "$win_dll" "$win_out" >/dev/null
-    echo "  the copy read $(sed -n 's/.*source=\([a-z]*\).*/\1/p' "$bench/said.txt") (file: the library's file; mapping: its mapped resource)"
-    cmp "$out" "$file" && echo "  the copy is identical to the source"
-    rm -f "$out" "$plain" "$dll"
+    rm -f "$bench/payload.o" "$bench/payload.rc"
 }
 
 busy_pids=()
@@ -115,14 +182,14 @@ keep_cores_busy() {
             taskset -c "$cpu" sh -c 'while :; do :; done' &
             busy_pids+=("$!")
         done
-        echo "load: $(nproc) busy loops, one pinned to each processor"
+        echo "Busy loops: $(nproc), one pinned to each processor."
         return
     fi
     for _ in $(seq "$n"); do
         taskset -c "$cpus" sh -c 'while :; do :; done' &
         busy_pids+=("$!")
     done
-    echo "load: $n busy loops pinned to processors $cpus"
+    echo "Busy loops: $n, pinned to processors $cpus."
 }
 stop_busy_cores() {
     for pid in "${busy_pids[@]}"; do kill "$pid" 2>/dev/null || true; done

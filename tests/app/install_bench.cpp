@@ -1,16 +1,20 @@
 // install_bench - what the wizard adds to an installation, and what its
-// install page costs to draw, under Wine, in one process:
-//   - the installation of the demo payload by the engine alone (no
-//     window, no bars) against the same installation through the wizard
-//     (its install step, started by the Install button, to the final
-//     page), interleaved in rotating order, as medians over the rounds,
-//     with the process's peak working set;
-//   - the install page's full repaint, and its repaint per frame while the
-//     two bars move and the status text changes, as medians;
-//   - the heap allocations of an unchanged frame of the install page.
-//
-// Run by scripts/bench-install.sh; not a test. Usage:
-//   install_bench.exe [rounds] [frames]
+// install page costs to draw, under Wine; one process a run:
+//   install_bench.exe engine     the installation of the demo payload by
+//                                the engine alone (no window, no bars)
+//   install_bench.exe wizard     the same installation through the wizard
+//                                (its install step, started by the Install
+//                                button, to the final page)
+//   install_bench.exe page [frames]
+//                                the install page's full repaint, its
+//                                repaint per frame while the two bars move
+//                                and the status text changes, and an
+//                                unchanged frame with its heap allocations,
+//                                as medians over the frames (default 100)
+// Each prints report lines (tests/support/bench_report.h).
+// scripts/bench-install.sh runs the engine and the wizard in rotating
+// order, each run a process, so that each peak memory is one side's. Not a
+// test.
 #include "app/Installer_startup.h"
 #include "app/Maindbinstall_form.h"
 #include "framework/paths.h"
@@ -20,9 +24,9 @@
 #include "installer/General_module.h"
 #include "installer/Myfileop_class.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/bench_report.h"
 #include "tests/support/test_support.h"
 
-#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -42,22 +46,6 @@ double Now()
     QueryPerformanceFrequency(&f);
     QueryPerformanceCounter(&t);
     return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(f.QuadPart);
-}
-
-double Median(std::vector<double> AValues)
-{
-    if (AValues.empty()) return 0;
-    std::sort(AValues.begin(), AValues.end());
-    const size_t n = AValues.size();
-    return n % 2 ? AValues[n / 2] : (AValues[n / 2 - 1] + AValues[n / 2]) / 2;
-}
-
-double PeakMegabytes()
-{
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    return static_cast<double>(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
 }
 
 void Settle(HWND AWindow)
@@ -213,12 +201,12 @@ void RepaintInstallPage(HMODULE APayload, int AFrames)
         unchangedAllocations += gAllocations - before;
         unchanged.push_back(Now() - t0);
     }
-    std::printf("install page, full repaint:          median %7.2f ms over %d frames\n", Median(full), AFrames);
-    std::printf("install page, frame with bars moving: median %7.2f ms over %d frames, median %.0f pixels drawn "
-                "(the window has %d)\n",
-                Median(moving), AFrames, Median(areas), host->Width() * host->Height());
-    std::printf("install page, unchanged frame:        median %7.2f ms, %.2f heap allocations a frame\n",
-                Median(unchanged), static_cast<double>(unchangedAllocations) / AFrames);
+    BenchReport("page_full_repaint", BenchMedian(full), "ms");
+    BenchReport("page_bars_moving", BenchMedian(moving), "ms");
+    BenchReport("page_bars_moving_pixels_drawn", BenchMedian(areas), "count");
+    BenchReport("page_window_pixels", static_cast<double>(host->Width() * host->Height()), "count");
+    BenchReport("page_unchanged_frame", BenchMedian(unchanged), "ms");
+    BenchReport("page_unchanged_frame_heap_allocations", static_cast<double>(unchangedAllocations) / AFrames, "count");
     wizard->Hide();
 }
 
@@ -226,8 +214,11 @@ void RepaintInstallPage(HMODULE APayload, int AFrames)
 
 int wmain(int argc, wchar_t** argv)
 {
-    const int rounds = argc > 1 ? std::max(1, _wtoi(argv[1])) : 5;
-    const int frames = argc > 2 ? std::max(1, _wtoi(argv[2])) : 100;
+    const std::wstring mode = argc > 1 ? argv[1] : L"";
+    if (mode != L"engine" && mode != L"wizard" && mode != L"page") {
+        std::fprintf(stderr, "usage: install_bench engine|wizard|page [frames]\n");
+        return 2;
+    }
     if (!StartInstallerLibraries()) {
         std::fprintf(stderr, "the libraries did not start\n");
         return 1;
@@ -240,27 +231,17 @@ int wmain(int argc, wchar_t** argv)
     }
     gCountAllocations = true;
     CreateProgressBlocks();
-    std::vector<double> engine, wizard;
-    double enginePeak = 0, wizardPeak = 0;
-    for (int r = 0; r < rounds; ++r) {
-        // Rotating order: every other round the wizard goes first.
-        for (int k = 0; k < 2; ++k) {
-            const bool byWizard = (r + k) % 2 == 0;
-            const double took = byWizard ? InstallByWizard(payload) : InstallByEngine(payload);
-            if (took < 0) {
-                std::fprintf(stderr, "the installation %s failed\n", byWizard ? "through the wizard" : "by the engine");
-                return 1;
-            }
-            (byWizard ? wizard : engine).push_back(took);
-            (byWizard ? wizardPeak : enginePeak) = PeakMegabytes();
+    if (mode == L"page") {
+        RepaintInstallPage(payload, argc > 2 ? std::max(1, _wtoi(argv[2])) : 100);
+    } else {
+        const bool byWizard = mode == L"wizard";
+        const double took = byWizard ? InstallByWizard(payload) : InstallByEngine(payload);
+        if (took < 0) {
+            std::fprintf(stderr, "the installation %s failed\n", byWizard ? "through the wizard" : "by the engine");
+            return 1;
         }
+        BenchReport("install", took, "ms");
     }
-    const double e = Median(engine), w = Median(wizard);
-    std::printf("installation of the demo payload, engine alone:   median %8.1f ms over %d runs\n", e, rounds);
-    std::printf("installation of the demo payload, through wizard: median %8.1f ms over %d runs (%+.1f %%)\n", w,
-                rounds, e > 0 ? 100.0 * (w - e) / e : 0.0);
-    std::printf("peak working set of the process: %.1f MB\n", std::max(enginePeak, wizardPeak));
-    RepaintInstallPage(payload, frames);
     CloseProgressBlocks();
     std::fflush(stdout);
     // The wizards are left to the process's end, as the program leaves its own.

@@ -7,20 +7,27 @@
 //       answers a fatal notice with OK. Prints each page, the progress
 //       channel's last reading and the exit code; exits with the
 //       installer's exit code.
-//   wizard_driver bench <installer.exe> <starts> <frames> [<bare> <pictures>]
-//       Start-up to first paint, as the median over that many starts, and
-//       with a bare window program (bare_page.exe and its pictures folder)
-//       the same for it, each start paired with one of the installer in
-//       rotating order, and the ratio pair by pair; on the welcome page,
-//       as medians over that many frames: a whole redraw of the wizard
-//       window, a frame of the forward button's hover look, and the
-//       window uncovered (copied from the picture the window keeps); then,
-//       in the last start, the time another process waits for the
-//       wizard's answer to WM_NULL while it idles (median), and the
-//       wizard's processor time while it waits on the welcome, target and
-//       final pages (the installation run between), thread by thread.
+//   wizard_driver bench-start <installer.exe>
+//   wizard_driver bench-start <bare_page.exe> <pictures>
+//       One start to first paint of the installer (ended through its exit
+//       question), or of a bare window program that paints the welcome
+//       page's shapes with GDI+ alone, and the started process's peak
+//       working set.
+//   wizard_driver bench-page <installer.exe> <frames>
+//       One start of the installer, then on the welcome page, as medians
+//       over that many frames: a whole redraw of the wizard window, a frame
+//       of the forward button's hover look, and the window uncovered
+//       (copied from the picture the window keeps); then the time another
+//       process waits for the wizard's answer to WM_NULL while it idles
+//       (median), and the wizard's processor time while it waits on the
+//       welcome, target and final pages (the installation run between).
+//   The bench modes print report lines (tests/support/bench_report.h);
+//   scripts/bench-wizard.sh runs them.
 #include "gui/gdiplus/zf_canvas_gdip.h"
 #include "tests/app/installer_driver.h"
+#include "tests/support/bench_report.h"
+
+#include <psapi.h>
 
 #include <tlhelp32.h>
 
@@ -38,14 +45,6 @@ using namespace WizardGeometry;
 WideString Arg(const wchar_t* AText)
 {
     return WideString(reinterpret_cast<const char16_t*>(AText));
-}
-
-double Median(std::vector<double> AValues)
-{
-    if (AValues.empty()) return 0;
-    std::sort(AValues.begin(), AValues.end());
-    const size_t n = AValues.size();
-    return n % 2 ? AValues[n / 2] : (AValues[n / 2 - 1] + AValues[n / 2]) / 2;
 }
 
 // A fatal notice of the platform's message box, answered with OK.
@@ -145,12 +144,12 @@ std::map<DWORD, std::uint64_t> ThreadTimes(DWORD AProcessId)
 }
 
 // The share of one core the process used over AMilliseconds of waiting,
-// as the sum of its threads' times, with each thread's share: "P % (window
-// thread T %, ...)". Wine answers GetProcessTimes for another process with
+// as the sum of its threads' times: the report line "<AName> <P> %", and
+// each thread's share on standard error. Wine answers GetProcessTimes for another process with
 // the caller's own times (this driver's, whose progress watch polls), so
 // the process's figure is taken thread by thread; a thread that came and
 // went meanwhile would be missed.
-std::string IdleCpuShare(const TInstallerProcess& AProcess, DWORD AMilliseconds)
+void ReportIdleCpuShare(const char* AName, const TInstallerProcess& AProcess, DWORD AMilliseconds)
 {
     LARGE_INTEGER t0;
     QueryPerformanceCounter(&t0);
@@ -171,9 +170,8 @@ std::string IdleCpuShare(const TInstallerProcess& AProcess, DWORD AMilliseconds)
                       id == windowThread ? "window thread" : ("thread " + std::to_string(id)).c_str(), share(used));
         threads += part;
     }
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f %% (", share(sum));
-    return text + threads + ")";
+    BenchReport(AName, share(sum), "%");
+    std::fprintf(stderr, "%s: %s\n", AName, threads.c_str());
 }
 
 // What another process waits for the wizard's thread to answer, as the
@@ -189,44 +187,44 @@ double NullMessageWait(HWND AWizard, int ACount)
         waits.push_back(MillisecondsSince(t0));
         Sleep(20);
     }
-    return Median(waits);
+    return BenchMedian(waits);
 }
 
-// The waiting pages of the last start: welcome, target, then the final
-// page after the installation, which ends the process with its code.
-void BenchWaiting(TWizardRun& ARun)
+// The waiting pages: welcome, target, then the final page after the
+// installation, which ends the process with its code (false when a page
+// does not come or the code is not 0).
+bool BenchWaiting(TWizardRun& ARun)
 {
     const HWND wizard = ARun.Wizard;
     TShot shot = ARun.Settled();
-    std::printf("WM_NULL answered by the idle wizard: median %.2f ms over 100 calls\n", NullMessageWait(wizard, 100));
-    std::printf("processor time while waiting on the welcome page: %s of a core over 5 s\n",
-                IdleCpuShare(ARun.Process, 5000).c_str());
+    BenchReport("wm_null_answer", NullMessageWait(wizard, 100), "ms");
+    ReportIdleCpuShare("idle_cpu_welcome_page", ARun.Process, 5000);
     PressKey(wizard, VK_RETURN);
-    if (!ARun.WaitPageChange(shot)) return;
+    if (!ARun.WaitPageChange(shot)) return false;
     shot = ARun.Settled();
-    std::printf("processor time while waiting on the target page: %s of a core over 5 s\n",
-                IdleCpuShare(ARun.Process, 5000).c_str());
+    ReportIdleCpuShare("idle_cpu_target_page", ARun.Process, 5000);
     // On to the final page; a target that holds the databases already (an
     // earlier run's) shows the confirmation page first, passed with Enter.
     PressKey(wizard, VK_RETURN);
-    if (!ARun.WaitPageChange(shot)) return;
+    if (!ARun.WaitPageChange(shot)) return false;
     for (int i = 0;; ++i) {
         shot = ARun.Capture();
         if (TWizardRun::IsFinalPage(shot)) break;
         if (TWizardRun::IsInstallPage(shot)) {
-            if (!ARun.WaitFinalPage()) return;
+            if (!ARun.WaitFinalPage()) return false;
             break;
         }
-        if (i == 3) return;
+        if (i == 3) return false;
         shot = ARun.Settled();
         PressKey(wizard, VK_RETURN);
-        if (!ARun.WaitPageChange(shot)) return;
+        if (!ARun.WaitPageChange(shot)) return false;
     }
     ARun.Settled();
-    std::printf("processor time while waiting on the final page: %s of a core over 5 s\n",
-                IdleCpuShare(ARun.Process, 5000).c_str());
+    ReportIdleCpuShare("idle_cpu_final_page", ARun.Process, 5000);
     PressKey(wizard, VK_RETURN);
-    std::printf("exit code after the installation: %d\n", ARun.Process.WaitExit(TWizardRun::kStepTimeout));
+    const int code = ARun.Process.WaitExit(TWizardRun::kStepTimeout);
+    if (code != 0) std::fprintf(stderr, "exit code after the installation: %d\n", code);
+    return code == 0;
 }
 
 // Milliseconds from AProcess's start until its window of one of the
@@ -248,140 +246,128 @@ double UntilPainted(const TInstallerProcess& AProcess, const std::vector<WideStr
     }
 }
 
-// The bare window's start-up to its first paint, then its end.
-double BareStart(const WideString& ABare, const WideString& APictures)
+// The started process's peak working set, "started_peak_working_set <MiB>
+// MiB": the script's own figure is this driver's.
+bool ReportPeakWorkingSet(const TInstallerProcess& AProcess)
 {
-    TInstallerProcess bare;
-    if (!bare.Start(ABare, {APictures})) return -1;
-    HWND window = nullptr;
-    const double painted = UntilPainted(bare, {u"Bare welcome page"}, window);
-    // Its first start leaves a picture beside it (bare_page.png), to be
-    // compared with the wizard's welcome page by eye.
-    static bool pictured = false;
-    if (window && !pictured && ABare.size() > 4) {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!GetProcessMemoryInfo(AProcess.Handle(), &counters, sizeof counters)) {
+        std::fprintf(stderr, "cannot read the started process's memory (error %lu)\n", GetLastError());
+        return false;
+    }
+    BenchReport("started_peak_working_set", static_cast<double>(counters.PeakWorkingSetSize) / 1048576.0, "MiB");
+    return true;
+}
+
+// One start to first paint of the installer, or of the bare window when
+// its pictures folder is given; the installer is ended through its exit
+// question.
+int BenchStart(const WideString& AExe, const WideString& APictures)
+{
+    if (!APictures.empty()) {
+        TInstallerProcess bare;
+        if (!bare.Start(AExe, {APictures})) return std::fprintf(stderr, "cannot start the bare window\n"), 1;
+        HWND window = nullptr;
+        const double painted = UntilPainted(bare, {u"Bare welcome page"}, window);
+        if (painted < 0) return std::fprintf(stderr, "the bare window did not paint\n"), 1;
+        BenchReport("start_to_first_paint", painted, "ms");
+        // A picture beside it (bare_page.png), to be compared with the
+        // wizard's welcome page by eye.
         Sleep(200);
-        pictured = SaveShot(CaptureWindow(window), ABare.substr(0, ABare.size() - 4) + u".png");
+        if (AExe.size() > 4) SaveShot(CaptureWindow(window), AExe.substr(0, AExe.size() - 4) + u".png");
+        const bool read = ReportPeakWorkingSet(bare);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        if (bare.WaitExit(TWizardRun::kStepTimeout) < 0) bare.Terminate();
+        return read ? 0 : 1;
     }
-    if (window) PostMessageW(window, WM_CLOSE, 0, 0);
-    if (bare.WaitExit(TWizardRun::kStepTimeout) < 0) bare.Terminate();
-    return painted;
+    TWizardRun run(AExe, {}, u"");
+    if (!run.Started) return 1;
+    HWND wizard = nullptr;
+    const double painted = UntilPainted(run.Process, {InstallerText::kTitleMany, InstallerText::kTitleOne}, wizard);
+    if (painted < 0) return std::fprintf(stderr, "the wizard did not paint\n"), 1;
+    BenchReport("start_to_first_paint", painted, "ms");
+    const bool read = ReportPeakWorkingSet(run.Process);
+    run.Wizard = wizard;
+    PostClose(wizard);
+    run.AnswerQuestion(true);
+    if (run.Process.WaitExit(TWizardRun::kStepTimeout) < 0) return std::fprintf(stderr, "the wizard did not end\n"), 1;
+    return read ? 0 : 1;
 }
 
-// "ALabel: median ... ms over N AOver (min ..., max ...)", with ADecimals
-// places; nothing for no values.
-void PrintSpread(const char* ALabel, const std::vector<double>& AValues, const char* AOver = "starts",
-                 int ADecimals = 1)
+// One start of the installer, then on its welcome page, as medians over
+// AFrames frames: a whole redraw of the wizard window (and apart, the
+// layout of the resize that made it stale), a frame of the forward
+// button's hover look, and the window uncovered (copied from the picture
+// the window keeps); then what the idle wizard costs (BenchWaiting).
+int BenchPage(const WideString& AExe, int AFrames)
 {
-    if (AValues.empty()) return;
-    std::printf("%s: median %.*f ms over %zu %s (min %.*f, max %.*f)\n", ALabel, ADecimals, Median(AValues),
-                AValues.size(), AOver, ADecimals, *std::min_element(AValues.begin(), AValues.end()), ADecimals,
-                *std::max_element(AValues.begin(), AValues.end()));
-}
-
-// The wizard has painted once its bottom bar shows the forward button. With
-// a bare window (ABare), each start of the installer is paired with one of
-// the bare window, in rotating order.
-int Bench(const WideString& AExe, int AStarts, int AFrames, const WideString& ABare, const WideString& APictures)
-{
-    std::vector<double> starts, bares, ratios, whole, layouts, hovers, copies;
-    for (int i = 0; i < AStarts; ++i) {
-        double bare = -1;
-        if (!ABare.empty() && i % 2 == 1 && (bare = BareStart(ABare, APictures)) < 0) {
-            std::fprintf(stderr, "the bare window did not paint\n");
-            return 1;
-        }
-        TWizardRun run(AExe, {}, u"");
-        if (!run.Started) return 1;
-        HWND wizard = nullptr;
-        const double painted = UntilPainted(run.Process, {InstallerText::kTitleMany, InstallerText::kTitleOne}, wizard);
-        if (painted < 0) {
-            std::fprintf(stderr, "the wizard did not paint\n");
-            return 1;
-        }
-        starts.push_back(painted);
-        run.Wizard = wizard;
-        const bool last = i == AStarts - 1;
-        if (last) {
-            // On the welcome page once it has settled; each frame's paint
-            // message is sent, which returns once the installer's thread
-            // has drawn it.
-            run.Settled();
-            POINT centre { kWidth / 2, kHeight / 2 };
-            const HWND scene = TargetAt(wizard, centre);
-            RECT client {};
-            GetClientRect(scene, &client);
-            const auto frame = [&](std::vector<double>& ATimes, const auto& AChange) {
-                LARGE_INTEGER t0;
-                QueryPerformanceCounter(&t0);
-                AChange();
-                SendMessageW(scene, WM_PAINT, 0, 0);
-                ATimes.push_back(MillisecondsSince(t0));
-            };
-            // A whole redraw: the scene told its window is one pixel
-            // narrower, then its own width again, which leaves the whole
-            // kept picture stale, so that the paint draws every object
-            // again. The layout the resize brings is timed apart.
-            const auto resize = [&](int AWidth) {
-                SendMessageW(scene, WM_SIZE, SIZE_RESTORED, MAKELPARAM(AWidth, client.bottom));
-                InvalidateRect(scene, nullptr, FALSE);
-            };
-            for (int f = 0; f < AFrames; ++f) {
-                LARGE_INTEGER t0;
-                QueryPerformanceCounter(&t0);
-                resize(client.right - (f + 1) % 2);
-                layouts.push_back(MillisecondsSince(t0));
-                frame(whole, [] {});
-            }
-            resize(client.right);
-            SendMessageW(scene, WM_PAINT, 0, 0);
-            // A frame of a small change: the pointer onto the forward
-            // button and off it again, each drawing the button's look.
-            POINT forward { (kForward.left + kForward.right) / 2, (kForward.top + kForward.bottom) / 2 };
-            POINT away { kWidth / 2, kPage.top + 4 };
-            MapWindowPoints(wizard, scene, &forward, 1);
-            MapWindowPoints(wizard, scene, &away, 1);
-            for (int f = 0; f < AFrames; ++f)
-                frame(hovers, [&] {
-                    const POINT at = f % 2 ? away : forward;
-                    SendMessageW(scene, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
-                });
-            // The window uncovered: copied from the kept picture.
-            for (int f = 0; f < AFrames; ++f) frame(copies, [&] { InvalidateRect(scene, nullptr, FALSE); });
-            // What the hover started ends before the waiting is measured.
-            Sleep(500);
-            BenchWaiting(run);
-        } else {
-            PostClose(wizard);
-            run.AnswerQuestion(true);
-            run.Process.WaitExit(TWizardRun::kStepTimeout);
-        }
-        if (!ABare.empty() && i % 2 == 0 && (bare = BareStart(ABare, APictures)) < 0) {
-            std::fprintf(stderr, "the bare window did not paint\n");
-            return 1;
-        }
-        if (bare >= 0) {
-            bares.push_back(bare);
-            ratios.push_back(painted / bare);
-        }
-        if (last) break;
+    TWizardRun run(AExe, {}, u"");
+    if (!run.Started) return 1;
+    HWND wizard = nullptr;
+    if (UntilPainted(run.Process, {InstallerText::kTitleMany, InstallerText::kTitleOne}, wizard) < 0)
+        return std::fprintf(stderr, "the wizard did not paint\n"), 1;
+    run.Wizard = wizard;
+    // Each frame's paint message is sent, which returns once the
+    // installer's thread has drawn it.
+    run.Settled();
+    POINT centre { kWidth / 2, kHeight / 2 };
+    const HWND scene = TargetAt(wizard, centre);
+    RECT client {};
+    GetClientRect(scene, &client);
+    std::vector<double> whole, layouts, hovers, copies;
+    const auto frame = [&](std::vector<double>& ATimes, const auto& AChange) {
+        LARGE_INTEGER t0;
+        QueryPerformanceCounter(&t0);
+        AChange();
+        SendMessageW(scene, WM_PAINT, 0, 0);
+        ATimes.push_back(MillisecondsSince(t0));
+    };
+    // A whole redraw: the scene told its window is one pixel narrower, then
+    // its own width again, which leaves the whole kept picture stale, so
+    // that the paint draws every object again. The layout the resize
+    // brings is timed apart.
+    const auto resize = [&](int AWidth) {
+        SendMessageW(scene, WM_SIZE, SIZE_RESTORED, MAKELPARAM(AWidth, client.bottom));
+        InvalidateRect(scene, nullptr, FALSE);
+    };
+    for (int f = 0; f < AFrames; ++f) {
+        LARGE_INTEGER t0;
+        QueryPerformanceCounter(&t0);
+        resize(client.right - (f + 1) % 2);
+        layouts.push_back(MillisecondsSince(t0));
+        frame(whole, [] {});
     }
-    PrintSpread("start-up to first paint", starts);
-    if (!bares.empty()) {
-        PrintSpread("start-up to first paint of the bare GDI+ window", bares);
-        std::printf("installer / bare window, pair by pair: median %.2f (min %.2f, max %.2f)\n", Median(ratios),
-                    *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
-    }
-    PrintSpread("whole redraw of the wizard window (welcome page)", whole, "frames", 2);
-    PrintSpread("the layout of the one-pixel resize that made it stale (not drawn)", layouts, "frames", 2);
-    PrintSpread("frame of the forward button's hover look", hovers, "frames", 2);
-    PrintSpread("window uncovered, copied from its kept picture", copies, "frames", 2);
+    resize(client.right);
+    SendMessageW(scene, WM_PAINT, 0, 0);
+    // A frame of a small change: the pointer onto the forward button and
+    // off it again, each drawing the button's look.
+    POINT forward { (kForward.left + kForward.right) / 2, (kForward.top + kForward.bottom) / 2 };
+    POINT away { kWidth / 2, kPage.top + 4 };
+    MapWindowPoints(wizard, scene, &forward, 1);
+    MapWindowPoints(wizard, scene, &away, 1);
+    for (int f = 0; f < AFrames; ++f)
+        frame(hovers, [&] {
+            const POINT at = f % 2 ? away : forward;
+            SendMessageW(scene, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+        });
+    // The window uncovered: copied from the kept picture.
+    for (int f = 0; f < AFrames; ++f) frame(copies, [&] { InvalidateRect(scene, nullptr, FALSE); });
+    BenchReport("whole_redraw", BenchMedian(whole), "ms");
+    BenchReport("resize_layout", BenchMedian(layouts), "ms");
+    BenchReport("hover_frame", BenchMedian(hovers), "ms");
+    BenchReport("uncovered_copy", BenchMedian(copies), "ms");
+    // What the hover started ends before the waiting is measured.
+    Sleep(500);
+    if (!BenchWaiting(run)) return std::fprintf(stderr, "the wizard did not reach its end\n"), 1;
     return 0;
 }
 
 int Usage()
 {
     std::fprintf(stderr, "usage: wizard_driver run <installer.exe> <shots folder> [installer arguments...]\n"
-                         "       wizard_driver bench <installer.exe> <starts> <frames> [<bare_page.exe> <pictures>]\n");
+                         "       wizard_driver bench-start <installer.exe | bare_page.exe pictures>\n"
+                         "       wizard_driver bench-page <installer.exe> <frames>\n");
     return 2;
 }
 
@@ -403,8 +389,8 @@ int wmain(int argc, wchar_t** argv)
         for (int i = 4; i < argc; ++i) arguments.push_back(Arg(argv[i]));
         return Run(Arg(argv[2]), shots, arguments);
     }
-    if (mode == L"bench" && argc >= 5)
-        return Bench(Arg(argv[2]), std::max(1, _wtoi(argv[3])), std::max(0, _wtoi(argv[4])),
-                     argc >= 7 ? Arg(argv[5]) : WideString(), argc >= 7 ? Arg(argv[6]) : WideString());
+    if (mode == L"bench-start" && (argc == 3 || argc == 4))
+        return BenchStart(Arg(argv[2]), argc == 4 ? Arg(argv[3]) : WideString());
+    if (mode == L"bench-page" && argc == 4) return BenchPage(Arg(argv[2]), std::max(1, _wtoi(argv[3])));
     return Usage();
 }

@@ -8,10 +8,10 @@
 //                                          own name, as a program saves a file in place
 //   dwx_pass_bench inplace <folder>        each drawing opened once, read, written over
 //                                          its own bytes and closed (no safety at all)
-// The timed steps print "<mode> files=<n> seconds=<s> process_seconds=<p>
-// peak_working_set_mb=<m>" (bench_report.h): the walk and the files only,
-// then the time from the process's creation to the step's end, and the
-// peak memory.
+// A timed step prints the benchmarks' report lines
+// (tests/support/bench_report.h): "files <n> count", the drawings it took,
+// "step <ms> ms", the walk and the files only, and "process <ms> ms", from
+// the process's creation to the step's end.
 
 #include "dwx/Klasadwx.h"
 #include "framework/paths.h"
@@ -20,7 +20,7 @@
 #include "installer/Dodbinstallishthings_dwx.h"
 #include "framework/win.h"
 #include "tests/dwx/dwx_fixture.h"
-#include "tests/installer/bench_report.h"
+#include "tests/support/bench_report.h"
 
 #include <chrono>
 #include <cstdio>
@@ -63,14 +63,15 @@ int Make(const fs::path& AFolder, int ACount)
     return 0;
 }
 
-void Report(const char* AMode, std::chrono::steady_clock::time_point AStart, int AFiles)
+void Report(std::chrono::steady_clock::time_point AStart, int AFiles)
 {
-    const std::string what = std::string(AMode) + " files=" + std::to_string(AFiles);
-    ReportStep(what.c_str(), std::chrono::duration<double>(std::chrono::steady_clock::now() - AStart).count());
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - AStart).count();
+    BenchReport("files", AFiles, "count");
+    BenchReportStep(ms);
 }
 
 // The anchors walk the folder as the pass does and take the same files.
-template <class TStep> int Plain(const char* AMode, const fs::path& AFolder, TStep AStep)
+template <class TStep> int Plain(const fs::path& AFolder, TStep AStep)
 {
     const auto start = std::chrono::steady_clock::now();
     int files = 0;
@@ -81,7 +82,7 @@ template <class TStep> int Plain(const char* AMode, const fs::path& AFolder, TSt
         ok = AStep(name) && ok;
         ++files;
     }
-    Report(AMode, start, files);
+    Report(start, files);
     return ok ? 0 : 1;
 }
 
@@ -109,7 +110,7 @@ int Pass(const fs::path& AFolder)
     TStringList log;
     const auto start = std::chrono::steady_clock::now();
     DowngradeDwxInFolder(AFolder.u16string(), ours, result, log);
-    Report("pass", start, result.Converted);
+    Report(start, result.Converted);
     return result.Failed == 0 ? 0 : 1;
 }
 
@@ -123,7 +124,7 @@ int main(int argc, char** argv)
     if (mode == "make") return Make(folder, argc > 3 ? std::atoi(argv[3]) : 3000);
     if (mode == "pass") return Pass(folder);
     if (mode == "safe")
-        return Plain("safe", folder, [](const std::u16string& AName) {
+        return Plain(folder, [](const std::u16string& AName) {
             TMemoryStream data;
             data.LoadFromFile(AName);
             const std::u16string temp = AName + u".~new";
@@ -132,12 +133,12 @@ int main(int argc, char** argv)
             return true;
         });
     if (mode == "rewrite")
-        return Plain("rewrite", folder, [](const std::u16string& AName) {
+        return Plain(folder, [](const std::u16string& AName) {
             TMemoryStream data;
             data.LoadFromFile(AName);
             data.SaveToFile(AName);
             return true;
         });
-    if (mode == "inplace") return Plain("inplace", folder, InPlace);
+    if (mode == "inplace") return Plain(folder, InPlace);
     return std::fprintf(stderr, "unknown mode\n"), 2;
 }

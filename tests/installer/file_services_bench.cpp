@@ -11,14 +11,17 @@
 //                                                           MyFileOp::ExtractArchive (other decoder limits)
 //   file_services_bench compare <folder> <folder>           same files, same bytes
 //   file_services_bench payload <folder> <megabytes>        a catalogue database's tree of that size
-// Each step prints one line (bench_report.h): "<mode> seconds=<s>
-// process_seconds=<p> peak_working_set_mb=<m>".
+// A timed step prints its figures in the benchmarks' report lines
+// (tests/support/bench_report.h): "step <ms> ms", the step alone, and
+// "process <ms> ms", from the process's creation to the step's end; the
+// copy also "read_library_file 1|0 count", whether it read the library's
+// file (1) or fell back to its mapped resource (0).
 
 #include "framework/paths.h"
 #include "framework/win.h"
 #include "installer/General_module.h"
 #include "installer/Myfileop_class.h"
-#include "tests/installer/bench_report.h"
+#include "tests/support/bench_report.h"
 
 #include <algorithm>
 #include <chrono>
@@ -51,7 +54,7 @@ WideString Arg(wchar_t* AArg) { return FromWin(AArg); }
 
 double Since(std::chrono::steady_clock::time_point AStart)
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - AStart).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - AStart).count();
 }
 
 // The pump of the installer's wizard: every pending message of the thread
@@ -91,7 +94,8 @@ int Copy(const WideString& APayload, const WideString& AArchive)
     TBar mainBar, subBar;
     const auto start = std::chrono::steady_clock::now();
     const bool ok = files->ResourceToFile(u"DB01FULL", AArchive, &mainBar, &subBar);
-    ReportStep(files->ResourceReadFromFile ? "copy source=file" : "copy source=mapping", Since(start));
+    BenchReportStep(Since(start));
+    BenchReport("read_library_file", files->ResourceReadFromFile ? 1 : 0, "count");
     return ok ? 0 : 1;
 }
 
@@ -109,7 +113,7 @@ int PlainCopy(const WideString& AFrom, const WideString& ATo)
         if (!WriteFile(out, buffer.data(), n, &written, nullptr) || written != n) { ok = false; break; }
     CloseHandle(in);
     CloseHandle(out);
-    ReportStep("plaincopy", Since(start));
+    BenchReportStep(Since(start));
     return ok ? 0 : 1;
 }
 
@@ -122,7 +126,7 @@ int Extract(const WideString& AArchive, const WideString& AFolder, int AThreads,
     TBar mainBar, subBar;
     const auto start = std::chrono::steady_clock::now();
     const bool ok = files->ExtractArchive(AArchive, AFolder, &subBar, &mainBar);
-    ReportStep("extract", Since(start));
+    BenchReportStep(Since(start));
     return ok ? 0 : 1;
 }
 
@@ -137,7 +141,7 @@ std::map<std::string, std::uintmax_t> Listing(const fs::path& ARoot)
 int Compare(const WideString& A, const WideString& B)
 {
     const auto a = Listing(fs::path(A));
-    if (a != Listing(fs::path(B))) return std::printf("compare: the trees differ\n"), 1;
+    if (a != Listing(fs::path(B))) return std::fprintf(stderr, "compare: the trees differ\n"), 1;
     std::vector<char> ba(1 << 20), bb(1 << 20);
     for (const auto& [name, size] : a) {
         std::ifstream fa(fs::path(A) / fs::u8path(name), std::ios::binary), fb(fs::path(B) / fs::u8path(name), std::ios::binary);
@@ -145,10 +149,10 @@ int Compare(const WideString& A, const WideString& B)
             fa.read(ba.data(), static_cast<std::streamsize>(ba.size()));
             fb.read(bb.data(), static_cast<std::streamsize>(bb.size()));
             if (fa.gcount() != fb.gcount() || std::memcmp(ba.data(), bb.data(), static_cast<size_t>(fa.gcount())) != 0)
-                return std::printf("compare: %s differs\n", name.c_str()), 1;
+                return std::fprintf(stderr, "compare: %s differs\n", name.c_str()), 1;
         }
     }
-    std::printf("compare: %zu files identical\n", a.size());
+    BenchReport("identical_files", static_cast<double>(a.size()), "count");
     return 0;
 }
 
@@ -204,7 +208,7 @@ public:
             ok = put(fs::path("Obiekty") / ("g" + std::to_string(100 + i / 200)) / ("o" + std::to_string(100000 + i) + ext),
                      Mixed(size)) && ok;
         }
-        std::printf("payload: %lld files, %lld bytes\n", static_cast<long long>(files), static_cast<long long>(bytes));
+        std::fprintf(stderr, "payload: %lld files, %lld bytes\n", static_cast<long long>(files), static_cast<long long>(bytes));
         return ok ? 0 : 1;
     }
 

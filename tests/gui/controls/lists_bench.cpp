@@ -2,13 +2,13 @@
 // a user's amount of data, beside the platform's own LISTBOX and
 // SysTreeView32 filled with the same data in the same kind of window. Not a
 // test: scripts/bench-lists.sh runs it many times, interleaved, and prints
-// the medians.
+// the medians with each process's peak memory.
 //
 // One run measures one control on one side, in a fresh process, so that
 // the peak memory it reports is that control's:
 //   lists_bench.exe ours|platform list|strings|tree
-// It prints one line per operation, "<operation> <milliseconds>", and last
-// "peak_mb <peak working set in MiB>". Every operation that paints is
+// It prints one report line per operation, "<operation> <ms> ms"
+// (tests/support/bench_report.h). Every operation that paints is
 // ended by painting the window synchronously (UpdateWindow), so what the
 // user waits for is inside the figure. With LISTS_BENCH_LOOP=<n> in the
 // environment our side also adds n rows one at a time and repaints n
@@ -20,9 +20,9 @@
 #include "gui/gdiplus/zf_canvas_gdip_internal.h"
 #include "tests/gui/controls/demo_window.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/bench_report.h"
 
 #include <commctrl.h>
-#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -48,11 +48,7 @@ double Now()
     return double(t.QuadPart) * 1000.0 / double(frequency.QuadPart);
 }
 
-void Report(const char* AName, double AMs)
-{
-    std::printf("%s %.3f\n", AName, AMs);
-    std::fflush(stdout);
-}
+void Report(const char* AName, double AMs) { BenchReport(AName, AMs, "ms"); }
 
 double Time(const std::function<void()>& AWork)
 {
@@ -517,14 +513,6 @@ void RunOursTree()
     });
 }
 
-double PeakMiB()
-{
-    PROCESS_MEMORY_COUNTERS counters {};
-    counters.cb = sizeof(counters);
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
-    return double(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -535,8 +523,10 @@ int main(int argc, char** argv)
     }
     const std::string side = argv[1], control = argv[2];
     const bool ours = side == "ours";
-    if (!ours && side != "platform") return 2;
-    if (control != "list" && control != "strings" && control != "tree") return 2;
+    if ((!ours && side != "platform") || (control != "list" && control != "strings" && control != "tree")) {
+        std::fprintf(stderr, "usage: lists_bench ours|platform list|strings|tree\n");
+        return 2;
+    }
     if (ours) {
         InitializeZfLibrary();
         InitializeZfCanvasGdip();
@@ -549,6 +539,5 @@ int main(int argc, char** argv)
     } else {
         RunPlatformList();
     }
-    std::printf("peak_mb %.1f\n", PeakMiB());
     return 0;
 }

@@ -1,10 +1,11 @@
 // memo_bench.cpp - what the memo costs with a user's amount of text, in a
 // real window under Wine, against the platform's multi-line edit control
 // filled with the same text in the same kind of window. One run drives one
-// of the two ("ours" or "edit", the first argument) and prints one line per
-// operation with its milliseconds, then the process's peak working set;
+// of the two ("ours" or "edit", the first argument) and prints one report
+// line per operation, "<operation> <ms> ms" (tests/support/bench_report.h),
+// and the control's state after each on standard error;
 // scripts/bench-memo.sh runs both in turn, several times, and prints the
-// medians. Not a test.
+// medians with each process's peak memory. Not a test.
 //
 // The operations, each timed from the first message posted to the window
 // holding the keyboard focus until the messages are pumped and the window
@@ -24,8 +25,9 @@
 // With "ours-detail" the memo alone is driven through the steps above and
 // more (Enter, Down, Page Down, Home), each split into the handling of its
 // messages and the painting that follows, with the rows the memo drew, the
-// texts it measured and the window's dirty area before painting: where a
-// step's time goes.
+// texts it measured ("<step>_handle", "<step>_paint", "<step>_rows_drawn",
+// ... report lines) and the window's dirty area before painting (on
+// standard error): where a step's time goes.
 //
 // Run: build/windows/wine-run.sh build/windows/tests/gui/controls/memo_bench.exe ours|edit|ours-detail
 
@@ -33,8 +35,7 @@
 #include "gui/controls/zf_memo.h"
 #include "gui/controls/zf_memo_internal.h"
 #include "tests/gui/controls/demo_window.h"
-
-#include <psapi.h>
+#include "tests/support/bench_report.h"
 
 #include <cstdio>
 #include <cstring>
@@ -237,10 +238,12 @@ public:
     bool Wrap = false;
 };
 
+// The figure on standard output, the control's state after the step on
+// standard error (to see that the step did what it says).
 void Report(const char* AName, double AMs, TSubject& ASubject)
 {
-    std::printf("%-13s %10.2f ms   (%s)\n", AName, AMs, ASubject.State().c_str());
-    std::fflush(stdout);
+    BenchReport(AName, AMs, "ms");
+    std::fprintf(stderr, "%s: %s\n", AName, ASubject.State().c_str());
 }
 
 // Times AStep (posting and pumping) once.
@@ -277,14 +280,17 @@ void Detail(const char* AName, TOurs& AOurs, const std::function<void()>& APost)
     GetUpdateRect(AOurs.Window.Window(), &dirty, FALSE);
     AOurs.Settle();
     const double painted = Now();
-    std::printf("%-13s handle %7.2f ms  paint %7.2f ms  rows drawn %3llu  texts measured %3llu (%llu characters, %llu "
-                "handling)  dirty %ld,%ld-%ld,%ld  scrolled %.0f,%.0f to %.0f,%.0f\n",
-                AName, handled - start, painted - handled, static_cast<unsigned long long>(zfMemoRowsPainted() - rows),
-                static_cast<unsigned long long>(zfMemoMeasures() - measures),
-                static_cast<unsigned long long>(zfMemoMeasuredChars() - characters),
-                static_cast<unsigned long long>(handledCharacters), dirty.left, dirty.top, dirty.right, dirty.bottom, hscrolled, vscrolled,
-                AOurs.Memo->HScrollBarValue(), AOurs.Memo->VScrollBarValue());
-    std::fflush(stdout);
+    const std::string name = AName;
+    BenchReport((name + "_handle").c_str(), handled - start, "ms");
+    BenchReport((name + "_paint").c_str(), painted - handled, "ms");
+    BenchReport((name + "_rows_drawn").c_str(), static_cast<double>(zfMemoRowsPainted() - rows), "count");
+    BenchReport((name + "_texts_measured").c_str(), static_cast<double>(zfMemoMeasures() - measures), "count");
+    BenchReport((name + "_characters_measured").c_str(), static_cast<double>(zfMemoMeasuredChars() - characters),
+                "count");
+    BenchReport((name + "_characters_measured_handling").c_str(), static_cast<double>(handledCharacters), "count");
+    std::fprintf(stderr, "%s: dirty %ld,%ld-%ld,%ld  scrolled %.0f,%.0f to %.0f,%.0f\n", AName, dirty.left, dirty.top,
+                 dirty.right, dirty.bottom, hscrolled, vscrolled, AOurs.Memo->HScrollBarValue(),
+                 AOurs.Memo->VScrollBarValue());
 }
 
 int RunDetail()
@@ -371,11 +377,6 @@ int RunBench(const char* AWhich)
     s.Load(WrapText(), true);
     s.PlaceCaret(1500, 100);
     Timed("wrap-key", s, [&] { s.Char(L'x'); });
-
-    PROCESS_MEMORY_COUNTERS memory{};
-    memory.cb = sizeof memory;
-    if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory))
-        std::printf("%-13s %10.1f MB\n", "peak-memory", static_cast<double>(memory.PeakWorkingSetSize) / 1048576.0);
     return 0;
 }
 

@@ -1,17 +1,21 @@
 // paint_bench.cpp - what painting a scene costs against drawing the same
-// shapes straight through GDI+ with objects made once, in one process and
-// one run: per-frame medians and their ratio, GDI+ calls (counted in the
+// shapes straight through GDI+ with objects made once. One run measures one
+// side, "scene" or "direct" (the first argument), over that many frames
+// (the second, default 200): per-frame medians, GDI+ calls (counted in the
 // loader layer), GDI+ objects made and heap allocations (counted by the
-// replaced operator new of allocation_counter.cpp) per frame, for full repaints of a grid of 200 rounded
-// gradient rectangles and of a wizard page, and for the repaint of one
-// small shape, unchanged and changed. Both pictures of each scene are
-// written beside the program as PNG files, and the pixels in which they
-// differ are counted.
+// replaced operator new of allocation_counter.cpp) per frame, for full
+// repaints of a grid of 200 rounded gradient rectangles and of a wizard
+// page, and for the repaint of one small shape, unchanged and changed, as
+// report lines (tests/support/bench_report.h). Both pictures of each scene
+// are written beside the program as PNG files, and the pixels in which
+// they differ are counted.
 //
-// Run by scripts/bench-paint.sh; not a test.
+// Run by scripts/bench-paint.sh, which interleaves the two sides; not a
+// test.
 
 #include "tests/gui/gdiplus/paint_scenes.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/bench_report.h"
 
 #include "gui/core/zf_scene_bitmap.h"
 
@@ -79,13 +83,16 @@ TSummary Summarize(std::vector<TFrameCost> ACosts)
     return s;
 }
 
-void Print(const char* ALabel, const TSummary& S, std::size_t AFrames)
+// "<label> <median ms> ms", then "<label>_gdip_calls", "<label>_gdip_objects"
+// and "<label>_heap_allocations", each a frame's count (the median frame's;
+// objects made, the mean over the frames: most frames make none).
+void Report(const std::string& ALabel, const TSummary& S, std::size_t AFrames)
 {
-    std::printf("  %-34s median %8.3f ms | GDI+ calls %5llu (max %llu) | GDI+ objects made %llu in %zu frames | "
-                "heap allocations %llu (max %llu)\n",
-                ALabel, S.MedianMs, static_cast<unsigned long long>(S.Calls),
-                static_cast<unsigned long long>(S.MaxCalls), static_cast<unsigned long long>(S.Objects), AFrames,
-                static_cast<unsigned long long>(S.Allocs), static_cast<unsigned long long>(S.MaxAllocs));
+    BenchReport(ALabel.c_str(), S.MedianMs, "ms");
+    BenchReport((ALabel + "_gdip_calls").c_str(), static_cast<double>(S.Calls), "count");
+    BenchReport((ALabel + "_gdip_objects").c_str(), static_cast<double>(S.Objects) / static_cast<double>(AFrames),
+                "count");
+    BenchReport((ALabel + "_heap_allocations").c_str(), static_cast<double>(S.Allocs), "count");
 }
 
 std::vector<TzfColor> Pixels(TzfCanvas& ACanvas)
@@ -101,7 +108,10 @@ void SavePicture(TzfCanvas& ACanvas, const std::string& AName)
     ACanvas.SaveToBits(picture.Bits());
     TzfFilterGdiPlus filter;
     if (!filter.SaveToFile(Utf8ToWide(AName), picture, WideString()))
-        std::printf("  (could not write %s)\n", AName.c_str());
+    {
+        std::fprintf(stderr, "could not write %s\n", AName.c_str());
+        std::exit(1);
+    }
 }
 
 // Differing by more than a small step in any channel: anti-aliased edges
@@ -120,7 +130,13 @@ std::size_t Differing(const std::vector<TzfColor>& A, const std::vector<TzfColor
     return n;
 }
 
-void RunScene(TPaintSceneKind AKind, const char* AName, int ARounds, int AFrames,
+// One side's figures for one scene: its first frame, then the medians of
+// AFrames full repaints, and for each of the small shapes the medians of
+// AFrames repaints of its area, with the shape unchanged and with its stroke
+// changed before every frame (the direct side draws the area each time:
+// it has no way to know what changed). Then how many pixels the two
+// pictures differ in, each side drawing both once.
+void RunScene(TPaintSceneKind AKind, const std::string& AName, bool AScene, int AFrames,
               const std::vector<std::size_t>& ASmallShapes)
 {
     TBuiltScene scene = BuildPaintScene(AKind);
@@ -131,89 +147,74 @@ void RunScene(TPaintSceneKind AKind, const char* AName, int ARounds, int AFrames
     const auto setWhole = [&] { host.SetUpdateRects(whole); };
     const auto draw = [&] { host.Draw(); };
     const auto paintDirect = [&] { direct.Paint(); };
-
-    std::printf("%s: %zu shapes on %d x %d, %d rounds of %d frames each way, interleaved\n", AName,
-                scene.Shapes.size(), host.Width(), host.Height(), ARounds, AFrames);
+    const auto frame = [&] { return AScene ? Measure(setWhole, draw) : Measure(nullptr, paintDirect); };
+    std::fprintf(stderr, "%s: %zu shapes on %d x %d, %d frames\n", AName.c_str(), scene.Shapes.size(), host.Width(),
+                 host.Height(), AFrames);
 
     // Warm: the first frames make what later ones keep.
-    const TFrameCost first = Measure(setWhole, draw);
-    std::printf("  first scene frame: %.3f ms, %llu GDI+ calls, %llu GDI+ objects made, %llu heap allocations\n",
-                first.Ms, static_cast<unsigned long long>(first.Calls),
-                static_cast<unsigned long long>(first.Objects), static_cast<unsigned long long>(first.Allocs));
-    for (int i = 0; i < 3; ++i) {
-        Measure(setWhole, draw);
-        Measure(nullptr, paintDirect);
-    }
+    Report(AName + "_first_frame", Summarize({frame()}), 1);
+    for (int i = 0; i < 3; ++i) frame();
+    std::vector<TFrameCost> costs;
+    for (int i = 0; i < AFrames; ++i) costs.push_back(frame());
+    Report(AName + "_full_repaint", Summarize(costs), costs.size());
 
-    std::vector<TFrameCost> sceneCosts, directCosts;
-    for (int round = 0; round < ARounds; ++round) {
-        for (int i = 0; i < AFrames; ++i) sceneCosts.push_back(Measure(setWhole, draw));
-        for (int i = 0; i < AFrames; ++i) directCosts.push_back(Measure(nullptr, paintDirect));
-    }
-    const TSummary sceneSum = Summarize(sceneCosts), directSum = Summarize(directCosts);
-    Print("scene, full repaint", sceneSum, sceneCosts.size());
-    Print("direct GDI+, objects made once", directSum, directCosts.size());
-    std::printf("  ratio scene / direct: %.3f; GDI+ calls per shape: scene %.2f, direct %.2f\n",
-                sceneSum.MedianMs / directSum.MedianMs,
-                static_cast<double>(sceneSum.Calls) / static_cast<double>(scene.Shapes.size()),
-                static_cast<double>(directSum.Calls) / static_cast<double>(scene.Shapes.size()));
-
-    // The two pictures, side by side in the build tree.
-    Measure(setWhole, draw);
-    const std::vector<TzfColor> scenePixels = Pixels(canvas);
-    SavePicture(canvas, std::string("paint_bench_") + AName + "_scene.png");
-    direct.Paint();
-    const std::vector<TzfColor> directPixels = Pixels(canvas);
-    SavePicture(canvas, std::string("paint_bench_") + AName + "_direct.png");
-    std::printf("  pixels differing between the two pictures: %zu of %zu\n", Differing(scenePixels, directPixels),
-                scenePixels.size());
-
-    // Small shapes, one at a time: unchanged, then changed before every
-    // frame, and their area drawn straight through GDI+.
     for (std::size_t index : ASmallShapes) {
         TzfRectangle& small = *scene.Shapes[index];
         const std::vector<TzfRect> area = ShapeArea(small);
         const TzfRect& a = area.front();
-        std::printf("  shape %zu, area (%g,%g,%g,%g), %zu shapes drawn under and over it:\n", index, a.left, a.top,
-                    a.right, a.bottom,
-                    static_cast<std::size_t>(std::count_if(scene.Shapes.begin(), scene.Shapes.end(), [&](TzfRectangle* S) {
-                        return zfIntersectRect(S->GetUpdateRect(), a);
-                    })));
+        std::fprintf(stderr, "%s shape %zu: area (%g,%g,%g,%g), %zu shapes drawn under and over it\n", AName.c_str(),
+                     index, a.left, a.top, a.right, a.bottom,
+                     static_cast<std::size_t>(std::count_if(scene.Shapes.begin(), scene.Shapes.end(), [&](TzfRectangle* S) {
+                         return zfIntersectRect(S->GetUpdateRect(), a);
+                     })));
         const auto setArea = [&] { host.SetUpdateRects(area); };
-        std::vector<TFrameCost> unchanged, changed, directArea;
-        Measure(setArea, draw);
-        for (int i = 0; i < ARounds * AFrames; ++i) unchanged.push_back(Measure(setArea, draw));
+        const auto areaFrame = [&] { return AScene ? Measure(setArea, draw) : Measure(nullptr, [&] { direct.PaintArea(a); }); };
+        std::vector<TFrameCost> unchanged, changed;
+        areaFrame();
+        for (int i = 0; i < AFrames; ++i) unchanged.push_back(areaFrame());
         bool flip = false;
         const TzfColor stroke = small.Stroke()->Color();
-        for (int i = 0; i < ARounds * AFrames; ++i) {
+        for (int i = 0; i < AFrames; ++i) {
             flip = !flip;
             small.Stroke()->SetSolidColor(flip ? 0xFFC02020u : stroke);
-            changed.push_back(Measure(setArea, draw));
+            changed.push_back(areaFrame());
         }
         small.Stroke()->SetSolidColor(stroke);
-        for (int i = 0; i < ARounds * AFrames; ++i)
-            directArea.push_back(Measure(nullptr, [&] { direct.PaintArea(a); }));
-        Print("repainted, unchanged", Summarize(unchanged), unchanged.size());
-        Print("the same area, direct GDI+", Summarize(directArea), directArea.size());
-        Print("repainted, its stroke changed", Summarize(changed), changed.size());
+        const std::string shape = AName + "_shape" + std::to_string(index);
+        Report(shape + "_unchanged", Summarize(unchanged), unchanged.size());
+        Report(shape + "_changed", Summarize(changed), changed.size());
     }
-    std::printf("\n");
+
+    // The two pictures, side by side in the build tree.
+    Measure(setWhole, draw);
+    const std::vector<TzfColor> scenePixels = Pixels(canvas);
+    direct.Paint();
+    const std::vector<TzfColor> directPixels = Pixels(canvas);
+    SavePicture(canvas, "paint_bench_" + AName + "_direct.png");
+    Measure(setWhole, draw);
+    SavePicture(canvas, "paint_bench_" + AName + "_scene.png");
+    BenchReport((AName + "_pixels_differing").c_str(), static_cast<double>(Differing(scenePixels, directPixels)),
+                "count");
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    const int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 30;
+    const std::string side = argc > 1 ? argv[1] : "";
+    if (side != "scene" && side != "direct") {
+        std::fprintf(stderr, "usage: paint_bench scene|direct [frames]\n");
+        return 2;
+    }
+    const int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
     gCountAllocations = true;
     if (!StartPaintScenes()) {
-        std::printf("GDI+ did not start\n");
+        std::fprintf(stderr, "GDI+ did not start\n");
         return 1;
     }
     // The grid's middle shape; a step of the wizard's side list, and a
     // check box of its clipping list, over a row and the large list.
-    RunScene(TPaintSceneKind::zfGridScene, "grid", rounds, frames, {100});
-    RunScene(TPaintSceneKind::zfWizardScene, "wizard", rounds, frames, {4, 22});
+    RunScene(TPaintSceneKind::zfGridScene, "grid", side == "scene", frames, {100});
+    RunScene(TPaintSceneKind::zfWizardScene, "wizard", side == "scene", frames, {4, 22});
     return 0;
 }
