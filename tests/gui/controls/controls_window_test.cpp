@@ -25,6 +25,7 @@
 #include "tests/gui/gdiplus/memory_dc.h"
 #include "tests/gui/gdiplus/screen_shot.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/scene_form.h"
 #include "tests/support/stepped_animations.h"
 
 #include <gtest/gtest.h>
@@ -49,18 +50,9 @@ void PressKey(WPARAM AKey, int ARepeats = 0)
 
 // The form under test: a scene with a row of buttons, the choices and the
 // bars, each counting what it hears.
-struct TForm1 {
-    TForm1()
+struct TForm1 : TSceneForm {
+    TForm1() : TSceneForm(200, 150, 460, 300)
     {
-        Form = new TForm(nullptr);
-        Form->SetBorderStyle(TFormBorderStyle::bsNone);
-        Form->SetBounds(200, 150, 460, 300);
-        Scene = new TzfScene(Form);
-        Scene->SetAlign(TAlign::alClient);
-        Scene->SetParent(Form);
-        Root = new TzfBackground(Scene);
-        Root->SetAlign(TzfAlign::vaClient);
-        Scene->AddObject(Root);
         Ok = AddButton(u"OK", 10, 10);
         Ok->SetDefault(true);
         Browse = AddButton(u"Browse", 100, 10);
@@ -92,7 +84,6 @@ struct TForm1 {
         Form->Show();
         SettleAnimations();
     }
-    ~TForm1() { delete Form; }
 
     TzfButton* AddButton(const char16_t* AText, float X, float Y)
     {
@@ -126,9 +117,6 @@ struct TForm1 {
 
     void ResetClicks() { Clicks.clear(); }
 
-    TForm* Form;
-    TzfScene* Scene;
-    TzfBackground* Root;
     TzfButton *Ok, *Browse, *Cancel, *Repeat, *Toggle;
     TzfCheckBox* Check;
     TzfRadioButton* Radio[2];

@@ -26,6 +26,7 @@
 #include "gui/controls/zf_memo_internal.h"
 #include "gui/controls/zf_textbox.h"
 #include "tests/gui/controls/demo_window.h"
+#include "tests/support/scene_form.h"
 
 #include <gtest/gtest.h>
 
@@ -36,21 +37,7 @@
 
 namespace {
 
-class TLibrary : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        InitializeZfLibrary();
-        Started = InitializeZfCanvasGdip() == TGdipStartResult::zfGdipStarted;
-    }
-    void TearDown() override
-    {
-        FinalizeZfLibrary();
-        FinalizeZfCanvasGdip();
-    }
-    bool Started = false;
-};
-TLibrary* const gLibrary = static_cast<TLibrary*>(::testing::AddGlobalTestEnvironment(new TLibrary));
+TSceneLibrary* const gLibrary = TSceneLibrary::Register();
 
 std::string Utf8(const WideString& A) { return WideToUtf8(A); }
 

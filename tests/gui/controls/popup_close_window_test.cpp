@@ -32,6 +32,7 @@
 #include "gui/core/zf_utils.h"
 #include "gui/gdiplus/zf_canvas_gdip.h"
 #include "tests/gui/controls/other_program.h"
+#include "tests/support/scene_form.h"
 #include "tests/support/window_input.h"
 
 #include <gtest/gtest.h>
@@ -54,18 +55,9 @@ POINT Centre(TzfVisualObject& AObject) { return ScreenPoint(AObject, AObject.Wid
 
 // A borderless form at (300, 200) with a scene, a panel holding a string
 // combo box, and a button after it in the tab order.
-struct TOwner {
-    TOwner()
+struct TOwner : TSceneForm {
+    TOwner() : TSceneForm(300, 200, 400, 260)
     {
-        Form = new TForm(nullptr);
-        Form->SetBorderStyle(TFormBorderStyle::bsNone);
-        Form->SetBounds(300, 200, 400, 260);
-        Scene = new TzfScene(Form);
-        Scene->SetAlign(TAlign::alClient);
-        Scene->SetParent(Form);
-        Root = new TzfBackground(Scene);
-        Root->SetAlign(TzfAlign::vaClient);
-        Scene->AddObject(Root);
         Panel = new TzfLayout(Form);
         Panel->SetBounds(20, 20, 360, 60);
         Panel->SetParent(Root);
@@ -77,7 +69,6 @@ struct TOwner {
         Form->Show();
         SettleInput();
     }
-    ~TOwner() { delete Form; }
 
     TzfStringComboBox* NewCombo(TzfObject& AParent, float X, float Y)
     {
@@ -90,7 +81,6 @@ struct TOwner {
         return combo;
     }
 
-    HWND Window() const { return static_cast<HWND>(Form->Handle()); }
     void Activate()
     {
         SetForegroundWindow(Window());
@@ -98,9 +88,6 @@ struct TOwner {
         SettleInput();
     }
 
-    TForm* Form;
-    TzfScene* Scene;
-    TzfBackground* Root;
     TzfLayout* Panel;
     TzfStringComboBox* Combo;
     TzfButton* Next;

@@ -27,6 +27,7 @@
 #include "gui/core/zf_scene.h"
 #include "gui/gdiplus/zf_canvas_gdip.h"
 #include "tests/gui/gdiplus/screen_shot.h"
+#include "tests/support/scene_form.h"
 #include "tests/support/window_input.h"
 
 #include <gtest/gtest.h>
@@ -151,23 +152,13 @@ void DuringPeekOf(HWND AWindow, std::function<void()> AAction)
 
 // The owner: a borderless form at (300, 200) holding a scene with a
 // target box; the popup under test is a child of the root.
-struct TOwner {
-    TOwner()
+struct TOwner : TSceneForm {
+    TOwner() : TSceneForm(300, 200, 400, 260)
     {
-        Form = new TForm(nullptr);
-        Form->SetBorderStyle(TFormBorderStyle::bsNone);
-        Form->SetBounds(300, 200, 400, 260);
-        Scene = new TzfScene(Form);
-        Scene->SetAlign(TAlign::alClient);
-        Scene->SetParent(Form);
-        Root = new TzfBackground(Scene);
-        Root->SetAlign(TzfAlign::vaClient);
-        Scene->AddObject(Root);
         Target = Box(*Root, 50, 40, 120, 30, u"#FF5B7FA6");
         Form->Show();
         SettleInput();
     }
-    ~TOwner() { delete Form; }
 
     TzfPopup* NewPopup()
     {
@@ -182,9 +173,6 @@ struct TOwner {
         return popup;
     }
 
-    TForm* Form;
-    TzfScene* Scene;
-    TzfBackground* Root;
     TzfRectangle* Target;
 };
 

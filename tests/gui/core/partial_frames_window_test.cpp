@@ -11,6 +11,7 @@
 // animation running; never for a time.
 
 #include "tests/gui/core/partial_frames_scene.h"
+#include "tests/support/scene_form.h"
 
 #include "gui/controls/zf_library.h"
 #include "gui/gdiplus/zf_canvas_gdip.h"
@@ -23,21 +24,7 @@
 
 namespace {
 
-class TLibrary : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        InitializeZfLibrary();
-        Started = InitializeZfCanvasGdip() == TGdipStartResult::zfGdipStarted;
-    }
-    void TearDown() override
-    {
-        FinalizeZfLibrary();
-        FinalizeZfCanvasGdip();
-    }
-    bool Started = false;
-};
-TLibrary* const gLibrary = static_cast<TLibrary*>(::testing::AddGlobalTestEnvironment(new TLibrary));
+TSceneLibrary* const gLibrary = TSceneLibrary::Register();
 
 class PartialFrames : public ::testing::Test {
 protected:
