@@ -22,6 +22,11 @@ public:
     {
         Current() = this;
         SetZfTickSource([this] { return FNow; });
+        // The timer's last tick was taken on the real clock, maybe long
+        // ago on a busy machine: settled now, at the clock's start, so
+        // that the first step carries one tick and not the real time that
+        // passed before the clock was installed.
+        if (aniThread) aniThread->DoSyncTimer();
     }
     ~TSteppedAnimations()
     {
