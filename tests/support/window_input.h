@@ -12,8 +12,18 @@
 
 #include "framework/win.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
+
+// A GoogleTest program records the failure and goes on to its next check;
+// a demo (no GoogleTest) says so and ends with a failure, so that its run
+// cannot pass with a window that never settled.
+#if __has_include(<gtest/gtest.h>)
+#include <gtest/gtest.h>
+#define DBINST_WINDOW_INPUT_GTEST 1
+#endif
 
 // The window the keyboard's messages go to: the focus window of AThread
 // (this thread's when 0).
@@ -22,6 +32,18 @@ inline HWND FocusWindow(DWORD AThread = 0)
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
     return GetGUIThreadInfo(AThread ? AThread : GetCurrentThreadId(), &info) ? info.hwndFocus : nullptr;
+}
+
+// Input or frames still waiting after SettleInput's minute.
+inline void ReportUnsettled()
+{
+    const char* what = "input or a frame still waits after a minute: a window asks for frames without end";
+#ifdef DBINST_WINDOW_INPUT_GTEST
+    ADD_FAILURE() << what;
+#else
+    std::fprintf(stderr, "SettleInput: %s\n", what);
+    std::exit(EXIT_FAILURE);
+#endif
 }
 
 // Whether a key, mouse, posted or sent message waits in this thread's
@@ -37,7 +59,9 @@ inline bool InputOrFrameWaiting()
 // included). A pass of the message loop ends on its time budget, and on a
 // busy machine a few slow frames take one: the wait is for the queue, not
 // for a number of passes. False when something was still waiting after a
-// minute (a window that asks for frames without end).
+// minute (a window that asks for frames without end): a fault of what is
+// under test, which SettleInput reports itself, since every step of every
+// test settles through here and none could be trusted to look.
 inline bool SettleInput()
 {
     const DWORD start = GetTickCount();
@@ -45,6 +69,7 @@ inline bool SettleInput()
         ProcessPendingMessages();
         if (!InputOrFrameWaiting()) return true;
     } while (GetTickCount() - start < 60000);
+    ReportUnsettled();
     return false;
 }
 
