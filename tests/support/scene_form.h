@@ -36,6 +36,14 @@ public:
     bool Started = false;
 };
 
+// The screen point of the point (X, Y) of AObject, as a click through the
+// system's input queue needs it (SendClickAt).
+inline POINT ScreenPoint(TzfVisualObject& AObject, float X, float Y)
+{
+    const TzfPoint p = AObject.GetScene()->LocalToScreen(AObject.LocalToAbsolute(zfPoint(X, Y)));
+    return POINT { static_cast<LONG>(p.x), static_cast<LONG>(p.y) };
+}
+
 // A borderless form at (ALeft, ATop), AWidth x AHeight, not yet shown: a
 // scene fills it and a background root fills the scene. The form owns
 // everything the test adds to it and goes with the object.

@@ -43,11 +43,7 @@
 
 namespace {
 
-POINT ScreenPoint(TzfVisualObject& AObject, float X, float Y)
-{
-    const TzfPoint p = AObject.GetScene()->LocalToScreen(AObject.LocalToAbsolute(zfPoint(X, Y)));
-    return POINT { static_cast<LONG>(p.x), static_cast<LONG>(p.y) };
-}
+TSceneLibrary* const gLibrary = TSceneLibrary::Register();
 
 POINT Centre(TzfVisualObject& AObject) { return ScreenPoint(AObject, AObject.Width() / 2, AObject.Height() / 2); }
 
@@ -120,16 +116,7 @@ bool DropDownGone(TzfStringComboBox& ACombo, HWND AWindow)
 
 class PopupClose : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        InitializeZfLibrary();
-        ASSERT_EQ(InitializeZfCanvasGdip(), TGdipStartResult::zfGdipStarted);
-    }
-    void TearDown() override
-    {
-        FinalizeZfLibrary();
-        FinalizeZfCanvasGdip();
-    }
+    void SetUp() override { ASSERT_TRUE(gLibrary->Started) << "GDI+ did not start"; }
 };
 
 // ---------------------------------------------------------------- [SECTION] Another program

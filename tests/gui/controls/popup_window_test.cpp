@@ -84,29 +84,6 @@ TzfRectangle* Box(TzfObject& AParent, float X, float Y, float W, float H, const 
     return box;
 }
 
-POINT ScreenPoint(TzfVisualObject& AObject, float X, float Y)
-{
-    const TzfPoint p = AObject.GetScene()->LocalToScreen(AObject.LocalToAbsolute(zfPoint(X, Y)));
-    return POINT { static_cast<LONG>(p.x), static_cast<LONG>(p.y) };
-}
-
-// A left click at a screen point as the mouse makes it: through the
-// system's input queue, so the window under it is activated on the press
-// and the capture and the mouse messages follow as for a user.
-void RealClick(POINT AAt)
-{
-    SetCursorPos(AAt.x, AAt.y);
-    INPUT input[2] {};
-    input[0].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    input[1].type = INPUT_MOUSE;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(1, &input[0], sizeof(INPUT));
-    SettleInput();
-    SendInput(1, &input[1], sizeof(INPUT));
-    SettleInput();
-}
-
 // A key as the keyboard sends it, to the window that holds the keyboard
 // focus; the loop's TranslateMessage makes its character.
 void PressKey(WPARAM AKey)
@@ -208,7 +185,7 @@ void RunComboDropDown(TOwner& AOwner)
         SetActiveWindow(ownerWindow);
         SettleUntil([&] { return GetActiveWindow() == ownerWindow; });
         ASSERT_EQ(GetActiveWindow(), ownerWindow);
-        RealClick(face);
+        SendClickAt(face);
         SettleUntil([&] { return DropDownShown(*combo); });
         LetTimePass(300);
         EXPECT_TRUE(DropDownShown(*combo));
@@ -221,7 +198,7 @@ void RunComboDropDown(TOwner& AOwner)
     }
     {
         SCOPED_TRACE("a click elsewhere in the owner closes it");
-        RealClick(elsewhere);
+        SendClickAt(elsewhere);
         SettleUntil([&] { return !DropDownShown(*combo) && !combo->DropDownPopup()->PopupForm(); });
         EXPECT_FALSE(DropDownShown(*combo));
         EXPECT_EQ(combo->DropDownPopup()->PopupForm(), nullptr);
@@ -229,14 +206,14 @@ void RunComboDropDown(TOwner& AOwner)
     }
     {
         SCOPED_TRACE("a second click on the face closes what the first opened");
-        RealClick(face);
+        SendClickAt(face);
         EXPECT_TRUE(DropDownShown(*combo));
-        RealClick(face);
+        SendClickAt(face);
         SettleUntil([&] { return !DropDownShown(*combo); });
         EXPECT_FALSE(DropDownShown(*combo));
-        RealClick(face);
+        SendClickAt(face);
         EXPECT_TRUE(DropDownShown(*combo)) << "and a third opens it again";
-        RealClick(elsewhere);
+        SendClickAt(elsewhere);
         EXPECT_FALSE(DropDownShown(*combo));
     }
     {
@@ -244,7 +221,7 @@ void RunComboDropDown(TOwner& AOwner)
         combo->SetItemIndex(0);
         std::vector<int> told;
         combo->OnChange = TNotifyEvent([&](TObject*) { told.push_back(combo->ItemIndex()); });
-        RealClick(face);
+        SendClickAt(face);
         ASSERT_TRUE(DropDownShown(*combo));
         EXPECT_EQ(FocusWindow(), static_cast<HWND>(combo->DropDownPopup()->PopupScene()->Handle()))
             << "the open list holds the keyboard";
@@ -258,7 +235,7 @@ void RunComboDropDown(TOwner& AOwner)
         EXPECT_EQ(FocusWindow(), static_cast<HWND>(AOwner.Scene->Handle())) << "the keyboard is back in the owner";
         EXPECT_EQ(AOwner.Scene->GetFocused(), combo) << "with the combo box";
 
-        RealClick(face);
+        SendClickAt(face);
         ASSERT_TRUE(DropDownShown(*combo));
         PressKey(VK_DOWN);
         PressKey(VK_ESCAPE);
@@ -268,10 +245,10 @@ void RunComboDropDown(TOwner& AOwner)
         EXPECT_EQ(FocusWindow(), static_cast<HWND>(AOwner.Scene->Handle()));
         EXPECT_EQ(AOwner.Scene->GetFocused(), combo);
 
-        RealClick(face);
+        SendClickAt(face);
         ASSERT_TRUE(DropDownShown(*combo));
         PressKey(VK_UP);
-        RealClick(face);
+        SendClickAt(face);
         SettleUntil([&] { return !DropDownShown(*combo); });
         EXPECT_FALSE(DropDownShown(*combo)) << "a press on the face closes the list that holds the keyboard";
         EXPECT_EQ(combo->ItemIndex(), 2) << "choosing nothing";
@@ -282,22 +259,22 @@ void RunComboDropDown(TOwner& AOwner)
         SCOPED_TRACE("the drop-down is as tall as its items, up to its row count");
         combo->SetDropDownCount(8);
         combo->SetItemIndex(0);
-        RealClick(face);
+        SendClickAt(face);
         ASSERT_TRUE(DropDownShown(*combo));
         RECT list = WindowRect(*combo->DropDownPopup()->PopupForm());
         EXPECT_EQ(list.bottom - list.top, 4 * 19) << "four items of 19, not eight rows";
-        RealClick(elsewhere);
+        SendClickAt(elsewhere);
         combo->SetDropDownCount(2);
-        RealClick(face);
+        SendClickAt(face);
         ASSERT_TRUE(DropDownShown(*combo));
         list = WindowRect(*combo->DropDownPopup()->PopupForm());
         EXPECT_EQ(list.bottom - list.top, 2 * 19);
-        RealClick(elsewhere);
+        SendClickAt(elsewhere);
         combo->SetDropDownCount(4);
     }
     {
         SCOPED_TRACE("a deactivation sent while the drop-down's scene peeks for queued updates");
-        RealClick(face);
+        SendClickAt(face);
         ASSERT_TRUE(DropDownShown(*combo));
         TzfPopup* popup = combo->DropDownPopup();
         // The owner takes the activation there and then: the system sends
@@ -311,7 +288,7 @@ void RunComboDropDown(TOwner& AOwner)
     }
     {
         SCOPED_TRACE("the combo box freed while the drop-down's scene peeks for queued updates");
-        RealClick(face);
+        SendClickAt(face);
         ASSERT_TRUE(DropDownShown(*combo));
         TzfPopup* popup = combo->DropDownPopup();
         DuringPeekOf(static_cast<HWND>(popup->PopupScene()->Handle()), [&] {
