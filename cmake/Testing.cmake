@@ -10,6 +10,12 @@
 #   it), which is why the locks have their own argument.
 include(GoogleTest)
 
+# Every test's timeout, in seconds, unless it declares a longer one: a test
+# that hangs must end the run's wait for it, and one holding the screen
+# lock would keep every window test waiting. scripts/test.sh refuses to run
+# a test declared without one.
+set(DBINST_TEST_TIMEOUT 300)
+
 if(DBINST_WINDOWS)
     # The launcher CTest runs each Windows program through. It owns the tree's
     # private Wine prefix and creates it on first use.
@@ -28,7 +34,7 @@ function(dbinst_add_test name)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 120
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES TIMEOUT 300 ${T_PROPERTIES})
+        PROPERTIES TIMEOUT ${DBINST_TEST_TIMEOUT} ${T_PROPERTIES})
     if(T_LOCKS)
         # Runs in CTest after the discovery's own include file, which has
         # listed the program's tests in ${name}_TESTS by then.
