@@ -33,9 +33,31 @@ done
 
 "$here/scripts/setup-deps.sh" >/dev/null
 
+verdict=$here/scripts/test-verdict.py
+# The selected tests of a tree into a JSON list, each of which must have a
+# timeout (one without would hang the run). Listing a Windows program's
+# tests runs it under Wine (--gtest_list_tests); when that fails (Wine did
+# not start it), the listing is tried once more as a whole, and a second
+# failure fails the run with CTest's message.
+list_tests() { # <tree> <list>
+    local attempt
+    mkdir -p "$1/Testing"
+    for attempt in 1 2; do
+        if ctest --test-dir "$1" -N --show-only=json-v1 "${select[@]}" >"$2" 2>"$2.err"; then
+            python3 "$verdict" timeouts "$2"
+            return
+        fi
+        echo "== listing the tests of $1 failed (attempt $attempt of 2):"
+        sed 's/^/  /' "$2.err"
+    done
+    echo "== the tests could not be listed: the run fails"
+    return 1
+}
+
 if [ "$native" = 1 ]; then
     echo "== native tree"
     "$here/scripts/build.sh" native
+    list_tests "$root/native" "$root/native/Testing/test-list.json"
     ctest --test-dir "$root/native" --output-on-failure -j "$jobs" "${select[@]}"
 fi
 
@@ -60,48 +82,57 @@ fi
 wine_session_start "$tree"
 echo "Wine session: prefix $WINEPREFIX, display $DISPLAY"
 
-# Wine now and then fails to start a process (about once in a few thousand
-# launches, gone when run again): the test ends at once having printed
-# nothing, or nothing but Wine's own complaint. Only such a test is run
-# once more; a test that ran and failed fails the run.
 check_docs() {
     if [ "$native" = 1 ] && [ ${#select[@]} = 0 ] && [ -z "$busy" ]; then
         echo "== the README and docs/"
         python3 "$here/scripts/check-docs.py" "$root"
     fi
 }
+# One CTest run of the Windows tree, writing its JUnit report <report>
+# (the one of an earlier run removed first: the verdict reads only this
+# run's). A run that ended without a report ran no test: a program's
+# listing failed under Wine. It is started once more as a whole.
+run_windows() { # <report> [ctest arguments...]
+    local report=$1 attempt status
+    shift
+    for attempt in 1 2; do
+        rm -f "$report"
+        status=0
+        ctest --test-dir "$tree" --output-on-failure -j "$jobs" --output-junit "$report" "$@" || status=$?
+        [ -f "$report" ] && return "$status"
+        echo "== CTest ended (exit $status) without running the tests, its message above (attempt $attempt of 2)"
+    done
+    return 1
+}
+# The run passes only when every selected test ran and passed in this run.
+# Wine now and then fails to start a process (about once in a few thousand
+# launches, gone when run again): the test ends within a few seconds having
+# printed nothing, or nothing but Wine's own complaint. Only such tests are
+# run once more, and then must pass; a test that ran and failed, timed out,
+# or did not run fails the run (scripts/test-verdict.py).
+list="$tree/Testing/test-list.json"
+list_tests "$tree" "$list"
 junit="$tree/Testing/test-run.xml"
+rerun="$tree/Testing/test-rerun.txt"
 status=0
-ctest --test-dir "$tree" --output-on-failure -j "$jobs" --output-junit "$junit" "${select[@]}" || status=$?
-if [ "$status" = 0 ]; then
+run_windows "$junit" "${select[@]}" || status=$?
+judged=0
+python3 "$verdict" first "$list" "$junit" "$rerun" || judged=$?
+if [ "$judged" = 0 ]; then
+    if [ "$status" != 0 ]; then
+        echo "== CTest failed (exit $status) though every test passed: the run fails"
+        exit "$status"
+    fi
     check_docs
     exit 0
 fi
-unstarted=$(python3 - "$junit" <<'PY'
-import re, sys, xml.etree.ElementTree as tree
-for case in tree.parse(sys.argv[1]).getroot().iter("testcase"):
-    if case.get("status") not in ("fail", "failed") and case.find("failure") is None:
-        continue
-    out = "".join(node.text or "" for node in case.iter("system-out"))
-    said = [l for l in out.splitlines() if l.strip()]
-    if all(re.match(r"(wine: |[0-9a-f]{4}:(err|fixme|warn):)", l) for l in said):
-        print(case.get("name"))
-PY
-)
-failed=$(python3 - "$junit" <<'PY'
-import sys, xml.etree.ElementTree as tree
-print(sum(1 for c in tree.parse(sys.argv[1]).getroot().iter("testcase")
-          if c.get("status") in ("fail", "failed") or c.find("failure") is not None))
-PY
-)
-[ -n "$unstarted" ] || exit "$status"
-count=$(wc -l <<<"$unstarted")
-if [ "$count" != "$failed" ]; then
-    echo "== $failed failed, $count of them without output: the run fails"
-    exit "$status"
-fi
-echo "== $count failed without output, run once more:"
-sed 's/^/  /' <<<"$unstarted"
-regex=$(sed 's/[][\\.^$*+?(){}|]/\\&/g; s/.*/^&$/' <<<"$unstarted" | paste -sd'|')
-ctest --test-dir "$tree" --output-on-failure -j "$jobs" -R "$regex"
+[ "$judged" = 10 ] || exit 1
+echo "== $(wc -l <"$rerun") failed without output within seconds (Wine did not start them), run once more:"
+sed 's/^/  /' "$rerun"
+regex=$(sed 's/[][\\.^$*+?(){}|]/\\&/g; s/.*/^&$/' "$rerun" | paste -sd'|')
+again="$tree/Testing/test-rerun.xml"
+status=0
+run_windows "$again" -R "$regex" || status=$?
+python3 "$verdict" again "$list" "$again" "$rerun"
+[ "$status" = 0 ] || { echo "== CTest failed (exit $status): the run fails"; exit "$status"; }
 check_docs
