@@ -622,7 +622,8 @@ private:
             // A component reference such as Form1.Button1 stays whole.
             while (FParser.IsChar('.')) {
                 FParser.Next();
-                ident += u"." + FParser.ExpectSymbol();
+                ident += u'.';
+                ident += FParser.ExpectSymbol();
             }
             FWriter.WriteIdent(ident);
             return;
@@ -697,7 +698,9 @@ private:
                     if (FParser.Token() == TToken::tSymbol) {
                         FWriter.WriteStr(FParser.SymbolText());
                     } else if (FParser.Token() == TToken::tString && !FParser.String().empty()) {
-                        FWriter.WriteStr(u"#" + IntToStr(FParser.String()[0]));
+                        WideString code(u"#");
+                        code += IntToStr(FParser.String()[0]);
+                        FWriter.WriteStr(code);
                     } else {
                         FParser.Error(u"Invalid property value");
                     }

@@ -105,7 +105,18 @@ TzfSceneWatch::TzfSceneWatch(TzfCustomScene* AScene) : FScene(AScene)
 {
     if (!FScene) return;
     FNext = FScene->FWatches;
+    // A watch lives on the stack of the scene's own handlers (TzfSceneWatch
+    // self(this)), and GCC warns that the scene keeps its address after the
+    // frame ends. It does not: the destructor takes the watch out of the
+    // list again. A false alarm, silenced at this line only.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
     FScene->FWatches = this;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 }
 
 TzfSceneWatch::~TzfSceneWatch()
