@@ -1122,8 +1122,7 @@ TEST_F(InstallerWindows, StartUpPaintsTheWholeWindowOnce)
         const bool onForward = area.left >= forward.left - 4 && area.right <= forward.right + 4 &&
                                area.top >= forward.top - 4 && area.bottom <= forward.bottom + 4;
         const bool aboveThePage = area.bottom <= page.top;
-        if (!p.Whole)
-            EXPECT_TRUE(onForward || aboveThePage) << "a partial frame of " << zfRectToString(area);
+        if (!p.Whole) { EXPECT_TRUE(onForward || aboveThePage) << "a partial frame of " << zfRectToString(area); }
     }
     std::printf("scene window paints at start-up: %d whole, %d partial\n", whole, parts);
     EXPECT_EQ(whole, 1);

@@ -309,7 +309,7 @@ void CancelledDialog(const char* AName, const char16_t* APicture, const std::wst
     EXPECT_FALSE(AExecute()) << "a cancelled dialog answers false";
     watcher.Wait();
     ASSERT_TRUE(watcher.Found()) << "no dialog appeared";
-    if (!ATitle.empty()) EXPECT_EQ(title, ATitle);
+    if (!ATitle.empty()) { EXPECT_EQ(title, ATitle); }
     EXPECT_TRUE(watcher.Shot().Save(APicture));
 }
 

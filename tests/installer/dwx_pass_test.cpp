@@ -264,7 +264,7 @@ TEST(DwxPass, FailuresAcrossFoldersAreLoggedInTheWalksOrder)
         const WideString path = entry.path().u16string();
         const auto f = failing.find(path);
         if (f == failing.end()) {
-            if (entry.is_regular_file()) EXPECT_EQ(VersionOf(path), 203) << WideToUtf8(path);
+            if (entry.is_regular_file()) { EXPECT_EQ(VersionOf(path), 203) << WideToUtf8(path); }
             continue;
         }
         const WideString line = (f->second == "read" ? u"Couldn't read the DWX file: " : u"Couldn't convert the DWX file: ")

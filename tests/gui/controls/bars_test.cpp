@@ -249,7 +249,7 @@ TEST_F(BarsTest, TrackSnapsAndClampsItsValue)
         // The value itself does nothing, unless snapping moves it off
         // (95 with frequency 10 asks for 100, clamped to 95 again).
         track.SetValue(track.Value());
-        if (c.frequency == 0) EXPECT_EQ(changes, (c.stored != 0 ? 1 : 0) + (c.reportsAgain ? 1 : 0));
+        if (c.frequency == 0) { EXPECT_EQ(changes, (c.stored != 0 ? 1 : 0) + (c.reportsAgain ? 1 : 0)); }
     }
 }
 

@@ -75,7 +75,7 @@ TEST_F(Buttons, ClickTable)
         }
         EXPECT_EQ(Log, c.Clicks);
         EXPECT_EQ(b->IsPressed(), c.PressedAtEnd);
-        if (std::string(c.Steps) == "doiu") EXPECT_EQ(pressed, (std::vector<bool>{true, false, true, false}));
+        if (std::string(c.Steps) == "doiu") { EXPECT_EQ(pressed, (std::vector<bool>{true, false, true, false})); }
         delete b;
     }
 }

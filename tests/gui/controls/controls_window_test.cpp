@@ -398,7 +398,9 @@ void RunBigTree(TForm1& F)
             EXPECT_EQ(tree->ItemByPoint(first.x, first.y), node->ItemByIndex(0)) << "the first row shows under the node";
         }
         EXPECT_EQ(bar->Enabled(), step.Open);
-        if (step.Open) EXPECT_NEAR(TzfScrollBox::BarValue(bar, u"Max"), 1002 * 19.0f, 1) << "the range is every row";
+        if (step.Open) {
+            EXPECT_NEAR(TzfScrollBox::BarValue(bar, u"Max"), 1002 * 19.0f, 1) << "the range is every row";
+        }
         EXPECT_EQ(tree->Selected(), node) << "the selection stays";
         EXPECT_TRUE(node->IsSelected());
         EXPECT_TRUE(tree->IsFocused());
@@ -408,7 +410,7 @@ void RunBigTree(TForm1& F)
         // hidden below would be 40,000 more. Their places were computed as
         // they were added, before their branch was closed: the first move
         // marks them once.
-        if (step.CountMarks) EXPECT_LT(marked, 8000u);
+        if (step.CountMarks) { EXPECT_LT(marked, 8000u); }
         // A few frames of the expander's turn, each asking for its areas
         // once; one ask a repaint comes to some 700 here.
         EXPECT_LE(asked, 150u) << "the window is asked for each area once a frame";

@@ -89,8 +89,9 @@ TEST(FocusFollowsWhatIsShown, HiddenOrDisabledControlsTakeNoKeys)
             c.TakeAway();
             window.Settle();
             EXPECT_NE(window.Focused(), c.Box) << "the focus left it";
-            if (TzfVisualObject* now = window.Focused())
+            if (TzfVisualObject* now = window.Focused()) {
                 EXPECT_TRUE(now->CheckParentVisible() && now->GetAbsoluteEnabled()) << "and went to a control in sight";
+            }
             window.TypeToFocus(L"cd");
             window.KeyToFocus(VK_BACK);
             window.KeyToFocus(VK_DELETE);

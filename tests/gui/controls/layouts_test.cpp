@@ -754,9 +754,10 @@ TEST_F(LayoutsTest, LayoutsDrawOnlyTheirDesignFrame)
             Host->Recorder().Log.clear();
             o->Paint();
             EXPECT_EQ(Host->Recorder().Calls("DrawRect").size(), design ? 1u : 0u);
-            if (design)
+            if (design) {
                 EXPECT_EQ(Host->Recorder().Calls("DrawRect")[0].rfind("DrawRect (0.500,0.500,39.500,29.500)", 0), 0u)
                     << Host->Recorder().Calls("DrawRect")[0];
+            }
             EXPECT_TRUE(Host->Recorder().Calls("Fill").empty());
         }
     }

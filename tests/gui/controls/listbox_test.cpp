@@ -651,9 +651,10 @@ TEST_F(List, AStringListBoxShowsItsStringsAfterEveryKindOfChange)
         }
         EXPECT_EQ(strings->ItemIndex(), 3) << "the index stays as a rebuild keeps it";
         EXPECT_EQ(selected, s.GetCount() > 3 ? 1 : 0);
-        if (s.GetCount() > 3) EXPECT_TRUE(strings->ItemByIndex(3)->IsSelected());
-        if (19.0f * float(s.GetCount()) > strings->ContentLayout()->Height())
+        if (s.GetCount() > 3) { EXPECT_TRUE(strings->ItemByIndex(3)->IsSelected()); }
+        if (19.0f * float(s.GetCount()) > strings->ContentLayout()->Height()) {
             EXPECT_FLOAT_EQ(strings->Content()->Height(), 19.0f * float(s.GetCount())) << "the extent holds the rows";
+        }
     }
 }
 

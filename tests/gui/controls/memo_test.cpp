@@ -262,8 +262,9 @@ TEST_F(Memo, IncrementalRowsEqualAFullRebuildAfterRandomEdits)
                 memo->UpdateLines();
                 ASSERT_EQ(incremental, Begs(*memo)) << "step " << step << " from \"" << Shown(before) << "\" to \""
                                                     << Shown(memo->GetText()) << "\"";
-                if (!wrap && memo->GetLineCount() > 0)
+                if (!wrap && memo->GetLineCount() > 0) {
                     ASSERT_EQ(memo->GetLineWidth(widest), memo->GetLineWidth(memo->GetWidestLine())) << "step " << step;
+                }
             }
             memo->Lines()->EndUpdate();
         }

@@ -256,9 +256,10 @@ void ExpectTriggersName(TzfObject& AObject, const TClassInfo& AControl, const st
     for (int i = 0; i < AObject.GetChildrenCount(); ++i) {
         TzfObject* child = AObject.GetChild(i);
         for (const WideString& name : TriggerNames(*child))
-            if (std::find(AFired.begin(), AFired.end(), name) == AFired.end())
+            if (std::find(AFired.begin(), AFired.end(), name) == AFired.end()) {
                 EXPECT_NE(AControl.FindProperty(name), nullptr)
                     << "trigger " << WideToUtf8(name) << " of " << WideToUtf8(AControl.Name());
+            }
         const TClassInfo* own = dynamic_cast<TzfControl*>(child) ? ClassRegistry().ClassOf(*child) : nullptr;
         ExpectTriggersName(*child, own ? *own : AControl, AFired);
     }

@@ -235,7 +235,7 @@ TEST_F(Windows, CloseClickGoesToOnCloseClickInsteadOfClosingTheForm)
         Host.SendMouseUp(TMouseButton::mbLeft, {}, Inside(*close));
         EXPECT_EQ(form.Queries, handled ? 0 : 1);
         EXPECT_EQ(handler, handled ? 1 : 0);
-        if (handled) EXPECT_EQ(sender, close);
+        if (handled) { EXPECT_EQ(sender, close); }
         Host.SceneOwner = nullptr;
         delete window;
     }

@@ -114,8 +114,11 @@ TEST_F(CaretTest, ShownMovedResizedColouredAndHidden)
         SCOPED_TRACE(zfPointToString(p.in));
         editor->SetCaretPos(p.in);
         const TzfPoint at = editor->Caret()->Position()->GetPoint();
-        if (*p.out) EXPECT_EQ(zfPointToString(at), p.out);
-        else EXPECT_TRUE(at.x == p.in.x && at.y == p.in.y) << "whole already, and out of every integer range";
+        if (*p.out) {
+            EXPECT_EQ(zfPointToString(at), p.out);
+        } else {
+            EXPECT_TRUE(at.x == p.in.x && at.y == p.in.y) << "whole already, and out of every integer range";
+        }
     }
 
     editor->SetCaretPos(zfPoint(4, 5));

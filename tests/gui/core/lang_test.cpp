@@ -329,7 +329,7 @@ TEST_F(LangTest, HostileTablesLoadWhatIsSoundAndStop)
         Read(lang, c.data);
         EXPECT_EQ(lang.SourceTexts()->Count(), c.sources);
         EXPECT_EQ(lang.Languages()->Count(), c.languages);
-        if (c.languages > 0) EXPECT_EQ(lang.GetLangStr(u"de")->GetValue(u"Cancel"), u"Abbrechen");
+        if (c.languages > 0) { EXPECT_EQ(lang.GetLangStr(u"de")->GetValue(u"Cancel"), u"Abbrechen"); }
     }
 }
 
@@ -347,7 +347,7 @@ TEST_F(LangTest, TruncatedTablesKeepOnlyWholeLanguages)
         for (int i = 0; i < lang.Languages()->Count(); ++i)
             EXPECT_EQ(Lines(*lang.GetLangStr(lang.Languages()->Get(i))),
                       Lines(*full.GetLangStr(full.Languages()->Get(i))));
-        if (lang.SourceTexts()->Count() > 0) EXPECT_EQ(Lines(*lang.SourceTexts()), Lines(*full.SourceTexts()));
+        if (lang.SourceTexts()->Count() > 0) { EXPECT_EQ(Lines(*lang.SourceTexts()), Lines(*full.SourceTexts())); }
     }
 }
 

@@ -300,9 +300,9 @@ TEST(MessagePopupButtons, DefaultAndCancelButtonsByTheSet)
         SCOPED_TRACE(c.Name);
         TzfMessageButton chosen;
         EXPECT_EQ(zfDefaultMessageButton(c.Buttons, chosen), c.HasDefault);
-        if (c.HasDefault) EXPECT_EQ(chosen, c.Default);
+        if (c.HasDefault) { EXPECT_EQ(chosen, c.Default); }
         EXPECT_EQ(zfCancelMessageButton(c.Buttons, chosen), c.HasCancel);
-        if (c.HasCancel) EXPECT_EQ(chosen, c.Cancel);
+        if (c.HasCancel) { EXPECT_EQ(chosen, c.Cancel); }
     }
     EXPECT_EQ(zfMessageButtonCaption(B::zfButtonNoToAll), u"NoToAll");
     EXPECT_EQ(zfMessageButtonResult(B::zfButtonHelp), 0);

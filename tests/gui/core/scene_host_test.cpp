@@ -494,7 +494,7 @@ TEST_F(SceneHost, FormsSetEveryPublishedProperty)
     // A fresh host reads back every declared default.
     auto fresh = std::make_unique<TTestScene>(nullptr);
     for (const TPropInfo* p : ClassRegistry().Find<TzfScene>()->Properties())
-        if (p->Default) EXPECT_TRUE(p->Get(*fresh) == *p->Default) << WideToUtf8(p->Name);
+        if (p->Default) { EXPECT_TRUE(p->Get(*fresh) == *p->Default) << WideToUtf8(p->Name); }
     EXPECT_TRUE(fresh->ShowHint());
     EXPECT_EQ(fresh->Width(), 100);
 

@@ -126,7 +126,7 @@ TEST_F(SceneWindow, RepaintsAskedForWhileAFrameIsDrawnAreNotLost)
             (std::vector<std::string> { "SetClipRects (10,10,31,31)", "SetClipRects (150,100,171,121)",
                 "Paint B 0.500" }));
         EXPECT_EQ(host->GetUpdateRectsCount(), 0);
-        if (queued) EXPECT_EQ(delivered, 2);
+        if (queued) { EXPECT_EQ(delivered, 2); }
     }
 }
 

@@ -467,7 +467,7 @@ TEST_F(SceneInput, TheHintIsTheObjectsWhenItShowsHints)
         info.HintStr = u"stale";
         Send(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
         EXPECT_EQ(Utf8(info.HintStr), c.Hint);
-        if (*c.Hint) EXPECT_EQ(Rc(info.CursorRect), Rc(c.Rect));
+        if (*c.Hint) { EXPECT_EQ(Rc(info.CursorRect), Rc(c.Rect)); }
     }
 }
 

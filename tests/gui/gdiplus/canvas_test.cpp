@@ -253,7 +253,7 @@ TEST_F(GdipCanvas, StrokesFollowThicknessAndDashes)
         const int columns = coveredColumns(*canvas, 15);
         EXPECT_GE(columns, c.minColumns);
         EXPECT_LE(columns, c.maxColumns);
-        if (c.dash == TzfStrokeDash::zfDashSolid) EXPECT_EQ(At(*canvas, 50, 15), kBlue) << "the stroke's colour";
+        if (c.dash == TzfStrokeDash::zfDashSolid) { EXPECT_EQ(At(*canvas, 50, 15), kBlue) << "the stroke's colour"; }
     }
 
     auto framed = MakeCanvas(40, 40);

@@ -246,8 +246,11 @@ TEST_F(GdipText, WrappingAndMeasuredWidths)
         const int lines = int((box.bottom - box.top) / line + 0.5f);
         EXPECT_GE(lines, c.minLines) << Box(box);
         EXPECT_LE(lines, c.maxLines) << Box(box);
-        if (c.wrap) EXPECT_LE(box.right - box.left, c.width + 1) << Box(box);
-        else EXPECT_GT(box.right - box.left, c.width) << Box(box);
+        if (c.wrap) {
+            EXPECT_LE(box.right - box.left, c.width + 1) << Box(box);
+        } else {
+            EXPECT_GT(box.right - box.left, c.width) << Box(box);
+        }
     }
 
     TzfRect empty = zfRect(10, 10, 200, 30);
@@ -488,7 +491,7 @@ TEST_F(GdipText, DrawnTextStaysInsideItsClip)
         const TInk ink = InkOf(*canvas);
         ASSERT_TRUE(ink.Any());
         EXPECT_EQ(ink.Bottom > box.bottom + 1, c.inkBelow) << "ink to row " << ink.Bottom;
-        if (!c.inkBelow) EXPECT_EQ(InkOutside(*canvas, box, 0), 0);
+        if (!c.inkBelow) { EXPECT_EQ(InkOutside(*canvas, box, 0), 0); }
     }
     // The surface's own clip is as before: a fill afterwards covers it all.
     auto canvas = TextCanvas(100, 200, 14);
