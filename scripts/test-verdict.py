@@ -7,10 +7,11 @@
         the run, and every window test queues behind one holding the
         screen.
 
-    test-verdict.py first LIST REPORT RERUN
-    test-verdict.py again LIST REPORT RERUN
+    test-verdict.py first LIST REPORT LOG RERUN
+    test-verdict.py again LIST REPORT LOG RERUN
         REPORT is the JUnit report CTest wrote for this run (the caller
-        removes the old one first). A test passes only when it is in the
+        removes the old one first), LOG what CTest printed: the report does
+        not tell a timeout from a failure, the log does. A test passes only when it is in the
         report and ran and passed. "first" may name tests to run once more
         in RERUN, and exits 10 when every test that did not pass is one
         whose process Wine never got started: it ended within
@@ -19,9 +20,19 @@
         judges the second run of the tests RERUN names: any of them that did
         not pass fails the run.
 
-Exit status: 0 every selected test passed; 10 (first only) run RERUN once
-more; 1 the run fails.
+    test-verdict.py warnings CHECKOUT TREE... LOG
+        LOG is what scripts/build.sh printed building the trees TREE. Fails
+        when the compiler warned about a file of the CHECKOUT: the
+        project's own code builds without a warning. Warnings about the
+        headers of the toolchain and the dependencies are counted apart and
+        do not fail it. The objects of the files that warned are removed
+        from the trees, so that the next build compiles them again and
+        warns again instead of passing on what is already built.
+
+Exit status: 0 every selected test passed (no warning); 10 (first only) run
+RERUN once more; 1 the run fails.
 """
+import os
 import json
 import re
 import sys
@@ -59,8 +70,18 @@ def timeouts(list_path):
     return 0
 
 
-def judge(list_path, report_path, rerun_path=None, only=None):
+def timed_out(log_path):
+    """The tests CTest's log says it stopped at their timeout."""
+    try:
+        with open(log_path, encoding="utf-8", errors="replace") as f:
+            return set(re.findall(r"Test +#\d+: (\S+) \.*\s*\*\*\*Timeout", f.read()))
+    except OSError:
+        return set()
+
+
+def judge(list_path, report_path, log_path, rerun_path=None, only=None):
     expected = listed(list_path)
+    stopped = timed_out(log_path)
     if only is not None:
         expected = {name: timeout for name, timeout in expected.items() if name in only}
     try:
@@ -83,8 +104,8 @@ def judge(list_path, report_path, rerun_path=None, only=None):
             continue
         seconds = float(case.get("time") or 0)
         said = [line for node in case.iter("system-out") for line in (node.text or "").splitlines() if line.strip()]
-        if timeout and seconds >= timeout * 0.95:
-            failed.append((name, "timed out after {:.0f} s".format(seconds)))
+        if name in stopped or (timeout and seconds >= timeout * 0.95):
+            failed.append((name, "ran into its timeout ({:.0f} s)".format(seconds)))
         elif not all(WINE_ONLY.match(line) for line in said):
             failed.append((name, "failed"))
         elif seconds > START_FAILURE_SECONDS:
@@ -98,7 +119,7 @@ def judge(list_path, report_path, rerun_path=None, only=None):
         print("== {} tests ran and passed".format(len(passed)))
         return 0
     if failed:
-        print("== {} of {} tests did not pass:".format(len(failed) + len(unstarted), len(expected)))
+        print("== {} tests did not pass, the run fails:".format(len(failed) + len(unstarted)))
         for name, why in failed:
             print("  {}: {}".format(name, why))
         for name in unstarted:
@@ -115,15 +136,73 @@ def judge(list_path, report_path, rerun_path=None, only=None):
     return 10
 
 
+WARNING = re.compile(r"^(?P<file>[^\s:][^:]*):\d+:\d+: warning: ")
+SOURCE = re.compile(r"(?:^In file included from |^\s+from |^)(?P<file>[^\s:][^:]*\.(?:cpp|cc|c)):")
+STATUS = re.compile(r"^\[\d+/\d+\] ")
+
+
+def warnings(checkout, trees, log_path):
+    checkout = os.path.realpath(checkout)
+    tree_dirs = [os.path.realpath(tree) for tree in trees]
+
+    def resolve(path):
+        # Ninja runs the compiler in the tree, both trees at the same depth.
+        return os.path.realpath(os.path.join(tree_dirs[0], path))
+
+    own, foreign, sources = [], 0, set()
+    with open(log_path, encoding="utf-8", errors="replace") as f:
+        segment_sources, segment_own = set(), False
+        for line in f.read().splitlines() + ["[0/0] end"]:
+            if STATUS.match(line):
+                if segment_own:
+                    sources |= segment_sources
+                segment_sources, segment_own = set(), False
+                continue
+            match = SOURCE.match(line)
+            if match:
+                segment_sources.add(resolve(match.group("file")))
+            match = WARNING.match(line)
+            if not match:
+                continue
+            if resolve(match.group("file")).startswith(checkout + os.sep):
+                own.append(line)
+                segment_own = True
+            else:
+                foreign += 1
+    if foreign:
+        print("== {} compiler warnings about the toolchain's or dependencies' headers (not counted)".format(foreign))
+    if not own:
+        print("== no compiler warning about the project's own files")
+        return 0
+    print("== {} compiler warnings about the project's own files: the run fails".format(len(own)))
+    for line in own:
+        print("  " + line)
+    for tree in tree_dirs:
+        try:
+            with open(os.path.join(tree, "compile_commands.json"), encoding="utf-8") as f:
+                commands = json.load(f)
+        except (OSError, ValueError):
+            continue
+        for command in commands:
+            output = command.get("output") or (re.findall(r" -o (\S+)", command.get("command", "")) or [None])[-1]
+            if output and os.path.realpath(os.path.join(command["directory"], command["file"])) in sources:
+                output = os.path.join(command["directory"], output)
+                if os.path.exists(output):
+                    os.remove(output)
+    return 1
+
+
 def main(argv):
+    if len(argv) >= 5 and argv[1] == "warnings":
+        return warnings(argv[2], argv[3:-1], argv[-1])
     if len(argv) == 3 and argv[1] == "timeouts":
         return timeouts(argv[2])
-    if len(argv) == 5 and argv[1] == "first":
-        return judge(argv[2], argv[3], argv[4])
-    if len(argv) == 5 and argv[1] == "again":
-        with open(argv[4], encoding="utf-8") as f:
+    if len(argv) == 6 and argv[1] == "first":
+        return judge(argv[2], argv[3], argv[4], rerun_path=argv[5])
+    if len(argv) == 6 and argv[1] == "again":
+        with open(argv[5], encoding="utf-8") as f:
             only = {line.strip() for line in f if line.strip()}
-        return judge(argv[2], argv[3], only=only)
+        return judge(argv[2], argv[3], argv[4], only=only)
     print(__doc__, file=sys.stderr)
     return 2
 

@@ -34,6 +34,16 @@ done
 "$here/scripts/setup-deps.sh" >/dev/null
 
 verdict=$here/scripts/test-verdict.py
+# Builds a tree (the Windows tree builds the native one first). The
+# project's own code builds without a warning: one the compiler printed
+# about a file of the checkout fails the run (test-verdict.py warnings).
+build_tree() { # <native|windows>
+    local log=$root/build-$1.log status=0
+    mkdir -p "$root"
+    "$here/scripts/build.sh" "$1" 2>&1 | tee "$log" || status=${PIPESTATUS[0]}
+    [ "$status" = 0 ] || exit "$status"
+    python3 "$verdict" warnings "$here" "$root/native" "$root/$1" "$log"
+}
 # The selected tests of a tree into a JSON list, each of which must have a
 # timeout (one without would hang the run). Listing a Windows program's
 # tests runs it under Wine (--gtest_list_tests); when that fails (Wine did
@@ -56,13 +66,13 @@ list_tests() { # <tree> <list>
 
 if [ "$native" = 1 ]; then
     echo "== native tree"
-    "$here/scripts/build.sh" native
+    build_tree native
     list_tests "$root/native" "$root/native/Testing/test-list.json"
     ctest --test-dir "$root/native" --output-on-failure -j "$jobs" "${select[@]}"
 fi
 
 echo "== windows tree"
-"$here/scripts/build.sh" windows
+build_tree windows
 tree="$root/windows"
 # shellcheck source=scripts/wine-session.sh
 source "$here/scripts/wine-session.sh"
@@ -88,17 +98,19 @@ check_docs() {
         python3 "$here/scripts/check-docs.py" "$root"
     fi
 }
-# One CTest run of the Windows tree, writing its JUnit report <report>
-# (the one of an earlier run removed first: the verdict reads only this
-# run's). A run that ended without a report ran no test: a program's
-# listing failed under Wine. It is started once more as a whole.
+# One CTest run of the Windows tree, writing its JUnit report <report> and
+# what it printed to <report>.log (the ones of an earlier run removed
+# first: the verdict reads only this run's). A run that ended without a
+# report ran no test: a program's listing failed under Wine. It is started
+# once more as a whole.
 run_windows() { # <report> [ctest arguments...]
     local report=$1 attempt status
     shift
     for attempt in 1 2; do
-        rm -f "$report"
+        rm -f "$report" "$report.log"
         status=0
-        ctest --test-dir "$tree" --output-on-failure -j "$jobs" --output-junit "$report" "$@" || status=$?
+        ctest --test-dir "$tree" --output-on-failure -j "$jobs" --output-junit "$report" "$@" \
+            | tee "$report.log" || status=${PIPESTATUS[0]}
         [ -f "$report" ] && return "$status"
         echo "== CTest ended (exit $status) without running the tests, its message above (attempt $attempt of 2)"
     done
@@ -117,7 +129,7 @@ rerun="$tree/Testing/test-rerun.txt"
 status=0
 run_windows "$junit" "${select[@]}" || status=$?
 judged=0
-python3 "$verdict" first "$list" "$junit" "$rerun" || judged=$?
+python3 "$verdict" first "$list" "$junit" "$junit.log" "$rerun" || judged=$?
 if [ "$judged" = 0 ]; then
     if [ "$status" != 0 ]; then
         echo "== CTest failed (exit $status) though every test passed: the run fails"
@@ -133,6 +145,6 @@ regex=$(sed 's/[][\\.^$*+?(){}|]/\\&/g; s/.*/^&$/' "$rerun" | paste -sd'|')
 again="$tree/Testing/test-rerun.xml"
 status=0
 run_windows "$again" -R "$regex" || status=$?
-python3 "$verdict" again "$list" "$again" "$rerun"
+python3 "$verdict" again "$list" "$again" "$again.log" "$rerun"
 [ "$status" = 0 ] || { echo "== CTest failed (exit $status): the run fails"; exit "$status"; }
 check_docs
