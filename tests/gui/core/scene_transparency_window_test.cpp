@@ -167,7 +167,8 @@ TEST(SceneFirstFrame, IsOnTheScreenBeforeTheThreadIsIdle)
     // eyes would: the reader beside this program answers it as its exit
     // code.
     std::wstring command = L"\"" + std::wstring(WinStr(TestProgramFolder())) + L"screen_pixel_reader.exe\" 460 105";
-    STARTUPINFOW startup { sizeof startup };
+    STARTUPINFOW startup {};
+    startup.cb = sizeof startup;
     PROCESS_INFORMATION reader {};
     ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &reader))
         << "screen_pixel_reader.exe beside the test program";
@@ -232,7 +233,7 @@ TEST(SceneTransparency, ASeeThroughChildSceneShowsItsParentAndTheWindowsBelowIt)
     // below the scene, and the scene itself.
     const HWND form = MakeSolid(nullptr, RGB(255, 255, 255), 50, 50, 300, 200);
     const HWND panel = MakeSolid(form, RGB(128, 128, 128), 10, 10, 280, 180);
-    const HWND sibling = MakeSolid(panel, RGB(255, 0, 0), 20, 20, 40, 40);
+    MakeSolid(panel, RGB(255, 0, 0), 20, 20, 40, 40);
     {
         TzfScene host(nullptr);
         TPaintProbe* back = MakeTransparent(host, panel, 10, 10, 200, 150);
