@@ -127,7 +127,7 @@ def judge(list_path, report_path, log_path, rerun_path=None, only=None):
                 name, START_FAILURE_SECONDS))
         return 1
     if rerun_path is None:
-        print("== {} tests Wine did not start, again:".format(len(unstarted)))
+        print("== {} tests failed again without output, the run fails:".format(len(unstarted)))
         for name in unstarted:
             print("  " + name)
         return 1
