@@ -30,9 +30,12 @@ function(dbinst_add_test name)
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    # Listing a program's tests starts it under Wine: with one core shared
+    # by two dozen busy loops that took over 120 s, so the listing has as
+    # long as a test.
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 120
+        DISCOVERY_TIMEOUT ${DBINST_TEST_TIMEOUT}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         PROPERTIES TIMEOUT ${DBINST_TEST_TIMEOUT} ${T_PROPERTIES})
     if(T_LOCKS)
