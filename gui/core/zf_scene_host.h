@@ -89,11 +89,14 @@ TzfVisualObject* zfNextTabStop(TzfVisualObject& ARoot, TzfVisualObject* AFocused
 // disabled), the focus moves on along the tab order, or goes when nothing
 // takes it; true when it had to move.
 bool zfFocusLeavesUnseen(IzfScene& AScene);
-// What an object of AScene hidden or disabled (itself or a parent) leaves
-// behind: the keyboard focus moves on (zfFocusLeavesUnseen); the mouse
-// capture it held goes, so a held repeating button or scroll groove stops
-// and the window lets go of the mouse; and the drop-downs placed at it
-// close, taking their keyboard with them.
+// What an object of AScene hidden or disabled (itself or a parent), or
+// AScene's window hidden, disabled or minimized, leaves behind: the
+// keyboard focus moves on from an object no longer seen or usable
+// (zfFocusLeavesUnseen); the mouse capture goes from an object that can no
+// longer take input, so a held repeating button or scroll groove stops and
+// the window lets go of the mouse; and the drop-downs placed at it close
+// once the messages now waiting are handled, taking their keyboard with
+// them.
 void zfInputLeavesUnseen(IzfScene& AScene);
 
 // ---------------------------------------------------------------- [SECTION] The design-time side

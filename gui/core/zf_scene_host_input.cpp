@@ -407,6 +407,17 @@ bool zfFocusLeavesUnseen(IzfScene& AScene)
     return true;
 }
 
+bool zfTakesInput(TzfVisualObject& AObject)
+{
+    if (!AObject.CheckParentVisible() || !AObject.GetAbsoluteEnabled()) return false;
+    // Taken out of its parent's tree, or its tree out of the scene, the
+    // object's topmost ancestor is in no scene.
+    TzfObject* top = &AObject;
+    while (top->Parent()) top = top->Parent();
+    IzfScene* scene = top->GetScene();
+    return scene && zfSceneTakesInput(scene);
+}
+
 void zfInputLeavesUnseen(IzfScene& AScene)
 {
     TComponent* host = AScene.GetComponent();
@@ -416,7 +427,7 @@ void zfInputLeavesUnseen(IzfScene& AScene)
     // Forgotten first, as when the window loses the capture, so that the
     // object's own release finds nothing left to release.
     TzfVisualObject* captured = AScene.GetCaptured();
-    if (captured && (!captured->CheckParentVisible() || !captured->GetAbsoluteEnabled())) {
+    if (captured && !zfTakesInput(*captured)) {
         AScene.SetCaptured(nullptr);
         captured->CaptureLost();
         if (host && !hostAlive.Alive()) return;

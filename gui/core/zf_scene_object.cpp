@@ -156,6 +156,8 @@ void TzfObject::RemoveObject(TzfObject* AObject)
     FEffectListChanged = true;
     // Not while the object is being destroyed: it is no longer visual then.
     if (TzfVisualObject* visual = AObject->GetVisual()) ForgetPlace(*visual);
+    // A drop-down placed at an object taken out of the scene closes.
+    if (FScene) zfClosePopupsUnseen();
 }
 
 void TzfObject::DeleteChildren()
