@@ -84,9 +84,10 @@ bool zfIsSceneDialogKey(TKeyCode AKey);
 // AFocused itself last. Nothing focused starts at the first (the last)
 // entry. nullptr when there is no such object.
 TzfVisualObject* zfNextTabStop(TzfVisualObject& ARoot, TzfVisualObject* AFocused, bool ABackwards);
-// Keys go only to an object that is visible and enabled up its parents.
-// When AScene's focused object no longer is (it or a parent was hidden or
-// disabled), the focus moves on along the tab order, or goes when nothing
+// Keys go only to an object that is visible and enabled up its parents
+// and in the scene. When AScene's focused object no longer is (it or a
+// parent was hidden or disabled, or it was taken out of the scene), the
+// focus moves on along the tab order, or goes when nothing
 // takes it; true when it had to move.
 bool zfFocusLeavesUnseen(IzfScene& AScene);
 // What an object of AScene hidden or disabled (itself or a parent), or

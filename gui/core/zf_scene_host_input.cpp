@@ -394,12 +394,23 @@ TzfVisualObject* zfNextTabStop(TzfVisualObject& ARoot, TzfVisualObject* AFocused
     return nullptr;
 }
 
+// The scene AObject's tree is in; nullptr when the object was taken out of
+// its parent's tree or its tree out of the scene (its topmost ancestor is
+// then in no scene), or when it is not visible and enabled up its parents.
+static IzfScene* UsableIn(TzfVisualObject& AObject)
+{
+    if (!AObject.CheckParentVisible() || !AObject.GetAbsoluteEnabled()) return nullptr;
+    TzfObject* top = &AObject;
+    while (top->Parent()) top = top->Parent();
+    return top->GetScene();
+}
+
 bool zfFocusLeavesUnseen(IzfScene& AScene)
 {
     TzfVisualObject* focused = AScene.GetFocused();
     // Asking for the enabled state may already drop the focus of a disabled
     // object; the walk still starts from it.
-    if (!focused || (focused->CheckParentVisible() && focused->GetAbsoluteEnabled())) return false;
+    if (!focused || UsableIn(*focused) == &AScene) return false;
     TzfObject* root = AScene.GetRoot();
     TzfVisualObject* visualRoot = root ? root->GetVisual() : nullptr;
     if (TzfVisualObject* next = visualRoot ? zfNextTabStop(*visualRoot, focused, false) : nullptr) next->SetFocus();
@@ -409,12 +420,7 @@ bool zfFocusLeavesUnseen(IzfScene& AScene)
 
 bool zfTakesInput(TzfVisualObject& AObject)
 {
-    if (!AObject.CheckParentVisible() || !AObject.GetAbsoluteEnabled()) return false;
-    // Taken out of its parent's tree, or its tree out of the scene, the
-    // object's topmost ancestor is in no scene.
-    TzfObject* top = &AObject;
-    while (top->Parent()) top = top->Parent();
-    IzfScene* scene = top->GetScene();
+    IzfScene* scene = UsableIn(AObject);
     return scene && zfSceneTakesInput(scene);
 }
 

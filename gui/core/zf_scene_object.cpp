@@ -90,13 +90,18 @@ void TzfObject::ChangeParent() {}
 void TzfObject::SetParent(TzfObject* AValue)
 {
     if (AValue == FParent) return;
+    IzfScene* left = GetScene();
     if (FParent) FParent->RemoveObject(this);
-    else if (GetScene()) FScene->RemoveObject(this);
+    else if (left) FScene->RemoveObject(this);
     FParent = AValue;
     if (AValue) {
         AValue->AddObject(this);
         ChangeParent();
     }
+    // Taken out of its scene, the object takes nothing of the scene's input
+    // with it: the focus moves on, the mouse is let go, and a drop-down
+    // placed at it closes.
+    if (left && GetScene() != left) zfInputLeavesUnseen(*left);
 }
 
 // Marks everything a visual object computed from its place in the tree.
@@ -156,8 +161,6 @@ void TzfObject::RemoveObject(TzfObject* AObject)
     FEffectListChanged = true;
     // Not while the object is being destroyed: it is no longer visual then.
     if (TzfVisualObject* visual = AObject->GetVisual()) ForgetPlace(*visual);
-    // A drop-down placed at an object taken out of the scene closes.
-    if (FScene) zfClosePopupsUnseen();
 }
 
 void TzfObject::DeleteChildren()

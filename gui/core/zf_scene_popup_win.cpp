@@ -163,11 +163,13 @@ void* zfKeyboardWindow() { return GetFocus(); }
 
 void zfGiveKeyboardBack(void* AWindow, IzfScene* AScene)
 {
-    if (GetFocus()) return;
     const auto usable = [](HWND AWnd) {
         return AWnd && IsWindow(AWnd) && IsWindowVisible(AWnd) && IsWindowEnabled(AWnd)
             && IsWindowEnabled(GetAncestor(AWnd, GA_ROOT)) && !IsIconic(GetAncestor(AWnd, GA_ROOT));
     };
+    // A window that can take keys has it already; one hidden or disabled
+    // (the closed popup's own) only seems to.
+    if (usable(GetFocus())) return;
     HWND target = static_cast<HWND>(AWindow);
     if (!usable(target)) {
         auto* host = dynamic_cast<TWinControl*>(AScene ? AScene->GetComponent() : nullptr);

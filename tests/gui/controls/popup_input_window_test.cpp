@@ -176,6 +176,9 @@ TEST_F(PopupInput, NonStayingPopupStaysBesideWhatWasUnseenWhenItOpenedUntilTheUs
             owner.Next->SetEnabled(false);
             popup->SetPlacementTarget(owner.Next);
         }
+        // The mouse away from the place clicked below, where a popup at the
+        // mouse would open.
+        SetCursorPos(320, 300);
         popup->Popup();
         ASSERT_TRUE(SettleUntil([&] { return Shown(popup); }));
         const HWND window = WindowOf(popup);
@@ -472,8 +475,7 @@ TEST_F(PopupInput, ScrollBarFreedWhileItsGrooveIsHeldLetsGoOfTheMouse)
     bar->SetParent(owner.Root);
     bar->SetMax(10000);
     bar->SetViewportSize(10);
-    SettleInput();
-    ASSERT_NE(bar->Track(), nullptr);
+    ASSERT_TRUE(SettleUntil([&] { return bar->Track() != nullptr; })) << "the scroll bar has no groove";
     int pages = 0;
     bar->OnChange = TNotifyEvent([&](TObject*) { ++pages; });
     const POINT at = At(*bar->Track(), bar->Track()->Width() - 4, bar->Track()->Height() / 2);
