@@ -100,8 +100,10 @@ void TzfObject::SetParent(TzfObject* AValue)
     }
     // Taken out of its scene, the object takes nothing of the scene's input
     // with it: the focus moves on, the mouse is let go, and a drop-down
-    // placed at it closes.
-    if (left && GetScene() != left) zfInputLeavesUnseen(*left);
+    // placed at it closes. Not on the way out of the object or the scene.
+    if (left && GetScene() != left && !HasState(csDestroying)
+        && !(left->GetComponent() && left->GetComponent()->HasState(csDestroying)))
+        zfInputLeavesUnseen(*left);
 }
 
 // Marks everything a visual object computed from its place in the tree.

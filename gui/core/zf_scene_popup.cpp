@@ -373,13 +373,16 @@ void TzfPopup::ClosePopup()
     // box); a popup closed because the user went to another window leaves
     // the keyboard there. A scene on its way out with its form, or one that
     // can take no input now (its window hidden, disabled or minimized),
-    // takes nothing: keys typed then go nowhere.
+    // takes nothing: keys typed then go nowhere. Moving the keyboard runs
+    // the windows' focus handlers, which may end the popup.
+    TLiveness alive(this);
     if (FPopupForm->HoldsKeyboard())
         if (auto* host = dynamic_cast<TWinControl*>(FSavedSceneComponent);
             host && host->HandleAllocated() && !host->HasState(csDestroying)
-            && !(host->Owner() && host->Owner()->HasState(csDestroying)) && zfSceneTakesInput(FSavedScene))
+            && !(host->Owner() && host->Owner()->HasState(csDestroying)) && zfSceneTakesInput(FSavedScene)) {
             host->SetFocus();
-    TLiveness alive(this);
+            if (!alive.Alive()) return;
+        }
     if (FPopupForm) FPopupForm->StopInput();
     if (!Destroying()) {
         ApplyTriggerEffect(this, "IsOpen");

@@ -30,6 +30,7 @@
 #include "tests/gui/gdiplus/screen_shot.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -104,7 +105,7 @@ public:
         // The flyout: placed under the button, closed when the user goes
         // elsewhere.
         Flyout = new TzfPopup(Scene.get());
-        Flyout->SetBounds(0, 0, 200, 76);
+        Flyout->SetBounds(0, 0, 170, 76);
         Flyout->SetPlacementTarget(Options);
         Flyout->SetParent(Root);
         auto* back = new TzfRectangle(Scene.get());
@@ -113,12 +114,12 @@ public:
         back->Stroke()->SetColor(u"#FF8A8A8A");
         back->SetParent(Flyout);
         auto* label = new TzfLabel(Scene.get());
-        label->SetBounds(12, 8, 176, 18);
+        label->SetBounds(10, 8, 150, 18);
         label->SetText(u"Catalogue format:");
         label->SetTextAlign(TzfTextAlign::zfTextAlignNear);
         label->SetParent(Flyout);
         Format = new TzfStringComboBox(Scene.get());
-        Format->SetBounds(12, 34, 176, 23);
+        Format->SetBounds(10, 34, 150, 23);
         Format->SetParent(Flyout);
         for (const char16_t* s : {u"Firebird 2.5", u"Firebird 3", u"DWX 203", u"DWX 204"}) Format->Items()->Add(s);
         Format->SetDropDownCount(4);
@@ -153,18 +154,19 @@ public:
     TzfStringComboBox* Format = nullptr;
 };
 
-// The screen from the demo's window to the other program's, with the
-// drop-down's window when it shows, into AFileName beside the program.
-bool PictureScreen(TDemo& ADemo, TzfPopup& APopup, const TOtherProgram& AOther, const char16_t* AFileName)
+// The screen around the demo's window, the other program's window when
+// there is one, and the windows of those of APopups that show, into
+// AFileName beside the program.
+bool PictureScreen(TDemo& ADemo, std::initializer_list<TzfPopup*> APopups, HWND AOther, const char16_t* AFileName)
 {
     SettleAnimations(); // the style animations end
     SettleInput();
     RECT shot {}, part {};
     GetWindowRect(ADemo.Form, &shot);
-    GetWindowRect(AOther.Window(), &part);
-    UnionRect(&shot, &shot, &part);
-    if (APopup.PopupForm() && GetWindowRect(static_cast<HWND>(APopup.PopupForm()->Handle()), &part))
-        UnionRect(&shot, &shot, &part);
+    if (AOther && GetWindowRect(AOther, &part)) UnionRect(&shot, &shot, &part);
+    for (TzfPopup* popup : APopups)
+        if (popup->PopupForm() && GetWindowRect(static_cast<HWND>(popup->PopupForm()->Handle()), &part))
+            UnionRect(&shot, &shot, &part);
     InflateRect(&shot, 10, 10);
     const WideString file = ExePath() + AFileName;
     if (!SaveScreen(shot, file)) {
@@ -187,35 +189,14 @@ bool LeaveForAnotherProgram(TDemo& ADemo, TzfStringComboBox& ACombo)
     TzfPopup& popup = *ACombo.DropDownPopup();
     ADemo.RealClick(TDemo::Middle(ACombo));
     Note(std::string("drop-down ") + (popup.IsOpen() ? "open beside another program" : "missing"));
-    bool pictured = PictureScreen(ADemo, popup, other, u"lists_demo_left_open.png");
+    bool pictured = PictureScreen(ADemo, { &popup }, other.Window(), u"lists_demo_left_open.png");
     const POINT at = other.Inside();
     SendClickAt(at);
     // The drop-down's window goes within a generous bound.
     SettleUntil([&popup] { return !popup.IsOpen(); }, 5000);
     Note(std::string("drop-down ") + (popup.IsOpen() ? "still open over another program" : "closed when another program was clicked"));
-    pictured = PictureScreen(ADemo, popup, other, u"lists_demo_left_closed.png") && pictured;
+    pictured = PictureScreen(ADemo, { &popup }, other.Window(), u"lists_demo_left_closed.png") && pictured;
     return pictured;
-}
-
-// The screen around the demo's window and every popup window showing,
-// into AFileName beside the program.
-bool PictureFlyout(TDemo& ADemo, const char16_t* AFileName)
-{
-    SettleAnimations();
-    SettleInput();
-    RECT shot {}, part {};
-    GetWindowRect(ADemo.Form, &shot);
-    for (TzfPopup* popup : { ADemo.Flyout, ADemo.Format->DropDownPopup() })
-        if (popup->PopupForm() && GetWindowRect(static_cast<HWND>(popup->PopupForm()->Handle()), &part))
-            UnionRect(&shot, &shot, &part);
-    InflateRect(&shot, 10, 10);
-    const WideString file = ExePath() + AFileName;
-    if (!SaveScreen(shot, file)) {
-        std::fprintf(stderr, "the screen picture was not written\n");
-        return false;
-    }
-    std::printf("wrote %s\n", WideToUtf8(file).c_str());
-    return true;
 }
 
 // The combo box in the flyout, used with real clicks.
@@ -236,7 +217,7 @@ bool UseTheFlyout(TDemo& ADemo)
     SettleUntil([&] { return list.IsOpen(); }, 5000);
     Note(std::string("format list ") + (list.IsOpen() ? "open" : "missing")
         + (flyout.IsOpen() ? " over the open flyout" : ", the flyout closed"));
-    bool pictured = PictureFlyout(ADemo, u"lists_demo_flyout_open.png");
+    bool pictured = PictureScreen(ADemo, { &flyout, &list }, nullptr, u"lists_demo_flyout_open.png");
     if (!list.IsOpen()) return false;
     TzfListBoxItem& item = *format.DropDownList()->ItemByIndex(2); // "DWX 203"
     SendClickAt(onScreen(item, zfPoint(item.Width() / 2, item.Height() / 2)));
@@ -244,7 +225,7 @@ bool UseTheFlyout(TDemo& ADemo)
     LetTimePass(300); // the flyout's watch looks a few times
     Note(std::string("format list ") + (list.IsOpen() ? "still open" : "closed")
         + (flyout.IsOpen() ? ", the flyout open" : ", the flyout closed"));
-    pictured = PictureFlyout(ADemo, u"lists_demo_flyout_chosen.png") && pictured;
+    pictured = PictureScreen(ADemo, { &flyout, &list }, nullptr, u"lists_demo_flyout_chosen.png") && pictured;
     ADemo.RealClick(zfPoint(400, 250)); // an empty place
     SettleUntil([&] { return !flyout.IsOpen(); }, 5000);
     Note(std::string("flyout ") + (flyout.IsOpen() ? "still open" : "closed by a click elsewhere"));

@@ -288,30 +288,32 @@ TEST_F(PopupInput, ComboBoxInANonStayingPopupChoosesWhileThePopupStaysOpen)
     ASSERT_TRUE(outer.Open());
     TzfPopup* drop = outer.Combo->DropDownPopup();
 
-    // By keys.
-    HWND list = OpenList(*outer.Combo);
-    ASSERT_NE(list, nullptr);
-    EXPECT_TRUE(Shown(outer.Popup)) << "opening the list closed the popup it is in";
-    PressKey(VK_DOWN);
-    PressKey(VK_RETURN);
-    EXPECT_TRUE(SettleUntil([&] { return Gone(drop, list); }));
-    EXPECT_EQ(outer.Combo->ItemIndex(), 1);
-    EXPECT_EQ(outer.Told, 1);
-    LetTimePass(300);
-    EXPECT_TRUE(Shown(outer.Popup)) << "a choice closed the popup";
-
-    // By the mouse.
-    list = OpenList(*outer.Combo);
-    ASSERT_NE(list, nullptr);
-    SendClickAt(ItemPoint(*outer.Combo, 3));
-    EXPECT_TRUE(SettleUntil([&] { return Gone(drop, list); }));
-    EXPECT_EQ(outer.Combo->ItemIndex(), 3);
-    EXPECT_EQ(outer.Told, 2);
-    LetTimePass(300);
-    EXPECT_TRUE(Shown(outer.Popup)) << "a choice closed the popup";
+    struct TChoice {
+        const char* Name;
+        int Index;
+        std::function<void()> Choose;
+    };
+    const TChoice choices[] = {
+        { "by keys", 1, [] { PressKey(VK_DOWN); PressKey(VK_RETURN); } },
+        { "by the mouse", 3, [&] { SendClickAt(ItemPoint(*outer.Combo, 3)); } },
+    };
+    int told = 0;
+    for (const auto& c : choices) {
+        SCOPED_TRACE(c.Name);
+        const HWND list = OpenList(*outer.Combo);
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(Shown(outer.Popup)) << "opening the list closed the popup it is in";
+        c.Choose();
+        EXPECT_TRUE(SettleUntil([&] { return Gone(drop, list); }));
+        EXPECT_EQ(outer.Combo->ItemIndex(), c.Index);
+        EXPECT_EQ(outer.Told, ++told);
+        // The popup's watch looks a few times.
+        LetTimePass(300);
+        EXPECT_TRUE(Shown(outer.Popup)) << "a choice closed the popup";
+    }
 
     // A click elsewhere closes both.
-    list = OpenList(*outer.Combo);
+    const HWND list = OpenList(*outer.Combo);
     ASSERT_NE(list, nullptr);
     const HWND outerWindow = WindowOf(outer.Popup);
     SendClickAt(owner.Empty());
