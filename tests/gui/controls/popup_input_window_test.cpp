@@ -477,6 +477,8 @@ TEST_F(PopupInput, ScrollBarFreedWhileItsGrooveIsHeldLetsGoOfTheMouse)
     bar->SetParent(owner.Root);
     bar->SetMax(10000);
     bar->SetViewportSize(10);
+    // Its parts are there once its style is.
+    bar->ApplyResource();
     ASSERT_TRUE(SettleUntil([&] { return bar->Track() != nullptr; })) << "the scroll bar has no groove";
     int pages = 0;
     bar->OnChange = TNotifyEvent([&](TObject*) { ++pages; });
