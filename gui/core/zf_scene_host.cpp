@@ -799,7 +799,12 @@ void TzfCustomScene::Notification(TComponent* AComponent, TOperation AOperation)
     // By address: the component may be half destroyed.
     const auto same = [AComponent](TComponent* A) { return A == AComponent; };
     if (same(FActiveControl)) FActiveControl = nullptr;
-    if (same(FCaptured)) FCaptured = nullptr;
+    if (same(FCaptured)) {
+        // The press it held ends with it: the window lets the mouse go too,
+        // or it would keep it until the button comes up.
+        FCaptured = nullptr;
+        if (!Embedded() && HandleAllocated() && !Destroying() && !RunsObjectDrag()) PlatformSetCapture(false);
+    }
     if (same(FSelected)) FSelected = nullptr;
     if (same(FHovered)) FHovered = nullptr;
     if (same(FFocused)) FFocused = nullptr;

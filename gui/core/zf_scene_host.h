@@ -84,16 +84,20 @@ bool zfIsSceneDialogKey(TKeyCode AKey);
 // AFocused itself last. Nothing focused starts at the first (the last)
 // entry. nullptr when there is no such object.
 TzfVisualObject* zfNextTabStop(TzfVisualObject& ARoot, TzfVisualObject* AFocused, bool ABackwards);
-// Keys go only to an object that is visible and enabled up its parents.
-// When AScene's focused object no longer is (it or a parent was hidden or
-// disabled), the focus moves on along the tab order, or goes when nothing
+// Keys go only to an object that is visible and enabled up its parents
+// and in the scene. When AScene's focused object no longer is (it or a
+// parent was hidden or disabled, or it was taken out of the scene), the
+// focus moves on along the tab order, or goes when nothing
 // takes it; true when it had to move.
 bool zfFocusLeavesUnseen(IzfScene& AScene);
-// What an object of AScene hidden or disabled (itself or a parent) leaves
-// behind: the keyboard focus moves on (zfFocusLeavesUnseen); the mouse
-// capture it held goes, so a held repeating button or scroll groove stops
-// and the window lets go of the mouse; and the drop-downs placed at it
-// close, taking their keyboard with them.
+// What an object of AScene hidden or disabled (itself or a parent), or
+// AScene's window hidden, disabled or minimized, leaves behind: the
+// keyboard focus moves on from an object no longer seen or usable
+// (zfFocusLeavesUnseen); the mouse capture goes from an object that can no
+// longer take input, so a held repeating button or scroll groove stops and
+// the window lets go of the mouse; and the drop-downs placed at it close
+// once the messages now waiting are handled, taking their keyboard with
+// them.
 void zfInputLeavesUnseen(IzfScene& AScene);
 
 // ---------------------------------------------------------------- [SECTION] The design-time side

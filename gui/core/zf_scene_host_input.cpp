@@ -394,17 +394,34 @@ TzfVisualObject* zfNextTabStop(TzfVisualObject& ARoot, TzfVisualObject* AFocused
     return nullptr;
 }
 
+// The scene AObject's tree is in; nullptr when the object was taken out of
+// its parent's tree or its tree out of the scene (its topmost ancestor is
+// then in no scene), or when it is not visible and enabled up its parents.
+static IzfScene* UsableIn(TzfVisualObject& AObject)
+{
+    if (!AObject.CheckParentVisible() || !AObject.GetAbsoluteEnabled()) return nullptr;
+    TzfObject* top = &AObject;
+    while (top->Parent()) top = top->Parent();
+    return top->GetScene();
+}
+
 bool zfFocusLeavesUnseen(IzfScene& AScene)
 {
     TzfVisualObject* focused = AScene.GetFocused();
     // Asking for the enabled state may already drop the focus of a disabled
     // object; the walk still starts from it.
-    if (!focused || (focused->CheckParentVisible() && focused->GetAbsoluteEnabled())) return false;
+    if (!focused || UsableIn(*focused) == &AScene) return false;
     TzfObject* root = AScene.GetRoot();
     TzfVisualObject* visualRoot = root ? root->GetVisual() : nullptr;
     if (TzfVisualObject* next = visualRoot ? zfNextTabStop(*visualRoot, focused, false) : nullptr) next->SetFocus();
     if (AScene.GetFocused() == focused) AScene.SetFocused(nullptr);
     return true;
+}
+
+bool zfTakesInput(TzfVisualObject& AObject)
+{
+    IzfScene* scene = UsableIn(AObject);
+    return scene && zfSceneTakesInput(scene);
 }
 
 void zfInputLeavesUnseen(IzfScene& AScene)
@@ -416,7 +433,7 @@ void zfInputLeavesUnseen(IzfScene& AScene)
     // Forgotten first, as when the window loses the capture, so that the
     // object's own release finds nothing left to release.
     TzfVisualObject* captured = AScene.GetCaptured();
-    if (captured && (!captured->CheckParentVisible() || !captured->GetAbsoluteEnabled())) {
+    if (captured && !zfTakesInput(*captured)) {
         AScene.SetCaptured(nullptr);
         captured->CaptureLost();
         if (host && !hostAlive.Alive()) return;

@@ -53,6 +53,36 @@ TzfCustomScene* HostOf(HWND AWnd)
     return control && control->Handle() == AWnd ? static_cast<TzfCustomScene*>(control) : nullptr;
 }
 
+// Posted to a scene's window that holds the mouse when its window or its
+// form may no longer take input.
+constexpr UINT WM_SCENEINPUTCHECK = WM_APP + 0x3F20;
+
+// No message of a scene's own window tells it that the form it lives in
+// was hidden, minimized or disabled, yet a press held there (a repeating
+// button, a scroll groove) must stop and a drop-down placed there close,
+// as for an object hidden or disabled in the scene. A hook on the thread's
+// window procedures sees every window of the program change: what it
+// finds is asked here and done later, once the change is over, so that no
+// handler of the program runs inside ShowWindow or EnableWindow.
+void WindowMayLeaveInput(HWND AWnd)
+{
+    const HWND captured = GetCapture();
+    if (captured && (captured == AWnd || IsChild(AWnd, captured)) && HostOf(captured))
+        PostMessageW(captured, WM_SCENEINPUTCHECK, 0, 0);
+    zfClosePopupsUnseen();
+}
+
+LRESULT CALLBACK WindowStateWatch(int ACode, WPARAM AWParam, LPARAM ALParam)
+{
+    if (ACode == HC_ACTION) {
+        const auto* m = reinterpret_cast<const CWPRETSTRUCT*>(ALParam);
+        if ((m->message == WM_ENABLE && !m->wParam) || m->message == WM_WINDOWPOSCHANGED
+            || (m->message == WM_SIZE && m->wParam == SIZE_MINIMIZED))
+            WindowMayLeaveInput(m->hwnd);
+    }
+    return CallNextHookEx(nullptr, ACode, AWParam, ALParam);
+}
+
 void RegisterSceneWindowClass()
 {
     static bool registered = false;
@@ -66,6 +96,8 @@ void RegisterSceneWindowClass()
     wc.hbrBackground = nullptr; // nothing is ever erased
     wc.lpszClassName = kSceneWindowClass;
     registered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    // Scenes live on the one GUI thread, the one that makes the first.
+    SetWindowsHookExW(WH_CALLWNDPROCRET, WindowStateWatch, nullptr, GetCurrentThreadId());
 }
 
 // The platform's description of a font of the scene: its size taken as
@@ -573,6 +605,13 @@ constexpr LRESULT kSceneDialogCode = 131;
 std::intptr_t TzfCustomScene::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam, std::intptr_t ALParam)
 {
     const HWND wnd = Wnd(FHandle);
+    // A disabled window takes no keys or presses, as the system delivers
+    // none to it: those already waiting for it when it was disabled (a
+    // closing popup's, posted to it before) are dropped too.
+    if ((AMsg == WM_KEYDOWN || AMsg == WM_KEYUP || AMsg == WM_CHAR || AMsg == WM_LBUTTONDOWN || AMsg == WM_RBUTTONDOWN
+            || AMsg == WM_MBUTTONDOWN)
+        && !(IsWindowEnabled(wnd) && IsWindowEnabled(GetAncestor(wnd, GA_ROOT))))
+        return 0;
     switch (AMsg) {
     case WM_PAINT: {
         const bool firstFrame = DropTargetDue(wnd);
@@ -662,6 +701,15 @@ std::intptr_t TzfCustomScene::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam
             if (!self.Alive()) return 0;
         }
         break;
+    case WM_SCENEINPUTCHECK:
+        // The form went out of use while an object held the mouse here.
+        if (!zfSceneTakesInput(this)) {
+            TLiveness self(this);
+            MouseCaptureLost();
+            if (!self.Alive()) return 0;
+            if (GetCapture() == wnd) ReleaseCapture();
+        }
+        return 0;
     case WM_CANCELMODE: {
         TLiveness self(this);
         MouseCaptureLost();

@@ -8,7 +8,9 @@
 
 class IzfScene;
 class TStream;
+class TzfPopup;
 class TzfPopupForm;
+class TzfVisualObject;
 
 // How many objects the walks that mark matrices and update rectangles
 // stale (RecalcAbsolute, RecalcUpdateRect) have marked in this process: a
@@ -33,12 +35,25 @@ void zfClosePopupsFrom(IzfScene* AScene);
 // without a window system.
 void zfClosePopupLater(TzfPopupForm& AForm);
 // The open popups that do not stay open and whose anchor (the object they
-// are placed at) is no longer visible and enabled up its parents, or whose
-// scene's window is no longer shown, close now.
+// are placed at) went out of sight or use since they opened
+// (TzfPopup::AnchorLeft) close, once the messages now waiting are handled.
 void zfClosePopupsUnseen();
-// Whether AScene's window is on the screen with its form; true for a scene
-// without a window of its own.
-bool zfSceneWindowShown(IzfScene* AScene);
+// Whether a popup opened from inside AOuter (from its own scene) is open:
+// the activation going to it is not leaving AOuter.
+bool zfPopupOpenFrom(TzfPopup& AOuter);
+// Whether AScene's window can take input: shown with its form, not
+// minimized, enabled with its form. True for a scene without a window of
+// its own.
+bool zfSceneTakesInput(IzfScene* AScene);
+// The window of the program that holds the keyboard now; nullptr for none.
+void* zfKeyboardWindow();
+// The keyboard to AWindow (from zfKeyboardWindow) when it is still a shown,
+// enabled window, else to AScene's window when that can take input;
+// nothing when a window of the program holds the keyboard already.
+void zfGiveKeyboardBack(void* AWindow, IzfScene* AScene);
+// Whether AObject can take input: visible and enabled up its parents, its
+// tree in a scene, and that scene's window able to take it.
+bool zfTakesInput(TzfVisualObject& AObject);
 
 // The link of a bitmap, path or brush to its named resource object
 // (TzfBitmapObject, TzfPathObject, TzfBrushObject). The holder is told

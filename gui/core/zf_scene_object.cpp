@@ -90,13 +90,20 @@ void TzfObject::ChangeParent() {}
 void TzfObject::SetParent(TzfObject* AValue)
 {
     if (AValue == FParent) return;
+    IzfScene* left = GetScene();
     if (FParent) FParent->RemoveObject(this);
-    else if (GetScene()) FScene->RemoveObject(this);
+    else if (left) FScene->RemoveObject(this);
     FParent = AValue;
     if (AValue) {
         AValue->AddObject(this);
         ChangeParent();
     }
+    // Taken out of its scene, the object takes nothing of the scene's input
+    // with it: the focus moves on, the mouse is let go, and a drop-down
+    // placed at it closes. Not on the way out of the object or the scene.
+    if (left && GetScene() != left && !HasState(csDestroying)
+        && !(left->GetComponent() && left->GetComponent()->HasState(csDestroying)))
+        zfInputLeavesUnseen(*left);
 }
 
 // Marks everything a visual object computed from its place in the tree.

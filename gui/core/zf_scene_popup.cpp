@@ -119,15 +119,31 @@ void zfClosePopupsFrom(IzfScene* AScene)
 
 void zfClosePopupsUnseen()
 {
-    // A close lets messages through and may free or close other popups:
-    // each is looked for again before it is asked.
-    const std::vector<std::pair<TzfPopup*, IzfScene*>> open = OpenPopups();
-    for (const auto& entry : open) {
-        const auto& now = OpenPopups();
-        if (std::find(now.begin(), now.end(), entry) == now.end()) continue;
-        TzfPopup* popup = entry.first;
-        if (!popup->StaysOpen() && popup->AnchorUnseen()) popup->ClosePopup();
-    }
+    // Only asked here, closed later: this runs inside the setter or the
+    // window change that hid or disabled the anchor, and a close plays the
+    // popup's closing animation with messages going on, which would run
+    // the program's code in the middle of that change. Messages posted
+    // after it (keys, clicks) find the popup closed.
+    for (const auto& [popup, scene] : OpenPopups())
+        if (!popup->StaysOpen() && popup->PopupForm() && popup->AnchorLeft()) zfClosePopupLater(*popup->PopupForm());
+}
+
+bool zfPopupOpenFrom(TzfPopup& AOuter)
+{
+    IzfScene* scene = AOuter.PopupScene();
+    if (!scene) return false;
+    const auto& popups = OpenPopups();
+    return std::any_of(popups.begin(), popups.end(), [&](const auto& AEntry) { return AEntry.second == scene; });
+}
+
+// The open popup whose own scene AScene is: the popup a popup was opened
+// from, when it was opened from inside one.
+static TzfPopup* PopupOfScene(IzfScene* AScene)
+{
+    if (!AScene) return nullptr;
+    for (const auto& [popup, scene] : OpenPopups())
+        if (static_cast<IzfScene*>(popup->PopupScene()) == AScene) return popup;
+    return nullptr;
 }
 
 TzfPopup::TzfPopup(TComponent* AOwner)
@@ -218,11 +234,19 @@ TzfVisualObject* TzfPopup::Target()
     return parent ? parent->GetVisual() : nullptr;
 }
 
-bool TzfPopup::AnchorUnseen()
+TzfVisualObject* TzfPopup::Anchor()
 {
-    TzfVisualObject* anchor = Target();
-    if (!anchor) return false;
-    return !anchor->CheckParentVisible() || !anchor->GetAbsoluteEnabled() || !zfSceneWindowShown(anchor->GetScene());
+    if (FPlacement == TzfPlacement::zfPlacementAbsolute || FPlacement == TzfPlacement::zfPlacementMouse) return nullptr;
+    return Target();
+}
+
+bool TzfPopup::AnchorLeft()
+{
+    TzfVisualObject* anchor = Anchor();
+    const bool usable = anchor && zfTakesInput(*anchor);
+    const bool left = FAnchorUsable && !usable;
+    FAnchorUsable = usable;
+    return left;
 }
 
 void TzfPopup::ApplyPlacement()
@@ -317,6 +341,8 @@ void TzfPopup::Popup()
 
     TLiveness alive(this);
     FIsOpen = true;
+    FAnchorUsable = false;
+    (void)AnchorLeft();
     OpenPopups().emplace_back(this, scene);
     ApplyTriggerEffect(this, "IsOpen");
     StartTriggerAnimation(this, "IsOpen");
@@ -338,7 +364,26 @@ void TzfPopup::ClosePopup()
     FClosing = true;
     FIsOpen = false;
     ForgetOpen(this);
+    // The popup a popup opened from inside this one was opened from.
+    IzfScene* const openedFrom = FSavedScene;
+    // From here on the popup takes no input: a key or a click that reaches
+    // it while its closing animation plays would still choose in a list
+    // that is going. Its keyboard goes back to the scene it came from when
+    // its window holds it (a choice, Escape, the popup freed with its combo
+    // box); a popup closed because the user went to another window leaves
+    // the keyboard there. A scene on its way out with its form, or one that
+    // can take no input now (its window hidden, disabled or minimized),
+    // takes nothing: keys typed then go nowhere. Moving the keyboard runs
+    // the windows' focus handlers, which may end the popup.
     TLiveness alive(this);
+    if (FPopupForm->HoldsKeyboard())
+        if (auto* host = dynamic_cast<TWinControl*>(FSavedSceneComponent);
+            host && host->HandleAllocated() && !host->HasState(csDestroying)
+            && !(host->Owner() && host->Owner()->HasState(csDestroying)) && zfSceneTakesInput(FSavedScene)) {
+            host->SetFocus();
+            if (!alive.Alive()) return;
+        }
+    if (FPopupForm) FPopupForm->StopInput();
     if (!Destroying()) {
         ApplyTriggerEffect(this, "IsOpen");
         // Messages go on while the closing animations play: anything may
@@ -363,16 +408,6 @@ void TzfPopup::ClosePopup()
         && FSavedFocused->CheckParentVisible() && FSavedFocused->GetAbsoluteEnabled())
         FSavedFocused->SetFocus();
     Relink(this, FSavedFocused, static_cast<TzfVisualObject*>(nullptr));
-    // The keyboard goes back to the scene the popup came from when the
-    // popup's window holds it (a choice, Escape, the popup freed with its
-    // combo box); a popup closed because the user went to another window
-    // leaves the keyboard there. A scene on its way out with its form, or
-    // hidden with it, takes nothing: keys typed then go nowhere.
-    if (FPopupForm && FPopupForm->HoldsKeyboard())
-        if (auto* host = dynamic_cast<TWinControl*>(FSavedSceneComponent);
-            host && host->HandleAllocated() && !host->HasState(csDestroying)
-            && !(host->Owner() && host->Owner()->HasState(csDestroying)) && zfSceneWindowShown(FSavedScene))
-            host->SetFocus();
 
     TzfPopupForm* form = FPopupForm;
     FPopupForm = nullptr;
@@ -395,6 +430,12 @@ void TzfPopup::ClosePopup()
     }
     FClosing = false;
     SetSavedParent(nullptr);
+    // Opened from inside another popup that does not stay open, this one
+    // held that popup open while it was; that popup now stays only if the
+    // activation came back to it (a choice here gives it its keyboard
+    // back), and closes when the user went elsewhere.
+    if (TzfPopup* outer = PopupOfScene(openedFrom); outer && !outer->StaysOpen() && outer->PopupForm())
+        outer->PopupForm()->CheckActivationLater();
 }
 
 TModalResult TzfPopup::PopupModal()
@@ -542,33 +583,54 @@ void TzfMessagePopup::ApplyPlacement()
     TzfPopup::ApplyPlacement();
 }
 
-// Disables a root for as long as it lives and gives it back its Enabled on
-// every way out; nothing for a root that is no visual object or goes first.
-class TDisabledRoot {
+// A scene held while a message popup shows: its root disabled, and on
+// every way out the root's Enabled given back, then the keyboard: the
+// focus to the object that had it, when it can still take it, then the
+// platform's keyboard to the window that had it (or, gone meanwhile, to
+// the scene's own window). Without that nothing would hold the keyboard
+// after the popup: disabling the root took the focus from its object, and
+// the popup's window, hidden, hands the activation to no window. Nothing
+// for a scene without a visual root; nothing is touched of a root or
+// object freed meanwhile.
+class TModalScene {
 public:
-    explicit TDisabledRoot(TzfObject* ARoot) : FRoot(ARoot ? ARoot->GetVisual() : nullptr), FAlive(FRoot)
+    explicit TModalScene(IzfScene* AScene)
+        : FScene(AScene), FSceneAlive(AScene ? AScene->GetComponent() : nullptr),
+          FRoot(AScene && AScene->GetRoot() ? AScene->GetRoot()->GetVisual() : nullptr), FAlive(FRoot),
+          FFocused(AScene ? AScene->GetFocused() : nullptr), FFocusedAlive(FFocused),
+          FKeyboard(zfKeyboardWindow())
     {
         if (!FRoot) return;
         FWasEnabled = FRoot->Enabled();
         FRoot->SetEnabled(false);
     }
-    ~TDisabledRoot()
+    ~TModalScene()
     {
-        if (FRoot && FAlive.Alive()) FRoot->SetEnabled(FWasEnabled);
+        if (!FRoot) return;
+        if (FAlive.Alive()) FRoot->SetEnabled(FWasEnabled);
+        if (!FSceneAlive.Alive()) return;
+        if (FFocused && FFocusedAlive.Alive() && FFocused->GetScene() == FScene && FFocused->CheckParentVisible()
+            && FFocused->GetAbsoluteEnabled())
+            FFocused->SetFocus();
+        if (FSceneAlive.Alive()) zfGiveKeyboardBack(FKeyboard, FScene);
     }
-    TDisabledRoot(const TDisabledRoot&) = delete;
-    TDisabledRoot& operator=(const TDisabledRoot&) = delete;
+    TModalScene(const TModalScene&) = delete;
+    TModalScene& operator=(const TModalScene&) = delete;
 
 private:
+    IzfScene* FScene;
+    TLiveness FSceneAlive;
     TzfVisualObject* FRoot;
     TLiveness FAlive;
+    TzfVisualObject* FFocused;
+    TLiveness FFocusedAlive;
+    void* FKeyboard;
     bool FWasEnabled = true;
 };
 
 TModalResult TzfMessagePopup::PopupModal()
 {
-    IzfScene* scene = GetScene();
-    TDisabledRoot disabled(scene ? scene->GetRoot() : nullptr);
+    TModalScene held(GetScene());
     return TzfPopup::PopupModal();
 }
 
@@ -662,7 +724,7 @@ TModalResult MessagePopup(const WideString& ATitle, const WideString& AMessage, 
                           TzfMessageButtons AButtons, TzfCustomScene* AScene, TzfVisualObject* APlacementTarget,
                           TzfBitmap* ABitmap, TzfResources* AStyle)
 {
-    TDisabledRoot disabled(AScene ? AScene->GetRoot() : nullptr);
+    TModalScene held(AScene);
     std::unique_ptr<TzfMessagePopup> popup(new TzfMessagePopup(AScene ? AScene->Owner() : nullptr));
     popup->SetWidth(500);
     popup->SetHeight(150);

@@ -79,6 +79,12 @@ public:
 
     // Whether the keyboard focus is in this window.
     bool HoldsKeyboard() const;
+    // The window takes no more keys or clicks: its popup is closing.
+    void StopInput();
+    // Once the messages now waiting are handled, a popup that does not stay
+    // open closes unless this window is active or a popup opened from
+    // inside it is open.
+    void CheckActivationLater();
     // Shown and hidden in place: not moved, sized, raised or activated.
     void SetVisible(bool AValue) override;
     std::intptr_t WndProc(std::uint32_t AMsg, std::uintptr_t AWParam, std::intptr_t ALParam) override;
@@ -170,10 +176,14 @@ public:
     TModalResult ModalResult() const { return FModalResult; }
     bool InModalLoop() const { return FModalLoop; }
     // Whether the object the popup is placed at (its target, else the
-    // parent it came from) can no longer be seen or used: hidden or
-    // disabled up its parents, or its scene's window hidden with its form.
-    // A popup that does not stay open then closes.
-    bool AnchorUnseen();
+    // parent it came from) went out of sight or out of use since the popup
+    // opened: hidden or disabled up its parents, taken out of its scene, or
+    // its scene's window hidden, disabled or minimized. Only the change
+    // counts: an object already unseen when the popup opened (a holder kept
+    // hidden, a disabled control beside it) does not close it, and a popup
+    // placed at nothing (zfPlacementAbsolute, zfPlacementMouse) has no such
+    // object. A popup that does not stay open then closes.
+    bool AnchorLeft();
 
     // ---- virtual operations, in slot order
     // Puts the open window where Placement says; nothing while closed.
@@ -200,6 +210,9 @@ private:
     bool Destroying() const { return HasState(csDestroying); }
     // The object Placement measures from.
     TzfVisualObject* Target();
+    // The object the popup is placed at; nullptr for a popup placed at a
+    // screen point or at the mouse.
+    TzfVisualObject* Anchor();
     void SetSavedParent(TzfObject* AValue);
     void SetSavedSceneComponent(TComponent* AValue);
     void FollowTick(TObject* ASender);
@@ -224,6 +237,8 @@ private:
     TzfScene* FPopupScene = nullptr;
     TzfTimer* FFollowTimer = nullptr;
     bool FClosing = false;
+    // The anchor could be seen and used when last looked at.
+    bool FAnchorUsable = false;
     TModalResult FModalResult = mrNone;
     bool FModalLoop = false;
     bool FLeaveModalLoop = false;

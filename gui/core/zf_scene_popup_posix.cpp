@@ -25,7 +25,17 @@ void TzfPopupForm::WatchTick() {}
 
 bool TzfPopupForm::OtherProgramInFront() { return false; }
 
-bool zfSceneWindowShown(IzfScene*) { return true; }
+bool zfSceneTakesInput(IzfScene*) { return true; }
+
+void TzfPopupForm::StopInput() {}
+
+// Without a window system no window holds the keyboard.
+void* zfKeyboardWindow() { return nullptr; }
+
+void zfGiveKeyboardBack(void*, IzfScene*) {}
+
+// Without a window system there is no activation to lose.
+void TzfPopupForm::CheckActivationLater() {}
 
 // Without a window system nothing is in a handler of the window.
 void TzfPopupForm::CloseLater()

@@ -138,13 +138,44 @@ bool TzfPopupForm::OtherProgramInFront()
 void TzfPopupForm::WatchTick()
 {
     if (!FPopup || FPopup->StaysOpen()) return;
-    if (OtherProgramInFront() || FPopup->AnchorUnseen()) FPopup->ClosePopup();
+    if (OtherProgramInFront() || FPopup->AnchorLeft()) FPopup->ClosePopup();
 }
 
-bool zfSceneWindowShown(IzfScene* AScene)
+bool zfSceneTakesInput(IzfScene* AScene)
 {
     auto* host = dynamic_cast<TWinControl*>(AScene ? AScene->GetComponent() : nullptr);
-    return !host || !host->HandleAllocated() || IsWindowVisible(static_cast<HWND>(host->Handle()));
+    if (!host || !host->HandleAllocated()) return true;
+    const HWND wnd = static_cast<HWND>(host->Handle());
+    const HWND top = GetAncestor(wnd, GA_ROOT);
+    return IsWindowVisible(wnd) && !IsIconic(top) && IsWindowEnabled(wnd) && IsWindowEnabled(top);
+}
+
+void TzfPopupForm::StopInput()
+{
+    // A disabled window gets no clicks, and Windows takes the keyboard
+    // from it when it holds it.
+    if (FHandle) EnableWindow(static_cast<HWND>(FHandle), FALSE);
+}
+
+void TzfPopupForm::CheckActivationLater() { CloseLater(); }
+
+void* zfKeyboardWindow() { return GetFocus(); }
+
+void zfGiveKeyboardBack(void* AWindow, IzfScene* AScene)
+{
+    const auto usable = [](HWND AWnd) {
+        return AWnd && IsWindow(AWnd) && IsWindowVisible(AWnd) && IsWindowEnabled(AWnd)
+            && IsWindowEnabled(GetAncestor(AWnd, GA_ROOT)) && !IsIconic(GetAncestor(AWnd, GA_ROOT));
+    };
+    // A window that can take keys has it already; one hidden or disabled
+    // (the closed popup's own) only seems to.
+    if (usable(GetFocus())) return;
+    HWND target = static_cast<HWND>(AWindow);
+    if (!usable(target)) {
+        auto* host = dynamic_cast<TWinControl*>(AScene ? AScene->GetComponent() : nullptr);
+        target = host && host->HandleAllocated() ? static_cast<HWND>(host->Handle()) : nullptr;
+    }
+    if (usable(target)) SetFocus(target);
 }
 
 void zfClosePopupLater(TzfPopupForm& AForm)
@@ -189,9 +220,12 @@ std::intptr_t TzfPopupForm::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam, 
         break;
     case CM_CLOSEPOPUP:
         // An activation lost may have come back meanwhile: then the popup
-        // stays open.
+        // stays open. Nor is it lost to a popup opened from inside this one
+        // (a combo box's list), as a menu stays open while its submenu is
+        // used: that popup tells this one again when it closes.
         if (FPopup && !FPopup->StaysOpen()
-            && (AWParam == kPressElsewhere || GetActiveWindow() != static_cast<HWND>(FHandle)))
+            && (AWParam == kPressElsewhere
+                || (GetActiveWindow() != static_cast<HWND>(FHandle) && !zfPopupOpenFrom(*FPopup))))
             FPopup->ClosePopup();
         return 0;
     case CM_TAKEKEYBOARD:

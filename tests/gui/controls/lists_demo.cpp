@@ -14,7 +14,13 @@
 // and lists_demo_dropdown.png (the open drop-down) beside the program;
 // then a drop-down of three items (lists_demo_dropdown3.png), closed by
 // Escape, and the list filled with 100,000 strings scrolled to the middle
-// (lists_demo_100k.png). It exits 0 when the log is the expected one.
+// (lists_demo_100k.png). A flyout (a popup that does not stay open) under
+// the "Options" button holds a second combo box: a real click opens its
+// list over the flyout, a real click on an item chooses it, the flyout
+// staying open, and a click elsewhere closes the flyout
+// (lists_demo_flyout_open.png with the list open over the flyout,
+// lists_demo_flyout_chosen.png after the choice). It exits 0 when the log
+// is the expected one.
 //
 // Run: build/windows/wine-run.sh build/windows/tests/gui/controls/lists_demo.exe
 
@@ -24,6 +30,7 @@
 #include "tests/gui/gdiplus/screen_shot.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -92,6 +99,35 @@ public:
         Combo->OnChange = TNotifyEvent([this](TObject*) {
             Note("combo chosen " + Text(Combo->DropDownList()->Selected()));
         });
+
+        Options = Place(new TzfButton(Scene.get()), 280, 100, 170, 23);
+        Options->SetText(u"Options");
+        // The flyout: placed under the button, closed when the user goes
+        // elsewhere.
+        Flyout = new TzfPopup(Scene.get());
+        Flyout->SetBounds(0, 0, 170, 76);
+        Flyout->SetPlacementTarget(Options);
+        Flyout->SetParent(Root);
+        auto* back = new TzfRectangle(Scene.get());
+        back->SetAlign(TzfAlign::vaContents);
+        back->Fill()->SetColor(u"#FFF4F4F4");
+        back->Stroke()->SetColor(u"#FF8A8A8A");
+        back->SetParent(Flyout);
+        auto* label = new TzfLabel(Scene.get());
+        label->SetBounds(10, 8, 150, 18);
+        label->SetText(u"Catalogue format:");
+        label->SetTextAlign(TzfTextAlign::zfTextAlignNear);
+        label->SetParent(Flyout);
+        Format = new TzfStringComboBox(Scene.get());
+        Format->SetBounds(10, 34, 150, 23);
+        Format->SetParent(Flyout);
+        for (const char16_t* s : {u"Firebird 2.5", u"Firebird 3", u"DWX 203", u"DWX 204"}) Format->Items()->Add(s);
+        Format->SetDropDownCount(4);
+        Format->SetItemIndex(0);
+        Format->OnChange = TNotifyEvent([this](TObject*) {
+            Note("format chosen " + Text(Format->DropDownList()->Selected()));
+        });
+        Options->OnClick = TNotifyEvent([this](TObject*) { Flyout->Popup(); });
         Settle();
     }
     // The open drop-down's scene as a picture, once the style animations
@@ -113,20 +149,24 @@ public:
     TzfStringListBox* List = nullptr;
     TzfHorzListBox* Horz = nullptr;
     TzfStringComboBox* Combo = nullptr;
+    TzfButton* Options = nullptr;
+    TzfPopup* Flyout = nullptr;
+    TzfStringComboBox* Format = nullptr;
 };
 
-// The screen from the demo's window to the other program's, with the
-// drop-down's window when it shows, into AFileName beside the program.
-bool PictureScreen(TDemo& ADemo, TzfPopup& APopup, const TOtherProgram& AOther, const char16_t* AFileName)
+// The screen around the demo's window, the other program's window when
+// there is one, and the windows of those of APopups that show, into
+// AFileName beside the program.
+bool PictureScreen(TDemo& ADemo, std::initializer_list<TzfPopup*> APopups, HWND AOther, const char16_t* AFileName)
 {
     SettleAnimations(); // the style animations end
     SettleInput();
     RECT shot {}, part {};
     GetWindowRect(ADemo.Form, &shot);
-    GetWindowRect(AOther.Window(), &part);
-    UnionRect(&shot, &shot, &part);
-    if (APopup.PopupForm() && GetWindowRect(static_cast<HWND>(APopup.PopupForm()->Handle()), &part))
-        UnionRect(&shot, &shot, &part);
+    if (AOther && GetWindowRect(AOther, &part)) UnionRect(&shot, &shot, &part);
+    for (TzfPopup* popup : APopups)
+        if (popup->PopupForm() && GetWindowRect(static_cast<HWND>(popup->PopupForm()->Handle()), &part))
+            UnionRect(&shot, &shot, &part);
     InflateRect(&shot, 10, 10);
     const WideString file = ExePath() + AFileName;
     if (!SaveScreen(shot, file)) {
@@ -149,13 +189,46 @@ bool LeaveForAnotherProgram(TDemo& ADemo, TzfStringComboBox& ACombo)
     TzfPopup& popup = *ACombo.DropDownPopup();
     ADemo.RealClick(TDemo::Middle(ACombo));
     Note(std::string("drop-down ") + (popup.IsOpen() ? "open beside another program" : "missing"));
-    bool pictured = PictureScreen(ADemo, popup, other, u"lists_demo_left_open.png");
+    bool pictured = PictureScreen(ADemo, { &popup }, other.Window(), u"lists_demo_left_open.png");
     const POINT at = other.Inside();
     SendClickAt(at);
     // The drop-down's window goes within a generous bound.
     SettleUntil([&popup] { return !popup.IsOpen(); }, 5000);
     Note(std::string("drop-down ") + (popup.IsOpen() ? "still open over another program" : "closed when another program was clicked"));
-    pictured = PictureScreen(ADemo, popup, other, u"lists_demo_left_closed.png") && pictured;
+    pictured = PictureScreen(ADemo, { &popup }, other.Window(), u"lists_demo_left_closed.png") && pictured;
+    return pictured;
+}
+
+// The combo box in the flyout, used with real clicks.
+bool UseTheFlyout(TDemo& ADemo)
+{
+    TzfPopup& flyout = *ADemo.Flyout;
+    TzfStringComboBox& format = *ADemo.Format;
+    TzfPopup& list = *format.DropDownPopup();
+    ADemo.RealClick(TDemo::Middle(*ADemo.Options));
+    SettleUntil([&] { return flyout.IsOpen(); }, 5000);
+    Note(std::string("flyout ") + (flyout.IsOpen() ? "open" : "missing"));
+    if (!flyout.IsOpen()) return false;
+    const auto onScreen = [](TzfVisualObject& AObject, const TzfPoint& P) {
+        const TzfPoint at = AObject.GetScene()->LocalToScreen(AObject.LocalToAbsolute(P));
+        return POINT { LONG(at.x), LONG(at.y) };
+    };
+    SendClickAt(onScreen(format, zfPoint(format.Width() / 2, format.Height() / 2)));
+    SettleUntil([&] { return list.IsOpen(); }, 5000);
+    Note(std::string("format list ") + (list.IsOpen() ? "open" : "missing")
+        + (flyout.IsOpen() ? " over the open flyout" : ", the flyout closed"));
+    bool pictured = PictureScreen(ADemo, { &flyout, &list }, nullptr, u"lists_demo_flyout_open.png");
+    if (!list.IsOpen()) return false;
+    TzfListBoxItem& item = *format.DropDownList()->ItemByIndex(2); // "DWX 203"
+    SendClickAt(onScreen(item, zfPoint(item.Width() / 2, item.Height() / 2)));
+    SettleUntil([&] { return !list.IsOpen(); }, 5000);
+    LetTimePass(300); // the flyout's watch looks a few times
+    Note(std::string("format list ") + (list.IsOpen() ? "still open" : "closed")
+        + (flyout.IsOpen() ? ", the flyout open" : ", the flyout closed"));
+    pictured = PictureScreen(ADemo, { &flyout, &list }, nullptr, u"lists_demo_flyout_chosen.png") && pictured;
+    ADemo.RealClick(zfPoint(400, 250)); // an empty place
+    SettleUntil([&] { return !flyout.IsOpen(); }, 5000);
+    Note(std::string("flyout ") + (flyout.IsOpen() ? "still open" : "closed by a click elsewhere"));
     return pictured;
 }
 
@@ -209,6 +282,9 @@ int RunDemo()
     // drop-down open beside the other program, and after the click.
     if (!LeaveForAnotherProgram(demo, combo)) status = 1;
 
+    // The flyout's combo box.
+    if (!UseTheFlyout(demo)) status = 1;
+
     const std::vector<std::string> expected = {
         "list selected Materials",
         "list selected Kitchens",
@@ -229,6 +305,11 @@ int RunDemo()
         "drop-down closed by a click on the face",
         "drop-down open beside another program",
         "drop-down closed when another program was clicked",
+        "flyout open",
+        "format list open over the open flyout",
+        "format chosen DWX 203",
+        "format list closed, the flyout open",
+        "flyout closed by a click elsewhere",
     };
     if (Log != expected) {
         std::fprintf(stderr, "the event log differs from the expected one:\n");

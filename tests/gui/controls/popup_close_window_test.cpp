@@ -5,8 +5,7 @@
 // keyboard focus. A drop-down closes when another program's window is
 // clicked (a second process, other_program.exe beside this one), when its
 // combo box, the combo box's parent or its form is hidden, disabled or
-// closed, and when the popup holding its combo box closes; after any of
-// those Down, Down, Enter choose nothing. A combo box freed with its
+// closed; after any of those Down, Down, Enter choose nothing. A combo box freed with its
 // drop-down open leaves the keyboard in its scene, where Tab goes on. A
 // repeating button and a scroll bar's groove hidden while held stop and let
 // go of the mouse.
@@ -213,39 +212,6 @@ TEST_F(PopupClose, DropDownOfAnUnseenComboBoxClosesAndChoosesNothing)
         EXPECT_EQ(told, 0) << "OnChange fired";
         EXPECT_EQ(combo->DropDownPopup()->Parent(), owner.Panel) << "back in its place";
     }
-}
-
-TEST_F(PopupClose, DropDownClosesWithThePopupHoldingItsComboBox)
-{
-    TOwner owner;
-    auto* outer = new TzfPopup(owner.Form);
-    outer->SetBounds(0, 0, 220, 80);
-    outer->SetPlacementTarget(owner.Next);
-    outer->SetParent(owner.Root);
-    auto* back = new TzfRectangle(outer);
-    back->SetBounds(0, 0, 220, 80);
-    back->Fill()->SetColor(u"#FFFFF4C2");
-    back->SetParent(outer);
-    TzfStringComboBox* inner = owner.NewCombo(*outer, 20, 20);
-    inner->SetItemIndex(0);
-    int told = 0;
-    inner->OnChange = TNotifyEvent([&](TObject*) { ++told; });
-
-    owner.Activate();
-    outer->Popup();
-    ASSERT_TRUE(SettleUntil([&] { return Shown(outer); }));
-    const HWND outerWindow = static_cast<HWND>(outer->PopupForm()->Handle());
-    // The drop-down takes the activation from the popup it opened in,
-    // which closes as a popup that does not stay open does.
-    SendClickAt(ScreenPoint(*inner, 85, 11));
-    TzfPopup* drop = inner->DropDownPopup();
-    const HWND dropWindow = drop->PopupForm() ? static_cast<HWND>(drop->PopupForm()->Handle()) : nullptr;
-    EXPECT_TRUE(SettleUntil([&] { return !outer->IsOpen() && !IsWindowVisible(outerWindow); }));
-    EXPECT_TRUE(SettleUntil([&] { return DropDownGone(*inner, dropWindow); }))
-        << "the drop-down stays open on its own";
-    for (WPARAM key : { VK_DOWN, VK_DOWN, VK_RETURN }) PressKey(key);
-    EXPECT_EQ(inner->ItemIndex(), 0) << "the keys chose";
-    EXPECT_EQ(told, 0) << "OnChange fired";
 }
 
 // ---------------------------------------------------------------- [SECTION] Freed
