@@ -30,10 +30,8 @@ HWND DestroyedWindow()
 
 TEST(WindowCreation, TheErrorNamesTheClassAndTheSystemsReasonOrSaysThereIsNone)
 {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = RefusingProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"DbinstRefusingWindow";
+    const WNDCLASSW wc{0, RefusingProc, 0, 0, GetModuleHandleW(nullptr), nullptr, nullptr, nullptr, nullptr,
+                       L"DbinstRefusingWindow"};
     ASSERT_NE(RegisterClassW(&wc), 0);
 
     struct TCase {
