@@ -47,10 +47,14 @@ case "$kind" in
                  # from (the host tools, each with what it links), as the
                  # Windows tree's own build graph names them.
                  configure "$root/native" -DCMAKE_BUILD_TYPE=Debug
+                 # The build file first made current: a target a changed
+                 # CMakeLists.txt adds is not in it yet.
+                 ninja -C "$tree" build.ninja >/dev/null
+                 inputs=$(ninja -C "$tree" -t inputs "${targets[@]}")
                  tools=()
                  while read -r input; do
                      case "$input" in "$root/native/"*) tools+=("${input#"$root/native/"}") ;; esac
-                 done < <(ninja -C "$tree" -t inputs "${targets[@]}")
+                 done <<<"$inputs"
                  if [ ${#tools[@]} -gt 0 ]; then
                      "$here/scripts/build.sh" native --target "${tools[@]}"
                  fi
