@@ -46,10 +46,9 @@ bool RegisterWindowClass(const wchar_t* AName, UINT AStyle, WNDPROC AProc)
 HWND CreateWindowOrRaise(DWORD AExStyle, const wchar_t* AClass, const wchar_t* ACaption, DWORD AStyle, int AX,
     int AY, int AWidth, int AHeight, HWND AParent, void* AParam)
 {
-    // Some failures set no error code: a window procedure that refuses
-    // WM_NCCREATE, or Wine with no display to open. The code is cleared
-    // first, so that such a failure does not report what an earlier call
-    // left behind.
+    // Some failures set no error code (Wine with no display to open sets
+    // none). The code is cleared first, so that such a failure does not
+    // report what an earlier call left behind.
     SetLastError(ERROR_SUCCESS);
     HWND wnd = CreateWindowExW(AExStyle, AClass, ACaption, AStyle, AX, AY, AWidth, AHeight, AParent, nullptr,
         GetModuleHandleW(nullptr), AParam);
