@@ -41,6 +41,27 @@ bool RegisterWindowClass(const wchar_t* AName, UINT AStyle, WNDPROC AProc)
     return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
+} // namespace
+
+HWND CreateWindowOrRaise(DWORD AExStyle, const wchar_t* AClass, const wchar_t* ACaption, DWORD AStyle, int AX,
+    int AY, int AWidth, int AHeight, HWND AParent, void* AParam)
+{
+    // Some failures set no error code (Wine with no display to open sets
+    // none). The code is cleared first, so that such a failure does not
+    // report what an earlier call left behind.
+    SetLastError(ERROR_SUCCESS);
+    HWND wnd = CreateWindowExW(AExStyle, AClass, ACaption, AStyle, AX, AY, AWidth, AHeight, AParent, nullptr,
+        GetModuleHandleW(nullptr), AParam);
+    if (wnd) return wnd;
+    const DWORD code = GetLastError();
+    WideString why = code != ERROR_SUCCESS
+        ? SysErrorMessage(code)
+        : WideString(u"the system gave no reason");
+    throw Exception(u"Error creating window of class " + FromWin(AClass) + u": " + why);
+}
+
+namespace {
+
 // Each class is registered when a window first needs it: a program that
 // makes only forms does not wait for the others at start-up.
 const wchar_t* ControlClass(std::uint32_t AClassStyle)
@@ -152,10 +173,8 @@ void TWinControl::CreateWnd()
 {
     TCreateParams params;
     CreateParams(params);
-    HWND wnd = CreateWindowExW(params.ExStyle, ControlClass(params.ClassStyle), WinStr(params.Caption),
-        params.Style, params.X, params.Y, params.Width, params.Height, Wnd(params.WndParent), nullptr,
-        GetModuleHandleW(nullptr), this);
-    if (!wnd) throw Exception(u"Error creating window: " + SysErrorMessage(GetLastError()));
+    HWND wnd = CreateWindowOrRaise(params.ExStyle, ControlClass(params.ClassStyle), WinStr(params.Caption),
+        params.Style, params.X, params.Y, params.Width, params.Height, Wnd(params.WndParent), this);
     FHandle = wnd;
     if (FVisible) ShowWindow(wnd, (params.Style & WS_CHILD) ? SW_SHOWNOACTIVATE : SW_SHOW);
 }
@@ -390,9 +409,7 @@ TWindowHandle AllocateHWnd(TWindowMessageHandler AHandler)
     static const bool registered = RegisterWindowClass(kMessageWindowClass, 0, MessageWindowProc);
     (void)registered;
     auto handler = std::make_unique<TWindowMessageHandler>(std::move(AHandler));
-    HWND wnd = CreateWindowExW(0, kMessageWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-        GetModuleHandleW(nullptr), handler.get());
-    if (!wnd) throw Exception(u"Error creating window: " + SysErrorMessage(GetLastError()));
+    HWND wnd = CreateWindowOrRaise(0, kMessageWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, handler.get());
     handler.release();
     return wnd;
 }

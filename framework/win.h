@@ -51,6 +51,11 @@ inline WideString FromWin(const wchar_t* AText, size_t ALength) { return WideStr
 // The text of a Windows error code, without the trailing line break.
 WideString SysErrorMessage(DWORD ACode);
 
+// CreateWindowExW for the program's own module, or an Exception naming the
+// window class and the system's reason when no window is made.
+HWND CreateWindowOrRaise(DWORD AExStyle, const wchar_t* AClass, const wchar_t* ACaption, DWORD AStyle, int AX,
+    int AY, int AWidth, int AHeight, HWND AParent, void* AParam);
+
 // Translates and dispatches the messages waiting in the thread's queue and
 // returns when it is empty, or when the application's bound on one pass
 // (TApplication::ProcessMessages) is reached. A WM_QUIT among them is not

@@ -4,24 +4,61 @@
 #   windows -> build/windows (MinGW-w64 x86_64, everything)
 # DBINST_BUILD_DIR moves both trees elsewhere (default: build/ of the checkout),
 # so that two pieces of work on one checkout do not share a tree.
+# With --target, the Windows tree builds those targets only, and the native
+# tree only the host tools they run; without, both trees are built whole.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:?native or windows}; shift || true
-root=${DBINST_BUILD_DIR:-$here/build}
+# Absolute: the Windows tree names the native tree's host tools by this path.
+root=$(realpath -m -- "${DBINST_BUILD_DIR:-$here/build}")
 tree="$root/$kind"
 launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-case "$kind" in
-    native)  extra=(-DCMAKE_BUILD_TYPE=Debug) ;;
-    windows) # The Windows build runs host tools of the native tree.
-             "$here/scripts/build.sh" native
-             extra=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake"
-                    -DDBINST_NATIVE_TREE="$root/native") ;;
-    *) echo "unknown tree: $kind" >&2; exit 2 ;;
-esac
+
 # A configure that stopped half way leaves a cache but no build file: it is
 # run again.
-if [ ! -f "$tree/build.ninja" ]; then
-    cmake -S "$here" -B "$tree" -G Ninja "${launcher[@]}" "${extra[@]}"
-fi
+configure() {
+    if [ ! -f "$1/build.ninja" ]; then
+        cmake -S "$here" -B "$1" -G Ninja "${launcher[@]}" "${@:2}"
+    fi
+}
+
+# The targets named by --target/-t in cmake --build arguments.
+targets=()
+in_targets=0
+for arg in "$@"; do
+    case "$arg" in
+        --target|-t) in_targets=1 ;;
+        --target=*) targets+=("${arg#--target=}") ;;
+        -*) in_targets=0 ;;
+        *) [ "$in_targets" = 1 ] && targets+=("$arg") ;;
+    esac
+done
+
+case "$kind" in
+    native)  configure "$tree" -DCMAKE_BUILD_TYPE=Debug ;;
+    windows) # The Windows build runs host tools of the native tree.
+             configure "$tree" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" \
+                 -DDBINST_NATIVE_TREE="$root/native"
+             if [ ${#targets[@]} = 0 ]; then
+                 "$here/scripts/build.sh" native
+             else
+                 # Only the native tree's files the chosen targets are made
+                 # from (the host tools, each with what it links), as the
+                 # Windows tree's own build graph names them.
+                 configure "$root/native" -DCMAKE_BUILD_TYPE=Debug
+                 # The build file first made current: a target a changed
+                 # CMakeLists.txt adds is not in it yet.
+                 ninja -C "$tree" build.ninja >/dev/null
+                 inputs=$(ninja -C "$tree" -t inputs "${targets[@]}")
+                 tools=()
+                 while read -r input; do
+                     case "$input" in "$root/native/"*) tools+=("${input#"$root/native/"}") ;; esac
+                 done <<<"$inputs"
+                 if [ ${#tools[@]} -gt 0 ]; then
+                     "$here/scripts/build.sh" native --target "${tools[@]}"
+                 fi
+             fi ;;
+    *) echo "unknown tree: $kind" >&2; exit 2 ;;
+esac
 cmake --build "$tree" "$@"

@@ -15,7 +15,10 @@ What it reads: README.md, scripts/README.md and docs/*.md. What it checks:
     either tree: a test of that name;
   - the -R regular expression of a ctest or scripts/test.sh command: it
     matches at least one test;
-  - Markdown links and pictures to local files, and their #anchors.
+  - Markdown links and pictures to local files, and their #anchors;
+  - a quoted command that runs a program of the Windows tree (its CTest
+    run, its wine-run.sh, a .exe) does so through scripts/in-wine.sh: bare,
+    it fails on a machine without a display.
 """
 import os
 import re
@@ -71,9 +74,10 @@ def anchors(path):
     return {slug(m) for m in re.findall(r"^#+\s+(.*)$", path.read_text(), re.M)}
 
 
-# What scripts/run.sh makes, not the test run: named here so the README
-# can point at them.
-RUN_OUTPUTS = {"build/windows/run-prefix", "build/windows/run-shots"}
+# What scripts/run.sh makes, not the test run, and the program a guide
+# shows how to add: named here so the guides can point at them.
+RUN_OUTPUTS = {"build/windows/run-prefix", "build/windows/run-shots",
+               "build/windows/first_scene/first_scene.exe"}
 
 
 def resolve(word):
@@ -88,6 +92,25 @@ def resolve(word):
 PATHLIKE = re.compile(r"^\.?[A-Za-z_][\w.\-]*(/[\w.\-]+)*/?$")
 TESTLIKE = re.compile(r"^([A-Z][A-Za-z0-9_]*)\.([A-Za-z0-9_]+|\*)$")
 FILELIKE = re.compile(r"^[\w.\-]+\.([A-Za-z]+)$")
+# A command line, after any VAR=value words: what runs a Windows program.
+ENV_WORD = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*=\S*$")
+
+
+def bare_window_command(line):
+    words = line.split()
+    while words and ENV_WORD.match(words[0]):
+        words.pop(0)
+    if not words:
+        return False
+    first = words[0]
+    if first == "ctest":
+        return any(re.search(r"(^|/)build/windows\b", w) for w in words)
+    if first.endswith("wine-run.sh"):
+        return len(words) > 1
+    # A program named alone is a name in a sentence; with arguments, a command.
+    return first.lower().endswith(".exe") and len(words) > 1
+
+
 SELECT = re.compile(r"(?:ctest|test\.sh)\b[^\n`]*?\s-R\s+(\"[^\"]+\"|'[^']+'|\S+)")
 
 
@@ -123,6 +146,10 @@ def main():
                         fault(pos, f"-R {regex} selects no test")
                 except re.error:
                     fault(pos, f"-R {regex} is not a regular expression")
+            for line in code.splitlines():
+                if bare_window_command(line):
+                    fault(pos, f"`{line.strip()}` runs a Windows program bare: "
+                               "start it with scripts/in-wine.sh")
             for word in code.split():
                 word = word.strip(",;:()[]\"'")
                 if "/" in word and PATHLIKE.match(word) and re.search(r"[A-Za-z]", word):

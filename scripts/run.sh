@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The README's run command: builds everything, puts a fresh demo
+# The README's run command: builds what the run needs, puts a fresh demo
 # installation of CAD Ornel into a private Wine prefix of its own
 # (build/windows/run-prefix, apart from the tests' prefix, whose family keys
 # the tests own) and runs the installer on its demo payload.
@@ -13,7 +13,11 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup-deps.sh" >/dev/null
-"$here/scripts/build.sh" windows
+# Only what this run needs: the installer with its demo payload, the demo
+# installation's program files and the driver (the native tree builds just
+# the host tools these are made with). The tests and benchmarks wait for
+# scripts/test.sh.
+"$here/scripts/build.sh" windows --target DbInstall demo_cad wizard_driver
 tree="${DBINST_BUILD_DIR:-$here/build}/windows"
 if [ ! -f "$tree/app/DbInstall.exe" ]; then
     echo "run.sh: the installer program was not built ($tree/app/DbInstall.exe is missing)" >&2

@@ -386,9 +386,8 @@ void TzfCustomScene::CreateWnd()
     if (FVisible && parent) style |= WS_VISIBLE;
     // Messages sent while the window is made, before its handle is stored
     // here, go to the default handler.
-    HWND wnd = CreateWindowExW(0, kSceneWindowClass, L"", style, FLeft, FTop, FWidth, FHeight, parent, nullptr,
-        GetModuleHandleW(nullptr), static_cast<TWinControl*>(this));
-    if (!wnd) throw Exception(u"Can't create the scene window: " + SysErrorMessage(GetLastError()));
+    HWND wnd = CreateWindowOrRaise(0, kSceneWindowClass, L"", style, FLeft, FTop, FWidth, FHeight, parent,
+        static_cast<TWinControl*>(this));
     FHandle = wnd;
     // The system puts a new child window below its siblings; a control
     // placed last lies over the others, and a see-through scene shows
