@@ -241,10 +241,22 @@ void MakeSlowToList(const WideString& AFolder)
 size_t ConfirmationRows(const TShot& APage) { return InkBands(APage, RECT { 24, 120, 540, 365 }, 0xC0).size(); }
 
 // The rows of the target page's radio buttons, top first: the circles stand
-// in one column below the group box's caption.
+// in one column below the group box's caption. An unchecked circle's ink is
+// its top and bottom arcs, two bands a circle's height apart.
 std::vector<int> RadioRows(const TShot& APage)
 {
-    return InkBands(APage, RECT { 24, kPage.top + 35, 38, kPage.bottom }, 0xA0);
+    std::vector<int> rows;
+    int first = -1, last = -1;
+    for (const int band : InkBands(APage, RECT { 24, kPage.top + 35, 38, kPage.bottom }, 0xA0)) {
+        if (first >= 0 && band - first > 12) {
+            rows.push_back((first + last) / 2);
+            first = -1;
+        }
+        if (first < 0) first = band;
+        last = band;
+    }
+    if (first >= 0) rows.push_back((first + last) / 2);
+    return rows;
 }
 
 // The files of the seven databases, by their place in a target.
