@@ -209,6 +209,23 @@ protected:
         two.BBefore = FilesBelow(two.B);
         return two;
     }
+    // The installation waits on a confirmation page that lists A's two
+    // databases (not B's one).
+    static void ExpectAListed(const TWizardRun& ARun, const TShot& AConfirm)
+    {
+        EXPECT_FALSE(ARun.Watch.Begun()) << "the installation waits for the confirmation";
+        EXPECT_EQ(ConfirmationRows(AConfirm), 6u) << "A's two databases listed, not B's one";
+    }
+    // Install (Enter) on the page shown, the final page, Enter there: the
+    // run ends with 0, and the databases are in A alone.
+    static void FinishIntoA(TWizardRun& ARun, const TTwoInstallations& ATwo)
+    {
+        PressKey(ARun.Wizard, VK_RETURN);
+        ASSERT_TRUE(ARun.WaitFinalPage());
+        PressKey(ARun.Wizard, VK_RETURN);
+        EXPECT_EQ(ARun.Process.WaitExit(kStepTimeout), 0) << "a failed run";
+        ExpectInstalledIntoAOnly(ATwo);
+    }
     // The payload's two databases are in A, whole; B is as it was.
     static void ExpectInstalledIntoAOnly(const TTwoInstallations& ATwo)
     {
@@ -994,13 +1011,8 @@ TEST_F(InstallerE2E, AClickRightBehindInstallChangesNothingConfirmed)
         ASSERT_TRUE(run.WaitPageChange(page));
         const TShot confirm = run.Settled(c.radio == 1 ? "behind_2_confirm_tree" : "behind_2_confirm_manual");
         EXPECT_FALSE(FindProcessWindow(run.Process.Id(), u"", L"#32770")) << "a folder dialog opened";
-        EXPECT_FALSE(run.Watch.Begun()) << "the installation waits for the confirmation";
-        EXPECT_EQ(ConfirmationRows(confirm), 6u) << "A's two databases listed, not B's one";
-        PressKey(run.Wizard, VK_RETURN);
-        ASSERT_TRUE(run.WaitFinalPage());
-        PressKey(run.Wizard, VK_RETURN);
-        EXPECT_EQ(run.Process.WaitExit(kStepTimeout), 0);
-        ExpectInstalledIntoAOnly(two);
+        ExpectAListed(run, confirm);
+        FinishIntoA(run, two);
     }
 }
 
@@ -1026,14 +1038,8 @@ TEST_F(InstallerE2E, InstallRightBehindTheFolderDialogGoesOnForTheNewFolder)
     ASSERT_TRUE(run.ChooseFolder(ExcludeTrailingPathDelimiter(two.A)));
     ClickAt(run.Wizard, Middle(kForward));
     ASSERT_TRUE(run.WaitPageChange(chosenB, 60000));
-    const TShot confirm = run.Settled("dialog_2_confirm");
-    EXPECT_FALSE(run.Watch.Begun()) << "the installation waits for the confirmation";
-    EXPECT_EQ(ConfirmationRows(confirm), 6u) << "A's two databases listed, not B's one";
-    PressKey(run.Wizard, VK_RETURN);
-    ASSERT_TRUE(run.WaitFinalPage());
-    PressKey(run.Wizard, VK_RETURN);
-    EXPECT_EQ(run.Process.WaitExit(kStepTimeout), 0);
-    ExpectInstalledIntoAOnly(two);
+    ExpectAListed(run, run.Settled("dialog_2_confirm"));
+    FinishIntoA(run, two);
 }
 
 // Two Enters while the welcome page seems to wait: the search for the
@@ -1058,11 +1064,7 @@ TEST_F(InstallerE2E, TwoEntersDuringASlowSearchReachTheFilledTargetPage)
     const TShot page = run.Settled("search_1_target");
     EXPECT_FALSE(run.Watch.Begun()) << "installed from a target page never drawn";
     EXPECT_EQ(RadioRows(page).size(), 3u) << "A first, B in the tree, a folder by hand";
-    PressKey(run.Wizard, VK_RETURN);
-    ASSERT_TRUE(run.WaitFinalPage());
-    PressKey(run.Wizard, VK_RETURN);
-    EXPECT_EQ(run.Process.WaitExit(kStepTimeout), 0) << "a failed run";
-    ExpectInstalledIntoAOnly(two);
+    FinishIntoA(run, two);
 }
 
 // Enter twice in one go (a double press, keys typed ahead): the second
@@ -1090,17 +1092,9 @@ TEST_F(InstallerE2E, EnterTwiceInOneGoConfirmsNoPageUnseen)
         ASSERT_TRUE(run.WaitPageChange(before));
         const TShot after = run.Settled(c.onTarget ? "twice_target_confirm" : "twice_welcome_target");
         EXPECT_FALSE(run.Watch.Begun()) << "installed past a page never drawn";
-        if (c.onTarget) {
-            EXPECT_EQ(ConfirmationRows(after), 6u) << "the confirmation page lists A's two databases";
-            PressKey(run.Wizard, VK_RETURN);
-        } else {
-            EXPECT_EQ(RadioRows(after).size(), 3u) << "the target page";
-            PressKey(run.Wizard, VK_RETURN);
-        }
-        ASSERT_TRUE(run.WaitFinalPage());
-        PressKey(run.Wizard, VK_RETURN);
-        EXPECT_EQ(run.Process.WaitExit(kStepTimeout), 0);
-        ExpectInstalledIntoAOnly(two);
+        if (c.onTarget) ExpectAListed(run, after);
+        else EXPECT_EQ(RadioRows(after).size(), 3u) << "the target page";
+        FinishIntoA(run, two);
     }
 }
 
