@@ -140,6 +140,11 @@ int InkEnd(const TShot& AShot, int ARow, int ALeft, int ARight)
     return -1;
 }
 
+// The rows of text the confirmation page shows inside its group box: the
+// header, a name and a dates row per database listed, and the red foot.
+// Two databases listed make six, one makes four.
+size_t ConfirmationRows(const TShot& APage) { return InkBands(APage, RECT { 24, 120, 540, 365 }, 0xC0).size(); }
+
 class InstallerE2E : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_EQ(InitializeZfCanvasGdip(), TGdipStartResult::zfGdipStarted); }
@@ -251,11 +256,6 @@ void MakeSlowToList(const WideString& AFolder)
     for (int i = 0; i < 4000; ++i)
         std::ofstream(fs::path(AFolder + AsciiToWide(stem + std::to_string(i) + ".txt")));
 }
-
-// The rows of text the confirmation page shows inside its group box: the
-// header, a name and a dates row per database listed, and the red foot.
-// Two databases listed make six, one makes four.
-size_t ConfirmationRows(const TShot& APage) { return InkBands(APage, RECT { 24, 120, 540, 365 }, 0xC0).size(); }
 
 // The rows of the target page's radio buttons, top first: the circles stand
 // in one column below the group box's caption. An unchecked circle's ink is
