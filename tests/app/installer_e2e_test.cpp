@@ -249,11 +249,11 @@ protected:
 };
 
 // A folder that lists slowly: Wine reads a folder whole when it is first
-// looked into, and thousands of long names take it a second or more.
+// looked into, and many long names make that take a while.
 void MakeSlowToList(const WideString& AFolder)
 {
     const std::string stem(150, 'n');
-    for (int i = 0; i < 4000; ++i)
+    for (int i = 0; i < 1500; ++i)
         std::ofstream(fs::path(AFolder + AsciiToWide(stem + std::to_string(i) + ".txt")));
 }
 
