@@ -1,6 +1,7 @@
 // Maindbinstall_form.cpp - the wizard window.
 //
 // [SECTION] Construction
+// [SECTION] Input
 // [SECTION] Step machine
 // [SECTION] Timers
 // [SECTION] Target page
@@ -76,6 +77,16 @@ static const char16_t* const kTextGrey = u"#60000000";
 
 static WideString Txt(std::int32_t AId) { return TextById(GeneralMod, AId); }
 
+// The window property that leads the scene's window to the wizard.
+static const wchar_t* const kWizardProp = L"DbInstallWizard";
+
+// Posted to the scene's window when presses wait for a work that ended.
+static UINT HandOnMessage()
+{
+    static const UINT message = RegisterWindowMessageW(L"DbInstallWizardHandOnPresses");
+    return message;
+}
+
 static void SetTextColour(TzfText* AText, const char16_t* AColour) { AText->Fill()->SetColor(AColour); }
 
 // ---------------------------------------------------------------- [SECTION] Construction
@@ -132,11 +143,112 @@ TFormMainDbInstall::TFormMainDbInstall(TComponent* AOwner) : TFormMainDbInstallP
 void TFormMainDbInstall::SetVisible(bool AValue)
 {
     TFormMainDbInstallPublished::SetVisible(AValue);
+    if (Visible()) GateSceneInput();
     if (FTargetsTimer) FTargetsTimer->SetEnabled(Visible() && !FTargetsFound);
 }
 
-// The engine stays: the process ends while it still works with it.
-TFormMainDbInstall::~TFormMainDbInstall() = default;
+// The engine stays: the process ends while it still works with it. The
+// scene's window gets its own procedure back before the scene goes.
+TFormMainDbInstall::~TFormMainDbInstall()
+{
+    const HWND wnd = static_cast<HWND>(FSceneWindow);
+    if (wnd && IsWindow(wnd)) {
+        SetWindowLongPtrW(wnd, GWLP_WNDPROC, FSceneProc);
+        RemovePropW(wnd, kWizardProp);
+    }
+}
+
+// ---------------------------------------------------------------- [SECTION] Input
+
+TFormMainDbInstall::TWork::TWork(TFormMainDbInstall& AForm) : FForm(AForm) { FForm.FInput.BeginWork(); }
+
+// Presses that waited are handed on from the message loop, not from inside
+// whatever ended the work: the loop is where a press would have come.
+TFormMainDbInstall::TWork::~TWork()
+{
+    if (FForm.FInput.EndWork() && FForm.FSceneWindow)
+        PostMessageW(static_cast<HWND>(FForm.FSceneWindow), HandOnMessage(), 0, 0);
+}
+
+static LRESULT CALLBACK WizardSceneProc(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam)
+{
+    auto* form = static_cast<TFormMainDbInstall*>(GetPropW(AWnd, kWizardProp));
+    if (!form) return DefWindowProcW(AWnd, AMsg, AWParam, ALParam);
+    return form->GateSceneMessage(AMsg, AWParam, ALParam);
+}
+
+void TFormMainDbInstall::GateSceneInput()
+{
+    if (FSceneWindow || !zfSceneMainAndOnly->HandleAllocated()) return;
+    const HWND wnd = static_cast<HWND>(zfSceneMainAndOnly->Handle());
+    SetPropW(wnd, kWizardProp, this);
+    FSceneProc = SetWindowLongPtrW(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WizardSceneProc));
+    FSceneWindow = wnd;
+}
+
+std::intptr_t TFormMainDbInstall::PassToScene(std::uint32_t AMsg, std::uintptr_t AWParam, std::intptr_t ALParam)
+{
+    return CallWindowProcW(reinterpret_cast<WNDPROC>(FSceneProc), static_cast<HWND>(FSceneWindow), AMsg, AWParam,
+                           ALParam);
+}
+
+std::intptr_t TFormMainDbInstall::GateSceneMessage(std::uint32_t AMsg, std::uintptr_t AWParam, std::intptr_t ALParam)
+{
+    if (AMsg == HandOnMessage()) {
+        HandOnHeldPresses();
+        return 0;
+    }
+    if (AMsg == WM_PAINT) {
+        const std::intptr_t result = PassToScene(AMsg, AWParam, ALParam);
+        // A frame drawn while the scene holds its updates shows the page
+        // that was there before.
+        if (!zfSceneMainAndOnly->GetDisableUpdate()) FInput.PageDrawn(ShownPage(), GetTickCount());
+        return result;
+    }
+    const TInputKind kind = KindOfInput(AMsg, ALParam);
+    THeldPress press;
+    press.Message = AMsg;
+    press.WParam = AWParam;
+    press.LParam = ALParam;
+    if (FInput.Arrive(kind, ShownPage(), static_cast<std::uint32_t>(GetMessageTime()), press) != TInputVerdict::Take)
+        return 0;
+    return PassToScene(AMsg, AWParam, ALParam);
+}
+
+TInputKind TFormMainDbInstall::KindOfInput(std::uint32_t AMsg, std::intptr_t ALParam)
+{
+    switch (AMsg) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: {
+        // The cancel button, or anything of its look, under the pointer.
+        const float x = static_cast<short>(LOWORD(ALParam));
+        const float y = static_cast<short>(HIWORD(ALParam));
+        bool exit = false;
+        for (TzfObject* at = zfSceneMainAndOnly->ObjectByPoint(x, y); at && !exit; at = at->Parent())
+            exit = at == ButtonExit;
+        FWayOutPressed = exit && ButtonExit->Visible() && ButtonExit->Enabled();
+        return FWayOutPressed ? TInputKind::WayOut : TInputKind::Press;
+    }
+    case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP: {
+        const bool exit = FWayOutPressed;
+        FWayOutPressed = false;
+        return exit ? TInputKind::WayOut : TInputKind::Press;
+    }
+    case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR: case WM_DEADCHAR:
+    case WM_MOUSEWHEEL: case WM_MOUSEHWHEEL:
+    case WM_IME_STARTCOMPOSITION: case WM_IME_COMPOSITION: case WM_IME_CHAR:
+        return TInputKind::Press;
+    default:
+        return TInputKind::Passive;
+    }
+}
+
+void TFormMainDbInstall::HandOnHeldPresses()
+{
+    while (const std::optional<THeldPress> press = FInput.NextHeld(ShownPage()))
+        PassToScene(press->Message, press->WParam, press->LParam);
+}
 
 // ---------------------------------------------------------------- [SECTION] Step machine
 
@@ -186,23 +298,10 @@ std::int32_t TFormMainDbInstall::ShownPage() const
 void TFormMainDbInstall::GoToStep(std::int32_t& AStep)
 {
     // A step's actions let messages through (the search for the targets,
-    // the look for databases already in the target, the installation). A
-    // forward press handled there would enter the next step inside this
-    // one, and this step's remaining actions would then undo what that did:
-    // a second Enter while the overwrite page is prepared would run the
-    // whole installation and put the overwrite page, Install and all, back
-    // over the final page, with the wizard on its last step. It would also
-    // confirm a page the user has not seen. Such a press goes nowhere.
-    const bool outer = !FEnteringStep;
-    FEnteringStep = true;
-    struct TStepDone {
-        bool& Flag;
-        bool Outer;
-        ~TStepDone()
-        {
-            if (Outer) Flag = false;
-        }
-    } done { FEnteringStep, outer };
+    // the look for databases already in the target, the installation):
+    // presses wait until the step is entered, and then reach only the page
+    // they were made on (Wizard_input.h).
+    TWork work(*this);
     CurrentStep = AStep;
     switch (CurrentStep) {
     case 0:
@@ -271,14 +370,14 @@ void TFormMainDbInstall::GoToStep(std::int32_t& AStep)
                 ~TPrelude() { SetPacedPassPrelude(nullptr); }
             } prelude(putPageUp);
             FEngine->ExtractDatabaseArchives(FMainBarView.get(), FSubBarView.get(), FActivityView.get());
-            FEngine->InstallDatabases(GetChosenTarget().Path, FMainBarView.get(), FSubBarView.get(),
+            FEngine->InstallDatabases(FConfirmedTarget.Path, FMainBarView.get(), FSubBarView.get(),
                                       FActivityView.get());
         }
         // The bars' last values are not handed to them: the final page
         // takes the install page's place before anything is drawn.
         TimerDiskSpaceInfo->SetEnabled(false);
         TimerDiskSpaceInfo->SetOnTimer(TNotifyEvent());
-        FEngine->DowngradeDwxFiles(GetChosenTarget().Path);
+        FEngine->DowngradeDwxFiles(FConfirmedTarget.Path);
         std::int32_t next = NextStep(CurrentStep);
         GoToStep(next);
         break;
@@ -332,7 +431,6 @@ void TFormMainDbInstall::ShowHeldProgress()
 
 void TFormMainDbInstall::ButtonMkayClick(TObject*)
 {
-    if (FEnteringStep) return;
     if (TabControlMain->TabItem(TabControlMain->ItemIndex()) == TabItem05Final) {
         Close();
         return;
@@ -382,7 +480,7 @@ void TFormMainDbInstall::TimerCheckRunningStuffTimer(TObject*)
 
 void TFormMainDbInstall::TimerDiskSpaceInfoTimer(TObject*)
 {
-    const WideString drive = UpperCase(ExtractFileDrive(GetChosenTarget().Path));
+    const WideString drive = UpperCase(ExtractFileDrive(FConfirmedTarget.Path));
     const WideString megabytes = GeneralMod->SizeToMegabytesText(FEngine->FileOp->DriveFreeBytes(drive));
     const WideString format = Txt(125) + u" " + Txt(126);
     TextInstallDiskSpaceInfo->SetText(FillTextPlaces(format, {drive.substr(0, 1), megabytes}));
@@ -407,6 +505,10 @@ static WideString InstallationDisplayName(TDoDbInstallThings& AEngine, const TCa
 void TFormMainDbInstall::FindTargets()
 {
     if (FTargetsFound) return;
+    // The look into each installation's folder lets messages through: a
+    // press on the welcome page waits for the target page to be filled.
+    TWork work(*this);
+    GateSceneInput();
     FTargetsFound = true;
     if (FTargetsTimer) FTargetsTimer->SetEnabled(false);
     FEngine->ClassifyInstallations();
@@ -580,6 +682,10 @@ static WideString BrowseStartFolder(const WideString& APathText)
 
 void TFormMainDbInstall::ButtonChoosePathChooseManuallyBrowseClick(TObject*)
 {
+    // The dialog is not the wizard's child, and the check of the folder
+    // lets messages through: the page's presses wait for the verdict, and
+    // then go to the page that shows it.
+    TWork work(*this);
     WideString folder = BrowseStartFolder(FManualPath);
     const WideString prompt = Txt(FEngine->GetDatabaseCount() < 2 ? 233 : 234);
     // A cancelled dialog chose nothing: the page stays as it was, its
@@ -724,7 +830,10 @@ void TFormMainDbInstall::FillTexts()
 bool TFormMainDbInstall::PrepareVerifyPathPage()
 {
     const TTextLookup texts = [](std::int32_t AId) { return Txt(AId); };
-    const TOverwriteTexts page = MakeOverwriteTexts(texts, FEngine->GetDatabasesInTarget(GetChosenTarget().Path));
+    // Taken once: what this page lists is where the installation goes,
+    // whatever the target page's controls say afterwards.
+    FConfirmedTarget = GetChosenTarget();
+    const TOverwriteTexts page = MakeOverwriteTexts(texts, FEngine->GetDatabasesInTarget(FConfirmedTarget.Path));
     TextVerifyPathHeader->SetText(page.Header);
     TextVerifyPathFoota->SetText(page.Foot);
     for (size_t i = 0; i < OverwriteRows.size(); ++i) {

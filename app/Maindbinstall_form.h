@@ -12,6 +12,7 @@
 
 #include "app/Forms_published.h"
 #include "app/Target_choice.h"
+#include "app/Wizard_input.h"
 #include "installer/Dodbinstallishthings.h"
 
 #include <optional>
@@ -47,9 +48,6 @@ public:
     // The running-program check's answer the welcome page shows.
     std::optional<bool> FRunningShown;
     std::int32_t CurrentStep = 0;
-    // Set while GoToStep runs a step's actions (NextStep's own calls
-    // included); the forward button does nothing meanwhile.
-    bool FEnteringStep = false;
     // The page shown now (0 to 4), as the page control selects it.
     std::int32_t ShownPage() const;
 
@@ -67,6 +65,10 @@ public:
     void CheckSinglePathItem(TzfTreeViewItem* AItem);
     void RecheckFirstPathItem();
     TCadAppInstalled GetChosenTarget();
+    // The target the confirmation page was prepared for, taken from the
+    // target page once, when step 2 is entered; the installation, its
+    // free-space display and the DWX pass go there.
+    const TCadAppInstalled& ConfirmedTarget() const { return FConfirmedTarget; }
 
     // -- page texts
     void FillTexts();
@@ -91,6 +93,12 @@ public:
 
     TDoDbInstallThings& Engine() { return *FEngine; }
 
+    // The rule the scene's input goes through (Wizard_input.h).
+    const TWizardInputGate& InputGate() const { return FInput; }
+    // A message of the scene's window, before the scene sees it: presses
+    // go through the rule, frames tell it which page was drawn.
+    std::intptr_t GateSceneMessage(std::uint32_t AMsg, std::uintptr_t AWParam, std::intptr_t ALParam);
+
     std::vector<TzfText*> WelcomeRows;
     std::vector<std::pair<TzfText*, TzfText*>> OverwriteRows;
     std::map<TzfTreeViewItem*, TCadAppInstalled> TreeTargets;
@@ -103,6 +111,26 @@ public:
     const WideString& ManualPath() const { return FManualPath; }
 
 private:
+    // The wizard's own work that lets messages through, for as long as the
+    // object lives: presses wait meanwhile (Wizard_input.h).
+    class TWork {
+    public:
+        explicit TWork(TFormMainDbInstall& AForm);
+        ~TWork();
+        TWork(const TWork&) = delete;
+        TWork& operator=(const TWork&) = delete;
+
+    private:
+        TFormMainDbInstall& FForm;
+    };
+    friend class TWork;
+    // The scene's window hands its messages to GateSceneMessage first,
+    // from the time it exists.
+    void GateSceneInput();
+    TInputKind KindOfInput(std::uint32_t AMsg, std::intptr_t ALParam);
+    void HandOnHeldPresses();
+    std::intptr_t PassToScene(std::uint32_t AMsg, std::uintptr_t AWParam, std::intptr_t ALParam);
+
     void ShowPage(TzfTabItem* APage);
     void SetForwardEnabled(bool AEnabled);
     void ValidateManualPath();
@@ -121,6 +149,13 @@ private:
     TTargetPageState TargetPageState() const;
 
     WideString FManualPath;
+    TCadAppInstalled FConfirmedTarget;
+    TWizardInputGate FInput;
+    void* FSceneWindow = nullptr;
+    std::intptr_t FSceneProc = 0; // the scene window's own procedure
+    // A mouse button went down on the cancel button: its release is the
+    // way out too.
+    bool FWayOutPressed = false;
     // Runs FindTargets after the first paint; owned by the form.
     TTimer* FTargetsTimer = nullptr;
     bool FTargetsFound = false;

@@ -210,7 +210,16 @@ bool MyFileOp::ResourceToFile(WideStringView AName, WideStringView AFilePath, IP
     ResourceReadFromFile = source.FromFile();
 
     const bool bars = AMainBar && ASubBar;
-    UpdateSharedProgress(0, u"", false);
+    // Only a copy that a bar follows is a step of an installation phase. The
+    // others (the start-up's copies of the catalogue's INI files and of the
+    // libraries) report nothing to the progress channel either: an observer
+    // that still holds the blocks shows the last phase an earlier run
+    // reported, and these bytes would be counted into it.
+    const bool reported = AMainBar || ASubBar;
+    const auto report = [reported](std::int64_t AAmount, bool ACommit) {
+        if (reported) ::UpdateSharedProgress(AAmount, u"", ACommit);
+    };
+    report(0, false);
     LetMessagesThrough();
     float base = 0;
     if (bars) {
@@ -262,7 +271,7 @@ bool MyFileOp::ResourceToFile(WideStringView AName, WideStringView AFilePath, IP
             if (chunks % kQuietChunk != 0 && now - lastReport >= kCopyReportInterval) {
                 lastReport = now;
                 show(count);
-                UpdateSharedProgress(count, u"", false);
+                report(count, false);
                 LetMessagesThrough();
             }
         }
@@ -275,7 +284,7 @@ bool MyFileOp::ResourceToFile(WideStringView AName, WideStringView AFilePath, IP
         return false;
     }
     show(count);
-    UpdateSharedProgress(count, u"", true);
+    report(count, true);
     LetMessagesThrough();
     return true;
 }

@@ -163,7 +163,8 @@ public:
     bool HasResource(WideStringView AName) const { return ResourceSize(AName) > 0; }
     // Copies the resource into the file in chunks, read from its module's
     // file into one reused buffer, moving the bars (only when both are
-    // given) and the progress channel at most every 30 ms. False, and
+    // given) and the progress channel at most every 30 ms; a copy given
+    // neither bar is no step of a phase and leaves the channel alone. False, and
     // no partial file, when anything fails or a cancel was requested; a
     // write the disk refuses (a full disk) is named in the general log.
     [[nodiscard]] bool ResourceToFile(WideStringView AName, WideStringView AFilePath, IProgressBar* AMainBar,

@@ -61,17 +61,19 @@ TShot WithAreaOf(TShot ABase, const TShot& AFrom, const RECT& AArea)
     return ABase;
 }
 
-// The family's keys of an installed CAD Ornel in AFolder, as its set-up
-// writes them (the local machine's keys in the 32-bit view).
-void RegisterCadOrnel(const WideString& AFolder)
+// The family's keys of an installation of the line ACode ("CO", "COS"...)
+// in AFolder, as its set-up writes them (the local machine's keys in the
+// 32-bit view).
+void RegisterInstallation(const char16_t* ACode, const char16_t* ASubkey, const WideString& AFolder)
 {
     TRegistry reg(kRegAllAccess | kRegWow64_32Key);
     reg.SetRootKey(TRegRoot::rkLocalMachine);
     ASSERT_TRUE(reg.OpenKey(u"\\SOFTWARE\\VIREDOD\\INSTALLATIONS", true));
-    reg.WriteString(u"CO", u"CadOrnel");
-    ASSERT_TRUE(reg.OpenKey(u"\\SOFTWARE\\VIREDOD\\INSTALLATIONS\\CadOrnel", true));
+    reg.WriteString(ACode, ASubkey);
+    ASSERT_TRUE(reg.OpenKey(u"\\SOFTWARE\\VIREDOD\\INSTALLATIONS\\" + WideString(ASubkey), true));
     reg.WriteString(u"PATH", AFolder);
 }
+void RegisterCadOrnel(const WideString& AFolder) { RegisterInstallation(u"CO", u"CadOrnel", AFolder); }
 
 std::string ReadAll(const fs::path& APath)
 {
@@ -138,6 +140,11 @@ int InkEnd(const TShot& AShot, int ARow, int ALeft, int ARight)
     return -1;
 }
 
+// The rows of text the confirmation page shows inside its group box: the
+// header, a name and a dates row per database listed, and the red foot.
+// Two databases listed make six, one makes four.
+size_t ConfirmationRows(const TShot& APage) { return InkBands(APage, RECT { 24, 120, 540, 365 }, 0xC0).size(); }
+
 class InstallerE2E : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_EQ(InitializeZfCanvasGdip(), TGdipStartResult::zfGdipStarted); }
@@ -169,10 +176,105 @@ protected:
         return folder;
     }
 
+    // Databases already installed in a target: their descriptions with the
+    // date given, and a database file standing for the one in place.
+    static void PutDatabases(const WideString& ATarget, const std::vector<const char*>& ADescriptions,
+                             const char* ADate)
+    {
+        for (const char* ini : ADescriptions) {
+            const WideString path = ATarget + AsciiToWide(ini);
+            ForceDirectories(ExtractFilePath(path));
+            std::ofstream(fs::path(path), std::ios::binary)
+                << "[info]\r\nBAZA=Installed before\r\nMDATE=" << ADate << "\r\n";
+            std::ofstream(fs::path(ChangeFileExt(path, u".fdb")), std::ios::binary) << "in place since " << ADate;
+        }
+    }
+
+    // Two installations of the family, each with a marker file: A, a CAD
+    // Ornel holding the payload's two databases dated 2020 (or none of
+    // them), and B, a CAD Ornel Sorvin whose tiles database is dated 2030.
+    // A is registered, B too unless told otherwise (then A is the only one
+    // offered, else B is listed in the tree).
+    struct TTwoInstallations {
+        WideString A, B;
+        std::map<std::string, std::string> BBefore;
+    };
+    TTwoInstallations MakeTwoInstallations(const std::string& AName, bool AWithDatabases, bool ARegisterB = true)
+    {
+        TTwoInstallations two;
+        two.A = MakeInstallation(AsciiToWide(AName + "_A").c_str());
+        two.B = MakeInstallation(AsciiToWide(AName + "_B").c_str());
+        fs::rename(fs::path(two.B + u"CadOrnel.exe"), fs::path(two.B + u"CadOrnel_Sorvin.exe"));
+        if (AWithDatabases)
+            PutDatabases(two.A, { "Plytki\\DemoTiles.ini", "dodatki\\DemoKitchen\\DemoKitchen.ini" }, "2020-05-12");
+        PutDatabases(two.B, { "Plytki\\DemoTiles.ini" }, "2030-01-01");
+        for (const WideString& f : { two.A, two.B }) std::ofstream(fs::path(f + u"marker.txt")) << "marker";
+        RegisterCadOrnel(two.A);
+        if (ARegisterB) RegisterInstallation(u"COS", u"CadOrnelSorvin", two.B);
+        two.BBefore = FilesBelow(two.B);
+        return two;
+    }
+    // The installation waits on a confirmation page that lists A's two
+    // databases (not B's one).
+    static void ExpectAListed(const TWizardRun& ARun, const TShot& AConfirm)
+    {
+        EXPECT_FALSE(ARun.Watch.Begun()) << "the installation waits for the confirmation";
+        EXPECT_EQ(ConfirmationRows(AConfirm), 6u) << "A's two databases listed, not B's one";
+    }
+    // Install (Enter) on the page shown, the final page, Enter there: the
+    // run ends with 0, and the databases are in A alone.
+    static void FinishIntoA(TWizardRun& ARun, const TTwoInstallations& ATwo)
+    {
+        PressKey(ARun.Wizard, VK_RETURN);
+        ASSERT_TRUE(ARun.WaitFinalPage());
+        PressKey(ARun.Wizard, VK_RETURN);
+        EXPECT_EQ(ARun.Process.WaitExit(kStepTimeout), 0) << "a failed run";
+        ExpectInstalledIntoAOnly(ATwo);
+    }
+    // The payload's two databases are in A, whole; B is as it was.
+    static void ExpectInstalledIntoAOnly(const TTwoInstallations& ATwo)
+    {
+        const auto files = FilesBelow(ATwo.A);
+        for (const char* f : { "plytki/demotiles.fdb", "dodatki/demokitchen/demokitchen.fdb" }) {
+            ASSERT_EQ(files.count(f), 1u) << f;
+            EXPECT_EQ(files.at(f).rfind("in place since", 0), std::string::npos) << f << " not replaced";
+        }
+        EXPECT_EQ(files.count("marker.txt"), 1u);
+        EXPECT_TRUE(FilesBelow(ATwo.B) == ATwo.BBefore) << "something was written into B, which no page listed";
+    }
+
     TTempFolder Folder;
     WideString Shots;
     WideString WorkFolder;
 };
+
+// A folder that lists slowly: Wine reads a folder whole when it is first
+// looked into, and many long names make that take a while.
+void MakeSlowToList(const WideString& AFolder)
+{
+    const std::string stem(150, 'n');
+    for (int i = 0; i < 1500; ++i)
+        std::ofstream(fs::path(AFolder + AsciiToWide(stem + std::to_string(i) + ".txt")));
+}
+
+// The rows of the target page's radio buttons, top first: the circles stand
+// in one column below the group box's caption. An unchecked circle's ink is
+// its top and bottom arcs, two bands a circle's height apart.
+std::vector<int> RadioRows(const TShot& APage)
+{
+    std::vector<int> rows;
+    int first = -1, last = -1;
+    for (const int band : InkBands(APage, RECT { 24, kPage.top + 35, 38, kPage.bottom }, 0xA0)) {
+        if (first >= 0 && band - first > 12) {
+            rows.push_back((first + last) / 2);
+            first = -1;
+        }
+        if (first < 0) first = band;
+        last = band;
+    }
+    if (first >= 0) rows.push_back((first + last) / 2);
+    return rows;
+}
 
 // The files of the seven databases, by their place in a target.
 std::map<std::string, std::string> SevenInTarget()
@@ -750,9 +852,8 @@ TEST_F(InstallerE2E, ALongInstallationFolderFitsTheTargetPage)
 // the window then shows the final page by itself (nothing repaints it from
 // outside, no other window passes over it), and Enter there ends with 0.
 // Also with Enter pressed twice on the target page, as a hasty hand does:
-// the second press comes while the confirmation page is being prepared,
-// and must neither install past a page not yet seen nor bring that page
-// back over the final one.
+// the second press comes before the confirmation page is drawn, and must
+// neither install past it nor bring it back over the final one.
 TEST_F(InstallerE2E, TheKeyboardGoesFromTheConfirmationToTheFinalPage)
 {
     for (const bool twice : { false, true }) {
@@ -786,16 +887,15 @@ TEST_F(InstallerE2E, TheKeyboardGoesFromTheConfirmationToTheFinalPage)
         ASSERT_TRUE(pageChanges(targetPage)) << "the confirmation page follows";
         const TShot confirm = run.Steady(false);
         run.Save(confirm, (shot + "1_confirm").c_str());
-        // The second press is dropped while the page is prepared; one that
-        // the window takes once the page is up is its Install.
-        if (!twice) {
-            EXPECT_FALSE(run.Watch.Begun()) << "the installation waits for the confirmation";
-        }
-        if (!run.Watch.Begun()) {
-            EXPECT_FALSE(LooksEmpty(confirm, kForward)) << "Install shows";
-            EXPECT_FALSE(LooksEmpty(confirm, kExit)) << "Cancel shows";
-            PressKey(run.Wizard, VK_RETURN);
-        }
+        // Twice or once, the installation waits for a confirmation page
+        // that was drawn: the second press came before it was.
+        EXPECT_FALSE(run.Watch.Begun()) << "the installation waits for the confirmation";
+        EXPECT_FALSE(TWizardRun::IsInstallPage(confirm) || TWizardRun::IsFinalPage(confirm))
+            << "installed past a confirmation page never seen";
+        EXPECT_EQ(ConfirmationRows(confirm), 6u) << "the two databases in the target listed";
+        EXPECT_FALSE(LooksEmpty(confirm, kForward)) << "Install shows";
+        EXPECT_FALSE(LooksEmpty(confirm, kExit)) << "Cancel shows";
+        PressKey(run.Wizard, VK_RETURN);
         ASSERT_TRUE(WaitUntil([&] { return run.Watch.Begun(); }, kStepTimeout)) << "the installation starts";
         // The installation is over once the work folder is gone; the final
         // page is then due at once, and a window still showing the
@@ -882,4 +982,156 @@ TEST_F(InstallerE2E, AFailedStartUpLeavesNoWorkFolder)
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     EXPECT_EQ(run.WaitExit(kStepTimeout), 3);
     EXPECT_FALSE(DirectoryExists(WorkFolder)) << "the work folder is gone";
+}
+
+// Install clicked on the target page and, right behind it, another choice
+// of the page clicked (a hasty double action): the click comes while the
+// look for the databases in the target lets messages through, and changes
+// nothing there. The confirmation page lists A's databases, its Install
+// writes into A alone; the choice of a folder by hand opens no dialog.
+TEST_F(InstallerE2E, AClickRightBehindInstallChangesNothingConfirmed)
+{
+    struct Case {
+        const char* name;
+        size_t radio; // of the page's three radio buttons
+    };
+    for (const Case& c : { Case { "another detected program", 1 }, Case { "a folder chosen by hand", 2 } }) {
+        SCOPED_TRACE(c.name);
+        ClearFamilyKeys();
+        const TTwoInstallations two = MakeTwoInstallations(c.radio == 1 ? "behind_tree" : "behind_manual", true);
+        TWizardRun run(Exe(u"DbInstall.exe"), {}, Shots);
+        ASSERT_TRUE(run.Started);
+        ASSERT_TRUE(run.WaitWizard()) << DescribeProcessWindows(run.Process.Id());
+        const TShot page = ToTargetPage(run, "behind_1_target");
+        ASSERT_TRUE(page.Valid());
+        const std::vector<int> rows = RadioRows(page);
+        ASSERT_EQ(rows.size(), 3u) << "A first, B in the tree, a folder by hand";
+        ClickAt(run.Wizard, Middle(kForward));
+        ClickAt(run.Wizard, POINT { 60, rows[c.radio] });
+        ASSERT_TRUE(run.WaitPageChange(page));
+        const TShot confirm = run.Settled(c.radio == 1 ? "behind_2_confirm_tree" : "behind_2_confirm_manual");
+        EXPECT_FALSE(FindProcessWindow(run.Process.Id(), u"", L"#32770")) << "a folder dialog opened";
+        ExpectAListed(run, confirm);
+        FinishIntoA(run, two);
+    }
+}
+
+// With B chosen by hand, Browse, A chosen and Install clicked at once: the
+// click comes while A's folder, slow to list, is checked. It waits for the
+// verdict and then goes on for A: the confirmation page lists A's
+// databases, and its Install writes there alone.
+TEST_F(InstallerE2E, InstallRightBehindTheFolderDialogGoesOnForTheNewFolder)
+{
+    const TTwoInstallations two = MakeTwoInstallations("dialog", true, false);
+    MakeSlowToList(two.A);
+    TWizardRun run(Exe(u"DbInstall.exe"), {}, Shots);
+    ASSERT_TRUE(run.Started);
+    ASSERT_TRUE(run.WaitWizard()) << DescribeProcessWindows(run.Process.Id());
+    const TShot page = ToTargetPage(run);
+    ASSERT_TRUE(page.Valid());
+    // The third choice with the placeholder still there opens the dialog.
+    ClickAt(run.Wizard, ManualRadio(page));
+    ASSERT_TRUE(run.ChooseFolder(ExcludeTrailingPathDelimiter(two.B)));
+    ASSERT_TRUE(WaitUntil([&] { return DifferingShare(run.Capture(), page, kPage) > 0.01; }, kStepTimeout));
+    const TShot chosenB = run.Settled("dialog_1_b_chosen");
+    ClickAt(run.Wizard, BrowseButton(chosenB));
+    ASSERT_TRUE(run.ChooseFolder(ExcludeTrailingPathDelimiter(two.A)));
+    ClickAt(run.Wizard, Middle(kForward));
+    ASSERT_TRUE(run.WaitPageChange(chosenB, 60000));
+    ExpectAListed(run, run.Settled("dialog_2_confirm"));
+    FinishIntoA(run, two);
+}
+
+// Two Enters while the welcome page seems to wait: the search for the
+// installations that follows the first paint looks into A's folder, slow to
+// list. The first Enter goes on once the search has ended, to a target page
+// filled with both installations; the second came before that page was
+// drawn and confirms nothing. Install there then writes into A, the first
+// offered, which holds none of the databases.
+TEST_F(InstallerE2E, TwoEntersDuringASlowSearchReachTheFilledTargetPage)
+{
+    const TTwoInstallations two = MakeTwoInstallations("search", false);
+    MakeSlowToList(two.A);
+    TWizardRun run(Exe(u"DbInstall.exe"), {}, Shots);
+    ASSERT_TRUE(run.Started);
+    ASSERT_TRUE(run.WaitWizard()) << DescribeProcessWindows(run.Process.Id());
+    run.Capture();
+    ASSERT_TRUE(WaitUntil([&] { return !LooksEmpty(CaptureWindow(run.Wizard), kForward); }, kStartTimeout));
+    const TShot welcome = run.Steady(false);
+    PressKey(run.Wizard, VK_RETURN);
+    PressKey(run.Wizard, VK_RETURN);
+    ASSERT_TRUE(run.WaitPageChange(welcome, 60000));
+    const TShot page = run.Settled("search_1_target");
+    EXPECT_FALSE(run.Watch.Begun()) << "installed from a target page never drawn";
+    EXPECT_EQ(RadioRows(page).size(), 3u) << "A first, B in the tree, a folder by hand";
+    FinishIntoA(run, two);
+}
+
+// Enter twice in one go (a double press, keys typed ahead): the second
+// press comes before the page the first one brought is drawn, and confirms
+// nothing. On the welcome page of a target without the databases the target
+// page then waits; on the target page of one holding them, the
+// confirmation page waits.
+TEST_F(InstallerE2E, EnterTwiceInOneGoConfirmsNoPageUnseen)
+{
+    struct Case {
+        const char* name;
+        bool onTarget; // pressed on the target page, else on the welcome page
+    };
+    for (const Case& c : { Case { "on the welcome page", false }, Case { "on the target page", true } }) {
+        SCOPED_TRACE(c.name);
+        ClearFamilyKeys();
+        const TTwoInstallations two = MakeTwoInstallations(c.onTarget ? "twice_target" : "twice_welcome", c.onTarget);
+        TWizardRun run(Exe(u"DbInstall.exe"), {}, Shots);
+        ASSERT_TRUE(run.Started);
+        ASSERT_TRUE(run.WaitWizard()) << DescribeProcessWindows(run.Process.Id());
+        const TShot before = c.onTarget ? ToTargetPage(run) : run.Settled();
+        ASSERT_TRUE(before.Valid());
+        PressKey(run.Wizard, VK_RETURN);
+        PressKey(run.Wizard, VK_RETURN);
+        ASSERT_TRUE(run.WaitPageChange(before));
+        const TShot after = run.Settled(c.onTarget ? "twice_target_confirm" : "twice_welcome_target");
+        EXPECT_FALSE(run.Watch.Begun()) << "installed past a page never drawn";
+        if (c.onTarget) ExpectAListed(run, after);
+        else EXPECT_EQ(RadioRows(after).size(), 3u) << "the target page";
+        FinishIntoA(run, two);
+    }
+}
+
+// An observer that holds both progress blocks between two runs: the first
+// run's last report stays in them, and the second run's start-up adds
+// nothing to it. Up to the second run's welcome page every reading is that
+// last report (or fresh blocks, had they gone).
+TEST_F(InstallerE2E, AnObserverBetweenTwoRunsReadsOnlyWhatARunReported)
+{
+    RegisterCadOrnel(MakeInstallation(u"observer"));
+    TProgressBlocks observer;
+    TProgressReading last;
+    {
+        TWizardRun first(Exe(u"DbInstall.exe"), {}, Shots);
+        ASSERT_TRUE(first.Started);
+        ASSERT_TRUE(first.WaitWizard()) << DescribeProcessWindows(first.Process.Id());
+        const TShot page = ToTargetPage(first);
+        ASSERT_TRUE(page.Valid());
+        PressKey(first.Wizard, VK_RETURN);
+        ASSERT_TRUE(first.WaitFinalPage());
+        ASSERT_TRUE(observer.Open());
+        PressKey(first.Wizard, VK_RETURN);
+        EXPECT_EQ(first.Process.WaitExit(kStepTimeout), 0);
+        last = observer.Read();
+    }
+    ASSERT_FALSE(last.Total.empty()) << "the first run reported";
+
+    TWizardRun second(Exe(u"DbInstall.exe"), {}, Shots);
+    ASSERT_TRUE(second.Started);
+    ASSERT_TRUE(second.WaitWizard()) << DescribeProcessWindows(second.Process.Id());
+    second.Settled("observer_second_welcome");
+    const TProgressReading fresh {};
+    const TProgressReading now = observer.Read();
+    EXPECT_TRUE(now == last || now == fresh) << now.Text() << "after\n" << last.Text();
+    for (const TProgressReading& r : second.Watch.Readings())
+        EXPECT_TRUE(r == last || r == fresh) << r.Text() << "after\n" << last.Text();
+    PostClose(second.Wizard);
+    ASSERT_TRUE(second.AnswerQuestion(true));
+    EXPECT_EQ(second.Process.WaitExit(kStepTimeout), 2);
 }

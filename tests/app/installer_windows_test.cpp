@@ -1134,15 +1134,20 @@ TEST_F(InstallerWindows, StartUpPaintsTheWholeWindowOnce)
     wizard->Hide();
 }
 
-// Enter pressed before the first paint (the installations are looked for
-// after it) still takes the user to a target page that offers the found
-// installation, chosen.
-TEST_F(InstallerWindows, EnterBeforeTheFirstPaintFindsTheInstallationFirst)
+// Enter pressed before the first paint confirms nothing: the user has not
+// seen the welcome page. Enter once it is drawn takes the user to a target
+// page that offers the found installation (looked for after the first
+// paint), chosen.
+TEST_F(InstallerWindows, EnterBeforeTheFirstPaintConfirmsNothing)
 {
     MakeMessageBox();
     auto* wizard = new TFormMainDbInstall(nullptr);
     wizard->Show();
     TzfScene* scene = wizard->zfSceneMainAndOnly;
+    PostKey(scene, VK_RETURN);
+    Settle(SceneWindow(scene));
+    EXPECT_EQ(wizard->ShownPage(), 0) << "a page never drawn was confirmed";
+    EXPECT_EQ(wizard->InputGate().DrawnPage(), 0);
     PostKey(scene, VK_RETURN);
     Settle(SceneWindow(scene));
     ASSERT_EQ(wizard->ShownPage(), 1);
