@@ -12,7 +12,8 @@
         REPORT is the JUnit report CTest wrote for this run (the caller
         removes the old one first), LOG what CTest printed: the report does
         not tell a timeout from a failure, the log does. A test passes only when it is in the
-        report and ran and passed. "first" may name tests to run once more
+        report and ran and passed, or ran and skipped itself (GoogleTest's
+        SKIP: it does not apply here, which the test said when it ran). "first" may name tests to run once more
         in RERUN, and exits 10 when every test that did not pass is one
         whose process Wine never got started: it ended within
         START_FAILURE_SECONDS, well before its timeout, having printed
@@ -79,6 +80,14 @@ def timed_out(log_path):
         return set()
 
 
+def skipped_itself(case):
+    """A test that ran and said it does not apply here (GoogleTest's SKIP,
+    matched by the test's SKIP_REGULAR_EXPRESSION): CTest reports it as not
+    run, as it does a program it could not find, but only this one ran."""
+    skip = case.find("skipped")
+    return skip is not None and skip.get("message") == "SKIP_REGULAR_EXPRESSION_MATCHED"
+
+
 def judge(list_path, report_path, log_path, rerun_path=None, only=None):
     expected = listed(list_path)
     stopped = timed_out(log_path)
@@ -89,7 +98,7 @@ def judge(list_path, report_path, log_path, rerun_path=None, only=None):
     except (OSError, tree.ParseError) as error:
         print("== CTest wrote no readable report ({}): the run fails".format(error))
         return 1
-    passed, unstarted, failed = [], [], []
+    passed, skipped, unstarted, failed = [], [], [], []
     for name, timeout in expected.items():
         case = cases.get(name)
         if case is None:
@@ -98,6 +107,9 @@ def judge(list_path, report_path, log_path, rerun_path=None, only=None):
         status = case.get("status")
         if status == "run" and case.find("failure") is None:
             passed.append(name)
+            continue
+        if status == "notrun" and skipped_itself(case):
+            skipped.append(name)
             continue
         if status != "fail":
             failed.append((name, "not run ({})".format(status)))
@@ -116,7 +128,8 @@ def judge(list_path, report_path, log_path, rerun_path=None, only=None):
     for name in extra:
         failed.append((name, "in the report but not selected"))
     if not failed and not unstarted:
-        print("== {} tests ran and passed".format(len(passed)))
+        print("== {} tests ran and passed{}".format(
+            len(passed), ", {} ran and skipped themselves".format(len(skipped)) if skipped else ""))
         return 0
     if failed:
         print("== {} tests did not pass, the run fails:".format(len(failed) + len(unstarted)))
