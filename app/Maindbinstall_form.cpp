@@ -205,7 +205,7 @@ std::intptr_t TFormMainDbInstall::GateSceneMessage(std::uint32_t AMsg, std::uint
         if (!zfSceneMainAndOnly->GetDisableUpdate()) FInput.PageDrawn(ShownPage(), GetTickCount());
         return result;
     }
-    const TInputKind kind = KindOfInput(AMsg, ALParam);
+    const TInputKind kind = KindOfInput(AMsg, AWParam, ALParam);
     THeldPress press;
     press.Message = AMsg;
     press.WParam = AWParam;
@@ -215,7 +215,7 @@ std::intptr_t TFormMainDbInstall::GateSceneMessage(std::uint32_t AMsg, std::uint
     return PassToScene(AMsg, AWParam, ALParam);
 }
 
-TInputKind TFormMainDbInstall::KindOfInput(std::uint32_t AMsg, std::intptr_t ALParam)
+TInputKind TFormMainDbInstall::KindOfInput(std::uint32_t AMsg, std::uintptr_t AWParam, std::intptr_t ALParam)
 {
     switch (AMsg) {
     case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK:
@@ -235,7 +235,18 @@ TInputKind TFormMainDbInstall::KindOfInput(std::uint32_t AMsg, std::intptr_t ALP
         FWayOutPressed = false;
         return exit ? TInputKind::WayOut : TInputKind::Press;
     }
-    case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR: case WM_DEADCHAR:
+    case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR: {
+        // Space or Enter on a focused cancel button is the way out by the
+        // keyboard, as a click on it is by the mouse.
+        const bool key = AMsg == WM_CHAR ? (AWParam == ' ' || AWParam == '\r')
+                                         : (AWParam == VK_SPACE || AWParam == VK_RETURN);
+        bool exit = false;
+        if (key)
+            for (TzfObject* at = zfSceneMainAndOnly->GetFocused(); at && !exit; at = at->Parent())
+                exit = at == ButtonExit;
+        return exit && ButtonExit->Visible() && ButtonExit->Enabled() ? TInputKind::WayOut : TInputKind::Press;
+    }
+    case WM_DEADCHAR:
     case WM_MOUSEWHEEL: case WM_MOUSEHWHEEL:
     case WM_IME_STARTCOMPOSITION: case WM_IME_COMPOSITION: case WM_IME_CHAR:
         return TInputKind::Press;

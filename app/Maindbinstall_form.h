@@ -127,7 +127,7 @@ private:
     // The scene's window hands its messages to GateSceneMessage first,
     // from the time it exists.
     void GateSceneInput();
-    TInputKind KindOfInput(std::uint32_t AMsg, std::intptr_t ALParam);
+    TInputKind KindOfInput(std::uint32_t AMsg, std::uintptr_t AWParam, std::intptr_t ALParam);
     void HandOnHeldPresses();
     std::intptr_t PassToScene(std::uint32_t AMsg, std::uintptr_t AWParam, std::intptr_t ALParam);
 

@@ -26,7 +26,7 @@
 enum class TInputKind {
     Passive, // a pointer move, a focus change: nothing acts on it
     Press,   // a key, a character, a mouse button, the wheel
-    WayOut,  // a press on the cancel button
+    WayOut,  // a click, or Space or Enter, on the cancel button
 };
 
 enum class TInputVerdict { Take, Hold, Drop };

@@ -256,6 +256,39 @@ protected:
         return wizard;
     }
 
+    // Cancel is pressed during the copy of the archives and the question
+    // answered Yes; the run goes on to its next safe point. The press
+    // comes the way a user's does, while the installation lets messages
+    // through: the wizard takes the way out at once, held back behind no
+    // work, by the mouse and by the keyboard alike.
+    enum class TWayOut { Click, SpaceOnFocus };
+    void CancelDuringTheInstallation(TWayOut AWay)
+    {
+        TFormMessage* box = MakeMessageBox();
+        TFormMainDbInstall* wizard = MakeWizard();
+        TzfScene* scene = wizard->zfSceneMainAndOnly;
+        PostKey(scene, VK_RETURN);
+        Settle(SceneWindow(scene));
+        ASSERT_EQ(wizard->ShownPage(), 1);
+        if (AWay == TWayOut::SpaceOnFocus) ASSERT_TRUE(TabTo(scene, wizard->ButtonExit)) << "Tab reaches Cancel";
+        bool asked = false;
+        OnPump = [&] {
+            if (asked || wizard->CurrentStep != 3) return;
+            asked = true;
+            Soon([box] { PostClick(box->zfSceneMainAndOnly, *box->ButtonYes); });
+            if (AWay == TWayOut::SpaceOnFocus)
+                PostKey(scene, VK_SPACE);
+            else
+                PostClick(scene, *wizard->ButtonExit);
+        };
+        EXPECT_EQ(EndedWith([&] { wizard->ButtonMkayClick(nullptr); }), 2);
+        OnPump = nullptr;
+        EXPECT_TRUE(asked);
+        EXPECT_FALSE(DirectoryExists(WorkFolder()));
+        for (const auto& e : fs::recursive_directory_iterator(fs::path(Target)))
+            EXPECT_EQ(e.path().u8string().find(".tmp"), std::string::npos) << e.path().u8string();
+    }
+
     // The code the process ended with inside AAction; -1 when it did not.
     static int EndedWith(const std::function<void()>& AAction)
     {
@@ -834,24 +867,12 @@ TEST_F(InstallerWindows, AFailedInstallationSaysSoAndEndsWithThree)
 
 TEST_F(InstallerWindows, YesDuringTheInstallationStopsAtASafePointAndEndsWithTwo)
 {
-    TFormMessage* box = MakeMessageBox();
-    TFormMainDbInstall* wizard = MakeWizard();
-    wizard->ButtonMkayClick(nullptr);
-    // Cancel is pressed during the copy of the archives and the question
-    // answered Yes; the run goes on to its next safe point.
-    bool asked = false;
-    OnPump = [&] {
-        if (asked || wizard->CurrentStep != 3) return;
-        asked = true;
-        Soon([box] { PostClick(box->zfSceneMainAndOnly, *box->ButtonYes); });
-        wizard->ButtonExitClick(nullptr);
-    };
-    EXPECT_EQ(EndedWith([&] { wizard->ButtonMkayClick(nullptr); }), 2);
-    OnPump = nullptr;
-    EXPECT_TRUE(asked);
-    EXPECT_FALSE(DirectoryExists(WorkFolder()));
-    for (const auto& e : fs::recursive_directory_iterator(fs::path(Target)))
-        EXPECT_EQ(e.path().u8string().find(".tmp"), std::string::npos) << e.path().u8string();
+    CancelDuringTheInstallation(TWayOut::Click);
+}
+
+TEST_F(InstallerWindows, SpaceOnTheFocusedCancelDuringTheInstallationAsksAtOnce)
+{
+    CancelDuringTheInstallation(TWayOut::SpaceOnFocus);
 }
 
 TEST_F(InstallerWindows, OneDatabaseTakesTheSingularTexts)

@@ -31,6 +31,7 @@
 #include "gui/core/zf_utils.h"
 #include "gui/gdiplus/zf_canvas_gdip.h"
 #include "tests/gui/controls/other_program.h"
+#include "tests/gui/controls/combo_owner.h"
 #include "tests/support/scene_form.h"
 #include "tests/support/window_input.h"
 
@@ -44,74 +45,10 @@ namespace {
 
 TSceneLibrary* const gLibrary = TSceneLibrary::Register();
 
-POINT Centre(TzfVisualObject& AObject) { return ScreenPoint(AObject, AObject.Width() / 2, AObject.Height() / 2); }
-
 // ---------------------------------------------------------------- [SECTION] The owner
 
-// A borderless form at (300, 200) with a scene, a panel holding a string
-// combo box, and a button after it in the tab order.
-struct TOwner : TSceneForm {
-    TOwner() : TSceneForm(300, 200, 400, 260)
-    {
-        Panel = new TzfLayout(Form);
-        Panel->SetBounds(20, 20, 360, 60);
-        Panel->SetParent(Root);
-        Combo = NewCombo(*Panel, 10, 10);
-        Next = new TzfButton(Form);
-        Next->SetText(u"Next");
-        Next->SetBounds(20, 120, 90, 24);
-        Next->SetParent(Root);
-        Form->Show();
-        SettleInput();
-    }
-
-    TzfStringComboBox* NewCombo(TzfObject& AParent, float X, float Y)
-    {
-        auto* combo = new TzfStringComboBox(Form);
-        combo->SetParent(&AParent);
-        combo->SetBounds(X, Y, 170, 23);
-        for (const char16_t* s : { u"CAD Ornel", u"CAD Pelta", u"CAD Ornel PRO", u"CAD Ornel Demo" })
-            combo->Items()->Add(s);
-        combo->SetDropDownCount(4);
-        return combo;
-    }
-
-    void Activate()
-    {
-        SetForegroundWindow(Window());
-        SetActiveWindow(Window());
-        SettleInput();
-    }
-
-    TzfLayout* Panel;
-    TzfStringComboBox* Combo;
-    TzfButton* Next;
-};
-
-bool Shown(TzfPopup* APopup)
-{
-    return APopup && APopup->IsOpen() && APopup->PopupForm()
-        && IsWindowVisible(static_cast<HWND>(APopup->PopupForm()->Handle()));
-}
-
-// The drop-down's window, opened by a real click on the combo box's face;
-// nullptr (and a failure) when it did not open.
-HWND OpenDropDown(TzfStringComboBox& ACombo)
-{
-    SendClickAt(ScreenPoint(ACombo, 85, 11));
-    TzfPopup* popup = ACombo.DropDownPopup();
-    if (!SettleUntil([&] { return Shown(popup); })) {
-        ADD_FAILURE() << "the drop-down did not open";
-        return nullptr;
-    }
-    return static_cast<HWND>(popup->PopupForm()->Handle());
-}
-
-// The drop-down closed and its window off the screen.
-bool DropDownGone(TzfStringComboBox& ACombo, HWND AWindow)
-{
-    return !ACombo.DropDownPopup()->IsOpen() && (!IsWindow(AWindow) || !IsWindowVisible(AWindow));
-}
+// The shared form with its combo box, nothing chosen (combo_owner.h).
+using TOwner = TComboOwner;
 
 class PopupClose : public ::testing::Test {
 protected:
@@ -153,7 +90,7 @@ TEST_F(PopupClose, DropDownClosesWhenAnotherProgramIsClicked)
     TOtherProgram other(RECT { 760, 420, 960, 570 });
     ASSERT_NE(other.Window(), nullptr) << "other_program.exe did not show its window";
     owner.Activate();
-    const HWND drop = OpenDropDown(*owner.Combo);
+    const HWND drop = OpenList(*owner.Combo);
     ASSERT_NE(drop, nullptr);
     // Left open a while, it stays: Wine's own deactivation of a window
     // that just took the activation does not close it.
@@ -163,7 +100,7 @@ TEST_F(PopupClose, DropDownClosesWhenAnotherProgramIsClicked)
     const DWORD clicked = GetTickCount();
     THideWatch hiding(drop);
     SendClickAt(other.Inside());
-    EXPECT_TRUE(SettleUntil([&] { return DropDownGone(*owner.Combo, drop); }))
+    EXPECT_TRUE(SettleUntil([&] { return Gone(owner.Combo->DropDownPopup(), drop); }))
         << "the drop-down stays over the other program";
     // Wine takes about 2 s more to take an activated window off the
     // screen once the program hides it: the figure is the program's.
@@ -200,13 +137,13 @@ TEST_F(PopupClose, DropDownOfAnUnseenComboBoxClosesAndChoosesNothing)
         int told = 0;
         combo->OnChange = TNotifyEvent([&](TObject*) { ++told; });
         owner.Activate();
-        const HWND drop = OpenDropDown(*combo);
+        const HWND drop = OpenList(*combo);
         ASSERT_NE(drop, nullptr);
         ASSERT_EQ(FocusWindow(), static_cast<HWND>(combo->DropDownPopup()->PopupScene()->Handle()))
             << "the open list holds the keyboard";
 
         c.Act(owner);
-        EXPECT_TRUE(SettleUntil([&] { return DropDownGone(*combo, drop); })) << "the drop-down stays open";
+        EXPECT_TRUE(SettleUntil([&] { return Gone(combo->DropDownPopup(), drop); })) << "the drop-down stays open";
         for (WPARAM key : { VK_DOWN, VK_DOWN, VK_RETURN }) PressKey(key);
         EXPECT_EQ(combo->ItemIndex(), 0) << "the keys chose";
         EXPECT_EQ(told, 0) << "OnChange fired";
@@ -220,7 +157,7 @@ TEST_F(PopupClose, ComboBoxFreedWithItsDropDownOpenLeavesTheKeyboardInItsScene)
 {
     TOwner owner;
     owner.Activate();
-    const HWND drop = OpenDropDown(*owner.Combo);
+    const HWND drop = OpenList(*owner.Combo);
     ASSERT_NE(drop, nullptr);
     // Freed by the program while the list is open, from a timer.
     static TzfStringComboBox* doomed;
@@ -272,7 +209,7 @@ TEST_F(PopupClose, HeldControlsHiddenStopAndLetGoOfTheMouse)
         TzfVisualObject* Hidden;
     };
     const TCase cases[] = {
-        { "a repeating button", [&] { return Centre(*button); },
+        { "a repeating button", [&] { return ScreenCentre(*button); },
             [&](std::function<void()> AStep) { button->OnClick = TNotifyEvent([AStep](TObject*) { AStep(); }); },
             button },
         { "a scroll bar's groove",

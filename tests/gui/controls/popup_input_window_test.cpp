@@ -36,6 +36,7 @@
 #include "gui/core/zf_scene_anim.h"
 #include "gui/core/zf_scene_popup.h"
 #include "tests/gui/controls/other_program.h"
+#include "tests/gui/controls/combo_owner.h"
 #include "tests/support/scene_form.h"
 #include "tests/support/window_input.h"
 
@@ -47,92 +48,22 @@ namespace {
 
 TSceneLibrary* const gLibrary = TSceneLibrary::Register();
 
-POINT At(TzfVisualObject& AObject, float X, float Y)
-{
-    const TzfPoint p = AObject.GetScene()->LocalToScreen(AObject.LocalToAbsolute(zfPoint(X, Y)));
-    return POINT { static_cast<LONG>(p.x), static_cast<LONG>(p.y) };
-}
-
-POINT Middle(TzfVisualObject& AObject) { return At(AObject, AObject.Width() / 2, AObject.Height() / 2); }
-
 // ---------------------------------------------------------------- [SECTION] The owner
 
-// A borderless form at (300, 200) with a panel holding a string combo box,
-// a button after it in the tab order, and an empty area at the bottom.
-struct TOwner : TSceneForm {
-    TOwner() : TSceneForm(300, 200, 400, 260)
+// The shared owner with its combo box showing the first name, active.
+struct TOwner : TComboOwner {
+    TOwner()
     {
-        Panel = new TzfLayout(Form);
-        Panel->SetBounds(20, 20, 360, 60);
-        Panel->SetParent(Root);
-        Combo = NewCombo(*Panel, 10, 10);
-        Next = new TzfButton(Form);
-        Next->SetText(u"Next");
-        Next->SetBounds(20, 120, 90, 24);
-        Next->SetParent(Root);
-        Form->Show();
+        Combo->SetItemIndex(0);
         Activate();
     }
-
-    TzfStringComboBox* NewCombo(TzfObject& AParent, float X, float Y)
-    {
-        auto* combo = new TzfStringComboBox(Form);
-        combo->SetParent(&AParent);
-        combo->SetBounds(X, Y, 170, 23);
-        for (const char16_t* s : { u"CAD Ornel", u"CAD Pelta", u"CAD Ornel PRO", u"CAD Ornel Demo" })
-            combo->Items()->Add(s);
-        combo->SetDropDownCount(4);
-        combo->SetItemIndex(0);
-        return combo;
-    }
-
-    void Activate()
-    {
-        SetForegroundWindow(Window());
-        SetActiveWindow(Window());
-        SettleInput();
-    }
-
-    // A point of the form where nothing lies.
-    POINT Empty() const { return POINT { 300 + 300, 200 + 230 }; }
-
-    TzfLayout* Panel;
-    TzfStringComboBox* Combo;
-    TzfButton* Next;
 };
-
-bool Shown(TzfPopup* APopup)
-{
-    return APopup && APopup->IsOpen() && APopup->PopupForm()
-        && IsWindowVisible(static_cast<HWND>(APopup->PopupForm()->Handle()));
-}
-
-HWND WindowOf(TzfPopup* APopup)
-{
-    return APopup->PopupForm() ? static_cast<HWND>(APopup->PopupForm()->Handle()) : nullptr;
-}
-
-// Closed and its window off the screen.
-bool Gone(TzfPopup* APopup, HWND AWindow) { return !APopup->IsOpen() && (!IsWindow(AWindow) || !IsWindowVisible(AWindow)); }
-
-// The list of ACombo opened by a real click on its face; its window, or
-// nullptr (and a failure) when it did not open.
-HWND OpenList(TzfStringComboBox& ACombo)
-{
-    SendClickAt(At(ACombo, 85, 11));
-    TzfPopup* popup = ACombo.DropDownPopup();
-    if (!SettleUntil([&] { return Shown(popup); })) {
-        ADD_FAILURE() << "the list did not open";
-        return nullptr;
-    }
-    return WindowOf(popup);
-}
 
 // The screen point of item AIndex of ACombo's open list.
 POINT ItemPoint(TzfStringComboBox& ACombo, int AIndex)
 {
     RECT r {};
-    GetWindowRect(WindowOf(ACombo.DropDownPopup()), &r);
+    GetWindowRect(PopupWindow(ACombo.DropDownPopup()), &r);
     return POINT { r.left + 40, r.top + static_cast<LONG>(ACombo.ItemHeight() * (AIndex + 0.5f)) };
 }
 
@@ -181,7 +112,7 @@ TEST_F(PopupInput, NonStayingPopupStaysBesideWhatWasUnseenWhenItOpenedUntilTheUs
         SetCursorPos(320, 300);
         popup->Popup();
         ASSERT_TRUE(SettleUntil([&] { return Shown(popup); }));
-        const HWND window = WindowOf(popup);
+        const HWND window = PopupWindow(popup);
         // Many ticks of the popup's watch.
         LetTimePass(400);
         EXPECT_TRUE(Shown(popup)) << "closed by itself";
@@ -269,6 +200,7 @@ struct TOuter {
         back->Fill()->SetColor(u"#FFFFF4C2");
         back->SetParent(Popup);
         Combo = AOwner.NewCombo(*Popup, 20, 20);
+        Combo->SetItemIndex(0);
         Combo->OnChange = TNotifyEvent([this](TObject*) { ++Told; });
     }
     bool Open()
@@ -315,7 +247,7 @@ TEST_F(PopupInput, ComboBoxInANonStayingPopupChoosesWhileThePopupStaysOpen)
     // A click elsewhere closes both.
     const HWND list = OpenList(*outer.Combo);
     ASSERT_NE(list, nullptr);
-    const HWND outerWindow = WindowOf(outer.Popup);
+    const HWND outerWindow = PopupWindow(outer.Popup);
     SendClickAt(owner.Empty());
     EXPECT_TRUE(SettleUntil([&] { return Gone(drop, list) && Gone(outer.Popup, outerWindow); }))
         << "a click on the owner form left a popup open";
@@ -332,7 +264,7 @@ TEST_F(PopupInput, AnotherProgramClosesAComboBoxListAndThePopupItIsIn)
     ASSERT_TRUE(outer.Open());
     const HWND list = OpenList(*outer.Combo);
     ASSERT_NE(list, nullptr);
-    const HWND outerWindow = WindowOf(outer.Popup);
+    const HWND outerWindow = PopupWindow(outer.Popup);
     SendClickAt(other.Inside());
     EXPECT_TRUE(SettleUntil([&] { return Gone(outer.Combo->DropDownPopup(), list) && Gone(outer.Popup, outerWindow); }))
         << "a popup stays over the other program";
@@ -387,7 +319,7 @@ TEST_F(PopupInput, KeyboardComesBackToTheOwnerAfterAMessagePopupAnsweredByEnter)
             had = owner.Combo;
         } else {
             ask->OnClick = TNotifyEvent(popupMessage);
-            SendClickAt(Middle(*ask));
+            SendClickAt(ScreenCentre(*ask));
             had = ask;
         }
         ASSERT_TRUE(SettleUntil([&] { return answer != mrNone; })) << "the message popup was not answered";
@@ -426,7 +358,7 @@ TEST_F(PopupInput, HeldRepeatButtonStopsWithItsWindowAndLetsGoOfTheMouse)
         button->OnClick = TNotifyEvent([&](TObject*) {
             if (++clicks == 3) c.Act(owner);
         });
-        const POINT at = Middle(*button);
+        const POINT at = ScreenCentre(*button);
         SendMouseButton(at, true);
         ASSERT_TRUE(SettleUntil([&] { return clicks >= 3; })) << "the held button did not repeat";
         SettleInput();
@@ -482,7 +414,7 @@ TEST_F(PopupInput, ScrollBarFreedWhileItsGrooveIsHeldLetsGoOfTheMouse)
     ASSERT_TRUE(SettleUntil([&] { return bar->Track() != nullptr; })) << "the scroll bar has no groove";
     int pages = 0;
     bar->OnChange = TNotifyEvent([&](TObject*) { ++pages; });
-    const POINT at = At(*bar->Track(), bar->Track()->Width() - 4, bar->Track()->Height() / 2);
+    const POINT at = ScreenPoint(*bar->Track(), bar->Track()->Width() - 4, bar->Track()->Height() / 2);
     SendMouseButton(at, true);
     ASSERT_TRUE(SettleUntil([&] { return pages >= 2; })) << "the held groove did not page";
     ASSERT_NE(GetCapture(), nullptr);
