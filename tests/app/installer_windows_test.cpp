@@ -270,7 +270,9 @@ protected:
         PostKey(scene, VK_RETURN);
         Settle(SceneWindow(scene));
         ASSERT_EQ(wizard->ShownPage(), 1);
-        if (AWay == TWayOut::SpaceOnFocus) ASSERT_TRUE(TabTo(scene, wizard->ButtonExit)) << "Tab reaches Cancel";
+        if (AWay == TWayOut::SpaceOnFocus) {
+            ASSERT_TRUE(TabTo(scene, wizard->ButtonExit)) << "Tab reaches Cancel";
+        }
         bool asked = false;
         OnPump = [&] {
             if (asked || wizard->CurrentStep != 3) return;
