@@ -1,7 +1,8 @@
 # Sourced by the run and test scripts: one Wine session for a build tree.
 #   wine_session_start <tree>  makes the prefix if needed, starts a persistent
 #                              wineserver (each program then starts in about
-#                              0.1 s instead of 3 s) and, without a display,
+#                              0.1 s instead of 3 s), keeps Wine's desktop
+#                              up for the session and, without a display,
 #                              an Xvfb server; exports WINEPREFIX and DISPLAY
 # The prefix is the tree's test prefix, <tree>/wineprefix, unless
 # DBINST_WINEPREFIX names another (the run command keeps its own).
@@ -47,11 +48,38 @@ wine_session_start() {
     # A server already running for this prefix (another session on the
     # same tree) answers 2 and serves this session too.
     /usr/lib/wine/wineserver -p >"$tree/wineserver.log" 2>&1 </dev/null || [ $? -eq 2 ]
-    # One program first, alone: the server and Wine's own services (the
+    # Wine's desktop process ends about a second after the last program
+    # using the desktop, and the next program to need one starts it again,
+    # handing it that program's output. Whoever reads that output to its end
+    # (CTest, a pipe) then waits for the desktop too: a test that started it
+    # ran into its timeout, its own work long done, while other tests kept
+    # the desktop in use. So one program stays for the whole session and
+    # holds the desktop, started by it with its output going nowhere:
+    # cmd.exe pausing on a pipe that never delivers (opened read-write, so
+    # that a writer always exists). Ending the server ends it.
+    # It comes first and alone: the server and Wine's own services (the
     # desktop among them) are up before the tests start in parallel. The
     # display must exist by then: a desktop started without one stays
     # broken for the whole session, and no window can be made.
-    /usr/lib/wine/wine64 cmd.exe /c exit >/dev/null 2>&1 </dev/null || true
+    local hold fd i
+    hold=$(mktemp -u "${TMPDIR:-/tmp}/wine-desktop.XXXXXX")
+    mkfifo "$hold"
+    exec {fd}<>"$hold"
+    rm -f "$hold"
+    hold=$(mktemp "${TMPDIR:-/tmp}/wine-desktop.XXXXXX")
+    /usr/lib/wine/wine64 cmd.exe /c "echo ready& pause" <&"$fd" >"$hold" 2>/dev/null &
+    exec {fd}<&-
+    # It has joined the desktop once it prints.
+    for i in $(seq 1 1200); do
+        grep -q ready "$hold" && break
+        sleep 0.1
+    done
+    if ! grep -q ready "$hold"; then
+        rm -f "$hold"
+        echo "wine-session: Wine started no program in two minutes (prefix $WINEPREFIX)" >&2
+        return 1
+    fi
+    rm -f "$hold"
 }
 
 wine_session_stop() {
