@@ -19,6 +19,13 @@ include("${DBINST_DEPS_CACHE}/deps.cmake")
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
 add_subdirectory(${DBINST_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+if(DBINST_WINDOWS)
+    # Test code only, optimised as lightly as the tests themselves
+    # (tests/CMakeLists.txt says why).
+    foreach(gtest_target gtest gtest_main gmock gmock_main)
+        target_compile_options(${gtest_target} PRIVATE -O1)
+    endforeach()
+endif()
 
 if(DBINST_WINDOWS)
     add_library(boost_headers INTERFACE)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The README's test command: sets up every dependency (once per machine),
 # builds both trees and runs every test of both.
-#   native  - under AddressSanitizer and UndefinedBehaviorSanitizer
+#   native  - under AddressSanitizer and UndefinedBehaviorSanitizer, run
+#             beside the Windows tests at a lower priority
 #   windows - under Wine in the tree's private prefix, with a persistent
 #             wineserver and an Xvfb display for the run
 # Usage: scripts/test.sh [--windows] [--busy CPUS [--loops N]] [-R REGEX]
@@ -68,7 +69,6 @@ if [ "$native" = 1 ]; then
     echo "== native tree"
     build_tree native
     list_tests "$root/native" "$root/native/Testing/test-list.json"
-    ctest --test-dir "$root/native" --output-on-failure -j "$jobs" "${select[@]}"
 fi
 
 echo "== windows tree"
@@ -78,16 +78,51 @@ tree="$root/windows"
 source "$here/scripts/wine-session.sh"
 # shellcheck source=scripts/bench-lib.sh
 source "$here/scripts/bench-lib.sh"
+native_pid=
 stop_all() {
+    # A run that ends early takes the native tests down with it.
+    if [ -n "$native_pid" ]; then kill -- "-$native_pid" 2>/dev/null || true; fi
     stop_busy_cores
     wine_session_stop
 }
 trap stop_all EXIT
+
+# The native tests run beside the Windows tests, at a lower priority. Most
+# Windows tests wait on Wine and on their windows, and the window tests run
+# one at a time behind the screen lock: on two cores the processors were
+# idle three quarters of the run's last minutes, while the native tests,
+# run before, kept both busy for five. Now they take the time the Windows
+# tests leave. Their output is shown, whole, once both have ended.
+native_log="$root/native/Testing/test-run.log"
+if [ "$native" = 1 ]; then
+    echo "== native tests started, beside the Windows tests (their output follows theirs)"
+    # Its own process group, so that stop_all ends every test it started.
+    setsid nice -n 10 ctest --test-dir "$root/native" --output-on-failure -j "$jobs" "${select[@]}" \
+        >"$native_log" 2>&1 </dev/null &
+    native_pid=$!
+fi
+# The run's end: the native tests' verdict joins the Windows tests' one
+# (<status>, 0 when they passed), and a run where both passed checks the
+# docs.
+finish() { # <status>
+    local status=$1 native_status=0
+    if [ -n "$native_pid" ]; then
+        wait "$native_pid" || native_status=$?
+        native_pid=
+        echo "== native tests"
+        cat "$native_log"
+        if [ "$native_status" != 0 ]; then
+            echo "== the native tests did not all pass (CTest exit $native_status): the run fails"
+            [ "$status" != 0 ] || status=$native_status
+        fi
+    fi
+    [ "$status" != 0 ] || check_docs
+    exit "$status"
+}
 if [ -n "$busy" ]; then
     # This shell first, so that everything the session starts is pinned.
     taskset -pc "$busy" $$ >/dev/null
     jobs=$(nproc)
-    keep_cores_busy "$busy" "$loops"
 fi
 wine_session_start "$tree"
 echo "Wine session: prefix $WINEPREFIX, display $DISPLAY"
@@ -124,6 +159,13 @@ run_windows() { # <report> [ctest arguments...]
 # or did not run fails the run (scripts/test-verdict.py).
 list="$tree/Testing/test-list.json"
 list_tests "$tree" "$list"
+# The busy loops start once the tests are listed: listing starts every test
+# program of the tree (the selected tests' and all others') under Wine, and
+# the run then reuses that listing. What must hold on a busy machine is the
+# tests' verdict; listing there took longer than the tests.
+if [ -n "$busy" ]; then
+    keep_cores_busy "$busy" "$loops"
+fi
 junit="$tree/Testing/test-run.xml"
 rerun="$tree/Testing/test-rerun.txt"
 status=0
@@ -133,18 +175,16 @@ python3 "$verdict" first "$list" "$junit" "$junit.log" "$rerun" || judged=$?
 if [ "$judged" = 0 ]; then
     if [ "$status" != 0 ]; then
         echo "== CTest failed (exit $status) though every test passed: the run fails"
-        exit "$status"
     fi
-    check_docs
-    exit 0
+    finish "$status"
 fi
-[ "$judged" = 10 ] || exit 1
+[ "$judged" = 10 ] || finish 1
 echo "== $(wc -l <"$rerun") failed without output within seconds (Wine did not start them), run once more:"
 sed 's/^/  /' "$rerun"
 regex=$(sed 's/[][\\.^$*+?(){}|]/\\&/g; s/.*/^&$/' "$rerun" | paste -sd'|')
 again="$tree/Testing/test-rerun.xml"
 status=0
 run_windows "$again" -R "$regex" || status=$?
-python3 "$verdict" again "$list" "$again" "$again.log" "$rerun"
-[ "$status" = 0 ] || { echo "== CTest failed (exit $status): the run fails"; exit "$status"; }
-check_docs
+python3 "$verdict" again "$list" "$again" "$again.log" "$rerun" || finish 1
+[ "$status" = 0 ] || echo "== CTest failed (exit $status): the run fails"
+finish "$status"
