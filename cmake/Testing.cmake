@@ -8,6 +8,12 @@
 #   named shared memory). PROPERTIES are further CTest properties of every
 #   test of the program; a list value cannot go there (the discovery splits
 #   it), which is why the locks have their own argument.
+#   Window tests hold one of two screens: scene_screen, the session's first
+#   (the tree's prefix), or scene_screen_2, its second (the tree's second
+#   prefix on a display of its own, chosen by wine-run.sh from DBINST_SCREEN,
+#   which the lock sets here). A test of one screen runs beside one of the
+#   other: a screen's window tests take turns, and the two turns halve the
+#   run's longest wait.
 include(GoogleTest)
 
 # Every test's timeout, in seconds, unless it declares a longer one: a test
@@ -42,9 +48,14 @@ function(dbinst_add_test name)
         # Runs in CTest after the discovery's own include file, which has
         # listed the program's tests in ${name}_TESTS by then.
         set(locks_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_locks.cmake)
+        set(screen "")
+        if("scene_screen_2" IN_LIST T_LOCKS)
+            set(screen "    set_property(TEST \"\${test}\" APPEND PROPERTY ENVIRONMENT DBINST_SCREEN=2)\n")
+        endif()
         file(WRITE ${locks_file}
             "foreach(test IN LISTS ${name}_TESTS)\n"
             "    set_tests_properties(\"\${test}\" PROPERTIES RESOURCE_LOCK \"${T_LOCKS}\")\n"
+            "${screen}"
             "endforeach()\n")
         set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${locks_file})
     endif()

@@ -49,7 +49,10 @@ esac
 # shellcheck source=scripts/wine-session.sh
 source "$here/scripts/wine-session.sh"
 trap wine_session_stop EXIT
-wine_session_start "$tree"
+# A CTest run may select window tests of both screens (cmake/Testing.cmake).
+screens=1
+[ "$(basename -- "$1")" = ctest ] && screens=2
+wine_session_start "$tree" "$screens"
 set +e
 "${command[@]}"
 code=$?

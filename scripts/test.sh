@@ -124,8 +124,8 @@ if [ -n "$busy" ]; then
     taskset -pc "$busy" $$ >/dev/null
     jobs=$(nproc)
 fi
-wine_session_start "$tree"
-echo "Wine session: prefix $WINEPREFIX, display $DISPLAY"
+wine_session_start "$tree" 2
+echo "Wine session: prefix $WINEPREFIX, display $DISPLAY; second screen on display $DBINST_SCREEN2_DISPLAY"
 
 check_docs() {
     if [ "$native" = 1 ] && [ ${#select[@]} = 0 ] && [ -z "$busy" ]; then

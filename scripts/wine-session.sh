@@ -1,53 +1,54 @@
 # Sourced by the run and test scripts: one Wine session for a build tree.
-#   wine_session_start <tree>  makes the prefix if needed, starts a persistent
-#                              wineserver (each program then starts in about
-#                              0.1 s instead of 3 s), keeps Wine's desktop
-#                              up for the session and, without a display,
-#                              an Xvfb server; exports WINEPREFIX and DISPLAY
-# The prefix is the tree's test prefix, <tree>/wineprefix, unless
+#   wine_session_start <tree> [2]
+#       makes the prefix if needed, starts a persistent wineserver (each
+#       program then starts in about 0.1 s instead of 3 s), keeps Wine's
+#       desktop up for the session and, without a display, an Xvfb server;
+#       exports WINEPREFIX and DISPLAY. With 2, a second screen as well: the
+#       tree's second prefix <tree>/wineprefix-2 with a server, a desktop
+#       and an Xvfb display of its own (exported as DBINST_SCREEN2_DISPLAY),
+#       where the tests that hold the lock scene_screen_2 run (wine-run.sh),
+#       while other window tests run on the first.
+# The first prefix is the tree's test prefix, <tree>/wineprefix, unless
 # DBINST_WINEPREFIX names another (the run command keeps its own).
-#   wine_session_stop          stops what start started
+#   wine_session_stop
+#       stops what start started
 _ws_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-_ws_xvfb_pid=
+_ws_xvfb_pids=()
+_ws_prefixes=()
 
-wine_session_start() {
-    # Wine takes only an absolute prefix, and the prefix's drive links must
-    # not depend on where the caller stood.
-    local tree
-    tree=$(cd "$1" && pwd)
-    export WINEPREFIX="${DBINST_WINEPREFIX:-$tree/wineprefix}" WINEDEBUG=-all LC_ALL=C.UTF-8 LANG=C.UTF-8
-    "$_ws_here/wine-prefix.sh" "$WINEPREFIX" "$tree"
-    if [ -z "${DISPLAY:-}" ]; then
-        # A display of our own. Other trees may run sessions at the same
-        # time: take the first display number whose server really starts
-        # (Xvfb takes its lock file atomically and exits when it is taken).
-        local n i
-        for n in $(seq 90 190); do
-            [ -e "/tmp/.X$n-lock" ] && continue
-            Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$tree/xvfb.log" 2>&1 &
-            _ws_xvfb_pid=$!
-            for i in $(seq 1 100); do
-                [ -S "/tmp/.X11-unix/X$n" ] && break
-                kill -0 "$_ws_xvfb_pid" 2>/dev/null || break
-                sleep 0.05
-            done
-            if kill -0 "$_ws_xvfb_pid" 2>/dev/null && [ -S "/tmp/.X11-unix/X$n" ]; then
-                export DISPLAY=":$n"
-                break
-            fi
-            _ws_xvfb_pid=
+# Starts an Xvfb display and prints its name. Other trees may run sessions
+# at the same time: it takes the first display number whose server really
+# starts (Xvfb takes its lock file atomically and exits when it is taken).
+_ws_start_xvfb() { # <log>
+    local n i pid
+    for n in $(seq 90 190); do
+        [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$1" 2>&1 &
+        pid=$!
+        for i in $(seq 1 100); do
+            [ -S "/tmp/.X11-unix/X$n" ] && break
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.05
         done
-        if [ -z "${DISPLAY:-}" ]; then
-            echo "wine-session: cannot start an Xvfb display" >&2
-            return 1
+        if kill -0 "$pid" 2>/dev/null && [ -S "/tmp/.X11-unix/X$n" ]; then
+            _ws_xvfb_pids+=("$pid")
+            _ws_display=":$n"
+            return 0
         fi
-    fi
+    done
+    echo "wine-session: cannot start an Xvfb display" >&2
+    return 1
+}
+
+# One screen: the server of WINEPREFIX, and its desktop on DISPLAY.
+_ws_start_screen() { # <log folder>
+    _ws_prefixes+=("$WINEPREFIX")
     # In the foreground: the server puts itself in the background once its
     # socket is ready, so no program below can start a short-lived one of
     # its own first.
     # A server already running for this prefix (another session on the
     # same tree) answers 2 and serves this session too.
-    /usr/lib/wine/wineserver -p >"$tree/wineserver.log" 2>&1 </dev/null || [ $? -eq 2 ]
+    /usr/lib/wine/wineserver -p >"$1/wineserver$2.log" 2>&1 </dev/null || [ $? -eq 2 ]
     # Wine's desktop process ends about a second after the last program
     # using the desktop, and the next program to need one starts it again,
     # handing it that program's output. Whoever reads that output to its end
@@ -82,11 +83,42 @@ wine_session_start() {
     rm -f "$hold"
 }
 
+wine_session_start() {
+    # Wine takes only an absolute prefix, and the prefix's drive links must
+    # not depend on where the caller stood.
+    local tree screens=${2:-1}
+    tree=$(cd "$1" && pwd)
+    export WINEDEBUG=-all LC_ALL=C.UTF-8 LANG=C.UTF-8
+    if [ "$screens" = 2 ]; then
+        # The second screen first, in a subshell of its own environment:
+        # its prefix and display are not the ones this shell exports.
+        "$_ws_here/wine-prefix.sh" "$tree/wineprefix-2" "$tree"
+        _ws_start_xvfb "$tree/xvfb-2.log"
+        DBINST_SCREEN2_DISPLAY=$_ws_display
+        (export WINEPREFIX="$tree/wineprefix-2" DISPLAY="$DBINST_SCREEN2_DISPLAY"
+         _ws_start_screen "$tree" -2)
+        _ws_prefixes+=("$tree/wineprefix-2")
+        export DBINST_SCREEN2_DISPLAY
+    fi
+    export WINEPREFIX="${DBINST_WINEPREFIX:-$tree/wineprefix}"
+    "$_ws_here/wine-prefix.sh" "$WINEPREFIX" "$tree"
+    if [ -z "${DISPLAY:-}" ]; then
+        _ws_start_xvfb "$tree/xvfb.log"
+        export DISPLAY=$_ws_display
+    fi
+    _ws_start_screen "$tree" ""
+}
+
 wine_session_stop() {
-    # Killing is asynchronous: wait until the server is gone, so that a
+    # Killing is asynchronous: wait until each server is gone, so that a
     # session started right after does not take a dying server for its own.
-    /usr/lib/wine/wineserver -k 2>/dev/null || true
-    /usr/lib/wine/wineserver -w 2>/dev/null || true
-    if [ -n "$_ws_xvfb_pid" ]; then kill "$_ws_xvfb_pid" 2>/dev/null || true; fi
-    _ws_xvfb_pid=
+    local prefix pid
+    for prefix in "${_ws_prefixes[@]}"; do
+        WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
+        WINEPREFIX=$prefix /usr/lib/wine/wineserver -w 2>/dev/null || true
+    done
+    _ws_prefixes=()
+    for pid in "${_ws_xvfb_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    _ws_xvfb_pids=()
+    unset DBINST_SCREEN2_DISPLAY
 }

@@ -283,10 +283,11 @@ int RunDesignModePage()
     timer.SetInterval(150);
     timer.SetOnTimer(TNotifyEvent([&](TObject*) {
         // The timer also runs inside the menu's loop, before the editor
-        // opens: it waits for it, a few seconds at the most.
+        // opens: it waits for it, a minute at the most (a limit no machine
+        // should reach: a timer that gave up would leave the editor open).
         TzfTabOrderEditor* editor = TzfTabOrderEditor::Active();
         if (!editor) {
-            if (++ticks > 40) timer.SetEnabled(false);
+            if (++ticks > 400) timer.SetEnabled(false);
             return;
         }
         timer.SetEnabled(false);
@@ -297,7 +298,17 @@ int RunDesignModePage()
         for (int i = 0; i < editor->List()->GetCount(); ++i)
             std::printf(" %s", WideToUtf8(editor->List()->ItemByIndex(i)->GetText()).c_str());
         std::printf(" (chosen %d)\n", editor->List()->ItemIndex());
-        ClickAt(ScreenMiddle(editorScene, *editor->DownButton()));
+        // The click goes to whichever window of this program is under the
+        // point (or holds the mouse): on a busy machine that was once still
+        // not the editor when its first tick came, and the click was lost.
+        const POINT down = ScreenMiddle(editorScene, *editor->DownButton());
+        const auto editorWindow = static_cast<HWND>(editor->Form()->Handle());
+        const bool underPointer = SettleUntil([&] {
+            const HWND at = MouseWindowAt(down);
+            return at && (at == editorWindow || IsChild(editorWindow, at));
+        });
+        Check(underPointer, "the editor's Down button came under the pointer");
+        ClickAt(down);
         std::printf("editor rows after:");
         for (int i = 0; i < editor->List()->GetCount(); ++i)
             std::printf(" %s", WideToUtf8(editor->List()->ItemByIndex(i)->GetText()).c_str());
