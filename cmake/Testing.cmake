@@ -33,6 +33,12 @@ endif()
 
 function(dbinst_add_test name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS;LOCKS;PROPERTIES" ${ARGN})
+    if("scene_screen_2" IN_LIST T_LOCKS)
+        if("ENVIRONMENT" IN_LIST T_PROPERTIES)
+            message(FATAL_ERROR "${name}: the tests of the second screen have their environment set here")
+        endif()
+        list(APPEND T_PROPERTIES ENVIRONMENT DBINST_SCREEN=2)
+    endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -48,14 +54,9 @@ function(dbinst_add_test name)
         # Runs in CTest after the discovery's own include file, which has
         # listed the program's tests in ${name}_TESTS by then.
         set(locks_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_locks.cmake)
-        set(screen "")
-        if("scene_screen_2" IN_LIST T_LOCKS)
-            set(screen "    set_property(TEST \"\${test}\" APPEND PROPERTY ENVIRONMENT DBINST_SCREEN=2)\n")
-        endif()
         file(WRITE ${locks_file}
             "foreach(test IN LISTS ${name}_TESTS)\n"
             "    set_tests_properties(\"\${test}\" PROPERTIES RESOURCE_LOCK \"${T_LOCKS}\")\n"
-            "${screen}"
             "endforeach()\n")
         set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${locks_file})
     endif()
