@@ -50,14 +50,25 @@ function(dbinst_add_test name)
         DISCOVERY_TIMEOUT ${DBINST_TEST_TIMEOUT}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         PROPERTIES TIMEOUT ${DBINST_TEST_TIMEOUT} ${T_PROPERTIES})
+    # What is set when CTest runs, after the discovery's own include file
+    # has listed the program's tests in ${name}_TESTS: the locks, and the
+    # timeout times DBINST_TEST_TIMEOUT_SCALE from the environment
+    # (scripts/test.sh --busy: on a core shared with N busy loops a test
+    # gets as little as one (N+1)th of it, and one of 17 s took 290 s, so
+    # the limit that catches a hang grows with the load rather than end a
+    # test that is only slow).
+    set(locks "")
     if(T_LOCKS)
-        # Runs in CTest after the discovery's own include file, which has
-        # listed the program's tests in ${name}_TESTS by then.
-        set(locks_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_locks.cmake)
-        file(WRITE ${locks_file}
-            "foreach(test IN LISTS ${name}_TESTS)\n"
-            "    set_tests_properties(\"\${test}\" PROPERTIES RESOURCE_LOCK \"${T_LOCKS}\")\n"
-            "endforeach()\n")
-        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${locks_file})
+        set(locks " RESOURCE_LOCK \"${T_LOCKS}\"")
     endif()
+    set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_props.cmake)
+    file(WRITE ${props_file}
+        "set(timeout ${DBINST_TEST_TIMEOUT})\n"
+        "if(\"\$ENV{DBINST_TEST_TIMEOUT_SCALE}\" MATCHES \"^[1-9][0-9]*$\")\n"
+        "    math(EXPR timeout \"\${timeout} * \$ENV{DBINST_TEST_TIMEOUT_SCALE}\")\n"
+        "endif()\n"
+        "foreach(test IN LISTS ${name}_TESTS)\n"
+        "    set_tests_properties(\"\${test}\" PROPERTIES TIMEOUT \${timeout}${locks})\n"
+        "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
 endfunction()

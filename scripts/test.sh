@@ -123,6 +123,9 @@ if [ -n "$busy" ]; then
     # This shell first, so that everything the session starts is pinned.
     taskset -pc "$busy" $$ >/dev/null
     jobs=$(nproc)
+    # A test may get as little as one (loops+1)th of a core: its timeout,
+    # which is there to catch a hang, grows as much (cmake/Testing.cmake).
+    export DBINST_TEST_TIMEOUT_SCALE=$((loops + 1))
 fi
 wine_session_start "$tree" 2
 echo "Wine session: prefix $WINEPREFIX, display $DISPLAY; second screen on display $DBINST_SCREEN2_DISPLAY"
