@@ -1120,9 +1120,14 @@ TEST_F(InstallerWindows, StartUpPaintsTheWholeWindowOnce)
     EXPECT_FALSE(wizard->RadioButtonChoosePathMainOne->Visible()) << "no installation looked for while hidden";
     wizard->Show();
     EXPECT_FALSE(wizard->RadioButtonChoosePathMainOne->Visible()) << "no installation looked for before the first paint";
-    // The program's loop, for as long as the page's animations take.
-    const DWORD until = GetTickCount() + 1500;
-    while (static_cast<LONG>(until - GetTickCount()) > 0) {
+    // The program's loop for as long as the page's animations take, and
+    // on until the installation is found behind the page: the search
+    // starts after the first paint, and on a busy core it took longer than
+    // the animations. A minute is far above what any machine takes; past
+    // it, the checks below say what is missing.
+    const DWORD start = GetTickCount();
+    auto found = [&] { return wizard->RadioButtonChoosePathMainOne->Visible(); };
+    while (GetTickCount() - start < 1500 || (!found() && GetTickCount() - start < 60000)) {
         ProcessPendingMessages();
         Sleep(5);
     }
