@@ -16,7 +16,7 @@ _ws_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 _ws_xvfb_pids=()
 _ws_prefixes=()
 
-# Starts an Xvfb display and prints its name. Other trees may run sessions
+# Starts an Xvfb display and leaves its name in _ws_display. Other trees may run sessions
 # at the same time: it takes the first display number whose server really
 # starts (Xvfb takes its lock file atomically and exits when it is taken).
 _ws_start_xvfb() { # <log>
@@ -40,8 +40,9 @@ _ws_start_xvfb() { # <log>
     return 1
 }
 
-# One screen: the server of WINEPREFIX, and its desktop on DISPLAY.
-_ws_start_screen() { # <log folder>
+# One screen: the server of WINEPREFIX, and its desktop on DISPLAY; the
+# server's log is <log folder>/wineserver<suffix>.log.
+_ws_start_screen() { # <log folder> <suffix>
     _ws_prefixes+=("$WINEPREFIX")
     # In the foreground: the server puts itself in the background once its
     # socket is ready, so no program below can start a short-lived one of
@@ -54,8 +55,10 @@ _ws_start_screen() { # <log folder>
     # handing it that program's output. Whoever reads that output to its end
     # (CTest, a pipe) then waits for the desktop too: a test that started it
     # ran into its timeout, its own work long done, while other tests kept
-    # the desktop in use. So one program stays for the whole session and
-    # holds the desktop, started by it with its output going nowhere:
+    # the desktop in use. wine-run.sh keeps a caller's pipe from Wine for
+    # every program; this saves each test the desktop's restart. One
+    # program stays for the whole session and holds the desktop, started
+    # by it with its output going nowhere:
     # cmd.exe pausing on a pipe that never delivers (opened read-write, so
     # that a writer always exists). Ending the server ends it.
     # It comes first and alone: the server and Wine's own services (the
