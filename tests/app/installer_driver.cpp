@@ -145,10 +145,10 @@ std::string DescribeProcessWindows(DWORD AProcess)
 
 bool WaitUntil(const std::function<bool()>& APredicate, DWORD ATimeoutMs)
 {
-    const DWORD start = GetTickCount();
+    const DWORD start = GetTickCount(), limit = ATimeoutMs * WaitScale();
     for (;;) {
         if (APredicate()) return true;
-        if (GetTickCount() - start > ATimeoutMs) return false;
+        if (GetTickCount() - start > limit) return false;
         Sleep(25);
     }
 }

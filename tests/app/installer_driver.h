@@ -123,7 +123,8 @@ void PostClose(HWND ATop);
 // window (the deepest visible child there); APoint becomes its client point.
 HWND TargetAt(HWND ATop, POINT& APoint);
 
-// Keeps polling APredicate every 25 ms until it holds or the time is out.
+// Keeps polling APredicate every 25 ms until it holds or ATimeoutMs (times
+// WaitScale: longer on a busy machine) has passed.
 bool WaitUntil(const std::function<bool()>& APredicate, DWORD ATimeoutMs);
 
 // ---------------------------------------------------------------- [SECTION] Screen captures

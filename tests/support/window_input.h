@@ -34,6 +34,19 @@ inline HWND FocusWindow(DWORD AThread = 0)
     return GetGUIThreadInfo(AThread ? AThread : GetCurrentThreadId(), &info) ? info.hwndFocus : nullptr;
 }
 
+// How many times longer than on an idle machine a wait may run before it
+// counts as a hang: the factor the test run scales its timeouts by when it
+// shares each core with busy loops (DBINST_TEST_TIMEOUT_SCALE, set by
+// scripts/test.sh --busy), 1 otherwise. A bound is there to turn a hang
+// into a clear failure before the timeout ends the program, so it grows
+// with the timeout.
+inline DWORD WaitScale()
+{
+    const char* scale = std::getenv("DBINST_TEST_TIMEOUT_SCALE");
+    const long value = scale ? std::strtol(scale, nullptr, 10) : 1;
+    return value >= 1 && value <= 1000 ? static_cast<DWORD>(value) : 1;
+}
+
 // Input or frames still waiting after SettleInput's minute.
 inline void ReportUnsettled()
 {
@@ -64,11 +77,11 @@ inline bool InputOrFrameWaiting()
 // test settles through here and none could be trusted to look.
 inline bool SettleInput()
 {
-    const DWORD start = GetTickCount();
+    const DWORD start = GetTickCount(), limit = 60000 * WaitScale();
     do {
         ProcessPendingMessages();
         if (!InputOrFrameWaiting()) return true;
-    } while (GetTickCount() - start < 60000);
+    } while (GetTickCount() - start < limit);
     ReportUnsettled();
     return false;
 }
@@ -76,15 +89,15 @@ inline bool SettleInput()
 // Lets the messages through until ACondition holds, for what comes from
 // outside the program's queue (the window system's activation after a
 // click through the input queue, a timer's repeats, another thread); false
-// when it still does not after ALimitMs, a limit far above what any
-// machine takes.
-inline bool SettleUntil(const std::function<bool()>& ACondition, DWORD ALimitMs = 20000)
+// when it still does not after ALimitMs (times WaitScale), a limit far
+// above what any machine takes: a loaded one took over 20 s to open a list.
+inline bool SettleUntil(const std::function<bool()>& ACondition, DWORD ALimitMs = 60000)
 {
-    const DWORD start = GetTickCount();
+    const DWORD start = GetTickCount(), limit = ALimitMs * WaitScale();
     for (;;) {
         SettleInput();
         if (ACondition()) return true;
-        if (GetTickCount() - start >= ALimitMs) return false;
+        if (GetTickCount() - start >= limit) return false;
         Sleep(1);
     }
 }

@@ -193,7 +193,7 @@ bool LeaveForAnotherProgram(TDemo& ADemo, TzfStringComboBox& ACombo)
     const POINT at = other.Inside();
     SendClickAt(at);
     // The drop-down's window goes within a generous bound.
-    SettleUntil([&popup] { return !popup.IsOpen(); }, 5000);
+    SettleUntil([&popup] { return !popup.IsOpen(); });
     Note(std::string("drop-down ") + (popup.IsOpen() ? "still open over another program" : "closed when another program was clicked"));
     pictured = PictureScreen(ADemo, { &popup }, other.Window(), u"lists_demo_left_closed.png") && pictured;
     return pictured;
@@ -206,7 +206,7 @@ bool UseTheFlyout(TDemo& ADemo)
     TzfStringComboBox& format = *ADemo.Format;
     TzfPopup& list = *format.DropDownPopup();
     ADemo.RealClick(TDemo::Middle(*ADemo.Options));
-    SettleUntil([&] { return flyout.IsOpen(); }, 5000);
+    SettleUntil([&] { return flyout.IsOpen(); });
     Note(std::string("flyout ") + (flyout.IsOpen() ? "open" : "missing"));
     if (!flyout.IsOpen()) return false;
     const auto onScreen = [](TzfVisualObject& AObject, const TzfPoint& P) {
@@ -214,20 +214,20 @@ bool UseTheFlyout(TDemo& ADemo)
         return POINT { LONG(at.x), LONG(at.y) };
     };
     SendClickAt(onScreen(format, zfPoint(format.Width() / 2, format.Height() / 2)));
-    SettleUntil([&] { return list.IsOpen(); }, 5000);
+    SettleUntil([&] { return list.IsOpen(); });
     Note(std::string("format list ") + (list.IsOpen() ? "open" : "missing")
         + (flyout.IsOpen() ? " over the open flyout" : ", the flyout closed"));
     bool pictured = PictureScreen(ADemo, { &flyout, &list }, nullptr, u"lists_demo_flyout_open.png");
     if (!list.IsOpen()) return false;
     TzfListBoxItem& item = *format.DropDownList()->ItemByIndex(2); // "DWX 203"
     SendClickAt(onScreen(item, zfPoint(item.Width() / 2, item.Height() / 2)));
-    SettleUntil([&] { return !list.IsOpen(); }, 5000);
+    SettleUntil([&] { return !list.IsOpen(); });
     LetTimePass(300); // the flyout's watch looks a few times
     Note(std::string("format list ") + (list.IsOpen() ? "still open" : "closed")
         + (flyout.IsOpen() ? ", the flyout open" : ", the flyout closed"));
     pictured = PictureScreen(ADemo, { &flyout, &list }, nullptr, u"lists_demo_flyout_chosen.png") && pictured;
     ADemo.RealClick(zfPoint(400, 250)); // an empty place
-    SettleUntil([&] { return !flyout.IsOpen(); }, 5000);
+    SettleUntil([&] { return !flyout.IsOpen(); });
     Note(std::string("flyout ") + (flyout.IsOpen() ? "still open" : "closed by a click elsewhere"));
     return pictured;
 }
