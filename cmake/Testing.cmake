@@ -8,12 +8,20 @@
 #   named shared memory). PROPERTIES are further CTest properties of every
 #   test of the program; a list value cannot go there (the discovery splits
 #   it), which is why the locks have their own argument.
-#   Window tests hold one of two screens: scene_screen, the session's first
-#   (the tree's prefix), or scene_screen_2, its second (the tree's second
-#   prefix on a display of its own, chosen by wine-run.sh from DBINST_SCREEN,
-#   which the lock sets here). A test of one screen runs beside one of the
-#   other: a screen's window tests take turns, and the two turns halve the
-#   run's longest wait.
+#   Window tests hold one of two screens, each theirs alone: scene_screen,
+#   the session's first, or scene_screen_2, its second (the tree's prefixes
+#   wineprefix-1 and wineprefix-2, each with its own server and desktop on
+#   a display of its own, chosen by wine-run.sh from DBINST_SCREEN, which
+#   the lock sets here). A test of one screen runs beside one of the other:
+#   a screen's window tests take turns, and the two turns halve the run's
+#   longest wait. Every other test runs on the tree's own prefix: a test
+#   there that shows a window (a modal dialog closed by a hook) takes the
+#   activation on its desktop, and a window test there would lose the
+#   keyboard to it.
+#
+# dbinst_screen_test(<test> <lock>)
+#   The same for a test declared with add_test (a demo, a gallery): the
+#   lock, scene_screen or scene_screen_2, its screen and the timeout.
 include(GoogleTest)
 
 # Every test's timeout, in seconds, unless it declares a longer one: a test
@@ -31,13 +39,37 @@ if(DBINST_WINDOWS)
         @ONLY)
 endif()
 
+# The screen (1 or 2) of a test holding the locks ARGN, or nothing.
+function(_dbinst_screen_of out)
+    set(screen "")
+    if("scene_screen" IN_LIST ARGN)
+        set(screen 1)
+    endif()
+    if("scene_screen_2" IN_LIST ARGN)
+        set(screen 2)
+    endif()
+    set(${out} ${screen} PARENT_SCOPE)
+endfunction()
+
+function(dbinst_screen_test test lock)
+    _dbinst_screen_of(screen ${lock})
+    if(NOT screen)
+        message(FATAL_ERROR "${test}: ${lock} is no screen lock (scene_screen, scene_screen_2)")
+    endif()
+    set_tests_properties(${test} PROPERTIES RESOURCE_LOCK ${lock} ENVIRONMENT DBINST_SCREEN=${screen}
+        TIMEOUT ${DBINST_TEST_TIMEOUT})
+endfunction()
+
 function(dbinst_add_test name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS;LOCKS;PROPERTIES" ${ARGN})
-    if("scene_screen_2" IN_LIST T_LOCKS)
-        if("ENVIRONMENT" IN_LIST T_PROPERTIES)
-            message(FATAL_ERROR "${name}: the tests of the second screen have their environment set here")
-        endif()
-        list(APPEND T_PROPERTIES ENVIRONMENT DBINST_SCREEN=2)
+    # The locks and a window test's screen are set here alone, so that no
+    # window test can run on the screen of the others.
+    if("RESOURCE_LOCK" IN_LIST T_PROPERTIES OR "ENVIRONMENT" IN_LIST T_PROPERTIES)
+        message(FATAL_ERROR "${name}: locks go in LOCKS; the environment is set here")
+    endif()
+    _dbinst_screen_of(screen ${T_LOCKS})
+    if(screen)
+        list(APPEND T_PROPERTIES ENVIRONMENT DBINST_SCREEN=${screen})
     endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)

@@ -49,8 +49,9 @@ esac
 # shellcheck source=scripts/wine-session.sh
 source "$here/scripts/wine-session.sh"
 trap wine_session_stop EXIT
-# A CTest run may select window tests of both screens (cmake/Testing.cmake).
-screens=1
+# A CTest run may select window tests of both window screens
+# (cmake/Testing.cmake); a program started by hand needs none.
+screens=0
 [ "$(basename -- "$1")" = ctest ] && screens=2
 wine_session_start "$tree" "$screens"
 set +e

@@ -128,7 +128,7 @@ if [ -n "$busy" ]; then
     export DBINST_TEST_TIMEOUT_SCALE=$((loops + 1))
 fi
 wine_session_start "$tree" 2
-echo "Wine session: prefix $WINEPREFIX, display $DISPLAY; second screen on display $DBINST_SCREEN2_DISPLAY"
+echo "Wine session: prefix $WINEPREFIX, display $DISPLAY; window screens on displays $DBINST_SCREEN1_DISPLAY and $DBINST_SCREEN2_DISPLAY"
 
 check_docs() {
     if [ "$native" = 1 ] && [ ${#select[@]} = 0 ] && [ -z "$busy" ]; then

@@ -1,15 +1,16 @@
 # Sourced by the run and test scripts: one Wine session for a build tree.
-#   wine_session_start <tree> [2]
+#   wine_session_start <tree> [window screens]
 #       makes the prefix if needed, starts a persistent wineserver (each
 #       program then starts in about 0.1 s instead of 3 s), keeps Wine's
 #       desktop up for the session and, without a display, an Xvfb server;
-#       exports WINEPREFIX and DISPLAY. With 2, a second screen as well: the
-#       tree's second prefix <tree>/wineprefix-2 with a server, a desktop
-#       and an Xvfb display of its own (exported as DBINST_SCREEN2_DISPLAY),
-#       where the tests that hold the lock scene_screen_2 run (wine-run.sh),
-#       while other window tests run on the first.
-# The first prefix is the tree's test prefix, <tree>/wineprefix, unless
-# DBINST_WINEPREFIX names another (the run command keeps its own).
+#       exports WINEPREFIX and DISPLAY. With a number of window screens (1
+#       or 2), those as well: screen N is the tree's prefix
+#       <tree>/wineprefix-N with a server, a desktop and an Xvfb display of
+#       its own (exported as DBINST_SCREEN<N>_DISPLAY), where the tests that
+#       hold its lock (scene_screen, scene_screen_2) run (wine-run.sh). No
+#       other program shows a window there: a test that does (a modal dialog
+#       closed by a hook) runs on the first prefix, and took the keyboard
+#       from a window test when both shared it.
 #   wine_session_stop
 #       stops what start started
 _ws_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -89,20 +90,21 @@ _ws_start_screen() { # <log folder> <suffix>
 wine_session_start() {
     # Wine takes only an absolute prefix, and the prefix's drive links must
     # not depend on where the caller stood.
-    local tree screens=${2:-1}
+    local tree screens=${2:-0} n var
     tree=$(cd "$1" && pwd)
     export WINEDEBUG=-all LC_ALL=C.UTF-8 LANG=C.UTF-8
-    if [ "$screens" = 2 ]; then
-        # The second screen first, in a subshell of its own environment:
-        # its prefix and display are not the ones this shell exports.
-        "$_ws_here/wine-prefix.sh" "$tree/wineprefix-2" "$tree"
-        _ws_start_xvfb "$tree/xvfb-2.log"
-        DBINST_SCREEN2_DISPLAY=$_ws_display
-        (export WINEPREFIX="$tree/wineprefix-2" DISPLAY="$DBINST_SCREEN2_DISPLAY"
-         _ws_start_screen "$tree" -2)
-        _ws_prefixes+=("$tree/wineprefix-2")
-        export DBINST_SCREEN2_DISPLAY
-    fi
+    for n in $(seq 1 "$screens"); do
+        # Each window screen in a subshell of its own environment: its
+        # prefix and display are not the ones this shell exports.
+        "$_ws_here/wine-prefix.sh" "$tree/wineprefix-$n" "$tree"
+        _ws_start_xvfb "$tree/xvfb-$n.log"
+        var="DBINST_SCREEN${n}_DISPLAY"
+        printf -v "$var" '%s' "$_ws_display"
+        (export WINEPREFIX="$tree/wineprefix-$n" DISPLAY="${!var}"
+         _ws_start_screen "$tree" "-$n")
+        _ws_prefixes+=("$tree/wineprefix-$n")
+        export "${var?}"
+    done
     export WINEPREFIX="${DBINST_WINEPREFIX:-$tree/wineprefix}"
     "$_ws_here/wine-prefix.sh" "$WINEPREFIX" "$tree"
     if [ -z "${DISPLAY:-}" ]; then
@@ -123,5 +125,5 @@ wine_session_stop() {
     _ws_prefixes=()
     for pid in "${_ws_xvfb_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     _ws_xvfb_pids=()
-    unset DBINST_SCREEN2_DISPLAY
+    unset DBINST_SCREEN1_DISPLAY DBINST_SCREEN2_DISPLAY
 }

@@ -232,16 +232,23 @@ bool ChooseFolderInDialog(const TInstallerProcess& AProcess, const WideString& A
         // The dialog opens the tree down to the folder in its own time; OK
         // pressed before would answer the folder it started on, and on a
         // busy machine the installation would go to the user's home folder.
-        // A selection the tree's own filling overtook is asked for again.
+        // A selection the tree's own filling overtook is asked for again
+        // after 10 s, for as long as the wait's bound (WaitScale) allows.
+        // The 10 s between asks does not grow with the scale: a selection
+        // that was lost stays lost, and on a busy machine waiting longer
+        // for it only delays the next ask.
         const WideString folder = ExcludeTrailingPathDelimiter(AFolder);
         const WideString name = folder.substr(folder.find_last_of(u'\\') + 1);
         bool selected = false;
-        for (int ask = 0; written && !selected && ask < 6; ++ask) {
+        const DWORD start = GetTickCount(), limit = 60000 * WaitScale();
+        while (written && !selected && GetTickCount() - start < limit) {
             DWORD_PTR result = 0;
             if (!SendMessageTimeoutW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(remote), SMTO_NORMAL,
                                      30000, &result))
                 break;
-            selected = WaitUntil([&] { return SameText(SelectedFolderName(AProcess, dialog), name); }, 10000);
+            const DWORD asked = GetTickCount();
+            while (!(selected = SameText(SelectedFolderName(AProcess, dialog), name)) && GetTickCount() - asked < 10000)
+                Sleep(25);
         }
         VirtualFreeEx(AProcess.Handle(), remote, 0, MEM_RELEASE);
         if (!selected) return false;
