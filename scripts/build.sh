@@ -35,8 +35,14 @@ for arg in "$@"; do
     esac
 done
 
+# The native tree is a debug build with line tables only (-g1): a
+# sanitizer's report still names file and line, and the tree compiles in a
+# tenth less time. For a debugger's view of the variables, configure it
+# with -DCMAKE_CXX_FLAGS_DEBUG=-g.
+native_options=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
+
 case "$kind" in
-    native)  configure "$tree" -DCMAKE_BUILD_TYPE=Debug ;;
+    native)  configure "$tree" "${native_options[@]}" ;;
     windows) # The Windows build runs host tools of the native tree.
              configure "$tree" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" \
                  -DDBINST_NATIVE_TREE="$root/native"
@@ -46,7 +52,7 @@ case "$kind" in
                  # Only the native tree's files the chosen targets are made
                  # from (the host tools, each with what it links), as the
                  # Windows tree's own build graph names them.
-                 configure "$root/native" -DCMAKE_BUILD_TYPE=Debug
+                 configure "$root/native" "${native_options[@]}"
                  # The build file first made current: a target a changed
                  # CMakeLists.txt adds is not in it yet.
                  ninja -C "$tree" build.ninja >/dev/null

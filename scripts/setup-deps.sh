@@ -30,7 +30,7 @@ PACKAGES=(
     7zip
     libboost-dev libboost-filesystem-dev libboost-regex-dev
     googletest
-    ccache cmake ninja-build make g++ clang libclang-rt-dev
+    ccache cmake ninja-build make g++ clang libclang-rt-dev lld
     dpkg-dev
     python3
 )

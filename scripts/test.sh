@@ -2,7 +2,7 @@
 # The README's test command: sets up every dependency (once per machine),
 # builds both trees and runs every test of both.
 #   native  - under AddressSanitizer and UndefinedBehaviorSanitizer, run
-#             beside the Windows tests at a lower priority
+#             once the native tree is built
 #   windows - under Wine in the tree's private prefix, with a persistent
 #             wineserver and an Xvfb display for the run
 # Usage: scripts/test.sh [--windows] [--busy CPUS [--loops N]] [-R REGEX]
@@ -65,10 +65,18 @@ list_tests() { # <tree> <list>
     return 1
 }
 
+# The native tests run on their own, before the Windows tree is built: a
+# sanitized test program faults in pages by the million, and beside them
+# Wine's programs started ten times slower (listing the Windows tests took
+# 126 s instead of 17 s on two cores), more than their processor time was
+# worth. Their verdict joins the Windows tests' one at the end.
+native_status=0
 if [ "$native" = 1 ]; then
     echo "== native tree"
     build_tree native
     list_tests "$root/native" "$root/native/Testing/test-list.json"
+    echo "== native tests"
+    ctest --test-dir "$root/native" --output-on-failure -j "$jobs" "${select[@]}" || native_status=$?
 fi
 
 echo "== windows tree"
@@ -78,43 +86,20 @@ tree="$root/windows"
 source "$here/scripts/wine-session.sh"
 # shellcheck source=scripts/bench-lib.sh
 source "$here/scripts/bench-lib.sh"
-native_pid=
 stop_all() {
-    # A run that ends early takes the native tests down with it.
-    if [ -n "$native_pid" ]; then kill -- "-$native_pid" 2>/dev/null || true; fi
     stop_busy_cores
     wine_session_stop
 }
 trap stop_all EXIT
 
-# The native tests run beside the Windows tests, at a lower priority. Most
-# Windows tests wait on Wine and on their windows, and the window tests run
-# one at a time behind the screen lock: on two cores the processors were
-# idle three quarters of the run's last minutes, while the native tests,
-# run before, kept both busy for five. Now they take the time the Windows
-# tests leave. Their output is shown, whole, once both have ended.
-native_log="$root/native/Testing/test-run.log"
-if [ "$native" = 1 ]; then
-    echo "== native tests started, beside the Windows tests (their output follows theirs)"
-    # Its own process group, so that stop_all ends every test it started.
-    setsid nice -n 10 ctest --test-dir "$root/native" --output-on-failure -j "$jobs" "${select[@]}" \
-        >"$native_log" 2>&1 </dev/null &
-    native_pid=$!
-fi
 # The run's end: the native tests' verdict joins the Windows tests' one
 # (<status>, 0 when they passed), and a run where both passed checks the
 # docs.
 finish() { # <status>
-    local status=$1 native_status=0
-    if [ -n "$native_pid" ]; then
-        wait "$native_pid" || native_status=$?
-        native_pid=
-        echo "== native tests"
-        cat "$native_log"
-        if [ "$native_status" != 0 ]; then
-            echo "== the native tests did not all pass (CTest exit $native_status): the run fails"
-            [ "$status" != 0 ] || status=$native_status
-        fi
+    local status=$1
+    if [ "$native_status" != 0 ]; then
+        echo "== the native tests did not all pass (CTest exit $native_status): the run fails"
+        [ "$status" != 0 ] || status=$native_status
     fi
     [ "$status" != 0 ] || check_docs
     exit "$status"
@@ -136,6 +121,11 @@ check_docs() {
         python3 "$here/scripts/check-docs.py" "$root"
     fi
 }
+# Two more tests at a time than processors: the window tests take turns on
+# the two window screens, and mostly wait on Wine and their windows; with a
+# test a processor, the two screens' turns held both slots of two cores
+# while a thousand short tests waited (the slots' time was the run's time).
+windows_jobs=$((jobs + 2))
 # One CTest run of the Windows tree, writing its JUnit report <report> and
 # what it printed to <report>.log (the ones of an earlier run removed
 # first: the verdict reads only this run's). A run that ended without a
@@ -147,7 +137,7 @@ run_windows() { # <report> [ctest arguments...]
     for attempt in 1 2; do
         rm -f "$report" "$report.log"
         status=0
-        ctest --test-dir "$tree" --output-on-failure -j "$jobs" --output-junit "$report" "$@" \
+        ctest --test-dir "$tree" --output-on-failure -j "$windows_jobs" --output-junit "$report" "$@" \
             | tee "$report.log" || status=${PIPESTATUS[0]}
         [ -f "$report" ] && return "$status"
         echo "== CTest ended (exit $status) without running the tests, its message above (attempt $attempt of 2)"

@@ -10,11 +10,16 @@
 #     installer must refuse as a target (it is not a fixed drive). Wine reads
 #     drive types when its server starts, so a prefix made before this drive
 #     existed gets it here, before the next session's server starts.
-# Usage: wine-prefix.sh <prefix> <build tree>
+# Usage: wine-prefix.sh <prefix> <build tree> [<model prefix>]
+# A model, a ready prefix of the same tree with no server running, is
+# copied rather than made again: a window screen's prefix is the tree's
+# prefix under another name, and a copy takes 2 s where making one took
+# half a minute on two cores. (No file of a prefix names its own folder.)
 set -euo pipefail
 prefix=$1
 # Absolute: the drive links are read by Wine from wherever it runs.
 tree=$(cd "$2" && pwd)
+model=${3:-}
 export WINEPREFIX=$prefix WINEDEBUG=-all LC_ALL=C.UTF-8 LANG=C.UTF-8
 export WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$(dirname "$prefix")"
@@ -36,6 +41,12 @@ if [ -f "$prefix/.dbinst-ready" ]; then
 fi
 
 rm -rf "$prefix"
+if [ -n "$model" ] && [ -f "$model/.dbinst-ready" ]; then
+    rm -rf "$prefix.tmp"
+    cp -a "$model" "$prefix.tmp"
+    mv "$prefix.tmp" "$prefix"
+    exit 0
+fi
 /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
 /usr/lib/wine/wineserver -w
 rm -f "$prefix/dosdevices/z:"

@@ -93,10 +93,13 @@ wine_session_start() {
     local tree screens=${2:-0} n var
     tree=$(cd "$1" && pwd)
     export WINEDEBUG=-all LC_ALL=C.UTF-8 LANG=C.UTF-8
+    # A window screen's prefix is a copy of the tree's test prefix, made
+    # first, while no server runs on it.
+    [ "$screens" = 0 ] || "$_ws_here/wine-prefix.sh" "$tree/wineprefix" "$tree"
     for n in $(seq 1 "$screens"); do
         # Each window screen in a subshell of its own environment: its
         # prefix and display are not the ones this shell exports.
-        "$_ws_here/wine-prefix.sh" "$tree/wineprefix-$n" "$tree"
+        "$_ws_here/wine-prefix.sh" "$tree/wineprefix-$n" "$tree" "$tree/wineprefix"
         _ws_start_xvfb "$tree/xvfb-$n.log"
         var="DBINST_SCREEN${n}_DISPLAY"
         printf -v "$var" '%s' "$_ws_display"
