@@ -9,8 +9,10 @@
 #       its own (exported as DBINST_SCREEN<N>_DISPLAY), where the tests that
 #       hold its lock (scene_screen, scene_screen_2) run (wine-run.sh). No
 #       other program shows a window there: a test that does (a modal dialog
-#       closed by a hook) runs on the first prefix, and took the keyboard
+#       closed by a hook) runs on the tree's prefix, and took the keyboard
 #       from a window test when both shared it.
+# The tree's prefix is its test prefix, <tree>/wineprefix, unless
+# DBINST_WINEPREFIX names another (the run command keeps its own).
 #   wine_session_stop
 #       stops what start started
 _ws_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
