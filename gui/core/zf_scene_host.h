@@ -181,6 +181,17 @@ private:
     TzfSceneWatch* FNext = nullptr;
 };
 
+// Whether a scene window takes AMsg now. A press (a key or its release, a
+// character, any button down or double click, the wheel, an input-method
+// composition) reaches only a window that is enabled in an enabled
+// top-level window, as the system delivers none to a disabled one; one that
+// was already waiting for the window when it was disabled (posted by a
+// closing popup, by another program, or queued before a modal window
+// opened) is dropped, never kept for later. Every other message is taken.
+// The scene's own procedure asks this first, and so does any filter a
+// program puts in front of it, so that both drop the same presses.
+bool zfSceneWindowTakesInput(TzfWindowHandle AWnd, std::uint32_t AMsg);
+
 // A window control of the framework: it takes its parent window, bounds,
 // alignment and visibility from there (a scene on a form is the form's
 // child window), and makes its window itself.

@@ -7,6 +7,9 @@
 #include "gui/core/zf_scene_host.h"
 #include "gui/core/zf_scene_internal.h"
 
+// No window, so nothing is ever disabled under a press.
+bool zfSceneWindowTakesInput(TzfWindowHandle, std::uint32_t) { return true; }
+
 void TzfCustomScene::CreateWnd() {}
 
 void TzfCustomScene::DestroyWnd()

@@ -601,16 +601,29 @@ constexpr LRESULT kSceneDialogCode = 131;
 
 } // namespace
 
+bool zfSceneWindowTakesInput(TzfWindowHandle AWnd, std::uint32_t AMsg)
+{
+    switch (AMsg) {
+    case WM_KEYDOWN: case WM_KEYUP: case WM_SYSKEYDOWN: case WM_SYSKEYUP:
+    case WM_CHAR: case WM_SYSCHAR: case WM_DEADCHAR: case WM_SYSDEADCHAR:
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK:
+    case WM_XBUTTONDOWN: case WM_XBUTTONDBLCLK:
+    case WM_MOUSEWHEEL: case WM_MOUSEHWHEEL:
+    case WM_IME_STARTCOMPOSITION: case WM_IME_COMPOSITION: case WM_IME_CHAR:
+        break;
+    default:
+        return true;
+    }
+    const HWND wnd = Wnd(AWnd);
+    return IsWindowEnabled(wnd) && IsWindowEnabled(GetAncestor(wnd, GA_ROOT));
+}
+
 std::intptr_t TzfCustomScene::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam, std::intptr_t ALParam)
 {
     const HWND wnd = Wnd(FHandle);
-    // A disabled window takes no keys or presses, as the system delivers
-    // none to it: those already waiting for it when it was disabled (a
-    // closing popup's, posted to it before) are dropped too.
-    if ((AMsg == WM_KEYDOWN || AMsg == WM_KEYUP || AMsg == WM_CHAR || AMsg == WM_LBUTTONDOWN || AMsg == WM_RBUTTONDOWN
-            || AMsg == WM_MBUTTONDOWN)
-        && !(IsWindowEnabled(wnd) && IsWindowEnabled(GetAncestor(wnd, GA_ROOT))))
-        return 0;
+    if (!zfSceneWindowTakesInput(wnd, AMsg)) return 0;
     switch (AMsg) {
     case WM_PAINT: {
         const bool firstFrame = DropTargetDue(wnd);
