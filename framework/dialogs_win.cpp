@@ -6,6 +6,7 @@
 // [SECTION] The input query
 
 #include "framework/dialogs.h"
+#include "framework/forms.h"
 #include "framework/services_internal.h"
 
 #include "framework/win.h"
@@ -38,6 +39,7 @@ bool SelectDirectory(const WideString& ACaption, const WideString& ARoot, WideSt
                      TSelectDirExtOpts AOptions, TWindowHandle AParent)
 {
     if (Hook()) return Hook()(ACaption, ARoot, ADirectory, AOptions);
+    TModalQuestion question;
 
     // The browser's new look is an OLE control: the thread needs OLE
     // (a second initialisation only counts up).
@@ -46,7 +48,7 @@ bool SelectDirectory(const WideString& ACaption, const WideString& ARoot, WideSt
     if (!ARoot.empty()) SHParseDisplayName(WinStr(ARoot), nullptr, &root, 0, nullptr);
 
     BROWSEINFOW info{};
-    info.hwndOwner = AParent ? static_cast<HWND>(AParent) : GetActiveWindow();
+    info.hwndOwner = AParent ? static_cast<HWND>(AParent) : static_cast<HWND>(DialogOwnerWindow());
     info.pidlRoot = root;
     info.lpszTitle = WinStr(ACaption);
     info.ulFlags = BIF_RETURNONLYFSDIRS;
@@ -131,6 +133,7 @@ std::vector<WideString> ChosenFiles(const std::vector<wchar_t>& ABuffer, bool AM
 
 bool RunFileDialog(TOpenDialog& ADialog, bool ASave)
 {
+    TModalQuestion question;
     std::vector<wchar_t> file(kFileBufferChars, L'\0');
     const size_t proposed = std::min(ADialog.FileName.size(), file.size() - 2);
     std::memcpy(file.data(), ADialog.FileName.c_str(), proposed * sizeof(wchar_t));
@@ -138,7 +141,7 @@ bool RunFileDialog(TOpenDialog& ADialog, bool ASave)
 
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = GetActiveWindow();
+    ofn.hwndOwner = static_cast<HWND>(DialogOwnerWindow());
     ofn.lpstrFilter = filter.empty() ? nullptr : filter.data();
     ofn.nFilterIndex = static_cast<DWORD>(std::max(ADialog.FilterIndex, 0));
     ofn.lpstrFile = file.data();
@@ -169,9 +172,10 @@ COLORREF* CustomColors()
 
 bool RunColorDialog(TColorDialog& ADialog)
 {
+    TModalQuestion question;
     CHOOSECOLORW cc{};
     cc.lStructSize = sizeof cc;
-    cc.hwndOwner = GetActiveWindow();
+    cc.hwndOwner = static_cast<HWND>(DialogOwnerWindow());
     const TColor start = ColorToRGB(ADialog.Color);
     cc.rgbResult = start < 0 || start > 0xFFFFFF ? 0 : static_cast<COLORREF>(start);
     cc.lpCustColors = CustomColors();
@@ -183,6 +187,7 @@ bool RunColorDialog(TColorDialog& ADialog)
 
 bool RunFontDialog(TFontDialog& ADialog)
 {
+    TModalQuestion question;
     TFont& font = ADialog.Font();
     LOGFONTW lf{};
     lf.lfHeight = font.Height();
@@ -196,7 +201,7 @@ bool RunFontDialog(TFontDialog& ADialog)
 
     CHOOSEFONTW cf{};
     cf.lStructSize = sizeof cf;
-    cf.hwndOwner = GetActiveWindow();
+    cf.hwndOwner = static_cast<HWND>(DialogOwnerWindow());
     cf.lpLogFont = &lf;
     cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS;
     if (!ChooseFontW(&cf)) return false;
@@ -311,6 +316,7 @@ INT_PTR CALLBACK QueryProc(HWND ADialog, UINT AMsg, WPARAM AWParam, LPARAM ALPar
 // of the font's average character width.
 bool RunInputQuery(const WideString& ACaption, const WideString& APrompt, WideString& AValue)
 {
+    TModalQuestion question;
     const short width = static_cast<short>(std::clamp<size_t>(APrompt.size() * 4 + 14, 180, 400));
     const short button = 50, gap = 4, margin = 7;
     TDialogTemplate form(ACaption, width, 62, 4);
@@ -319,7 +325,7 @@ bool RunInputQuery(const WideString& ACaption, const WideString& APrompt, WideSt
     form.Control(0x0080, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, width - margin - 2 * button - gap, 41, button, 14, u"OK");
     form.Control(0x0080, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, width - margin - button, 41, button, 14, u"Cancel");
     TQuery query{&AValue, {}};
-    const INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), form.Data(), GetActiveWindow(), QueryProc,
+    const INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), form.Data(), static_cast<HWND>(DialogOwnerWindow()), QueryProc,
                                                    reinterpret_cast<LPARAM>(&query));
     if (result != IDOK) return false;
     AValue = query.Answer;

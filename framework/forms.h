@@ -126,6 +126,10 @@ public:
     void Release();
     void Minimize();
     bool Active() const { return FActive; }
+    // The form that owns the dialogs asked while this one is active: this
+    // one. A form that goes away by itself (a popup's window) names the
+    // form it belongs to instead, so that no dialog goes with it.
+    virtual TCustomForm* DialogOwner() { return this; }
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;
@@ -202,6 +206,33 @@ private:
     bool FDestroyFired = false;
 };
 
+// ---------------------------------------------------------------- [SECTION] Dialogs
+
+// The window a dialog asked now is owned by: the active window, or, when
+// that is a form handing its dialogs on (TCustomForm::DialogOwner), the
+// form it names; the main form when no window of the program is active.
+TWindowHandle DialogOwnerWindow();
+
+// A modal question (a message box, a dialog, a message popup) while it is
+// asked. The window active when it was asked is the one it was asked
+// from: a popup whose window that is stays open while the question shows,
+// as it stays while a list opened from it is used, and the activation
+// goes back to it when the question ends and it can still take it.
+class TModalQuestion {
+public:
+    TModalQuestion();
+    ~TModalQuestion();
+    TModalQuestion(const TModalQuestion&) = delete;
+    TModalQuestion& operator=(const TModalQuestion&) = delete;
+
+    TWindowHandle AskedFromWindow() const { return FAskedFrom; }
+    // Whether a question shown now was asked from AWindow.
+    static bool AskedFrom(TWindowHandle AWindow);
+
+private:
+    TWindowHandle FAskedFrom;
+};
+
 // ---------------------------------------------------------------- [SECTION] The application
 
 // Shows an exception to the user. The default is the platform's message
@@ -271,8 +302,8 @@ public:
     // starts. A program that never runs the loop (a test, a tool) is never
     // held by a box nobody is there to close.
     void ShowExceptionInLoop(const Exception& AException);
-    // The platform's message box over the active window; the button the
-    // user pressed (IDOK...).
+    // The platform's message box, owned by DialogOwnerWindow and asked as a
+    // TModalQuestion; the button the user pressed (IDOK...).
     int MessageBox(const WideString& AText, const WideString& ACaption, std::uint32_t AFlags);
 
     TExceptionEvent OnException;

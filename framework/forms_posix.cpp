@@ -83,6 +83,16 @@ int TApplication::MessageBox(const WideString& AText, const WideString& ACaption
 
 TWindowHandle TApplication::FormOwnerWindow() { return nullptr; }
 
+// Without a window system no window is active: a question is asked from
+// none and owned by none.
+TWindowHandle DialogOwnerWindow() { return nullptr; }
+
+TModalQuestion::TModalQuestion() : FAskedFrom(nullptr) {}
+
+TModalQuestion::~TModalQuestion() = default;
+
+bool TModalQuestion::AskedFrom(TWindowHandle) { return false; }
+
 namespace {
 WideString& FormResourceFolder()
 {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -50,7 +51,8 @@ WideString ModuleTitle()
 
 void ShowExceptionBox(const WideString& ATitle, const WideString& AMessage)
 {
-    MessageBoxW(GetActiveWindow(), WinStr(AMessage), WinStr(ATitle), MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+    TModalQuestion question;
+    MessageBoxW(Wnd(DialogOwnerWindow()), WinStr(AMessage), WinStr(ATitle), MB_OK | MB_ICONSTOP | MB_TASKMODAL);
 }
 
 // A debugger shows the first, a console (a test run) the second.
@@ -422,9 +424,60 @@ void TApplication::Terminate()
 
 int TApplication::MessageBox(const WideString& AText, const WideString& ACaption, std::uint32_t AFlags)
 {
+    TModalQuestion question;
+    // Asked from a stay-on-top window (an open drop-down's), the box shows
+    // above it, not under it.
+    if (const HWND from = Wnd(question.AskedFromWindow());
+        from && (GetWindowLongPtrW(from, GWL_EXSTYLE) & WS_EX_TOPMOST))
+        AFlags |= MB_TOPMOST;
+    return MessageBoxW(Wnd(DialogOwnerWindow()), WinStr(AText), WinStr(ACaption), AFlags);
+}
+
+// ---------------------------------------------------------------- [SECTION] Dialogs
+
+TWindowHandle DialogOwnerWindow()
+{
+    // A popup's window is freed when the popup closes, and a dialog owned
+    // by it with it: the box vanished and answered 0.
     HWND owner = GetActiveWindow();
-    if (!owner && FMainForm && FMainForm->HandleAllocated()) owner = Wnd(FMainForm->Handle());
-    return MessageBoxW(owner, WinStr(AText), WinStr(ACaption), AFlags);
+    if (auto* form = dynamic_cast<TCustomForm*>(FindControl(owner))) {
+        TCustomForm* dialogs = form->DialogOwner();
+        owner = dialogs && dialogs->HandleAllocated() ? Wnd(dialogs->Handle()) : nullptr;
+    }
+    TCustomForm* main = Application ? Application->MainForm() : nullptr;
+    if (!owner && main && main->HandleAllocated()) owner = Wnd(main->Handle());
+    return owner;
+}
+
+namespace {
+
+// The windows the questions shown now were asked from, the latest last.
+std::vector<HWND>& AskedFromWindows()
+{
+    static std::vector<HWND> windows;
+    return windows;
+}
+
+} // namespace
+
+TModalQuestion::TModalQuestion() : FAskedFrom(GetActiveWindow()) { AskedFromWindows().push_back(Wnd(FAskedFrom)); }
+
+TModalQuestion::~TModalQuestion()
+{
+    auto& windows = AskedFromWindows();
+    const auto at = std::find(windows.rbegin(), windows.rend(), Wnd(FAskedFrom));
+    if (at != windows.rend()) windows.erase(std::next(at).base());
+    // The platform gives the activation to the dialog's owner, the form
+    // under the popup the question was asked from.
+    const HWND from = Wnd(FAskedFrom);
+    if (from && IsWindow(from) && IsWindowVisible(from) && IsWindowEnabled(from) && GetActiveWindow() != from)
+        SetActiveWindow(from);
+}
+
+bool TModalQuestion::AskedFrom(TWindowHandle AWindow)
+{
+    const auto& windows = AskedFromWindows();
+    return AWindow && std::find(windows.begin(), windows.end(), Wnd(AWindow)) != windows.end();
 }
 
 TWindowHandle TApplication::FormOwnerWindow()

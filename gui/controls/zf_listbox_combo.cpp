@@ -143,6 +143,11 @@ void TzfComboBox::SetItemIndex(int AValue)
 void TzfComboBox::DropDown()
 {
     if (!FDropDownPopup || !FDropDownList) return;
+    // A press that arrives while the list plays its closing animation (the
+    // second press of a double click on the open face) is dropped: the
+    // list still shows in its own window and cannot be moved or opened
+    // again until the close ends, which it then never did.
+    if (FDropDownPopup->Closing()) return;
     if (FDropDownPopup->IsOpen()) {
         RestoreChoice();
         CloseDropDown();
@@ -229,7 +234,9 @@ void TzfComboBox::AddObject(TzfObject* AObject)
 void TzfComboBox::ChangeParent()
 {
     TzfControl::ChangeParent();
-    if (FDropDownPopup && !FDropDownPopup->IsOpen()) FDropDownPopup->SetParent(Parent());
+    // The list joins the new parent when it is back in the scene: an open
+    // or closing list is put back under its parent by its own close.
+    if (FDropDownPopup && !FDropDownPopup->InOwnWindow()) FDropDownPopup->SetParent(Parent());
 }
 
 // At design time the list is shown in place below the face, to be edited.

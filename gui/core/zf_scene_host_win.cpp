@@ -63,7 +63,10 @@ constexpr UINT WM_SCENEINPUTCHECK = WM_APP + 0x3F20;
 // as for an object hidden or disabled in the scene. A hook on the thread's
 // window procedures sees every window of the program change: what it
 // finds is asked here and done later, once the change is over, so that no
-// handler of the program runs inside ShowWindow or EnableWindow.
+// handler of the program runs inside ShowWindow or EnableWindow. The hook
+// is called for every message sent to any window of the thread, which
+// doubled the cost of moving windows under Wine: it is set only while
+// there is something to watch (zfWatchWindowsAsNeeded).
 void WindowMayLeaveInput(HWND AWnd)
 {
     const HWND captured = GetCapture();
@@ -96,8 +99,6 @@ void RegisterSceneWindowClass()
     wc.hbrBackground = nullptr; // nothing is ever erased
     wc.lpszClassName = kSceneWindowClass;
     registered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-    // Scenes live on the one GUI thread, the one that makes the first.
-    SetWindowsHookExW(WH_CALLWNDPROCRET, WindowStateWatch, nullptr, GetCurrentThreadId());
 }
 
 // The platform's description of a font of the scene: its size taken as
@@ -494,8 +495,12 @@ void TzfCustomScene::PlatformPostAddUpdateRect()
 void TzfCustomScene::PlatformSetCapture(bool AValue)
 {
     if (!HandleAllocated()) return;
-    if (AValue) SetCapture(Wnd(FHandle));
-    else if (GetCapture() == Wnd(FHandle)) ReleaseCapture();
+    if (AValue) {
+        SetCapture(Wnd(FHandle));
+        zfWatchWindowsAsNeeded();
+    } else if (GetCapture() == Wnd(FHandle)) {
+        ReleaseCapture();
+    }
 }
 
 bool TzfCustomScene::PlatformHasCapture() const { return HandleAllocated() && GetCapture() == Wnd(FHandle); }
@@ -575,6 +580,19 @@ TzfCustomScene* TzfCustomScene::PlatformSceneAt(const TzfPoint& AScreen)
 {
     const POINT p { static_cast<LONG>(AScreen.x), static_cast<LONG>(AScreen.y) };
     return HostOf(WindowFromPoint(p));
+}
+
+void zfWatchWindowsAsNeeded()
+{
+    // Scenes live on the one GUI thread: the watch is that thread's.
+    static HHOOK watch = nullptr;
+    const bool needed = zfNonStayingPopupOpen() || HostOf(GetCapture());
+    if (needed && !watch) {
+        watch = SetWindowsHookExW(WH_CALLWNDPROCRET, WindowStateWatch, nullptr, GetCurrentThreadId());
+    } else if (!needed && watch) {
+        UnhookWindowsHookEx(watch);
+        watch = nullptr;
+    }
 }
 
 // ---------------------------------------------------------------- [SECTION] Input messages
@@ -668,7 +686,10 @@ std::intptr_t TzfCustomScene::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam
         if (AMsg == WM_LBUTTONDBLCLK || AMsg == WM_RBUTTONDBLCLK || AMsg == WM_MBUTTONDBLCLK)
             shift.Include(TShiftStateFlag::ssDouble);
         // The window holds the mouse while a button is down.
-        if (!Embedded()) SetCapture(wnd);
+        if (!Embedded()) {
+            SetCapture(wnd);
+            zfWatchWindowsAsNeeded();
+        }
         MouseDown(button, shift, XOf(ALParam), YOf(ALParam));
         return 0;
     }
@@ -707,6 +728,7 @@ std::intptr_t TzfCustomScene::WndProc(std::uint32_t AMsg, std::uintptr_t AWParam
     // Another window took the mouse (a menu, a drag, a window opened from a
     // click): the release will not come here.
     case WM_CAPTURECHANGED:
+        zfWatchWindowsAsNeeded();
         if (reinterpret_cast<HWND>(ALParam) != wnd) {
             TLiveness self(this);
             MouseCaptureLost();

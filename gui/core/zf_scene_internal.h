@@ -38,13 +38,27 @@ void zfClosePopupLater(TzfPopupForm& AForm);
 // are placed at) went out of sight or use since they opened
 // (TzfPopup::AnchorLeft) close, once the messages now waiting are handled.
 void zfClosePopupsUnseen();
-// Whether a popup opened from inside AOuter (from its own scene) is open:
-// the activation going to it is not leaving AOuter.
+// Whether a popup that does not stay open is open now.
+bool zfNonStayingPopupOpen();
+// The watch on the thread's windows (a form hidden, disabled or minimized
+// under an open drop-down or a held press) is set while a popup that does
+// not stay open is open or a scene's window holds the mouse, and removed
+// otherwise: it costs every message sent to any window of the thread.
+void zfWatchWindowsAsNeeded();
+// Whether a popup opened from inside AOuter (from its own scene) is open,
+// or a modal question asked from AOuter's window shows: the activation
+// going to it is not leaving AOuter.
 bool zfPopupOpenFrom(TzfPopup& AOuter);
 // Whether AScene's window can take input: shown with its form, not
 // minimized, enabled with its form. True for a scene without a window of
 // its own.
 bool zfSceneTakesInput(IzfScene* AScene);
+// Whether a modal question shown now was asked from APopup's window
+// (TModalQuestion): the popup holds its caller and stays open.
+bool zfQuestionAskedFrom(TzfPopup& APopup);
+// Whether no window of the program that can take keys holds the keyboard,
+// while no other program is in front: keys typed now would go nowhere.
+bool zfKeyboardLost();
 // The window of the program that holds the keyboard now; nullptr for none.
 void* zfKeyboardWindow();
 // The keyboard to AWindow (from zfKeyboardWindow) when it is still a shown,

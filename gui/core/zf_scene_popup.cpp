@@ -79,6 +79,8 @@ void TzfPopupForm::DoClose(TCloseAction& AAction)
     if (FPopup) FPopup->ClosePopup();
 }
 
+TCustomForm* TzfPopupForm::DialogOwner() { return FOwnerForm ? FOwnerForm->DialogOwner() : nullptr; }
+
 void TzfPopupForm::Activated(bool AActive)
 {
     if (AActive) {
@@ -110,6 +112,29 @@ void ForgetOpen(TzfPopup* APopup)
 
 } // namespace
 
+// Moves a link of AHolder's to AValue: the old component no longer tells
+// AHolder when it goes, the new one does.
+template <class T>
+static void Relink(TComponent* AHolder, T*& ALink, T* AValue)
+{
+    if (AValue == ALink) return;
+    if (ALink) ALink->RemoveFreeNotification(AHolder);
+    ALink = AValue;
+    if (ALink) ALink->FreeNotification(AHolder);
+}
+
+bool zfNonStayingPopupOpen()
+{
+    const auto& popups = OpenPopups();
+    return std::any_of(popups.begin(), popups.end(), [](const auto& AEntry) { return !AEntry.first->StaysOpen(); });
+}
+
+bool zfQuestionAskedFrom(TzfPopup& APopup)
+{
+    TzfPopupForm* form = APopup.PopupForm();
+    return form && form->HandleAllocated() && TModalQuestion::AskedFrom(form->Handle());
+}
+
 void zfClosePopupsFrom(IzfScene* AScene)
 {
     if (!AScene) return;
@@ -124,14 +149,18 @@ void zfClosePopupsUnseen()
     // popup's closing animation with messages going on, which would run
     // the program's code in the middle of that change. Messages posted
     // after it (keys, clicks) find the popup closed.
+    // A question asked from a popup disables the root it is asked over,
+    // perhaps the popup's anchor: the popup stays while the question shows.
     for (const auto& [popup, scene] : OpenPopups())
-        if (!popup->StaysOpen() && popup->PopupForm() && popup->AnchorLeft()) zfClosePopupLater(*popup->PopupForm());
+        if (!popup->StaysOpen() && popup->PopupForm() && !zfQuestionAskedFrom(*popup) && popup->AnchorLeft())
+            zfClosePopupLater(*popup->PopupForm());
 }
 
 bool zfPopupOpenFrom(TzfPopup& AOuter)
 {
     IzfScene* scene = AOuter.PopupScene();
     if (!scene) return false;
+    if (zfQuestionAskedFrom(AOuter)) return true;
     const auto& popups = OpenPopups();
     return std::any_of(popups.begin(), popups.end(), [&](const auto& AEntry) { return AEntry.second == scene; });
 }
@@ -159,6 +188,8 @@ TzfPopup::~TzfPopup()
     ForgetOpen(this);
     SetSavedParent(nullptr);
     SetSavedSceneComponent(nullptr);
+    Relink(this, FRootSceneComponent, static_cast<TComponent*>(nullptr));
+    Relink(this, FOuter, static_cast<TzfPopup*>(nullptr));
     SetPlacementTarget(nullptr);
     SetStyle(nullptr);
 }
@@ -181,17 +212,6 @@ void TzfPopup::SetIsOpen(bool AValue)
     else ClosePopup();
 }
 
-// Moves a link of AHolder's to AValue: the old component no longer tells
-// AHolder when it goes, the new one does.
-template <class T>
-static void Relink(TComponent* AHolder, T*& ALink, T* AValue)
-{
-    if (AValue == ALink) return;
-    if (ALink) ALink->RemoveFreeNotification(AHolder);
-    ALink = AValue;
-    if (ALink) ALink->FreeNotification(AHolder);
-}
-
 void TzfPopup::SetPlacementTarget(TzfVisualObject* AValue) { Relink(this, FPlacementTarget, AValue); }
 
 void TzfPopup::SetStyle(TzfResources* AValue) { Relink(this, FStyle, AValue); }
@@ -212,6 +232,11 @@ void TzfPopup::Notification(TComponent* AComponent, TOperation AOperation)
         FSavedParent = nullptr;
     }
     if (AComponent == FSavedParent) FSavedParent = nullptr;
+    if (AComponent == FRootSceneComponent) {
+        FRootSceneComponent = nullptr;
+        FRootScene = nullptr;
+    }
+    if (AComponent == FOuter) FOuter = nullptr;
     if (AComponent == FPlacementTarget) FPlacementTarget = nullptr;
     if (AComponent == FStyle) FStyle = nullptr;
     if (AComponent == FSavedFocused) FSavedFocused = nullptr;
@@ -329,6 +354,10 @@ void TzfPopup::Popup()
     FSavedIndex = GetIndex();
     FSavedScene = scene;
     SetSavedSceneComponent(scene ? scene->GetComponent() : nullptr);
+    TzfPopup* outer = PopupOfScene(scene);
+    Relink(this, FOuter, outer);
+    FRootScene = outer ? outer->FRootScene : scene;
+    Relink(this, FRootSceneComponent, outer ? outer->FRootSceneComponent : FSavedSceneComponent);
     TzfVisualObject* focused = scene ? scene->GetFocused() : nullptr;
     Relink(this, FSavedFocused, focused == this ? nullptr : focused);
     if (Parent()) Parent()->RemoveObject(this);
@@ -344,6 +373,7 @@ void TzfPopup::Popup()
     FAnchorUsable = false;
     (void)AnchorLeft();
     OpenPopups().emplace_back(this, scene);
+    zfWatchWindowsAsNeeded();
     ApplyTriggerEffect(this, "IsOpen");
     StartTriggerAnimation(this, "IsOpen");
     if (!alive.Alive() || !FPopupForm) return;
@@ -356,6 +386,26 @@ void TzfPopup::Popup()
 
 void TzfPopup::FollowTick(TObject*) { ApplyPlacement(); }
 
+// The host of AScene when it can take the keyboard now: its window made,
+// not on its way out with its form, shown and enabled with its form (a
+// closing popup's window is disabled).
+static TWinControl* KeyboardHost(IzfScene* AScene)
+{
+    auto* host = dynamic_cast<TWinControl*>(AScene ? AScene->GetComponent() : nullptr);
+    if (!host || !host->HandleAllocated() || host->HasState(csDestroying)
+        || (host->Owner() && host->Owner()->HasState(csDestroying)) || !zfSceneTakesInput(AScene))
+        return nullptr;
+    return host;
+}
+
+void TzfPopup::GiveKeyboardToChain()
+{
+    TWinControl* host = KeyboardHost(FSavedScene);
+    for (TzfPopup* outer = FOuter; !host && outer; outer = outer->FOuter) host = KeyboardHost(outer->FPopupScene);
+    if (!host) host = KeyboardHost(FRootScene);
+    if (host) host->SetFocus();
+}
+
 void TzfPopup::ClosePopup()
 {
     if (FClosing || !FPopupForm) return;
@@ -364,25 +414,21 @@ void TzfPopup::ClosePopup()
     FClosing = true;
     FIsOpen = false;
     ForgetOpen(this);
+    zfWatchWindowsAsNeeded();
     // The popup a popup opened from inside this one was opened from.
     IzfScene* const openedFrom = FSavedScene;
     // From here on the popup takes no input: a key or a click that reaches
     // it while its closing animation plays would still choose in a list
-    // that is going. Its keyboard goes back to the scene it came from when
-    // its window holds it (a choice, Escape, the popup freed with its combo
-    // box); a popup closed because the user went to another window leaves
-    // the keyboard there. A scene on its way out with its form, or one that
-    // can take no input now (its window hidden, disabled or minimized),
-    // takes nothing: keys typed then go nowhere. Moving the keyboard runs
-    // the windows' focus handlers, which may end the popup.
+    // that is going. Its keyboard goes back to the chain it was opened from
+    // when its window holds it (a choice, Escape, the popup freed with its
+    // combo box); a popup closed because the user went to another window
+    // leaves the keyboard there. Moving the keyboard runs the windows'
+    // focus handlers, which may end the popup.
     TLiveness alive(this);
-    if (FPopupForm->HoldsKeyboard())
-        if (auto* host = dynamic_cast<TWinControl*>(FSavedSceneComponent);
-            host && host->HandleAllocated() && !host->HasState(csDestroying)
-            && !(host->Owner() && host->Owner()->HasState(csDestroying)) && zfSceneTakesInput(FSavedScene)) {
-            host->SetFocus();
-            if (!alive.Alive()) return;
-        }
+    if (FPopupForm->HoldsKeyboard()) {
+        GiveKeyboardToChain();
+        if (!alive.Alive()) return;
+    }
     if (FPopupForm) FPopupForm->StopInput();
     if (!Destroying()) {
         ApplyTriggerEffect(this, "IsOpen");
@@ -430,6 +476,14 @@ void TzfPopup::ClosePopup()
     }
     FClosing = false;
     SetSavedParent(nullptr);
+    // Closed by code, or after the popups it was opened from began to
+    // close (a chain closed at its outer end, one of it freed), the window
+    // that held the keyboard is gone and the nearer ones could not take it
+    // when it went: keys would go nowhere until the user clicked.
+    if (!Destroying() && zfKeyboardLost()) {
+        GiveKeyboardToChain();
+        if (!alive.Alive()) return;
+    }
     // Opened from inside another popup that does not stay open, this one
     // held that popup open while it was; that popup now stays only if the
     // activation came back to it (a choice here gives it its keyboard
@@ -724,8 +778,15 @@ TModalResult MessagePopup(const WideString& ATitle, const WideString& AMessage, 
                           TzfMessageButtons AButtons, TzfCustomScene* AScene, TzfVisualObject* APlacementTarget,
                           TzfBitmap* ABitmap, TzfResources* AStyle)
 {
+    // Asked from the popup that holds the caller (a button in a flyout),
+    // that popup stays open while the question shows.
+    TModalQuestion question;
     TModalScene held(AScene);
-    std::unique_ptr<TzfMessagePopup> popup(new TzfMessagePopup(AScene ? AScene->Owner() : nullptr));
+    // Owned and placed by the form under the popups: a popup's window is
+    // freed when the popup closes, and a question owned by it with it.
+    TComponent* owner = AScene ? AScene->Owner() : nullptr;
+    if (auto* form = dynamic_cast<TCustomForm*>(owner)) owner = form->DialogOwner();
+    std::unique_ptr<TzfMessagePopup> popup(new TzfMessagePopup(owner));
     popup->SetWidth(500);
     popup->SetHeight(150);
     popup->SetStyle(AStyle ? AStyle : (AScene ? AScene->Style() : nullptr));

@@ -87,6 +87,9 @@ public:
     void CheckActivationLater();
     // Shown and hidden in place: not moved, sized, raised or activated.
     void SetVisible(bool AValue) override;
+    // The window goes when its popup closes: the dialogs asked while it is
+    // active are owned by the owner form's (nullptr without one).
+    TCustomForm* DialogOwner() override;
     std::intptr_t WndProc(std::uint32_t AMsg, std::uintptr_t AWParam, std::intptr_t ALParam) override;
     void Notification(TComponent* AComponent, TOperation AOperation) override;
 
@@ -175,6 +178,12 @@ public:
     TzfTimer* FollowTimer() const { return FFollowTimer; }
     TModalResult ModalResult() const { return FModalResult; }
     bool InModalLoop() const { return FModalLoop; }
+    // The close runs (its closing animations play): the popup still shows
+    // in its window, takes no input, and cannot be opened again or moved
+    // to another parent until the close ends.
+    bool Closing() const { return FClosing; }
+    // In its own window: open, or closing.
+    bool InOwnWindow() const { return FPopupForm != nullptr; }
     // Whether the object the popup is placed at (its target, else the
     // parent it came from) went out of sight or out of use since the popup
     // opened: hidden or disabled up its parents, taken out of its scene, or
@@ -216,6 +225,10 @@ private:
     void SetSavedParent(TzfObject* AValue);
     void SetSavedSceneComponent(TComponent* AValue);
     void FollowTick(TObject* ASender);
+    // The keyboard to the nearest window of the chain the popup was opened
+    // from that can still take it: the scene it came from, the popups
+    // outwards, finally the scene the chain began in (the owner form's).
+    void GiveKeyboardToChain();
 
     bool FIsOpen = false;
     float FHorizontalOffset = 0;
@@ -233,6 +246,12 @@ private:
     IzfScene* FSavedScene = nullptr;
     TComponent* FSavedSceneComponent = nullptr;
     TzfVisualObject* FSavedFocused = nullptr;
+    // The popup this one was opened from (from inside its scene), and the
+    // scene the chain of such popups began in: where the keyboard goes
+    // when the nearer windows can no longer take it.
+    TzfPopup* FOuter = nullptr;
+    IzfScene* FRootScene = nullptr;
+    TComponent* FRootSceneComponent = nullptr;
     TzfPopupForm* FPopupForm = nullptr;
     TzfScene* FPopupScene = nullptr;
     TzfTimer* FFollowTimer = nullptr;

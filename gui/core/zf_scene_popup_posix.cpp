@@ -34,6 +34,10 @@ void* zfKeyboardWindow() { return nullptr; }
 
 void zfGiveKeyboardBack(void*, IzfScene*) {}
 
+bool zfKeyboardLost() { return false; }
+
+void zfWatchWindowsAsNeeded() {}
+
 // Without a window system there is no activation to lose.
 void TzfPopupForm::CheckActivationLater() {}
 

@@ -137,7 +137,7 @@ bool TzfPopupForm::OtherProgramInFront()
 
 void TzfPopupForm::WatchTick()
 {
-    if (!FPopup || FPopup->StaysOpen()) return;
+    if (!FPopup || FPopup->StaysOpen() || zfQuestionAskedFrom(*FPopup)) return;
     if (OtherProgramInFront() || FPopup->AnchorLeft()) FPopup->ClosePopup();
 }
 
@@ -161,21 +161,29 @@ void TzfPopupForm::CheckActivationLater() { CloseLater(); }
 
 void* zfKeyboardWindow() { return GetFocus(); }
 
+namespace {
+
+bool TakesKeys(HWND AWnd)
+{
+    return AWnd && IsWindow(AWnd) && IsWindowVisible(AWnd) && IsWindowEnabled(AWnd)
+        && IsWindowEnabled(GetAncestor(AWnd, GA_ROOT)) && !IsIconic(GetAncestor(AWnd, GA_ROOT));
+}
+
+} // namespace
+
+bool zfKeyboardLost() { return !TakesKeys(GetFocus()) && !OfOtherProgram(GetForegroundWindow()); }
+
 void zfGiveKeyboardBack(void* AWindow, IzfScene* AScene)
 {
-    const auto usable = [](HWND AWnd) {
-        return AWnd && IsWindow(AWnd) && IsWindowVisible(AWnd) && IsWindowEnabled(AWnd)
-            && IsWindowEnabled(GetAncestor(AWnd, GA_ROOT)) && !IsIconic(GetAncestor(AWnd, GA_ROOT));
-    };
     // A window that can take keys has it already; one hidden or disabled
     // (the closed popup's own) only seems to.
-    if (usable(GetFocus())) return;
+    if (TakesKeys(GetFocus())) return;
     HWND target = static_cast<HWND>(AWindow);
-    if (!usable(target)) {
+    if (!TakesKeys(target)) {
         auto* host = dynamic_cast<TWinControl*>(AScene ? AScene->GetComponent() : nullptr);
         target = host && host->HandleAllocated() ? static_cast<HWND>(host->Handle()) : nullptr;
     }
-    if (usable(target)) SetFocus(target);
+    if (TakesKeys(target)) SetFocus(target);
 }
 
 void zfClosePopupLater(TzfPopupForm& AForm)
