@@ -10,6 +10,7 @@
 #include "gui/controls/zf_layouts.h"
 #include "gui/controls/zf_listbox.h"
 #include "gui/core/zf_scene.h"
+#include "gui/core/zf_scene_anim.h"
 #include "tests/support/scene_form.h"
 #include "tests/support/window_input.h"
 
@@ -56,10 +57,46 @@ struct TComboOwner : TSceneForm {
 
     // A point of the form where nothing lies.
     POINT Empty() const { return POINT { 300 + 300, 200 + 230 }; }
+    HWND SceneWindow() const { return static_cast<HWND>(Scene->Handle()); }
 
     TzfLayout* Panel;
     TzfStringComboBox* Combo;
     TzfButton* Next;
+};
+
+// The owner with its combo box showing the first name, active.
+struct TChosenComboOwner : TComboOwner {
+    TChosenComboOwner()
+    {
+        Combo->SetItemIndex(0);
+        Activate();
+    }
+};
+
+// A popup that does not stay open (a flyout), AWidth x AHeight, coloured
+// AColour, placed at ATarget, under AParent until it opens.
+inline TzfPopup* NewFlyout(TComponent* AOwner, TzfObject& AParent, TzfVisualObject* ATarget, float AWidth,
+                           float AHeight, const char16_t* AColour)
+{
+    auto* popup = new TzfPopup(AOwner);
+    popup->SetBounds(0, 0, AWidth, AHeight);
+    popup->SetPlacementTarget(ATarget);
+    popup->SetParent(&AParent);
+    auto* back = new TzfRectangle(popup);
+    back->SetBounds(0, 0, AWidth, AHeight);
+    back->Fill()->SetColor(AColour);
+    back->SetParent(popup);
+    return popup;
+}
+
+// Counts the steps of an animation (a closing fade given to a drop-down).
+class TCountingAnimation : public TzfAnimation {
+public:
+    using TzfAnimation::TzfAnimation;
+    int Steps = 0;
+
+protected:
+    void ProcessAnimation() override { ++Steps; }
 };
 
 inline HWND PopupWindow(TzfPopup* APopup)
@@ -76,6 +113,14 @@ inline bool Shown(TzfPopup* APopup)
 inline bool Gone(TzfPopup* APopup, HWND AWindow)
 {
     return !APopup->IsOpen() && (!IsWindow(AWindow) || !IsWindowVisible(AWindow));
+}
+
+// The screen point of item AIndex of ACombo's open list.
+inline POINT ItemPoint(TzfStringComboBox& ACombo, int AIndex)
+{
+    RECT r {};
+    GetWindowRect(PopupWindow(ACombo.DropDownPopup()), &r);
+    return POINT { r.left + 40, r.top + static_cast<LONG>(ACombo.ItemHeight() * (AIndex + 0.5f)) };
 }
 
 // The list of ACombo opened by a real click on its face; its window, or

@@ -50,22 +50,7 @@ TSceneLibrary* const gLibrary = TSceneLibrary::Register();
 
 // ---------------------------------------------------------------- [SECTION] The owner
 
-// The shared owner with its combo box showing the first name, active.
-struct TOwner : TComboOwner {
-    TOwner()
-    {
-        Combo->SetItemIndex(0);
-        Activate();
-    }
-};
-
-// The screen point of item AIndex of ACombo's open list.
-POINT ItemPoint(TzfStringComboBox& ACombo, int AIndex)
-{
-    RECT r {};
-    GetWindowRect(PopupWindow(ACombo.DropDownPopup()), &r);
-    return POINT { r.left + 40, r.top + static_cast<LONG>(ACombo.ItemHeight() * (AIndex + 0.5f)) };
-}
+using TOwner = TChosenComboOwner;
 
 class PopupInput : public ::testing::Test {
 protected:
@@ -124,16 +109,6 @@ TEST_F(PopupInput, NonStayingPopupStaysBesideWhatWasUnseenWhenItOpenedUntilTheUs
 
 // ---------------------------------------------------------------- [SECTION] Closed later
 
-// Counts the steps of a closing animation.
-class TCountingAnimation : public TzfAnimation {
-public:
-    using TzfAnimation::TzfAnimation;
-    int Steps = 0;
-
-protected:
-    void ProcessAnimation() override { ++Steps; }
-};
-
 TEST_F(PopupInput, ParentHiddenOrDisabledWithTheListOpenReturnsAtOnceAndTheListClosesAfter)
 {
     struct TCase {
@@ -191,14 +166,7 @@ TEST_F(PopupInput, ParentHiddenOrDisabledWithTheListOpenReturnsAtOnceAndTheListC
 struct TOuter {
     explicit TOuter(TOwner& AOwner)
     {
-        Popup = new TzfPopup(AOwner.Form);
-        Popup->SetBounds(0, 0, 220, 70);
-        Popup->SetPlacementTarget(AOwner.Next);
-        Popup->SetParent(AOwner.Root);
-        auto* back = new TzfRectangle(Popup);
-        back->SetBounds(0, 0, 220, 70);
-        back->Fill()->SetColor(u"#FFFFF4C2");
-        back->SetParent(Popup);
+        Popup = NewFlyout(AOwner.Form, *AOwner.Root, AOwner.Next, 220, 70, u"#FFFFF4C2");
         Combo = AOwner.NewCombo(*Popup, 20, 20);
         Combo->SetItemIndex(0);
         Combo->OnChange = TNotifyEvent([this](TObject*) { ++Told; });

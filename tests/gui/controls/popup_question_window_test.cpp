@@ -52,22 +52,7 @@ TSceneLibrary* const gLibrary = TSceneLibrary::Register();
 
 // ---------------------------------------------------------------- [SECTION] The owner
 
-struct TOwner : TComboOwner {
-    TOwner()
-    {
-        Combo->SetItemIndex(0);
-        Activate();
-    }
-    HWND SceneWindow() const { return static_cast<HWND>(Scene->Handle()); }
-};
-
-// The screen point of item AIndex of ACombo's open list.
-POINT ItemPoint(TzfStringComboBox& ACombo, int AIndex)
-{
-    RECT r {};
-    GetWindowRect(PopupWindow(ACombo.DropDownPopup()), &r);
-    return POINT { r.left + 40, r.top + static_cast<LONG>(ACombo.ItemHeight() * (AIndex + 0.5f)) };
-}
+using TOwner = TChosenComboOwner;
 
 // Whether AWindow is AOuter or lies inside it.
 bool Within(HWND AWindow, HWND AOuter) { return AWindow && AOuter && (AWindow == AOuter || IsChild(AOuter, AWindow)); }
@@ -93,16 +78,6 @@ protected:
 };
 
 // ---------------------------------------------------------------- [SECTION] A second press while the list closes
-
-// Counts the steps of a closing animation, as a fade would take them.
-class TClosingFade : public TzfAnimation {
-public:
-    using TzfAnimation::TzfAnimation;
-    int Steps = 0;
-
-protected:
-    void ProcessAnimation() override { ++Steps; }
-};
 
 TEST_F(PopupQuestion, SecondPressOnAComboBoxWhoseListPlaysItsClosingAnimationIsDroppedAndTheCloseEnds)
 {
@@ -134,7 +109,7 @@ TEST_F(PopupQuestion, SecondPressOnAComboBoxWhoseListPlaysItsClosingAnimationIsD
         TOwner owner;
         TzfStringComboBox* combo = owner.Combo;
         TzfPopup* drop = combo->DropDownPopup();
-        auto* fade = new TClosingFade(owner.Form);
+        auto* fade = new TCountingAnimation(owner.Form);
         fade->SetTrigger(u"IsOpen=false");
         fade->SetDuration(0.4f);
         fade->SetParent(drop);
@@ -270,14 +245,7 @@ TEST_F(PopupQuestion, MessageBoxAskedByOnChangeWithTheListOpenShowsOverTheFormAn
 struct TFlyout {
     explicit TFlyout(TOwner& AOwner)
     {
-        Popup = new TzfPopup(AOwner.Form);
-        Popup->SetBounds(0, 0, 220, 60);
-        Popup->SetPlacementTarget(AOwner.Next);
-        Popup->SetParent(AOwner.Root);
-        auto* back = new TzfRectangle(Popup);
-        back->SetBounds(0, 0, 220, 60);
-        back->Fill()->SetColor(u"#FFFFF4C2");
-        back->SetParent(Popup);
+        Popup = NewFlyout(AOwner.Form, *AOwner.Root, AOwner.Next, 220, 60, u"#FFFFF4C2");
         Ask = new TzfButton(AOwner.Form);
         Ask->SetText(u"Remove");
         Ask->SetBounds(20, 18, 90, 24);
@@ -360,15 +328,8 @@ TEST_F(PopupQuestion, ChainOfPopupsClosedByCodeOrWithOneFreedLeavesTheKeyboardWi
         // in that one with its list open.
         TFlyout flyout(owner);
         ASSERT_TRUE(flyout.Open());
-        auto* inner = new TzfPopup(owner.Form);
-        inner->SetBounds(0, 0, 220, 60);
+        TzfPopup* inner = NewFlyout(owner.Form, *flyout.Popup, flyout.Ask, 220, 60, u"#FFDDEEFF");
         inner->SetPlacement(TzfPlacement::zfPlacementRight);
-        inner->SetPlacementTarget(flyout.Ask);
-        inner->SetParent(flyout.Popup);
-        auto* back = new TzfRectangle(inner);
-        back->SetBounds(0, 0, 220, 60);
-        back->Fill()->SetColor(u"#FFDDEEFF");
-        back->SetParent(inner);
         TzfStringComboBox* combo = owner.NewCombo(*inner, 20, 18);
         inner->Popup();
         ASSERT_TRUE(SettleUntil([&] { return Shown(inner); }));
