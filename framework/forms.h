@@ -19,6 +19,7 @@
 //
 // [SECTION] Forms
 // [SECTION] Data modules
+// [SECTION] Dialogs
 // [SECTION] The application
 // [SECTION] Loading from resources
 // [SECTION] Registration

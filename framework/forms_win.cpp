@@ -7,6 +7,7 @@
 // [SECTION] Forms
 // [SECTION] The modal loop
 // [SECTION] The application
+// [SECTION] Dialogs
 // [SECTION] Loading
 
 #include "framework/forms.h"
