@@ -86,13 +86,15 @@ TEST_F(PopupQuestion, SecondPressOnAComboBoxWhoseListPlaysItsClosingAnimationIsD
         // The face pressed twice with the list open, the second press
         // arriving while the first one's close plays.
         std::function<void(POINT)> PressTwice;
+        int DoubleClicks; // second presses the system made double clicks
     };
     const TCase cases[] = {
         { "a press posted while the list closes",
             [](POINT AFace) {
                 for (UINT m : { WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP })
                     PostMouseAt(m, m == WM_LBUTTONDOWN ? MK_LBUTTON : 0, AFace);
-            } },
+            },
+            0 },
         { "a double click through the input queue",
             [](POINT AFace) {
                 SetCursorPos(AFace.x, AFace.y);
@@ -102,7 +104,8 @@ TEST_F(PopupQuestion, SecondPressOnAComboBoxWhoseListPlaysItsClosingAnimationIsD
                     input[i].mi.dwFlags = i % 2 ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_LEFTDOWN;
                 }
                 SendInput(4, input, sizeof(INPUT));
-            } },
+            },
+            1 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -114,10 +117,11 @@ TEST_F(PopupQuestion, SecondPressOnAComboBoxWhoseListPlaysItsClosingAnimationIsD
         fade->SetDuration(0.4f);
         fade->SetParent(drop);
         // Every press on the face, and whether the list was closing then.
-        int presses = 0, pressesWhileClosing = 0;
-        combo->OnMouseDown = TzfMouseEvent([&](TObject*, TMouseButton, TShiftState, float, float) {
+        int presses = 0, pressesWhileClosing = 0, doubleClicks = 0;
+        combo->OnMouseDown = TzfMouseEvent([&](TObject*, TMouseButton, TShiftState AShift, float, float) {
             ++presses;
             if (drop->Closing()) ++pressesWhileClosing;
+            if (AShift.Contains(TShiftStateFlag::ssDouble)) ++doubleClicks;
         });
         ASSERT_NE(OpenList(*combo), nullptr);
         const HWND list = PopupWindow(drop);
@@ -131,6 +135,7 @@ TEST_F(PopupQuestion, SecondPressOnAComboBoxWhoseListPlaysItsClosingAnimationIsD
                 << drop->IsOpen() << ", closing " << drop->Closing() << ", in its window " << drop->InOwnWindow();
         }
         EXPECT_EQ(pressesWhileClosing, 1) << "the second press did not arrive while the list closed";
+        EXPECT_EQ(doubleClicks, c.DoubleClicks);
         EXPECT_GT(fade->Steps, 0) << "the closing animation did not play";
         EXPECT_EQ(drop->Parent(), owner.Panel) << "the list is not back in its place";
 
