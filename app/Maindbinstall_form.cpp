@@ -737,12 +737,14 @@ void TFormMainDbInstall::ButtonChoosePathChooseManuallyBrowseClick(TObject*)
     TWork work(*this);
     WideString folder = BrowseStartFolder(FManualPath);
     const WideString prompt = Txt(FEngine->GetDatabaseCount() < 2 ? 233 : 234);
+    Witness(kWitnessInDialog, 1, false);
+    const bool chosen =
+        SelectDirectory(prompt, WideString(), folder,
+                        std::uint8_t(TSelectDirExtOpt::sdNewFolder) | std::uint8_t(TSelectDirExtOpt::sdNewUI), nullptr);
+    Witness(kWitnessInDialog, 0, false);
     // A cancelled dialog chose nothing: the page stays as it was, its
     // folder, warning and Install button included.
-    if (!SelectDirectory(prompt, WideString(), folder,
-                         std::uint8_t(TSelectDirExtOpt::sdNewFolder) | std::uint8_t(TSelectDirExtOpt::sdNewUI),
-                         nullptr))
-        return;
+    if (!chosen) return;
     // The folder shows together with its verdict: the checks of the
     // product lines let messages through, and a page painted half way
     // would show the folder with the old warning and Install button.

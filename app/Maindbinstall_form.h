@@ -99,13 +99,15 @@ public:
     // driving program reads: how many presses and releases it has done
     // with, how many of them waited for a work, were the way out taken
     // during one, or came when the window could not take them, and whether
-    // a work runs now (1) or not (0). Set before the window is made.
+    // a work runs now and whether the folder dialog has not returned yet
+    // (1, else 0). Set before the window is made.
     static bool InputWitness;
     static constexpr const wchar_t* kWitnessInput = L"DbInstallInputHandled";
     static constexpr const wchar_t* kWitnessHeld = L"DbInstallHeldInWork";
     static constexpr const wchar_t* kWitnessWayOut = L"DbInstallWayOutInWork";
     static constexpr const wchar_t* kWitnessRefused = L"DbInstallRefusedPresses";
     static constexpr const wchar_t* kWitnessWorking = L"DbInstallWorking";
+    static constexpr const wchar_t* kWitnessInDialog = L"DbInstallInFolderDialog";
     // A message of the scene's window, before the scene sees it: presses
     // go through the rule, frames tell it which page was drawn.
     std::intptr_t GateSceneMessage(std::uint32_t AMsg, std::uintptr_t AWParam, std::intptr_t ALParam);

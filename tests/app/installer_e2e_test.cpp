@@ -1101,14 +1101,19 @@ TEST_F(InstallerE2E, InstallRightBehindTheFolderDialogGoesOnForTheNewFolder)
     // The third choice with the placeholder still there opens the dialog.
     ClickAt(run.Wizard, ManualRadio(page));
     ASSERT_TRUE(run.ChooseFolder(ExcludeTrailingPathDelimiter(two.B)));
-    ASSERT_TRUE(WaitUntil([&] { return DifferingShare(run.Capture(), page, kPage) > 0.01; }, kStepTimeout));
+    ASSERT_TRUE(WaitUntil([&] { return DifferingShare(run.Capture(), page, kPage) > 0.01 && Working(run) == 0; },
+                          kStepTimeout));
     const TShot chosenB = run.Settled("dialog_1_b_chosen");
     ClickAt(run.Wizard, BrowseButton(chosenB));
     ASSERT_TRUE(run.ChooseFolder(ExcludeTrailingPathDelimiter(two.A)));
-    const double chosen = Now();
     ClickAt(run.Wizard, Middle(kForward));
-    ASSERT_TRUE(run.WaitPageChange(chosenB, 60000));
-    std::printf("[ figures  ] the check of the slow folder and the confirmation page: %.0f ms\n", Now() - chosen);
+    ASSERT_TRUE(WaitUntil([&] { return WitnessOf(run.Wizard, L"DbInstallInFolderDialog") == 0; }, kStepTimeout));
+    const double returned = Now();
+    // The page is drawn again during the check (where the dialog lay), so
+    // the wait is for the confirmation page itself.
+    ASSERT_TRUE(WaitUntil([&] { return ConfirmationRows(run.Capture()) == 6; }, 60000)) << "the confirmation page";
+    std::printf("[ figures  ] the check of the slow folder and the confirmation page after the dialog returned: %.0f ms\n",
+                Now() - returned);
     EXPECT_GE(HeldInWork(run), 1) << "the click came while A was checked";
     ExpectAListed(run, run.Settled("dialog_2_confirm"));
     FinishIntoA(run, two);
@@ -1250,42 +1255,53 @@ TEST_F(InstallerE2E, APressBegunOnOnePageNeverClicksOnTheNext)
     }
 }
 
-// Cancel clicked right after the folder dialog's OK on a folder that takes
-// seconds to check: the exit question comes while the check runs, within a
-// small share of its time, and Yes ends with code 2, nothing written. The
-// check is first timed on its own, with the same folder chosen.
+// Cancel clicked right after the folder dialog's OK on a folder of no
+// product line that takes seconds to check (every line is tried, each
+// with a look through the folder): the exit question comes while the
+// check runs, soon after the dialog has returned, and Yes ends with code 2,
+// nothing written. The check is first timed on its own, with the same
+// folder chosen. Wine's folder dialog itself returns only about two seconds
+// after it disappears, with any folder: the wizard can answer nothing
+// before, and the question is timed from there.
 TEST_F(InstallerE2E, CancelAnswersWhileAChosenFolderIsChecked)
 {
-    TSlowFolder slow(Folder.Path() + u"cancel_A");
+    TSlowFolder slow(Folder.Path() + u"cancel_C");
     ASSERT_TRUE(slow.Lent) << TSlowFolder::kMissing;
+    const WideString chosen = Folder.Path() + u"cancel_C";
     const TTwoInstallations two = MakeTwoInstallations("cancel", false);
     TWizardRun run(Exe(u"DbInstall_witness.exe"), {}, Shots);
     ASSERT_TRUE(run.Started);
     ASSERT_TRUE(run.WaitWizard()) << DescribeProcessWindows(run.Process.Id());
     const TShot page = ToTargetPage(run);
     ASSERT_TRUE(page.Valid());
+    const auto inDialog = [&] { return WitnessOf(run.Wizard, L"DbInstallInFolderDialog"); };
     ClickAt(run.Wizard, ManualRadio(page));
-    ASSERT_TRUE(run.ChooseFolder(ExcludeTrailingPathDelimiter(two.A)));
-    const double chosen = Now();
+    ASSERT_TRUE(run.ChooseFolder(chosen));
+    ASSERT_TRUE(WaitUntil([&] { return inDialog() == 0; }, kStepTimeout));
+    const double returned = Now();
     ASSERT_TRUE(WaitUntil([&] { return Working(run) == 0; }, 60000));
-    const double check = Now() - chosen;
+    const double check = Now() - returned;
     const TShot shown = run.Settled("cancel_1_chosen");
 
     ClickAt(run.Wizard, BrowseButton(shown));
-    ASSERT_TRUE(run.ChooseFolder(ExcludeTrailingPathDelimiter(two.A)));
-    const double again = Now();
+    ASSERT_TRUE(run.ChooseFolder(chosen));
+    const double ok = Now();
     ClickAt(run.Wizard, Middle(kExit));
+    ASSERT_TRUE(WaitUntil([&] { return inDialog() == 0; }, kStepTimeout));
+    const double returnedAgain = Now();
     ASSERT_TRUE(WaitForWindow(run.Process, InstallerText::kQuestion, 60000)) << "the exit question";
-    const double question = Now() - again;
+    const double question = Now() - returnedAgain;
     EXPECT_EQ(Working(run), 1) << "the question came while the check ran";
     EXPECT_GE(WayOutInWork(run), 1);
-    std::printf("[ figures  ] the check of the slow folder: %.0f ms; the exit question after Cancel: %.0f ms\n",
-                check, question);
+    std::printf("[ figures  ] the check of the slow folder: %.0f ms; the exit question after the dialog returned: %.0f ms"
+                " (after its OK: %.0f ms)\n",
+                check, question, Now() - ok);
     EXPECT_LT(question, check / 2) << "the question waited for the check";
     EXPECT_LT(question, 1000.0 * WaitScale()) << "the question took a second or more";
     ASSERT_TRUE(run.AnswerQuestion(true, "cancel_2_question"));
     EXPECT_EQ(run.Process.WaitExit(kStepTimeout), 2);
     EXPECT_FALSE(DirectoryExists(WorkFolder));
+    EXPECT_FALSE(DirectoryExists(chosen + u"\\Plytki")) << "written into the folder being checked";
     ExpectNothingInstalled(two);
 }
 
