@@ -249,6 +249,14 @@ protected:
     {
         EXPECT_TRUE(FilesBelow(ATwo.B) == ATwo.BBefore) << "something was written into B, which no page listed";
     }
+    // Closed, Yes to the exit question: code 2, and nothing installed.
+    static void LeaveWithNothingInstalled(TWizardRun& ARun, const TTwoInstallations& ATwo)
+    {
+        PostClose(ARun.Wizard);
+        ASSERT_TRUE(ARun.AnswerQuestion(true));
+        EXPECT_EQ(ARun.Process.WaitExit(kStepTimeout), 2);
+        ExpectNothingInstalled(ATwo);
+    }
     // Nothing of the payload in A either: its databases missing or the
     // ones in place before.
     static void ExpectNothingInstalled(const TTwoInstallations& ATwo)
@@ -319,6 +327,18 @@ std::intptr_t HeldInWork(const TWizardRun& ARun) { return WitnessOf(ARun.Wizard,
 std::intptr_t WayOutInWork(const TWizardRun& ARun) { return WitnessOf(ARun.Wizard, L"DbInstallWayOutInWork"); }
 std::intptr_t Refused(const TWizardRun& ARun) { return WitnessOf(ARun.Wizard, L"DbInstallRefusedPresses"); }
 std::intptr_t InputHandled(const TWizardRun& ARun) { return WitnessOf(ARun.Wizard, L"DbInstallInputHandled"); }
+
+// The welcome page of a run whose wizard is found, as the screen shows it,
+// once the search for the installations behind it has begun; an invalid
+// capture when the page was not drawn or the search did not begin.
+TShot WelcomeWhileSearching(TWizardRun& ARun)
+{
+    ARun.Capture();
+    if (!WaitUntil([&] { return !LooksEmpty(CaptureWindow(ARun.Wizard), kForward); }, kStartTimeout)) return {};
+    TShot welcome = ARun.Steady(false);
+    if (!WaitUntil([&] { return Working(ARun) == 1; }, kStepTimeout)) return {};
+    return welcome;
+}
 
 // The rows of the target page's radio buttons, top first: the circles stand
 // in one column below the group box's caption. An unchecked circle's ink is
@@ -1133,10 +1153,8 @@ TEST_F(InstallerE2E, TwoEntersDuringASlowSearchReachTheFilledTargetPage)
     TWizardRun run(Exe(u"DbInstall_witness.exe"), {}, Shots);
     ASSERT_TRUE(run.Started);
     ASSERT_TRUE(run.WaitWizard()) << DescribeProcessWindows(run.Process.Id());
-    run.Capture();
-    ASSERT_TRUE(WaitUntil([&] { return !LooksEmpty(CaptureWindow(run.Wizard), kForward); }, kStartTimeout));
-    const TShot welcome = run.Steady(false);
-    ASSERT_TRUE(WaitUntil([&] { return Working(run) == 1; }, kStepTimeout)) << "the search began";
+    const TShot welcome = WelcomeWhileSearching(run);
+    ASSERT_TRUE(welcome.Valid()) << "the search began behind the welcome page";
     const double searching = Now();
     PressKey(run.Wizard, VK_RETURN);
     PressKey(run.Wizard, VK_RETURN);
@@ -1172,10 +1190,7 @@ TEST_F(InstallerE2E, AClickWhileTheFolderDialogIsOpenIsDropped)
     const TShot shown = run.Settled("refused_dialog_folder_shown");
     EXPECT_EQ(RadioRows(shown).size(), 3u) << "the target page";
     EXPECT_FALSE(run.Watch.Begun()) << "installed into a folder no page showed";
-    PostClose(run.Wizard);
-    ASSERT_TRUE(run.AnswerQuestion(true));
-    EXPECT_EQ(run.Process.WaitExit(kStepTimeout), 2);
-    ExpectNothingInstalled(two);
+    LeaveWithNothingInstalled(run, two);
 }
 
 // The exit question opened during the search behind the welcome page (A's
@@ -1190,10 +1205,8 @@ TEST_F(InstallerE2E, ANextClickWhileTheExitQuestionIsOpenIsDropped)
     TWizardRun run(Exe(u"DbInstall_witness.exe"), {}, Shots);
     ASSERT_TRUE(run.Started);
     ASSERT_TRUE(run.WaitWizard()) << DescribeProcessWindows(run.Process.Id());
-    run.Capture();
-    ASSERT_TRUE(WaitUntil([&] { return !LooksEmpty(CaptureWindow(run.Wizard), kForward); }, kStartTimeout));
-    const TShot welcome = run.Steady(false);
-    ASSERT_TRUE(WaitUntil([&] { return Working(run) == 1; }, kStepTimeout)) << "the search began";
+    const TShot welcome = WelcomeWhileSearching(run);
+    ASSERT_TRUE(welcome.Valid()) << "the search began behind the welcome page";
     ClickAt(run.Wizard, Middle(kExit));
     ASSERT_TRUE(WaitForWindow(run.Process, InstallerText::kQuestion, kStepTimeout)) << "the exit question";
     EXPECT_GE(WayOutInWork(run), 1) << "asked during the search";
@@ -1203,10 +1216,7 @@ TEST_F(InstallerE2E, ANextClickWhileTheExitQuestionIsOpenIsDropped)
     ASSERT_TRUE(WaitUntil([&] { return Working(run) == 0; }, 60000)) << "the search ended";
     const TShot after = run.Settled("refused_question_welcome");
     EXPECT_LT(DifferingShare(after, welcome, kPage), 0.01) << "the welcome page stays";
-    PostClose(run.Wizard);
-    ASSERT_TRUE(run.AnswerQuestion(true));
-    EXPECT_EQ(run.Process.WaitExit(kStepTimeout), 2);
-    ExpectNothingInstalled(two);
+    LeaveWithNothingInstalled(run, two);
 }
 
 // The mouse pressed on the forward button, Enter, the next page drawn, the
@@ -1248,10 +1258,7 @@ TEST_F(InstallerE2E, APressBegunOnOnePageNeverClicksOnTheNext)
         const TShot after = run.Settled((std::string(c.name) + "_after").c_str());
         EXPECT_LT(DifferingShare(after, next, kPage), 0.01) << "the page stays";
         EXPECT_FALSE(run.Watch.Begun()) << "installed by a press made on another page";
-        PostClose(run.Wizard);
-        ASSERT_TRUE(run.AnswerQuestion(true));
-        EXPECT_EQ(run.Process.WaitExit(kStepTimeout), 2);
-        ExpectNothingInstalled(two);
+        LeaveWithNothingInstalled(run, two);
     }
 }
 
