@@ -1182,8 +1182,11 @@ TEST_F(InstallerE2E, AClickWhileTheFolderDialogIsOpenIsDropped)
     ASSERT_TRUE(page.Valid());
     ClickAt(run.Wizard, ManualRadio(page));
     ASSERT_TRUE(WaitForWindow(run.Process, u"", kStepTimeout, L"#32770")) << "the folder dialog";
+    const std::intptr_t handled = InputHandled(run);
     ClickAt(run.Wizard, Middle(kForward));
-    ASSERT_TRUE(WaitUntil([&] { return Refused(run) >= 1; }, kStepTimeout)) << "the click came while the dialog was open";
+    ASSERT_TRUE(WaitUntil([&] { return InputHandled(run) >= handled + 2; }, kStepTimeout))
+        << "the click came while the dialog was open";
+    EXPECT_GE(Refused(run), 1);
     ASSERT_TRUE(run.ChooseFolder(ExcludeTrailingPathDelimiter(two.A)));
     ASSERT_TRUE(WaitUntil([&] { return DifferingShare(run.Capture(), page, kPage) > 0.01; }, kStepTimeout));
     ASSERT_TRUE(WaitUntil([&] { return Working(run) == 0; }, kStepTimeout));
@@ -1210,8 +1213,11 @@ TEST_F(InstallerE2E, ANextClickWhileTheExitQuestionIsOpenIsDropped)
     ClickAt(run.Wizard, Middle(kExit));
     ASSERT_TRUE(WaitForWindow(run.Process, InstallerText::kQuestion, kStepTimeout)) << "the exit question";
     EXPECT_GE(WayOutInWork(run), 1) << "asked during the search";
+    const std::intptr_t handled = InputHandled(run);
     ClickAt(run.Wizard, Middle(kForward));
-    ASSERT_TRUE(WaitUntil([&] { return Refused(run) >= 1; }, kStepTimeout)) << "the click came while the question was open";
+    ASSERT_TRUE(WaitUntil([&] { return InputHandled(run) >= handled + 2; }, kStepTimeout))
+        << "the click came while the question was open";
+    EXPECT_GE(Refused(run), 1);
     ASSERT_TRUE(run.AnswerQuestion(false));
     ASSERT_TRUE(WaitUntil([&] { return Working(run) == 0; }, 60000)) << "the search ended";
     const TShot after = run.Settled("refused_question_welcome");
@@ -1303,7 +1309,9 @@ TEST_F(InstallerE2E, CancelAnswersWhileAChosenFolderIsChecked)
     std::printf("[ figures  ] the check of the slow folder: %.0f ms; the exit question after the dialog returned: %.0f ms"
                 " (after its OK: %.0f ms)\n",
                 check, question, Now() - ok);
-    EXPECT_LT(question, check / 2) << "the question waited for the check";
+    // Held up by a look into the folder, the question came a fifth of the
+    // check after the dialog returned; let through, within a fiftieth.
+    EXPECT_LT(question, check / 10) << "the question waited for a look into the folder";
     EXPECT_LT(question, 1000.0 * WaitScale()) << "the question took a second or more";
     ASSERT_TRUE(run.AnswerQuestion(true, "cancel_2_question"));
     EXPECT_EQ(run.Process.WaitExit(kStepTimeout), 2);
