@@ -15,10 +15,18 @@ static void StartUpFault() { throw Exception(u"A start-up fault of the test buil
 static constexpr void (*StartUpFault)() = nullptr;
 #endif
 
+#ifdef DBINST_INPUT_WITNESS
+#include "app/Maindbinstall_form.h"
+#endif
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
 {
     // A second copy touches nothing of the first's: not even the progress
     // blocks, which the first one's observers read.
+#ifdef DBINST_INPUT_WITNESS
+    // A test build: the wizard shows what became of the presses.
+    TFormMainDbInstall::InputWitness = true;
+#endif
     const bool alone = ClaimSingleRun();
     StartWarmUp();
     // The progress blocks exist from the first moment, so an observer that

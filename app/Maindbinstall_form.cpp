@@ -20,6 +20,7 @@
 #include <utility>
 
 TEngineEnvironment TFormMainDbInstall::EngineEnvironment;
+bool TFormMainDbInstall::InputWitness = false;
 
 // The engine reports to the two widget interfaces; these pass that on to
 // the page's bar and text objects. A bar's value is held until the next
@@ -160,14 +161,27 @@ TFormMainDbInstall::~TFormMainDbInstall()
 
 // ---------------------------------------------------------------- [SECTION] Input
 
-TFormMainDbInstall::TWork::TWork(TFormMainDbInstall& AForm) : FForm(AForm) { FForm.FInput.BeginWork(); }
+TFormMainDbInstall::TWork::TWork(TFormMainDbInstall& AForm) : FForm(AForm)
+{
+    FForm.FInput.BeginWork();
+    FForm.Witness(kWitnessWorking, 1, false);
+}
 
 // Presses that waited are handed on from the message loop, not from inside
 // whatever ended the work: the loop is where a press would have come.
 TFormMainDbInstall::TWork::~TWork()
 {
-    if (FForm.FInput.EndWork() && FForm.FSceneWindow)
-        PostMessageW(static_cast<HWND>(FForm.FSceneWindow), HandOnMessage(), 0, 0);
+    const bool waiting = FForm.FInput.EndWork();
+    if (!FForm.FInput.Working()) FForm.Witness(kWitnessWorking, 0, false);
+    if (waiting && FForm.FSceneWindow) PostMessageW(static_cast<HWND>(FForm.FSceneWindow), HandOnMessage(), 0, 0);
+}
+
+void TFormMainDbInstall::Witness(const wchar_t* AName, std::intptr_t AValue, bool AAdd)
+{
+    if (!InputWitness || !HandleAllocated()) return;
+    const HWND wnd = static_cast<HWND>(Handle());
+    const auto before = reinterpret_cast<std::intptr_t>(GetPropW(wnd, AName));
+    SetPropW(wnd, AName, reinterpret_cast<HANDLE>(AAdd ? before + AValue : AValue));
 }
 
 static LRESULT CALLBACK WizardSceneProc(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam)
@@ -205,14 +219,30 @@ std::intptr_t TFormMainDbInstall::GateSceneMessage(std::uint32_t AMsg, std::uint
         if (!zfSceneMainAndOnly->GetDisableUpdate()) FInput.PageDrawn(ShownPage(), GetTickCount());
         return result;
     }
+    // A press the window could not take when it came (the wizard disabled
+    // by its folder dialog, its exit question or any other modal window) is
+    // dropped here, as the scene would drop it, and never held: handed on
+    // after the modal window, it would act on what the user chose there
+    // without a page having shown it.
+    if (!zfSceneWindowTakesInput(FSceneWindow, AMsg)) {
+        Witness(kWitnessRefused, 1);
+        Witness(kWitnessInput, 1);
+        return 0;
+    }
     const TInputKind kind = KindOfInput(AMsg, AWParam, ALParam);
+    if (kind == TInputKind::Passive) return PassToScene(AMsg, AWParam, ALParam);
     THeldPress press;
     press.Message = AMsg;
     press.WParam = AWParam;
     press.LParam = ALParam;
-    if (FInput.Arrive(kind, ShownPage(), static_cast<std::uint32_t>(GetMessageTime()), press) != TInputVerdict::Take)
-        return 0;
-    return PassToScene(AMsg, AWParam, ALParam);
+    const bool working = FInput.Working();
+    const TInputVerdict verdict =
+        FInput.Arrive(kind, ShownPage(), static_cast<std::uint32_t>(GetMessageTime()), press);
+    if (verdict == TInputVerdict::Hold) Witness(kWitnessHeld, 1);
+    if (kind == TInputKind::WayOut && working) Witness(kWitnessWayOut, 1);
+    const std::intptr_t result = verdict == TInputVerdict::Take ? PassToScene(AMsg, AWParam, ALParam) : 0;
+    Witness(kWitnessInput, 1);
+    return result;
 }
 
 TInputKind TFormMainDbInstall::KindOfInput(std::uint32_t AMsg, std::uintptr_t AWParam, std::intptr_t ALParam)
@@ -290,10 +320,18 @@ std::int32_t TFormMainDbInstall::NextStep(std::int32_t AStep) { return AStep < 3
 // draws the page itself, and an object whose place is first worked out
 // inside that frame asks for its area to be drawn again: a second frame of
 // the page right after the first.
+//
+// A press in progress (a mouse button held on a control) belongs to the
+// page it was made on: the forward button is the same object on every page,
+// and its release would click it on a page the user has not seen. The page
+// change lets go of it, as the window losing the mouse does, so that the
+// release completes nothing, whenever and however it comes.
 void TFormMainDbInstall::ShowPage(TzfTabItem* APage)
 {
+    const bool change = TabControlMain->ItemIndex() != APage->Index();
     TabControlMain->SetItemIndex(APage->Index());
     SettlePlaces(APage);
+    if (change && FSceneWindow && zfSceneMainAndOnly->GetCaptured()) PassToScene(WM_CANCELMODE, 0, 0);
 }
 
 std::int32_t TFormMainDbInstall::ShownPage() const
@@ -699,12 +737,14 @@ void TFormMainDbInstall::ButtonChoosePathChooseManuallyBrowseClick(TObject*)
     TWork work(*this);
     WideString folder = BrowseStartFolder(FManualPath);
     const WideString prompt = Txt(FEngine->GetDatabaseCount() < 2 ? 233 : 234);
+    Witness(kWitnessInDialog, 1, false);
+    const bool chosen =
+        SelectDirectory(prompt, WideString(), folder,
+                        std::uint8_t(TSelectDirExtOpt::sdNewFolder) | std::uint8_t(TSelectDirExtOpt::sdNewUI), nullptr);
+    Witness(kWitnessInDialog, 0, false);
     // A cancelled dialog chose nothing: the page stays as it was, its
     // folder, warning and Install button included.
-    if (!SelectDirectory(prompt, WideString(), folder,
-                         std::uint8_t(TSelectDirExtOpt::sdNewFolder) | std::uint8_t(TSelectDirExtOpt::sdNewUI),
-                         nullptr))
-        return;
+    if (!chosen) return;
     // The folder shows together with its verdict: the checks of the
     // product lines let messages through, and a page painted half way
     // would show the folder with the old warning and Install button.

@@ -95,6 +95,19 @@ public:
 
     // The rule the scene's input goes through (Wizard_input.h).
     const TWizardInputGate& InputGate() const { return FInput; }
+    // A test build has the wizard show on its window, as properties a
+    // driving program reads: how many presses and releases it has done
+    // with, how many of them waited for a work, were the way out taken
+    // during one, or came when the window could not take them, and whether
+    // a work runs now and whether the folder dialog has not returned yet
+    // (1, else 0). Set before the window is made.
+    static bool InputWitness;
+    static constexpr const wchar_t* kWitnessInput = L"DbInstallInputHandled";
+    static constexpr const wchar_t* kWitnessHeld = L"DbInstallHeldInWork";
+    static constexpr const wchar_t* kWitnessWayOut = L"DbInstallWayOutInWork";
+    static constexpr const wchar_t* kWitnessRefused = L"DbInstallRefusedPresses";
+    static constexpr const wchar_t* kWitnessWorking = L"DbInstallWorking";
+    static constexpr const wchar_t* kWitnessInDialog = L"DbInstallInFolderDialog";
     // A message of the scene's window, before the scene sees it: presses
     // go through the rule, frames tell it which page was drawn.
     std::intptr_t GateSceneMessage(std::uint32_t AMsg, std::uintptr_t AWParam, std::intptr_t ALParam);
@@ -128,6 +141,9 @@ private:
     // from the time it exists.
     void GateSceneInput();
     TInputKind KindOfInput(std::uint32_t AMsg, std::uintptr_t AWParam, std::intptr_t ALParam);
+    // Adds AValue to the witness property AName, or sets it to AValue
+    // (test builds only).
+    void Witness(const wchar_t* AName, std::intptr_t AValue, bool AAdd = true);
     void HandOnHeldPresses();
     std::intptr_t PassToScene(std::uint32_t AMsg, std::uintptr_t AWParam, std::intptr_t ALParam);
 

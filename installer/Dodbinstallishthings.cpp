@@ -89,9 +89,13 @@ bool TDoDbInstallThings::CheckInstallation(WideStringView AFolder, EProductLine 
     for (const TProgramFileForCheckup& file : GeneralMod->GetProgramFilesToCheck(ALine)) {
         if (!allPresent) break;
         const WideString path = folder + file.FileName;
-        allPresent = allPresent && FileExists(path);
         TVersionMajorMinor version;
-        FileOp->Shell->GetFileVersionMajorMinor(path, version);
+        // A name missing from a folder of many names is looked for through
+        // the whole folder.
+        FileOp->LookAside([&] {
+            allPresent = allPresent && FileExists(path);
+            FileOp->Shell->GetFileVersionMajorMinor(path, version);
+        });
         allVersionsOk = allVersionsOk && allPresent
                         && (version.Major > file.RequiredMajor
                             || (version.Major == file.RequiredMajor && version.Minor >= file.RequiredMinor));

@@ -147,6 +147,12 @@ public:
     // first; true when it is gone (or was never there).
     bool RemoveFolder(WideStringView AFolder, bool ASilent);
     TDatabaseDate GetFileDate(WideStringView APath) const;
+    // Runs ALook, a look into the file system that touches nothing else,
+    // on a thread of its own, while this one lets messages through until
+    // it is done: the way out answers during a look that takes seconds.
+    // Every look of the search, the check of a folder and the look for
+    // databases in a target goes this way.
+    void LookAside(const std::function<void()>& ALook);
     bool IsFolderEmpty(WideStringView AFolder);
     std::vector<WideString> ListFilesByMask(WideStringView AFolder, WideStringView AMask);
     // True when no file is there afterwards.

@@ -12,6 +12,11 @@
 
 #include <shellapi.h>
 
+#include <chrono>
+#include <future>
+#include <system_error>
+#include <thread>
+
 namespace {
 
 WideString TimeOfDay()
@@ -98,6 +103,39 @@ void MyFileOp::LetMessagesThrough()
     else if (GeneralMod) GeneralMod->ProcessMessages();
 }
 
+// The system reads a folder whole at the first look into it (Wine does, to
+// list it in order): a folder of tens of thousands of long names holds a
+// single call for seconds, and no message would come through meanwhile, not
+// even the user's way out. The look runs on a thread of its own, and this
+// one lets messages through while it waits, at the pace of every other
+// step. The look touches nothing but its own data and the file system.
+void MyFileOp::LookAside(const std::function<void()>& ALook)
+{
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    std::thread looker;
+    try {
+        looker = std::thread([&] {
+            try {
+                ALook();
+            } catch (...) {
+                done.set_exception(std::current_exception());
+                return;
+            }
+            done.set_value();
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: the look runs here, holding the messages.
+        ALook();
+        LetMessagesThrough();
+        return;
+    }
+    while (finished.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) LetMessagesThrough();
+    looker.join();
+    LetMessagesThrough();
+    finished.get();
+}
+
 // ---------------------------------------------------------------- [SECTION] Paths, files and folders
 
 bool MyFileOp::PathExists(WideStringView APath) const
@@ -158,16 +196,17 @@ TDatabaseDate MyFileOp::GetFileDate(WideStringView APath) const
 bool MyFileOp::IsFolderEmpty(WideStringView AFolder)
 {
     const WideString folder = IncludeTrailingPathDelimiter(AFolder);
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(WinStr(folder + u"*"), &data);
-    if (find == INVALID_HANDLE_VALUE) return true;
     bool empty = true;
-    do {
-        const WideString name = FromWin(data.cFileName);
-        if (name != u"." && name != u"..") empty = false;
-    } while (empty && FindNextFileW(find, &data));
-    FindClose(find);
-    LetMessagesThrough();
+    LookAside([&] {
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileW(WinStr(folder + u"*"), &data);
+        if (find == INVALID_HANDLE_VALUE) return;
+        do {
+            const WideString name = FromWin(data.cFileName);
+            if (name != u"." && name != u"..") empty = false;
+        } while (empty && FindNextFileW(find, &data));
+        FindClose(find);
+    });
     return empty;
 }
 
@@ -175,16 +214,18 @@ std::vector<WideString> MyFileOp::ListFilesByMask(WideStringView AFolder, WideSt
 {
     std::vector<WideString> files;
     const WideString folder = ExcludeTrailingPathDelimiter(AFolder);
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(WinStr(folder + u"\\" + WideString(AMask)), &data);
-    if (find == INVALID_HANDLE_VALUE) return files;
-    do {
-        const WideString name = FromWin(data.cFileName);
-        if (name != u"." && name != u".." && !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            files.push_back(folder + u"\\" + name);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-    LetMessagesThrough();
+    const WideString mask(AMask);
+    LookAside([&] {
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileW(WinStr(folder + u"\\" + mask), &data);
+        if (find == INVALID_HANDLE_VALUE) return;
+        do {
+            const WideString name = FromWin(data.cFileName);
+            if (name != u"." && name != u".." && !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                files.push_back(folder + u"\\" + name);
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+    });
     return files;
 }
 

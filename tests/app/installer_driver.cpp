@@ -268,6 +268,41 @@ void ClickAt(HWND ATop, POINT AClient)
     PostMessageW(target, WM_LBUTTONUP, 0, at);
 }
 
+void PostButton(HWND ATop, POINT AClient, bool ADown)
+{
+    POINT p = AClient;
+    const HWND target = TargetAt(ATop, p);
+    PostMessageW(target, ADown ? WM_LBUTTONDOWN : WM_LBUTTONUP, ADown ? MK_LBUTTON : 0, MAKELPARAM(p.x, p.y));
+}
+
+void SendButton(HWND ATop, POINT AClient, bool ADown)
+{
+    POINT screen = AClient;
+    ClientToScreen(ATop, &screen);
+    SetCursorPos(screen.x, screen.y);
+    INPUT input {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = ADown ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    SendInput(1, &input, sizeof(INPUT));
+}
+
+void SendKey(HWND ATop, UINT AKey)
+{
+    SetForegroundWindow(ATop);
+    INPUT keys[2] {};
+    for (INPUT& key : keys) {
+        key.type = INPUT_KEYBOARD;
+        key.ki.wVk = static_cast<WORD>(AKey);
+    }
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, keys, sizeof(INPUT));
+}
+
+std::intptr_t WitnessOf(HWND AWizard, const wchar_t* AName)
+{
+    return reinterpret_cast<std::intptr_t>(GetPropW(AWizard, AName));
+}
+
 HWND KeyboardTarget(HWND ATop)
 {
     const DWORD thread = GetWindowThreadProcessId(ATop, nullptr);

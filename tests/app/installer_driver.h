@@ -115,6 +115,19 @@ bool ChooseFolderInDialog(const TInstallerProcess& AProcess, const WideString& A
 // thread (nothing when none does).
 void ClickAt(HWND ATop, POINT AClient);
 void PressKey(HWND ATop, UINT AKey);
+// The left button alone, pressed or released at a client point: posted as
+// ClickAt posts it, or sent through the system's input queue with the
+// pointer moved there first (the window the system finds under it takes
+// it).
+void PostButton(HWND ATop, POINT AClient, bool ADown);
+void SendButton(HWND ATop, POINT AClient, bool ADown);
+// A key pressed and released through the system's input queue, ATop
+// brought to the front first: the window holding its keyboard focus takes
+// it.
+void SendKey(HWND ATop, UINT AKey);
+// A number the wizard of a test build shows on its window
+// (TFormMainDbInstall::kWitness...), 0 when it shows none.
+std::intptr_t WitnessOf(HWND AWizard, const wchar_t* AName);
 // The focus window of ATop's thread, as GetGUIThreadInfo reports it.
 HWND KeyboardTarget(HWND ATop);
 void PostClose(HWND ATop);

@@ -15,10 +15,12 @@
 #include "tests/installer/config_fixture.h"
 #include "tests/installer/progress_observer_client.h"
 #include "tests/support/test_support.h"
+#include "tests/support/window_input.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -231,16 +233,39 @@ protected:
         EXPECT_EQ(ARun.Process.WaitExit(kStepTimeout), 0) << "a failed run";
         ExpectInstalledIntoAOnly(ATwo);
     }
-    // The payload's two databases are in A, whole; B is as it was.
+    // The payload's two databases are in A, whole; B is as it was. A is
+    // looked into by name only: it may hold tens of thousands of names.
     static void ExpectInstalledIntoAOnly(const TTwoInstallations& ATwo)
     {
-        const auto files = FilesBelow(ATwo.A);
-        for (const char* f : { "plytki/demotiles.fdb", "dodatki/demokitchen/demokitchen.fdb" }) {
-            ASSERT_EQ(files.count(f), 1u) << f;
-            EXPECT_EQ(files.at(f).rfind("in place since", 0), std::string::npos) << f << " not replaced";
+        for (const char16_t* f : { u"Plytki\\DemoTiles.fdb", u"dodatki\\DemoKitchen\\DemoKitchen.fdb" }) {
+            const fs::path path(ATwo.A + f);
+            ASSERT_TRUE(fs::exists(path)) << path.string();
+            EXPECT_EQ(ReadAll(path).rfind("in place since", 0), std::string::npos) << path.string() << " not replaced";
         }
-        EXPECT_EQ(files.count("marker.txt"), 1u);
+        EXPECT_TRUE(fs::exists(fs::path(ATwo.A + u"marker.txt")));
+        ExpectBUntouched(ATwo);
+    }
+    static void ExpectBUntouched(const TTwoInstallations& ATwo)
+    {
         EXPECT_TRUE(FilesBelow(ATwo.B) == ATwo.BBefore) << "something was written into B, which no page listed";
+    }
+    // Closed, Yes to the exit question: code 2, and nothing installed.
+    static void LeaveWithNothingInstalled(TWizardRun& ARun, const TTwoInstallations& ATwo)
+    {
+        PostClose(ARun.Wizard);
+        ASSERT_TRUE(ARun.AnswerQuestion(true));
+        EXPECT_EQ(ARun.Process.WaitExit(kStepTimeout), 2);
+        ExpectNothingInstalled(ATwo);
+    }
+    // Nothing of the payload in A either: its databases missing or the
+    // ones in place before.
+    static void ExpectNothingInstalled(const TTwoInstallations& ATwo)
+    {
+        for (const char16_t* f : { u"Plytki\\DemoTiles.fdb", u"dodatki\\DemoKitchen\\DemoKitchen.fdb" }) {
+            const fs::path path(ATwo.A + f);
+            EXPECT_TRUE(!fs::exists(path) || ReadAll(path).rfind("in place since", 0) == 0) << path.string() << " written";
+        }
+        ExpectBUntouched(ATwo);
     }
 
     TTempFolder Folder;
@@ -248,13 +273,71 @@ protected:
     WideString WorkFolder;
 };
 
-// A folder that lists slowly: Wine reads a folder whole when it is first
-// looked into, and many long names make that take a while.
-void MakeSlowToList(const WideString& AFolder)
+// The folder of 60,000 names of 150 characters that the build makes
+// beside the test (make_slow_names.cmake): Wine reads a folder whole at the
+// first look into it, and listing this one takes the wizard seconds.
+// Making it under Wine would take hours, since each new name is first
+// looked for through the whole folder. A test borrows it as an
+// installation's folder, moved into place by a rename, and gives it back
+// holding its names only, also when the test fails half way.
+class TSlowFolder {
+public:
+    explicit TSlowFolder(const WideString& AFolder) : FFolder(ExcludeTrailingPathDelimiter(AFolder))
+    {
+        Lent = MoveFileW(WinStr(Home()), WinStr(FFolder)) != 0;
+    }
+    ~TSlowFolder()
+    {
+        if (!Lent) return;
+        std::vector<fs::path> added;
+        std::error_code error;
+        for (const auto& e : fs::directory_iterator(fs::path(FFolder), error))
+            if (!OwnName(e.path().filename().u16string())) added.push_back(e.path());
+        for (const fs::path& path : added) fs::remove_all(path, error);
+        MoveFileW(WinStr(FFolder), WinStr(Home()));
+    }
+    TSlowFolder(const TSlowFolder&) = delete;
+    TSlowFolder& operator=(const TSlowFolder&) = delete;
+
+    bool Lent = false;
+    static constexpr const char* kMissing = "no slow folder beside the test: build the tree again";
+
+private:
+    static WideString Home() { return TestProgramFolder() + u"slow_names"; }
+    static bool OwnName(const std::u16string& AName)
+    {
+        return AName == u"slow_names.stamp" || (AName.size() > 150 && AName.find_first_not_of(u'n') == 150);
+    }
+    WideString FFolder;
+};
+
+// Milliseconds on the test's clock, for the figures the slow tests print.
+double Now()
 {
-    const std::string stem(150, 'n');
-    for (int i = 0; i < 1500; ++i)
-        std::ofstream(fs::path(AFolder + AsciiToWide(stem + std::to_string(i) + ".txt")));
+    LARGE_INTEGER frequency, counter;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&counter);
+    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// What the wizard of the test build (DbInstall_witness.exe) shows of its
+// input rule.
+std::intptr_t Working(const TWizardRun& ARun) { return WitnessOf(ARun.Wizard, L"DbInstallWorking"); }
+std::intptr_t HeldInWork(const TWizardRun& ARun) { return WitnessOf(ARun.Wizard, L"DbInstallHeldInWork"); }
+std::intptr_t WayOutInWork(const TWizardRun& ARun) { return WitnessOf(ARun.Wizard, L"DbInstallWayOutInWork"); }
+std::intptr_t Refused(const TWizardRun& ARun) { return WitnessOf(ARun.Wizard, L"DbInstallRefusedPresses"); }
+std::intptr_t InputHandled(const TWizardRun& ARun) { return WitnessOf(ARun.Wizard, L"DbInstallInputHandled"); }
+
+// The welcome page of a run whose wizard is found, as the screen shows it,
+// once the search for the installations behind it has begun; an invalid
+// capture when the page was not drawn or the search did not begin.
+TShot WelcomeWhileSearching(TWizardRun& ARun)
+{
+    ARun.Capture();
+    if (!WaitUntil([&] { return !LooksEmpty(CaptureWindow(ARun.Wizard), kForward); }, kStartTimeout)) return {};
+    TShot welcome = ARun.Steady(false);
+    if (!WaitUntil([&] { return Working(ARun) == 1; }, kStepTimeout)) return {};
+    return welcome;
 }
 
 // The rows of the target page's radio buttons, top first: the circles stand
@@ -1027,9 +1110,10 @@ TEST_F(InstallerE2E, AClickRightBehindInstallChangesNothingConfirmed)
 // databases, and its Install writes there alone.
 TEST_F(InstallerE2E, InstallRightBehindTheFolderDialogGoesOnForTheNewFolder)
 {
+    TSlowFolder slow(Folder.Path() + u"dialog_A");
+    ASSERT_TRUE(slow.Lent) << TSlowFolder::kMissing;
     const TTwoInstallations two = MakeTwoInstallations("dialog", true, false);
-    MakeSlowToList(two.A);
-    TWizardRun run(Exe(u"DbInstall.exe"), {}, Shots);
+    TWizardRun run(Exe(u"DbInstall_witness.exe"), {}, Shots);
     ASSERT_TRUE(run.Started);
     ASSERT_TRUE(run.WaitWizard()) << DescribeProcessWindows(run.Process.Id());
     const TShot page = ToTargetPage(run);
@@ -1037,12 +1121,20 @@ TEST_F(InstallerE2E, InstallRightBehindTheFolderDialogGoesOnForTheNewFolder)
     // The third choice with the placeholder still there opens the dialog.
     ClickAt(run.Wizard, ManualRadio(page));
     ASSERT_TRUE(run.ChooseFolder(ExcludeTrailingPathDelimiter(two.B)));
-    ASSERT_TRUE(WaitUntil([&] { return DifferingShare(run.Capture(), page, kPage) > 0.01; }, kStepTimeout));
+    ASSERT_TRUE(WaitUntil([&] { return DifferingShare(run.Capture(), page, kPage) > 0.01 && Working(run) == 0; },
+                          kStepTimeout));
     const TShot chosenB = run.Settled("dialog_1_b_chosen");
     ClickAt(run.Wizard, BrowseButton(chosenB));
     ASSERT_TRUE(run.ChooseFolder(ExcludeTrailingPathDelimiter(two.A)));
     ClickAt(run.Wizard, Middle(kForward));
-    ASSERT_TRUE(run.WaitPageChange(chosenB, 60000));
+    ASSERT_TRUE(WaitUntil([&] { return WitnessOf(run.Wizard, L"DbInstallInFolderDialog") == 0; }, kStepTimeout));
+    const double returned = Now();
+    // The page is drawn again during the check (where the dialog lay), so
+    // the wait is for the confirmation page itself.
+    ASSERT_TRUE(WaitUntil([&] { return ConfirmationRows(run.Capture()) == 6; }, 60000)) << "the confirmation page";
+    std::printf("[ figures  ] the check of the slow folder and the confirmation page after the dialog returned: %.0f ms\n",
+                Now() - returned);
+    EXPECT_GE(HeldInWork(run), 1) << "the click came while A was checked";
     ExpectAListed(run, run.Settled("dialog_2_confirm"));
     FinishIntoA(run, two);
 }
@@ -1055,21 +1147,177 @@ TEST_F(InstallerE2E, InstallRightBehindTheFolderDialogGoesOnForTheNewFolder)
 // offered, which holds none of the databases.
 TEST_F(InstallerE2E, TwoEntersDuringASlowSearchReachTheFilledTargetPage)
 {
+    TSlowFolder slow(Folder.Path() + u"search_A");
+    ASSERT_TRUE(slow.Lent) << TSlowFolder::kMissing;
     const TTwoInstallations two = MakeTwoInstallations("search", false);
-    MakeSlowToList(two.A);
-    TWizardRun run(Exe(u"DbInstall.exe"), {}, Shots);
+    TWizardRun run(Exe(u"DbInstall_witness.exe"), {}, Shots);
     ASSERT_TRUE(run.Started);
     ASSERT_TRUE(run.WaitWizard()) << DescribeProcessWindows(run.Process.Id());
-    run.Capture();
-    ASSERT_TRUE(WaitUntil([&] { return !LooksEmpty(CaptureWindow(run.Wizard), kForward); }, kStartTimeout));
-    const TShot welcome = run.Steady(false);
+    const TShot welcome = WelcomeWhileSearching(run);
+    ASSERT_TRUE(welcome.Valid()) << "the search began behind the welcome page";
+    const double searching = Now();
     PressKey(run.Wizard, VK_RETURN);
     PressKey(run.Wizard, VK_RETURN);
     ASSERT_TRUE(run.WaitPageChange(welcome, 60000));
+    std::printf("[ figures  ] the search from its start seen to the target page: %.0f ms\n", Now() - searching);
+    EXPECT_GE(HeldInWork(run), 1) << "an Enter came while the search ran";
     const TShot page = run.Settled("search_1_target");
     EXPECT_FALSE(run.Watch.Begun()) << "installed from a target page never drawn";
     EXPECT_EQ(RadioRows(page).size(), 3u) << "A first, B in the tree, a folder by hand";
     FinishIntoA(run, two);
+}
+
+// A press that comes while the wizard is disabled by a window of its own is
+// dropped, never kept for later: the user could not have made it there.
+// A click on Install while the folder dialog is open, then a folder without
+// the databases chosen: the target page shows it and waits (kept, the click
+// would install straight into it).
+TEST_F(InstallerE2E, AClickWhileTheFolderDialogIsOpenIsDropped)
+{
+    const TTwoInstallations two = MakeTwoInstallations("refused_dialog", false);
+    TWizardRun run(Exe(u"DbInstall_witness.exe"), {}, Shots);
+    ASSERT_TRUE(run.Started);
+    ASSERT_TRUE(run.WaitWizard()) << DescribeProcessWindows(run.Process.Id());
+    const TShot page = ToTargetPage(run);
+    ASSERT_TRUE(page.Valid());
+    ClickAt(run.Wizard, ManualRadio(page));
+    ASSERT_TRUE(WaitForWindow(run.Process, u"", kStepTimeout, L"#32770")) << "the folder dialog";
+    const std::intptr_t handled = InputHandled(run);
+    ClickAt(run.Wizard, Middle(kForward));
+    ASSERT_TRUE(WaitUntil([&] { return InputHandled(run) >= handled + 2; }, kStepTimeout))
+        << "the click came while the dialog was open";
+    EXPECT_GE(Refused(run), 1);
+    ASSERT_TRUE(run.ChooseFolder(ExcludeTrailingPathDelimiter(two.A)));
+    ASSERT_TRUE(WaitUntil([&] { return DifferingShare(run.Capture(), page, kPage) > 0.01; }, kStepTimeout));
+    ASSERT_TRUE(WaitUntil([&] { return Working(run) == 0; }, kStepTimeout));
+    const TShot shown = run.Settled("refused_dialog_folder_shown");
+    EXPECT_EQ(RadioRows(shown).size(), 3u) << "the target page";
+    EXPECT_FALSE(run.Watch.Begun()) << "installed into a folder no page showed";
+    LeaveWithNothingInstalled(run, two);
+}
+
+// The exit question opened during the search behind the welcome page (A's
+// folder is slow to list), a click on Next while it is open, No: the
+// search ends, and the welcome page stays (kept, the click would go on to
+// the target page).
+TEST_F(InstallerE2E, ANextClickWhileTheExitQuestionIsOpenIsDropped)
+{
+    TSlowFolder slow(Folder.Path() + u"refused_question_A");
+    ASSERT_TRUE(slow.Lent) << TSlowFolder::kMissing;
+    const TTwoInstallations two = MakeTwoInstallations("refused_question", false);
+    TWizardRun run(Exe(u"DbInstall_witness.exe"), {}, Shots);
+    ASSERT_TRUE(run.Started);
+    ASSERT_TRUE(run.WaitWizard()) << DescribeProcessWindows(run.Process.Id());
+    const TShot welcome = WelcomeWhileSearching(run);
+    ASSERT_TRUE(welcome.Valid()) << "the search began behind the welcome page";
+    ClickAt(run.Wizard, Middle(kExit));
+    ASSERT_TRUE(WaitForWindow(run.Process, InstallerText::kQuestion, kStepTimeout)) << "the exit question";
+    EXPECT_GE(WayOutInWork(run), 1) << "asked during the search";
+    const std::intptr_t handled = InputHandled(run);
+    ClickAt(run.Wizard, Middle(kForward));
+    ASSERT_TRUE(WaitUntil([&] { return InputHandled(run) >= handled + 2; }, kStepTimeout))
+        << "the click came while the question was open";
+    EXPECT_GE(Refused(run), 1);
+    ASSERT_TRUE(run.AnswerQuestion(false));
+    ASSERT_TRUE(WaitUntil([&] { return Working(run) == 0; }, 60000)) << "the search ended";
+    const TShot after = run.Settled("refused_question_welcome");
+    EXPECT_LT(DifferingShare(after, welcome, kPage), 0.01) << "the welcome page stays";
+    LeaveWithNothingInstalled(run, two);
+}
+
+// The mouse pressed on the forward button, Enter, the next page drawn, the
+// mouse released at the same point: the release completes nothing on the
+// new page, whose forward button is the same object. From the welcome page
+// to the target page of A without the databases (Install would go straight
+// into it), and from the target page to the confirmation page of A holding
+// them (Install would overwrite them); posted, and through the system's
+// input queue.
+TEST_F(InstallerE2E, APressBegunOnOnePageNeverClicksOnTheNext)
+{
+    struct Case {
+        const char* name;
+        bool onTarget; // pressed on the target page, else on the welcome page
+        bool queue;    // through the input queue, else posted
+    };
+    for (const Case& c : { Case { "release_welcome_posted", false, false }, Case { "release_target_posted", true, false },
+                           Case { "release_welcome_queue", false, true }, Case { "release_target_queue", true, true } }) {
+        SCOPED_TRACE(c.name);
+        ClearFamilyKeys();
+        const TTwoInstallations two = MakeTwoInstallations(c.name, c.onTarget);
+        TWizardRun run(Exe(u"DbInstall_witness.exe"), {}, Shots);
+        ASSERT_TRUE(run.Started);
+        ASSERT_TRUE(run.WaitWizard()) << DescribeProcessWindows(run.Process.Id());
+        const TShot before = c.onTarget ? ToTargetPage(run) : run.Settled();
+        ASSERT_TRUE(before.Valid());
+        const auto button = [&](bool ADown) {
+            if (c.queue) SendButton(run.Wizard, Middle(kForward), ADown);
+            else PostButton(run.Wizard, Middle(kForward), ADown);
+        };
+        button(true);
+        if (c.queue) SendKey(run.Wizard, VK_RETURN);
+        else PressKey(run.Wizard, VK_RETURN);
+        ASSERT_TRUE(run.WaitPageChange(before));
+        const TShot next = run.Settled();
+        const std::intptr_t handled = InputHandled(run);
+        button(false);
+        ASSERT_TRUE(WaitUntil([&] { return InputHandled(run) > handled; }, kStepTimeout)) << "the release came";
+        const TShot after = run.Settled((std::string(c.name) + "_after").c_str());
+        EXPECT_LT(DifferingShare(after, next, kPage), 0.01) << "the page stays";
+        EXPECT_FALSE(run.Watch.Begun()) << "installed by a press made on another page";
+        LeaveWithNothingInstalled(run, two);
+    }
+}
+
+// Cancel clicked right after the folder dialog's OK on a folder of no
+// product line that takes seconds to check (every line is tried, each
+// with a look through the folder): the exit question comes while the
+// check runs, soon after the dialog has returned, and Yes ends with code 2,
+// nothing written. The check is first timed on its own, with the same
+// folder chosen. Wine's folder dialog itself returns only about two seconds
+// after it disappears, with any folder: the wizard can answer nothing
+// before, and the question is timed from there.
+TEST_F(InstallerE2E, CancelAnswersWhileAChosenFolderIsChecked)
+{
+    TSlowFolder slow(Folder.Path() + u"cancel_C");
+    ASSERT_TRUE(slow.Lent) << TSlowFolder::kMissing;
+    const WideString chosen = Folder.Path() + u"cancel_C";
+    const TTwoInstallations two = MakeTwoInstallations("cancel", false);
+    TWizardRun run(Exe(u"DbInstall_witness.exe"), {}, Shots);
+    ASSERT_TRUE(run.Started);
+    ASSERT_TRUE(run.WaitWizard()) << DescribeProcessWindows(run.Process.Id());
+    const TShot page = ToTargetPage(run);
+    ASSERT_TRUE(page.Valid());
+    const auto inDialog = [&] { return WitnessOf(run.Wizard, L"DbInstallInFolderDialog"); };
+    ClickAt(run.Wizard, ManualRadio(page));
+    ASSERT_TRUE(run.ChooseFolder(chosen));
+    ASSERT_TRUE(WaitUntil([&] { return inDialog() == 0; }, kStepTimeout));
+    const double returned = Now();
+    ASSERT_TRUE(WaitUntil([&] { return Working(run) == 0; }, 60000));
+    const double check = Now() - returned;
+    const TShot shown = run.Settled("cancel_1_chosen");
+
+    ClickAt(run.Wizard, BrowseButton(shown));
+    ASSERT_TRUE(run.ChooseFolder(chosen));
+    const double ok = Now();
+    ClickAt(run.Wizard, Middle(kExit));
+    ASSERT_TRUE(WaitUntil([&] { return inDialog() == 0; }, kStepTimeout));
+    const double returnedAgain = Now();
+    ASSERT_TRUE(WaitForWindow(run.Process, InstallerText::kQuestion, 60000)) << "the exit question";
+    const double question = Now() - returnedAgain;
+    EXPECT_EQ(Working(run), 1) << "the question came while the check ran";
+    EXPECT_GE(WayOutInWork(run), 1);
+    std::printf("[ figures  ] the check of the slow folder: %.0f ms; the exit question after the dialog returned: %.0f ms"
+                " (after its OK: %.0f ms)\n",
+                check, question, Now() - ok);
+    // Held up by a look into the folder, the question came a fifth of the
+    // check after the dialog returned; let through, within a fiftieth.
+    EXPECT_LT(question, check / 10) << "the question waited for a look into the folder";
+    EXPECT_LT(question, 1000.0 * WaitScale()) << "the question took a second or more";
+    ASSERT_TRUE(run.AnswerQuestion(true, "cancel_2_question"));
+    EXPECT_EQ(run.Process.WaitExit(kStepTimeout), 2);
+    EXPECT_FALSE(DirectoryExists(WorkFolder));
+    EXPECT_FALSE(DirectoryExists(chosen + u"\\Plytki")) << "written into the folder being checked";
+    ExpectNothingInstalled(two);
 }
 
 // Enter twice in one go (a double press, keys typed ahead): the second
