@@ -130,7 +130,15 @@ void MyFileOp::LookAside(const std::function<void()>& ALook)
         LetMessagesThrough();
         return;
     }
-    while (finished.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) LetMessagesThrough();
+    // A handler run while messages go through may leave by an exception
+    // (a test's end of the process does): the look is waited for first, as
+    // it writes into this frame.
+    try {
+        while (finished.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) LetMessagesThrough();
+    } catch (...) {
+        looker.join();
+        throw;
+    }
     looker.join();
     LetMessagesThrough();
     finished.get();
