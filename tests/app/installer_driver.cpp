@@ -386,15 +386,21 @@ int CountColour(const TShot& AShot, const RECT& AArea, std::uint32_t ARgb, int A
     return n;
 }
 
-double DifferingShare(const TShot& A, const TShot& B, const RECT& AArea)
+double DifferingShare(const TShot& A, const TShot& B, const RECT& AArea, int ATolerance)
 {
     if (A.Width != B.Width || A.Height != B.Height) return 1.0;
     const RECT r = Clip(A, AArea);
+    const auto apart = [ATolerance](std::uint32_t P, std::uint32_t Q) {
+        for (int shift = 0; shift < 24; shift += 8)
+            if (std::abs(static_cast<int>((P >> shift) & 0xFF) - static_cast<int>((Q >> shift) & 0xFF)) > ATolerance)
+                return true;
+        return false;
+    };
     long differ = 0, all = 0;
     for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x) {
             ++all;
-            differ += A.At(x, y) != B.At(x, y);
+            differ += apart(A.At(x, y), B.At(x, y));
         }
     return all ? static_cast<double>(differ) / static_cast<double>(all) : 0.0;
 }

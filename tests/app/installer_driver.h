@@ -159,8 +159,9 @@ bool SaveShot(const TShot& AShot, const WideString& AFile);
 
 // Pixels of the rectangle close to a colour (each channel within ATolerance).
 int CountColour(const TShot& AShot, const RECT& AArea, std::uint32_t ARgb, int ATolerance);
-// Share (0 to 1) of the rectangle's pixels that differ between two captures.
-double DifferingShare(const TShot& A, const TShot& B, const RECT& AArea);
+// Share (0 to 1) of the rectangle's pixels that differ between two
+// captures by more than ATolerance in a channel.
+double DifferingShare(const TShot& A, const TShot& B, const RECT& AArea, int ATolerance = 0);
 // Rows of the rectangle that hold ink (at least two pixels whose green is
 // below AGreen: black and warning red text, dark outlines, on light pages),
 // grouped into bands of touching rows, one per line of text or per

@@ -840,7 +840,10 @@ TEST_F(InstallerE2E, NothingIsInstalledToNowhere)
     const RECT browseArea { browse.x - 60, browse.y - 17, browse.x + 60, browse.y + 17 };
     EXPECT_LT(DifferingShare(WithAreaOf(cancelled, nothing, browseArea), nothing, kPage), 0.001) << "the page unchanged";
     EXPECT_EQ(CountColour(cancelled, kPage, kWarningRed, 40), 0) << "no warning: nothing was chosen";
-    EXPECT_LT(DifferingShare(cancelled, nothing, kForward), 0.001) << "Install as it was";
+    // Still disabled: a fade of its look that a busy machine held for three
+    // captures differs by a few levels only (8 seen), the enabled look by
+    // far more.
+    EXPECT_LT(DifferingShare(cancelled, nothing, kForward, 24), 0.001) << "Install as it was";
 
     ClickAt(run.Wizard, BrowseButton(nothing));
     ASSERT_TRUE(run.ChooseFolder(ExcludeTrailingPathDelimiter(chosen)));
