@@ -2,36 +2,41 @@
 """The verdict of a test run from what CTest wrote, for scripts/test.sh.
 
     test-verdict.py timeouts LIST
-        LIST is `ctest -N --show-only=json-v1` of the run's selection. Fails,
-        naming them, when a test has no timeout: one that hangs would hang
-        the run, and every window test queues behind one holding the
-        screen.
+        LIST is `ctest -N --show-only=json-v1` of a tree's selection. Fails,
+        naming them, when a test has no timeout or one that is not above
+        zero (CTest runs such a test without a limit): one that hangs would
+        hang the run, and every window test queues behind one holding the
+        screen. Exits 3 when the tree holds no selected test: the caller
+        fails a run whose selection holds none in either tree (a mistyped or
+        renamed selection would pass without running anything).
 
+    test-verdict.py native LIST REPORT LOG
     test-verdict.py first LIST REPORT LOG RERUN
     test-verdict.py again LIST REPORT LOG RERUN
         REPORT is the JUnit report CTest wrote for this run (the caller
         removes the old one first), LOG what CTest printed: the report does
-        not tell a timeout from a failure, the log does. A test passes only when it is in the
-        report and ran and passed, or ran and skipped itself (GoogleTest's
-        SKIP: it does not apply here, which the test said when it ran). "first" may name tests to run once more
-        in RERUN, and exits 10 when every test that did not pass is one
-        whose process Wine never got started: it ended within
-        START_FAILURE_SECONDS, well before its timeout, having printed
-        nothing or nothing but Wine's own start-up complaints. "again"
+        not tell a timeout from a failure, the log does. Each test of LIST
+        must be in the report, and:
+          - passed: CTest ran it and it passed. A GoogleTest case passes
+            only by its launcher's verdict (scripts/test-case.sh): it was
+            reached, exited 0, GoogleTest ended the run and said the case
+            ended;
+          - skipped: its launcher said it ran and skipped itself cleanly
+            (exit status 0, no failure in its output), by the tests'
+            SKIP_RETURN_CODE; what a test prints cannot make it a skip;
+          - anything else fails the run: a failure, a timeout, a test not
+            run (its program missing, or declared DISABLED_).
+        "native" judges the native tree, where nothing is run twice.
+        "first" judges the Windows tree, and may name in RERUN the tests to
+        run once more: it exits 10 when every test that did not pass is one
+        Wine never started, which its launcher tells by the start mark the
+        program did not leave (wine-run.sh prints NOT_STARTED). "again"
         judges the second run of the tests RERUN names: any of them that did
         not pass fails the run.
 
-    test-verdict.py warnings CHECKOUT TREE... LOG
-        LOG is what scripts/build.sh printed building the trees TREE. Fails
-        when the compiler warned about a file of the CHECKOUT: the
-        project's own code builds without a warning. Warnings about the
-        headers of the toolchain and the dependencies are counted apart and
-        do not fail it. The objects of the files that warned are removed
-        from the trees, so that the next build compiles them again and
-        warns again instead of passing on what is already built.
-
-Exit status: 0 every selected test passed (no warning); 10 (first only) run
-RERUN once more; 1 the run fails.
+Exit status: 0 every selected test passed (or skipped itself); 10 (first
+only) run RERUN once more; 3 (timeouts only) no test selected; 1 the run
+fails.
 """
 import os
 import json
@@ -39,12 +44,14 @@ import re
 import sys
 import xml.etree.ElementTree as tree
 
-# A process Wine could not start ends at once; even on a busy machine well
-# inside this. A test that took longer ran, and its failure is its own.
-START_FAILURE_SECONDS = 5.0
-# What Wine itself prints when it cannot start a process. A crash report
-# ("wine: Unhandled page fault ...") is the program's own failure.
-WINE_ONLY = re.compile(r"(wine: (?!.*[Uu]nhandled)|[0-9a-f]{4}:(err|fixme|warn):)")
+# What wine-run.sh prints when the program it started left no start mark:
+# Wine never got it to its first line (about once in a few thousand
+# launches, gone when run again). The only failure given a second run.
+NOT_STARTED = "wine-run.sh: Wine never started the program: it left no start mark"
+# What "timeouts" exits with when the tree holds no selected test.
+NO_TESTS = 3
+# What the launchers exit with for a clean skip (cmake/Testing.cmake).
+SKIP_MESSAGE = "SKIP_RETURN_CODE=77"
 
 
 def listed(path):
@@ -62,9 +69,12 @@ def listed(path):
 
 
 def timeouts(list_path):
-    missing = [name for name, timeout in listed(list_path).items() if not timeout]
+    tests = listed(list_path)
+    if not tests:
+        return NO_TESTS
+    missing = [name for name, timeout in tests.items() if timeout is None or timeout <= 0]
     if missing:
-        print("== tests without a timeout (declare TIMEOUT with the test):")
+        print("== tests without a timeout above zero (declare one with the test):")
         for name in missing:
             print("  " + name)
         return 1
@@ -80,12 +90,8 @@ def timed_out(log_path):
         return set()
 
 
-def skipped_itself(case):
-    """A test that ran and said it does not apply here (GoogleTest's SKIP,
-    matched by the test's SKIP_REGULAR_EXPRESSION): CTest reports it as not
-    run, as it does a program it could not find, but only this one ran."""
-    skip = case.find("skipped")
-    return skip is not None and skip.get("message") == "SKIP_REGULAR_EXPRESSION_MATCHED"
+def output_of(case):
+    return "".join(node.text or "" for node in case.iter("system-out"))
 
 
 def judge(list_path, report_path, log_path, rerun_path=None, only=None):
@@ -93,6 +99,9 @@ def judge(list_path, report_path, log_path, rerun_path=None, only=None):
     stopped = timed_out(log_path)
     if only is not None:
         expected = {name: timeout for name, timeout in expected.items() if name in only}
+    if not expected:
+        print("== no test was selected: the run fails")
+        return 1
     try:
         cases = {case.get("name"): case for case in tree.parse(report_path).getroot().iter("testcase")}
     except (OSError, tree.ParseError) as error:
@@ -105,25 +114,21 @@ def judge(list_path, report_path, log_path, rerun_path=None, only=None):
             failed.append((name, "not in the report: it never ran"))
             continue
         status = case.get("status")
+        skip = case.find("skipped")
         if status == "run" and case.find("failure") is None:
             passed.append(name)
-            continue
-        if status == "notrun" and skipped_itself(case):
+        elif status == "notrun" and skip is not None and skip.get("message") == SKIP_MESSAGE:
             skipped.append(name)
-            continue
-        if status != "fail":
+        elif status == "disabled":
+            failed.append((name, "disabled (DISABLED_): it never runs; fix it, or let it skip itself saying why"))
+        elif status != "fail":
             failed.append((name, "not run ({})".format(status)))
-            continue
-        seconds = float(case.get("time") or 0)
-        said = [line for node in case.iter("system-out") for line in (node.text or "").splitlines() if line.strip()]
-        if name in stopped or (timeout and seconds >= timeout * 0.95):
-            failed.append((name, "ran into its timeout ({:.0f} s)".format(seconds)))
-        elif not all(WINE_ONLY.match(line) for line in said):
-            failed.append((name, "failed"))
-        elif seconds > START_FAILURE_SECONDS:
-            failed.append((name, "failed without output after {:.1f} s".format(seconds)))
-        else:
+        elif name in stopped or (timeout and float(case.get("time") or 0) >= timeout * 0.95):
+            failed.append((name, "ran into its timeout ({:.0f} s)".format(float(case.get("time") or 0))))
+        elif rerun_path is not None and NOT_STARTED in output_of(case):
             unstarted.append(name)
+        else:
+            failed.append((name, "failed"))
     extra = sorted(set(cases) - set(expected))
     for name in extra:
         failed.append((name, "in the report but not selected"))
@@ -136,13 +141,7 @@ def judge(list_path, report_path, log_path, rerun_path=None, only=None):
         for name, why in failed:
             print("  {}: {}".format(name, why))
         for name in unstarted:
-            print("  {}: ended within {:.0f} s without output (Wine did not start it)".format(
-                name, START_FAILURE_SECONDS))
-        return 1
-    if rerun_path is None:
-        print("== {} tests failed again without output, the run fails:".format(len(unstarted)))
-        for name in unstarted:
-            print("  " + name)
+            print("  {}: Wine never started it".format(name))
         return 1
     with open(rerun_path, "w", encoding="utf-8") as f:
         f.writelines(name + "\n" for name in unstarted)
@@ -210,6 +209,8 @@ def main(argv):
         return warnings(argv[2], argv[3:-1], argv[-1])
     if len(argv) == 3 and argv[1] == "timeouts":
         return timeouts(argv[2])
+    if len(argv) == 5 and argv[1] == "native":
+        return judge(argv[2], argv[3], argv[4])
     if len(argv) == 6 and argv[1] == "first":
         return judge(argv[2], argv[3], argv[4], rerun_path=argv[5])
     if len(argv) == 6 and argv[1] == "again":

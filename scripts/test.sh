@@ -46,16 +46,18 @@ build_tree() { # <native|windows>
     python3 "$verdict" warnings "$here" "$root/native" "$root/$1" "$log"
 }
 # The selected tests of a tree into a JSON list, each of which must have a
-# timeout (one without would hang the run). Listing a Windows program's
-# tests runs it under Wine (--gtest_list_tests); when that fails (Wine did
-# not start it), the listing is tried once more as a whole, and a second
-# failure fails the run with CTest's message.
+# timeout above zero (one without would hang the run). Returns 3 when the
+# tree holds no selected test: a selection must match a test in one of
+# the trees, or the run fails (test-verdict.py timeouts). Listing a
+# Windows program's tests runs it under Wine (--gtest_list_tests); when that
+# fails (Wine did not start it), the listing is tried once more as a whole,
+# and a second failure fails the run with CTest's message.
 list_tests() { # <tree> <list>
     local attempt
     mkdir -p "$1/Testing"
     for attempt in 1 2; do
         if ctest --test-dir "$1" -N --show-only=json-v1 "${select[@]}" >"$2" 2>"$2.err"; then
-            python3 "$verdict" timeouts "$2"
+            python3 "$verdict" timeouts "$2" || return
             return
         fi
         echo "== listing the tests of $1 failed (attempt $attempt of 2):"
@@ -70,13 +72,28 @@ list_tests() { # <tree> <list>
 # Wine's programs started ten times slower (listing the Windows tests took
 # 126 s instead of 17 s on two cores), more than their processor time was
 # worth. Their verdict joins the Windows tests' one at the end.
-native_status=0
+native_status=0 native_selected=0
 if [ "$native" = 1 ]; then
     echo "== native tree"
     build_tree native
-    list_tests "$root/native" "$root/native/Testing/test-list.json"
+    listed=0
+    list_tests "$root/native" "$root/native/Testing/test-list.json" || listed=$?
+    case "$listed" in
+        0) native_selected=1 ;;
+        3) echo "== no native test matches the selection" ;;
+        *) exit 1 ;;
+    esac
+fi
+if [ "$native" = 1 ] && [ "$native_selected" = 1 ]; then
     echo "== native tests"
-    ctest --test-dir "$root/native" --output-on-failure -j "$jobs" "${select[@]}" || native_status=$?
+    report="$root/native/Testing/test-run.xml"
+    rm -rf "$report" "$report.log" "$root/native/Testing/launches"
+    ctest --test-dir "$root/native" --output-on-failure --no-tests=error -j "$jobs" --output-junit "$report" "${select[@]}" \
+        | tee "$report.log" || native_status=${PIPESTATUS[0]}
+    # Judged as the Windows tests are: CTest's exit status alone passes a
+    # disabled test.
+    python3 "$verdict" native "$root/native/Testing/test-list.json" "$report" "$report.log" \
+        || { [ "$native_status" != 0 ] || native_status=1; }
 fi
 
 echo "== windows tree"
@@ -98,7 +115,7 @@ trap stop_all EXIT
 finish() { # <status>
     local status=$1
     if [ "$native_status" != 0 ]; then
-        echo "== the native tests did not all pass (CTest exit $native_status): the run fails"
+        echo "== the native tests did not all pass (above): the run fails"
         [ "$status" != 0 ] || status=$native_status
     fi
     [ "$status" != 0 ] || check_docs
@@ -135,23 +152,35 @@ run_windows() { # <report> [ctest arguments...]
     local report=$1 attempt status
     shift
     for attempt in 1 2; do
-        rm -f "$report" "$report.log"
+        rm -rf "$report" "$report.log" "$tree/Testing/launches"
         status=0
-        ctest --test-dir "$tree" --output-on-failure -j "$windows_jobs" --output-junit "$report" "$@" \
+        ctest --test-dir "$tree" --output-on-failure --no-tests=error -j "$windows_jobs" --output-junit "$report" "$@" \
             | tee "$report.log" || status=${PIPESTATUS[0]}
         [ -f "$report" ] && return "$status"
         echo "== CTest ended (exit $status) without running the tests, its message above (attempt $attempt of 2)"
     done
     return 1
 }
-# The run passes only when every selected test ran and passed in this run.
-# Wine now and then fails to start a process (about once in a few thousand
-# launches, gone when run again): the test ends within a few seconds having
-# printed nothing, or nothing but Wine's own complaint. Only such tests are
-# run once more, and then must pass; a test that ran and failed, timed out,
-# or did not run fails the run (scripts/test-verdict.py).
+# The run passes only when every selected test ran to its end and passed
+# in this run (scripts/test-verdict.py, scripts/test-case.sh). Wine now and
+# then fails to start a process (about once in a few thousand launches,
+# gone when run again): a GoogleTest program that never ran its first line
+# left no start mark, and wine-run.sh says so. Only such tests are run once
+# more, and then must pass; a test that ran and failed, crashed, timed out,
+# or did not run fails the run.
 list="$tree/Testing/test-list.json"
-list_tests "$tree" "$list"
+windows_selected=0
+list_tests "$tree" "$list" || windows_selected=$?
+case "$windows_selected" in
+    0) ;;
+    3) if [ "$native" = 1 ] && [ "$native_selected" = 1 ]; then
+           echo "== no Windows test matches the selection: the native ones ran"
+           finish 0
+       fi
+       echo "== the selection holds no test in either tree: the run fails (is the -R expression right?)"
+       exit 1 ;;
+    *) exit 1 ;;
+esac
 # The busy loops start once the tests are listed: listing starts every test
 # program of the tree (the selected tests' and all others') under Wine, and
 # the run then reuses that listing. What must hold on a busy machine is the
@@ -172,7 +201,7 @@ if [ "$judged" = 0 ]; then
     finish "$status"
 fi
 [ "$judged" = 10 ] || finish 1
-echo "== $(wc -l <"$rerun") failed without output within seconds (Wine did not start them), run once more:"
+echo "== $(wc -l <"$rerun") were never started by Wine (they left no start mark), run once more:"
 sed 's/^/  /' "$rerun"
 regex=$(sed 's/[][\\.^$*+?(){}|]/\\&/g; s/.*/^&$/' "$rerun" | paste -sd'|')
 again="$tree/Testing/test-rerun.xml"

@@ -6,6 +6,7 @@
 #   - drive T: is the build tree, where the test programs and fixtures live;
 #   - the fonts of fonts-wine are installed and the families the forms use are
 #     mapped to Tahoma (GDI+ draws no text without a font in the prefix);
+#   - no debugger starts when a program crashes (below);
 #   - drive R: is a CD-ROM drive over a folder of the build tree: a drive the
 #     installer must refuse as a target (it is not a fixed drive). Wine reads
 #     drive types when its server starts, so a prefix made before this drive
@@ -35,8 +36,21 @@ add_cdrom_drive() {
     timeout 60 /usr/lib/wine/wineserver -w || true
 }
 
+# No debugger starts when a program crashes: Wine's own, started by
+# default, never ended in these prefixes, so a crashing test waited out
+# its whole timeout and said nothing. With none, the program ends at once
+# with the exception's code, having printed Wine's one line about it
+# ("wine: Unhandled page fault ..."). An empty Debugger is what stops it
+# (with the value gone Wine falls back to its own).
+remove_debugger() {
+    /usr/lib/wine/wine64 reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
+        /v Debugger /d '' /f >/dev/null 2>&1
+    touch "$prefix/.dbinst-no-debugger"
+}
+
 if [ -f "$prefix/.dbinst-ready" ]; then
     [ -e "$prefix/dosdevices/r:" ] || add_cdrom_drive
+    [ -f "$prefix/.dbinst-no-debugger" ] || remove_debugger
     exit 0
 fi
 
@@ -70,5 +84,6 @@ REG
 cp "$reg" "$prefix/drive_c/windows/temp/fonts.reg"
 /usr/lib/wine/wine64 regedit /S 'C:\windows\temp\fonts.reg' >/dev/null 2>&1
 rm -f "$reg" "$prefix/drive_c/windows/temp/fonts.reg"
+remove_debugger
 /usr/lib/wine/wineserver -w
 touch "$prefix/.dbinst-ready"
