@@ -116,7 +116,9 @@ case_verdict() { # <who>
         return 0
     elif grep -q '^\[  SKIPPED \]' "$case_out"; then
         case_why=skipped
-    else
+    elif grep -q '^\[==========\] Running' "$case_out"; then
         case_why="$who: no test ran to its end: GoogleTest said of none that it ended (no '[       OK ]' or '[  SKIPPED ]' line; does the filter name a test?)"
+    else
+        case_why="$who: the program exited with status 0 before GoogleTest ran: no test ran"
     fi
 }
