@@ -125,6 +125,8 @@ def check(checkout, trees):
         print("== {} warnings building the project's own files: the run fails".format(
             sum(len(outputs) for outputs in own.values())))
         for line, outputs in own.items():
+            # A compile may print a line twice (once a pass): each output once.
+            outputs = list(dict.fromkeys(outputs))
             more = " and {} more".format(len(outputs) - 1) if len(outputs) > 1 else ""
             print("  {}\n    (building {}{})".format(line, shown(outputs[0], checkout), more))
         status = 1

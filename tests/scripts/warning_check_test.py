@@ -132,12 +132,13 @@ class CheckWarnings(unittest.TestCase):
         # An object of a source since removed keeps its warning, unread.
         self.make("gone.o", "CHECKOUT/app/gone.cpp:1:1: warning: stale\n")
         self.assertEqual(self.check(), (0, "== no compiler warning about the project's own files\n"))
-        # The same program made twice from the same warned-about header.
+        # One warning from two outputs, the second printing it twice (a
+        # pass each): three warnings, two outputs.
         self.make("p q.exe", "CHECKOUT/app/x.h:1:1: warning: twice\n")
-        self.make("o1.o", "CHECKOUT/app/x.h:1:1: warning: twice\n")
+        self.make("o1.o", "CHECKOUT/app/x.h:1:1: warning: twice\n" * 2)
         status, said = self.check()
         self.assertEqual(status, 1)
-        self.assertIn("== 2 warnings building the project's own files", said)
+        self.assertIn("== 3 warnings building the project's own files", said)
         self.assertIn("    (building build/native/app/p q.exe and 1 more)", said)
         # Made by a build before the launcher: nothing vouches for it, so it
         # is made again.
