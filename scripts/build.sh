@@ -12,14 +12,28 @@ kind=${1:?native or windows}; shift || true
 # Absolute: the Windows tree names the native tree's host tools by this path.
 root=$(realpath -m -- "${DBINST_BUILD_DIR:-$here/build}")
 tree="$root/$kind"
-launcher=()
-command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# Every compile and link runs through keep-warnings.sh, which keeps what it
+# printed beside its output for scripts/check-warnings.py; compiles then
+# through ccache when it is there.
+keep=$here/scripts/keep-warnings.sh
+compile=$keep
+command -v ccache >/dev/null 2>&1 && compile="$keep;ccache"
+launcher=(-DCMAKE_C_COMPILER_LAUNCHER="$compile" -DCMAKE_CXX_COMPILER_LAUNCHER="$compile"
+          -DCMAKE_C_LINKER_LAUNCHER="$keep" -DCMAKE_CXX_LINKER_LAUNCHER="$keep")
 
 # A configure that stopped half way leaves a cache but no build file: it is
-# run again.
+# run again. A tree configured without these launchers (before they were
+# used, by hand, or from another checkout) gets them; its compile and link
+# commands change with them, so everything is built again through them.
+cached() { # <tree> <variable>: its value in the tree's cache
+    sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
+}
 configure() {
     if [ ! -f "$1/build.ninja" ]; then
         cmake -S "$here" -B "$1" -G Ninja "${launcher[@]}" "${@:2}"
+    elif [ "$(cached "$1" CMAKE_CXX_COMPILER_LAUNCHER)" != "$compile" ] ||
+         [ "$(cached "$1" CMAKE_CXX_LINKER_LAUNCHER)" != "$keep" ]; then
+        cmake -B "$1" "${launcher[@]}"
     fi
 }
 

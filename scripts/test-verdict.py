@@ -38,7 +38,6 @@ Exit status: 0 every selected test passed (or skipped itself); 10 (first
 only) run RERUN once more; 3 (timeouts only) no test selected; 1 the run
 fails.
 """
-import os
 import json
 import re
 import sys
@@ -148,65 +147,7 @@ def judge(list_path, report_path, log_path, rerun_path=None, only=None):
     return 10
 
 
-WARNING = re.compile(r"^(?P<file>[^\s:][^:]*):\d+:\d+: warning: ")
-SOURCE = re.compile(r"(?:^In file included from |^\s+from |^)(?P<file>[^\s:][^:]*\.(?:cpp|cc|c)):")
-STATUS = re.compile(r"^\[\d+/\d+\] ")
-
-
-def warnings(checkout, trees, log_path):
-    checkout = os.path.realpath(checkout)
-    tree_dirs = [os.path.realpath(tree) for tree in trees]
-
-    def resolve(path):
-        # Ninja runs the compiler in the tree, both trees at the same depth.
-        return os.path.realpath(os.path.join(tree_dirs[0], path))
-
-    own, foreign, sources = [], 0, set()
-    with open(log_path, encoding="utf-8", errors="replace") as f:
-        segment_sources, segment_own = set(), False
-        for line in f.read().splitlines() + ["[0/0] end"]:
-            if STATUS.match(line):
-                if segment_own:
-                    sources |= segment_sources
-                segment_sources, segment_own = set(), False
-                continue
-            match = SOURCE.match(line)
-            if match:
-                segment_sources.add(resolve(match.group("file")))
-            match = WARNING.match(line)
-            if not match:
-                continue
-            if resolve(match.group("file")).startswith(checkout + os.sep):
-                own.append(line)
-                segment_own = True
-            else:
-                foreign += 1
-    if foreign:
-        print("== {} compiler warnings about the toolchain's or dependencies' headers (not counted)".format(foreign))
-    if not own:
-        print("== no compiler warning about the project's own files")
-        return 0
-    print("== {} compiler warnings about the project's own files: the run fails".format(len(own)))
-    for line in own:
-        print("  " + line)
-    for tree in tree_dirs:
-        try:
-            with open(os.path.join(tree, "compile_commands.json"), encoding="utf-8") as f:
-                commands = json.load(f)
-        except (OSError, ValueError):
-            continue
-        for command in commands:
-            output = command.get("output") or (re.findall(r" -o (\S+)", command.get("command", "")) or [None])[-1]
-            if output and os.path.realpath(os.path.join(command["directory"], command["file"])) in sources:
-                output = os.path.join(command["directory"], output)
-                if os.path.exists(output):
-                    os.remove(output)
-    return 1
-
-
 def main(argv):
-    if len(argv) >= 5 and argv[1] == "warnings":
-        return warnings(argv[2], argv[3:-1], argv[-1])
     if len(argv) == 3 and argv[1] == "timeouts":
         return timeouts(argv[2])
     if len(argv) == 5 and argv[1] == "native":

@@ -36,14 +36,12 @@ done
 
 verdict=$here/scripts/test-verdict.py
 # Builds a tree (the Windows tree builds the native one first). The
-# project's own code builds without a warning: one the compiler printed
-# about a file of the checkout fails the run (test-verdict.py warnings).
+# project's own code builds without a warning: one the compiler or linker
+# printed making any current file of the trees, in this build or an earlier
+# one, fails the run (check-warnings.py).
 build_tree() { # <native|windows>
-    local log=$root/build-$1.log status=0
-    mkdir -p "$root"
-    "$here/scripts/build.sh" "$1" 2>&1 | tee "$log" || status=${PIPESTATUS[0]}
-    [ "$status" = 0 ] || exit "$status"
-    python3 "$verdict" warnings "$here" "$root/native" "$root/$1" "$log"
+    "$here/scripts/build.sh" "$1"
+    python3 "$here/scripts/check-warnings.py" "$here" "$root/native" "$root/$1"
 }
 # The selected tests of a tree into a JSON list, each of which must have a
 # timeout above zero (one without would hang the run). Returns 3 when the
