@@ -18,14 +18,16 @@ of the target being built, which is the project's). Own warnings fail the
 check, each printed with the output it came from; warnings about the files
 of the toolchain and the dependencies are counted apart and do not.
 
-An output that exists without its kept text was made before the launcher
-was used: the check cannot vouch for it, so it fails and removes it, and the
-next build makes it again through the launcher.
+An output of the default build that exists without its kept text was made
+before the launcher was used: the check cannot vouch for it, so it fails and
+removes it, and the next build makes it again through the launcher. One the
+default build does not make is never made again, and is left alone.
 
 Exit status: 0 no own warning; 1 the check fails; 2 bad arguments.
 """
 import os
 import re
+import subprocess
 import sys
 
 KEPT_SUFFIX = ".warnings"
@@ -68,6 +70,17 @@ def launched_outputs(tree):
     return outputs
 
 
+def made_by_default(tree):
+    """The objects the tree's default build compiles: ninja's inputs of
+    "all", as paths of the tree. An object outside them (of a dependency's
+    library that nothing links any more) is never compiled again, kept text
+    or not. (ninja does not list the programs and libraries themselves:
+    every one the graph links is taken to be built.)"""
+    listed = subprocess.run(["ninja", "-C", tree, "-t", "inputs", "all"], check=True,
+                            capture_output=True, text=True).stdout.splitlines()
+    return {os.path.join(tree, path) for path in listed}
+
+
 def subject(where):
     """The file a warning is about, from the text before "warning:"; None
     when it names none but the program speaking. False when the line is
@@ -95,15 +108,16 @@ def check(checkout, trees):
     for tree in trees:
         try:
             outputs = launched_outputs(tree)
-        except OSError as error:
-            print("== {} has no build graph to check ({}): the run fails".format(tree, error.strerror))
+            default = made_by_default(tree)
+        except (OSError, subprocess.CalledProcessError) as error:
+            print("== {} has no build graph to check ({}): the run fails".format(tree, error))
             return 1
         for output in outputs:
             try:
                 with open(output + KEPT_SUFFIX, encoding="utf-8", errors="replace") as f:
                     text = f.read()
             except FileNotFoundError:
-                if os.path.exists(output):
+                if (output in default or not output.endswith((".o", ".obj"))) and os.path.exists(output):
                     unkept.append(output)
                 continue
             for line in COLOUR.sub("", text).splitlines():

@@ -82,6 +82,9 @@ class CheckWarnings(unittest.TestCase):
         self.tree = os.path.join(self.checkout, "build", "native")
         os.makedirs(os.path.join(self.tree, "app"))
         with open(os.path.join(self.tree, "build.ninja"), "w") as f:
+            f.write("".join("rule {}\n  command = true\n".format(rule) for rule in (
+                "CXX_EXECUTABLE_LINKER__p_Debug", "C_SHARED_LIBRARY_LINKER__d_Debug",
+                "CXX_STATIC_LIBRARY_LINKER__s_Debug", "CUSTOM_COMMAND")))
             f.write("rule CXX_COMPILER__a_unscanned_Debug\n  command = c++\n"
                     "build app/o0.o: CXX_COMPILER__a_unscanned_Debug ../../app/x.cpp\n"
                     "build app/p$ q.exe: CXX_EXECUTABLE_LINKER__p_Debug app/o0.o $\n"
@@ -91,6 +94,11 @@ class CheckWarnings(unittest.TestCase):
                     "build app/made.txt: CUSTOM_COMMAND app/o0.o\n")
             f.write("".join("build app/o{}.o: CXX_COMPILER__a_unscanned_Debug x.cpp\n".format(n)
                             for n in range(1, len(LINES) + 1)))
+            # An object the default build does not make (a dependency's
+            # library that nothing links any more).
+            f.write("build app/extra.o: CXX_COMPILER__a_unscanned_Debug x.cpp\n")
+            f.write("build all: phony app/p$ q.exe app/d.dll app/libs.a app/made.txt {}\ndefault all\n".format(
+                " ".join("app/o{}.o".format(n) for n in range(2, len(LINES) + 1))))
 
     def tearDown(self):
         self.folder.cleanup()
@@ -131,7 +139,10 @@ class CheckWarnings(unittest.TestCase):
         self.make("made.txt")
         # An object of a source since removed keeps its warning, unread.
         self.make("gone.o", "CHECKOUT/app/gone.cpp:1:1: warning: stale\n")
+        # Never made again, so nothing is asked of it.
+        self.make("extra.o")
         self.assertEqual(self.check(), (0, "== no compiler warning about the project's own files\n"))
+        self.assertTrue(os.path.exists(os.path.join(self.tree, "app", "extra.o")))
         # One warning from two outputs, the second printing it twice (a
         # pass each): three warnings, two outputs.
         self.make("p q.exe", "CHECKOUT/app/x.h:1:1: warning: twice\n")
